@@ -4,6 +4,7 @@
 #include <QObject>
 #include <QString>
 
+#include <atomic>
 #include <memory>
 #include <stdexcept>
 
@@ -46,7 +47,8 @@ public:
 
     // Blocking GET of an absolute address; the body byte for byte. Throws HttpError.
     // Safe to call from any thread; the signals below are emitted from the calling thread.
-    QByteArray get(const QByteArray& url);
+    // When cancel is given and becomes true, the fetch stops soon and throws HttpError.
+    QByteArray get(const QByteArray& url, const std::atomic<bool>* cancel = nullptr);
 
     // Address as it goes on the wire: blank, control bytes, DEL and bytes above 127 as %XX,
     // every other byte unchanged.

@@ -4,7 +4,6 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-
 #include <climits>
 #include <gtest/gtest.h>
 #include <random>
@@ -102,14 +101,13 @@ TEST_P(IniInteger, DecimalOrHexElseDefault)
 INSTANTIATE_TEST_SUITE_P(
     Cases, IniInteger,
     testing::Values(IntCase{"0", 0}, IntCase{"42", 42}, IntCase{" 42 ", 42}, IntCase{"-7", -7},
-                    IntCase{"+7", 7}, IntCase{"0x1F", 31}, IntCase{"0XfF", 255},
-                    IntCase{"$10", 16}, IntCase{"-$10", -16}, IntCase{"$FFFFFFFF", -1},
+                    IntCase{"+7", 7}, IntCase{"0x1F", 31}, IntCase{"0XfF", 255}, IntCase{"$10", 16},
+                    IntCase{"-$10", -16}, IntCase{"$FFFFFFFF", -1},
                     IntCase{"2147483647", 2147483647}, IntCase{"-2147483648", INT_MIN},
-                    IntCase{"2147483648", -999}, IntCase{"$100000000", -999},
-                    IntCase{"", -999}, IntCase{"abc", -999}, IntCase{"12abc", -999},
-                    IntCase{"0x", -999}, IntCase{"$", -999}, IntCase{"-", -999},
-                    IntCase{"1 2", -999}, IntCase{"1.5", -999}, IntCase{"\"8\"", 8},
-                    IntCase{"0xG", -999}));
+                    IntCase{"2147483648", -999}, IntCase{"$100000000", -999}, IntCase{"", -999},
+                    IntCase{"abc", -999}, IntCase{"12abc", -999}, IntCase{"0x", -999},
+                    IntCase{"$", -999}, IntCase{"-", -999}, IntCase{"1 2", -999},
+                    IntCase{"1.5", -999}, IntCase{"\"8\"", 8}, IntCase{"0xG", -999}));
 
 TEST(IniFile, BoolIsNonZeroInteger)
 {
@@ -269,8 +267,8 @@ TEST(IniFile, WriteToReadOnlyPlaceFailsAndKeepsOldFile)
     QFile::setPermissions(folder, QFileDevice::ReadOwner | QFileDevice::ExeOwner);
     EXPECT_FALSE(IniFile(dir.filePath("ro/a.ini")).writeString("s", "k", "2"));
     EXPECT_EQ(dir.readFile("ro/a.ini"), "[s]\nk=1\n");
-    QFile::setPermissions(folder, QFileDevice::ReadOwner | QFileDevice::WriteOwner |
-                                      QFileDevice::ExeOwner);
+    QFile::setPermissions(folder,
+                          QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
 
     const QString ro = dir.createFile("b.ini", "[s]\nk=1\n");
     QFile::setPermissions(ro, QFileDevice::ReadOwner);

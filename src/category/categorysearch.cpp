@@ -1,0 +1,58 @@
+#include "category/categorysearch.h"
+
+#include "category/categorytable.h"
+
+namespace CategorySearch {
+namespace {
+
+QByteArray trimControls(const QByteArray& text)
+{
+    qsizetype begin = 0;
+    qsizetype end = text.size();
+    while (begin < end && quint8(text.at(begin)) <= 32)
+        ++begin;
+    while (end > begin && quint8(text.at(end - 1)) <= 32)
+        --end;
+    return text.mid(begin, end - begin);
+}
+
+} // namespace
+
+QByteArray engineAddress(const QByteArray& url, const QByteArray& keyword, const QByteArray& url2)
+{
+    return trimControls(url + keyword + url2);
+}
+
+QList<QByteArray> addresses(int category, const QByteArray& keyword, const QList<bool>& ticks,
+                            const HalvesReader& read)
+{
+    QList<QByteArray> result;
+    if (category < 0 || category >= CategoryTable::count())
+        return result;
+    const QList<CategoryTable::Engine>& engines = CategoryTable::categories().at(category).engines;
+    for (qsizetype i = 0; i < engines.size() && i < ticks.size(); ++i) {
+        if (!ticks.at(i))
+            continue;
+        QByteArray urlSection = engines.at(i).section;
+        QByteArray url2Section = urlSection;
+        if (category == CategoryTable::StockCategory && i == 0) {
+            urlSection = CategoryTable::StockUrlSection;
+            url2Section = CategoryTable::StockUrl2Section;
+        }
+        result.append(engineAddress(read(urlSection, "URL"), keyword, read(url2Section, "URL2")));
+    }
+    return result;
+}
+
+Run search(const QByteArray& typedKeyword, const QByteArray& convertedKeyword, int category,
+           const QList<bool>& ticks, const HalvesReader& read)
+{
+    Run run;
+    if (typedKeyword.isEmpty())
+        return run;
+    run.showBrowser = true;
+    run.addresses = addresses(category, convertedKeyword, ticks, read);
+    return run;
+}
+
+} // namespace CategorySearch

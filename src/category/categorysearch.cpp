@@ -1,26 +1,13 @@
 #include "category/categorysearch.h"
 
+#include "category/addresstrim.h"
 #include "category/categorytable.h"
 
 namespace CategorySearch {
-namespace {
-
-QByteArray trimControls(const QByteArray& text)
-{
-    qsizetype begin = 0;
-    qsizetype end = text.size();
-    while (begin < end && quint8(text.at(begin)) <= 32)
-        ++begin;
-    while (end > begin && quint8(text.at(end - 1)) <= 32)
-        --end;
-    return text.mid(begin, end - begin);
-}
-
-} // namespace
 
 QByteArray engineAddress(const QByteArray& url, const QByteArray& keyword, const QByteArray& url2)
 {
-    return trimControls(url + keyword + url2);
+    return trimAddress(url + keyword + url2);
 }
 
 QList<QByteArray> addresses(int category, const QByteArray& keyword, const QList<bool>& ticks,

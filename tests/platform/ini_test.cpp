@@ -276,10 +276,15 @@ TEST(IniFile, WriteToReadOnlyPlaceFailsAndKeepsOldFile)
     EXPECT_EQ(dir.readFile("b.ini"), "[s]\nk=1\n");
 }
 
-TEST(IniFile, WriteIntoMissingFolderFails)
+TEST(IniFile, WriteWhereNoFileCanBeMadeFails)
 {
     TestDir dir;
     EXPECT_FALSE(IniFile(dir.filePath("no/such/a.ini")).writeString("s", "k", "v"));
+    // Not even root can create files here.
+    EXPECT_FALSE(IniFile(QStringLiteral("/proc/self/a.ini")).writeString("s", "k", "v"));
+    QDir(dir.path()).mkdir("folder.ini");
+    EXPECT_FALSE(IniFile(dir.filePath("folder.ini")).writeString("s", "k", "v"));
+    EXPECT_TRUE(QFileInfo(dir.filePath("folder.ini")).isDir());
 }
 
 // Any bytes at all: reading must not crash, and a write must keep every other byte.

@@ -29,6 +29,11 @@ QByteArray trimmed(const char* begin, const char* end)
     return QByteArray(begin, end - begin);
 }
 
+QByteArray trimmed(const QByteArray& text)
+{
+    return trimmed(text.constData(), text.constData() + text.size());
+}
+
 // ASCII letters only: bytes above 127 are halves of multi-byte characters and must match
 // exactly.
 char asciiLower(char c)
@@ -66,8 +71,10 @@ struct Parsed
     QByteArray eol = "\n";
 
     // Index of the header line of the first section with that name, or -1.
-    qsizetype findSection(const QByteArray& section) const
+    // Names given with blanks around them match as the file's trimmed names do.
+    qsizetype findSection(const QByteArray& sectionGiven) const
     {
+        const QByteArray section = trimmed(sectionGiven);
         for (qsizetype i = 0; i < lines.size(); ++i) {
             if (lines[i].kind == Kind::Section && sameName(lines[i].name, section))
                 return i;
@@ -82,8 +89,9 @@ struct Parsed
             ++i;
         return i;
     }
-    qsizetype findKey(qsizetype header, const QByteArray& key) const
+    qsizetype findKey(qsizetype header, const QByteArray& keyGiven) const
     {
+        const QByteArray key = trimmed(keyGiven);
         const qsizetype end = sectionEnd(header);
         for (qsizetype i = header + 1; i < end; ++i) {
             if (lines[i].kind == Kind::Key && sameName(lines[i].name, key))
@@ -344,8 +352,7 @@ IniFile::IniFile(QString path) : m_path(std::move(path)) {}
 
 QByteArray IniFile::parseValue(const QByteArray& rawAfterEquals)
 {
-    QByteArray v =
-        trimmed(rawAfterEquals.constData(), rawAfterEquals.constData() + rawAfterEquals.size());
+    QByteArray v = trimmed(rawAfterEquals);
     if (v.size() >= 2 && v.front() == v.back() && (v.front() == '"' || v.front() == '\''))
         v = v.mid(1, v.size() - 2);
     if (v.size() > MaxValueBytes)
@@ -462,12 +469,11 @@ bool IniFile::writeString(const QByteArray& section, const QByteArray& key, cons
 {
     if (!validName(section) || section.contains(']') || !validName(key) || !validName(value))
         return false;
-    const QByteArray keyName = trimmed(key.constData(), key.constData() + key.size());
+    const QByteArray keyName = trimmed(key);
     if (keyName.isEmpty() || keyName.contains('=') || keyName.startsWith('[') ||
         keyName.startsWith(';') || keyName.startsWith('#'))
         return false;
-    const QByteArray sectionName =
-        trimmed(section.constData(), section.constData() + section.size());
+    const QByteArray sectionName = trimmed(section);
 
     const QByteArray encoded = encodeValue(value);
     return editFile(m_path, m_newPermissions, [&](const Parsed& p) {
@@ -517,7 +523,7 @@ bool IniFile::eraseSection(const QByteArray& section)
         bool removing = false;
         return without(p, [&](qsizetype, const Line& line) {
             if (line.kind == Kind::Section)
-                removing = sameName(line.name, section);
+                removing = sameName(line.name, trimmed(section));
             return removing;
         });
     });
@@ -531,7 +537,8 @@ bool IniFile::deleteKey(const QByteArray& section, const QByteArray& key)
             return std::optional<QByteArray>();
         const qsizetype end = p.sectionEnd(header);
         return without(p, [&](qsizetype i, const Line& line) {
-            return i > header && i < end && line.kind == Kind::Key && sameName(line.name, key);
+            return i > header && i < end && line.kind == Kind::Key &&
+                   sameName(line.name, trimmed(key));
         });
     });
 }

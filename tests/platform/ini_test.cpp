@@ -61,6 +61,7 @@ INSTANTIATE_TEST_SUITE_P(
         ReadCase{"first duplicate section", "[s]\nk=1\n[S]\nk=2\nj=3\n", "s", "j", "<def>"},
         ReadCase{"comment not a key", "[s]\n;k=1\n", "s", ";k", "<def>"},
         ReadCase{"blanks in header", "[ s ]\nk=v\n", "s", "k", "v"},
+        ReadCase{"blanks around given names", "[s]\nk=v\n", " s ", "k\t", "v"},
         ReadCase{"gbk bytes exact", "[\xcb\xd1]\nk=\xb0\xa1\n", "\xcb\xd1", "k", "\xb0\xa1"},
         ReadCase{"high bytes not case folded", "[\xc1]\nk=v\n", "\xe1", "k", "<def>"},
         ReadCase{"no final newline", "[s]\nk=v", "s", "k", "v"},

@@ -203,7 +203,9 @@ ProgressTexts progressTexts(qint64 elapsedMs, qint64 received, qint64 total)
     t.speed = rate + QStringLiteral(" kb/sec");
     if (total > 0 && bytesPerSecond > 0) {
         const double remaining = double(qMax<qint64>(total - received, 0)) / bytesPerSecond;
-        t.estimated = timeText(qint64(remaining * 1000.0));
+        // Clamped before the conversion: a slow start under a huge announced length would
+        // not fit a 64-bit integer (the display stops at a day anyway).
+        t.estimated = timeText(qint64(qMin(remaining * 1000.0, 86399999.0)));
     }
     return t;
 }

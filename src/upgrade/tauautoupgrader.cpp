@@ -195,10 +195,15 @@ void TauAutoUpgrader::onFinished(quint64 id, const TransferResult& result)
             fail(QStringLiteral("file not found: %1 (status %2)").arg(urlText).arg(result.status));
         return;
     case Outcome::TooLarge:
-        emit noInfoFile(result.status);
-        if (self)
-            setState(State::Idle);
-        return;
+        if (info) {
+            emit noInfoFile(result.status);
+            if (self)
+                setState(State::Idle);
+            return;
+        }
+        // A release file without end is a lost connection: the upgrade stops and removes
+        // what it downloaded.
+        [[fallthrough]];
     case Outcome::Short:
         emit connLost(urlText);
         if (self && (m_showMessages & ConnLost))

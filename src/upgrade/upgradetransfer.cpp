@@ -60,6 +60,10 @@ struct Transfer
             }
             result.data.append(data, qsizetype(size));
         } else {
+            if (result.bytesRead + qint64(size) > request->maxFileBytes) {
+                tooLarge = true;
+                return 0;
+            }
             if (fd < 0 && !openLocal()) {
                 storeFailed = true;
                 return 0;

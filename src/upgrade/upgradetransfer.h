@@ -20,6 +20,10 @@ struct TransferRequest
     QByteArray agent;
     // Set from any thread to stop the transfer soon.
     std::shared_ptr<std::atomic<bool>> cancel;
+    // A file answer past this many bytes is abandoned (TooLarge): a mirror that sends without
+    // end would otherwise fill the disk. Releases are a few MiB.
+    static constexpr qint64 DefaultMaxFileBytes = 256LL << 20;
+    qint64 maxFileBytes = DefaultMaxFileBytes;
 };
 
 struct TransferResult
@@ -31,7 +35,7 @@ struct TransferResult
         Short,           // 200, but fewer bytes than announced or the connection broke
         CannotStore,     // the local file could not be created or written
         Cancelled,
-        TooLarge,        // an in-memory answer over the limit
+        TooLarge,        // an answer over the limit for memory or for a file
     };
     Outcome outcome = Outcome::HostUnreachable;
     int status = 0;

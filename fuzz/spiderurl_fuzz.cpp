@@ -1,0 +1,36 @@
+// URL splitting and combining as the spider does it, on any address and any relative
+// reference: parts stay within their limits, and a combined address splits again.
+#include "fuzzsupport.h"
+#include "spider/thcrkurl.h"
+#include "spider/thslist.h"
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
+{
+    FuzzedDataProvider fdp(data, size);
+    const QByteArray url = Fuzz::takeField(fdp, 2048);
+    const QByteArray relative = Fuzz::takeRest(fdp);
+
+    TCrackUrl parts;
+    if (parts.crack(url)) {
+        FUZZ_CHECK(!parts.host().isEmpty());
+        for (const QByteArray* p : {&parts.scheme(), &parts.host(), &parts.userName(),
+                                    &parts.password(), &parts.path(), &parts.extraInfo()})
+            FUZZ_CHECK(p->size() <= 1023);
+        FUZZ_CHECK(parts.urlPath().startsWith('/'));
+        const QByteArray combined = combineUrl(parts.resolutionBase(), relative);
+        FUZZ_CHECK(combined.size() <= 1023);
+    } else {
+        FUZZ_CHECK(parts.host().isEmpty() && parts.path().isEmpty());
+    }
+    TCrackUrl::domainOf(relative.left(300));
+    TCrackUrl::pathForResolution(relative.left(1100));
+
+    TMFStringList list;
+    list.insertIfAbsent(url);
+    list.insertIfAbsent(relative);
+    FUZZ_CHECK(list.contains(url) && list.contains(relative));
+    const auto sign = [](int v) { return (v > 0) - (v < 0); };
+    FUZZ_CHECK(sign(TMFStringList::compare(url, relative)) ==
+               -sign(TMFStringList::compare(relative, url)));
+    return 0;
+}

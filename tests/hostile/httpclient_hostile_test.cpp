@@ -1,0 +1,89 @@
+// The search workers' HTTP client against misbehaving servers: every get ends (with an error
+// or, where the answer is still usable, a body), memory stays bounded, and a get through the
+// same instance to a sound server goes on meanwhile.
+#include "hostileserver.h"
+#include "net/httpclient.h"
+
+#include <atomic>
+#include <future>
+#include <gtest/gtest.h>
+#include <iostream>
+
+using Hostile::Case;
+
+namespace {
+
+enum class Expect {
+    Error,       // HttpError from the client's own checks
+    Cancelled,   // no time-out by design: only the caller's cancel ends it
+    ErrorOrBody, // a lenient parse may still give the body
+};
+
+struct HttpCase
+{
+    Case which;
+    Expect expect;
+};
+
+class HttpClientHostile : public ::testing::TestWithParam<HttpCase>
+{
+};
+
+TEST_P(HttpClientHostile, EndsWithoutHarm)
+{
+    const HttpCase param = GetParam();
+    auto hostile = Hostile::server(param.which);
+    auto good = Hostile::goodServer();
+    HttpClient client(QStringLiteral("IdHTTP1"), true, true);
+    client.setMaxBodySize(1 << 20);
+    const qint64 memoryBefore = Hostile::residentBytes();
+
+    std::atomic<bool> cancel{false};
+    auto hostileGet = std::async(std::launch::async, [&]() -> std::string {
+        try {
+            const QByteArray body = client.get(QByteArray::fromStdString(hostile->url("/h")), &cancel);
+            return "body:" + body.left(20).toStdString();
+        } catch (const HttpError& e) {
+            return std::string("error:") + e.what();
+        }
+    });
+    // The same instance serves another worker while the hostile get hangs or fails.
+    EXPECT_EQ(client.get(QByteArray::fromStdString(good->url("/g"))), "good page");
+
+    std::string outcome;
+    {
+        Hostile::Watchdog watchdog(2500, [&] { cancel = true; });
+        outcome = hostileGet.get();
+    }
+    std::cout << "outcome: " << outcome << std::endl;
+    switch (param.expect) {
+    case Expect::Error:
+        EXPECT_EQ(outcome.rfind("error:", 0), 0u) << outcome;
+        EXPECT_FALSE(cancel.load()) << "ended only by the cancel: " << outcome;
+        break;
+    case Expect::Cancelled:
+        EXPECT_EQ(outcome, "error:cancelled");
+        break;
+    case Expect::ErrorOrBody:
+        EXPECT_FALSE(cancel.load()) << outcome;
+        break;
+    }
+    EXPECT_LT(Hostile::residentBytes() - memoryBefore, Hostile::MemoryAllowance);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, HttpClientHostile,
+    ::testing::Values(HttpCase{Case::Silent, Expect::Cancelled},
+                      HttpCase{Case::Trickle, Expect::Cancelled},
+                      HttpCase{Case::EndlessBody, Expect::Error},
+                      HttpCase{Case::ShortOfAnnounced, Expect::Error},
+                      HttpCase{Case::BadStatusLine, Expect::Error},
+                      HttpCase{Case::BadHeaders, Expect::ErrorOrBody},
+                      HttpCase{Case::ManyHeaders, Expect::ErrorOrBody},
+                      HttpCase{Case::RedirectLoop, Expect::Error},
+                      HttpCase{Case::RedirectToFile, Expect::Error},
+                      HttpCase{Case::BadChunked, Expect::Error},
+                      HttpCase{Case::ResetMidBody, Expect::Error}),
+    Hostile::CaseName());
+
+} // namespace

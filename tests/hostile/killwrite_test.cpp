@@ -1,0 +1,237 @@
+// A process killed at any moment of a save never leaves the file half-written or missing:
+// a child saves in a loop, the test kills it after a random short time, and the file must
+// then be exactly one of the states the saves produce.
+#include "common/tempdir.h"
+#include "platform/ini.h"
+#include "search/recordfile.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QProcess>
+#include <csignal>
+#include <functional>
+#include <gtest/gtest.h>
+#include <iostream>
+#include <random>
+#include <sys/prctl.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+namespace {
+
+constexpr int Iterations = 200;
+
+// Runs work in a child process until killed after a random delay of up to maxMicros.
+void killDuring(const std::function<void()>& work, std::mt19937& random, int maxMicros)
+{
+    const pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        ::prctl(PR_SET_PDEATHSIG, SIGKILL);
+        work();
+        ::_exit(0);
+    }
+    ::usleep(std::uniform_int_distribution<int>(0, maxMicros)(random));
+    ::kill(child, SIGKILL);
+    int status = 0;
+    while (::waitpid(child, &status, 0) < 0 && errno == EINTR) {
+    }
+}
+
+QByteArray readAll(const QString& path)
+{
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("<missing>");
+}
+
+// Temporary files a killed save left behind; removed, and counted as kills that hit a save
+// in the middle.
+int sweepLeftovers(const QString& dir, const QString& keep)
+{
+    int n = 0;
+    for (const QString& name : QDir(dir).entryList(QDir::Files | QDir::Hidden)) {
+        if (name != keep) {
+            QFile::remove(dir + QLatin1Char('/') + name);
+            ++n;
+        }
+    }
+    return n;
+}
+
+// Version v of a value: its length and letter both follow from v.
+QByteArray valueOf(int v)
+{
+    return QByteArray(100 + (v * 7919) % 20000, char('a' + v % 26));
+}
+
+QByteArray settingsText(int v)
+{
+    return "[before]\r\nx=1\r\n[s]\r\nk=" + valueOf(v) + "\r\n[after]\r\ntail=end\r\n";
+}
+
+TEST(KillDuringWrite, SettingsWrite)
+{
+    TestDir dir;
+    const QString path = dir.filePath(QStringLiteral("Quorvane.ini"));
+    dir.createFile(QStringLiteral("Quorvane.ini"), settingsText(0));
+    std::mt19937 random(9);
+    int hit = 0;
+    int version = 0; // the child's saves go on from the last version found
+    for (int i = 0; i < Iterations; ++i) {
+        const int start = version;
+        killDuring(
+            [&] {
+                IniFile ini(path);
+                for (int v = start + 1;; ++v)
+                    ini.writeString("s", "k", valueOf(v));
+            },
+            random, 4000);
+        const QByteArray now = readAll(path);
+        int found = -1;
+        const qsizetype frame = settingsText(0).size() - valueOf(0).size();
+        for (int v = start; v < start + 100000 && found < 0; ++v)
+            if (now.size() == frame + valueOf(v).size() && now == settingsText(v))
+                found = v;
+        ASSERT_GE(found, 0) << "iteration " << i << ": " << now.left(80).toStdString();
+        version = found;
+        hit += sweepLeftovers(dir.path(), QStringLiteral("Quorvane.ini"));
+    }
+    std::cout << "kills inside a write: " << hit << " of " << Iterations << std::endl;
+}
+
+// fastsetup.dat as the engine set-up saves it: one "num" flag per engine section.
+const char* const Engines[] = {"Sina",  "Sohu",   "Yahoo", "Google", "Baidu", "Zhongsou",
+                               "Tom",   "Netease", "Lycos", "Excite", "Hotbot", "Altavista"};
+
+QByteArray fastsetupText(unsigned mask)
+{
+    QByteArray text;
+    for (int e = 0; e < 12; ++e)
+        text += QByteArray("[") + Engines[e] + "]\r\nnum=" +
+                ((mask >> e) & 1 ? "true" : "false") + "\r\n";
+    return text;
+}
+
+TEST(KillDuringWrite, FastsetupSave)
+{
+    TestDir dir;
+    const QString path = dir.filePath(QStringLiteral("fastsetup.dat"));
+    dir.createFile(QStringLiteral("fastsetup.dat"), fastsetupText(0));
+    std::mt19937 random(11);
+    int hit = 0;
+    for (int i = 0; i < Iterations; ++i) {
+        const unsigned seed = random();
+        killDuring(
+            [&] {
+                // The dialog's save writes every engine's flag in turn.
+                IniFile file(path);
+                for (unsigned round = seed;; ++round)
+                    for (int e = 0; e < 12; ++e)
+                        file.writeString(Engines[e], "num", (round >> e) & 1 ? "true" : "false");
+            },
+            random, 4000);
+        const QByteArray now = readAll(path);
+        bool whole = false;
+        for (unsigned mask = 0; mask < 4096 && !whole; ++mask)
+            whole = now == fastsetupText(mask);
+        ASSERT_TRUE(whole) << "iteration " << i << ": " << now.toStdString();
+        hit += sweepLeftovers(dir.path(), QStringLiteral("fastsetup.dat"));
+    }
+    std::cout << "kills inside a write: " << hit << " of " << Iterations << std::endl;
+}
+
+RecordList recordsOf(int v)
+{
+    RecordList list;
+    for (int r = 0; r <= v % 40; ++r)
+        list.rows.append(ResultRow{"http://127.0.0.1/" + QByteArray::number(v) + "/" +
+                                       QByteArray::number(r),
+                                   {"title " + QByteArray::number(r), "engine", ".",
+                                    QByteArray(300, char('a' + v % 26)), ":::"}});
+    return list;
+}
+
+TEST(KillDuringWrite, RecordFileSave)
+{
+    TestDir dir;
+    const QString chosen = dir.filePath(QStringLiteral("results"));
+    const QString path = RecordFile::saveFileName(chosen);
+    ASSERT_EQ(RecordFile::save(recordsOf(0), chosen), RecordFile::SaveResult::Saved);
+    std::mt19937 random(13);
+    int hit = 0;
+    int version = 0;
+    for (int i = 0; i < Iterations; ++i) {
+        const int start = version;
+        killDuring(
+            [&] {
+                for (int v = start + 1;; ++v)
+                    RecordFile::save(recordsOf(v), chosen);
+            },
+            random, 4000);
+        const QByteArray now = readAll(path);
+        // The first address names the version; the whole file must be that version's.
+        const QByteArray prefix = "http://127.0.0.1/";
+        const int found = now.startsWith(prefix)
+                              ? now.mid(prefix.size(), now.indexOf('/', prefix.size()) - prefix.size()).toInt()
+                              : -1;
+        ASSERT_TRUE(found >= 0 && now == RecordFile::serialize(recordsOf(found))) << "iteration " << i << ": " << now.left(80).toStdString();
+        version = found;
+        hit += sweepLeftovers(dir.path(), QFileInfo(path).fileName());
+    }
+    std::cout << "kills inside a write: " << hit << " of " << Iterations << std::endl;
+}
+
+// The replacer moves every downloaded *.uTMP over its file; killed at any moment, each file
+// is whole, old or new, and a file whose download is still there is the old one.
+TEST(KillDuringWrite, ReplacerFileReplacement)
+{
+    const QString replacer = QStringLiteral(VANTORIN_BIN_DIR "/Upgrader3");
+    ASSERT_TRUE(QFile::exists(replacer)) << "Upgrader3 must be built beside the tests";
+    std::mt19937 random(17);
+    constexpr int Files = 30;
+    int partly = 0;
+    for (int i = 0; i < Iterations / 2; ++i) {
+        TestDir dir;
+        const QString program = dir.createFile(QStringLiteral("vantorin"), "#!/bin/sh\nexit 0\n");
+        QFile::setPermissions(program, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+        for (int f = 0; f < Files; ++f) {
+            const QString name = QStringLiteral("file%1.dat").arg(f);
+            dir.createFile(name, QByteArray(4096 + f, 'o'));
+            dir.createFile(name + QStringLiteral(".uTMP"), QByteArray(8192 + f, 'n'));
+        }
+        const QByteArray exe = QFile::encodeName(replacer);
+        const QByteArray prog = QFile::encodeName(program);
+        const pid_t child = ::fork();
+        ASSERT_GE(child, 0);
+        if (child == 0) {
+            ::prctl(PR_SET_PDEATHSIG, SIGKILL);
+            ::execl(exe.constData(), exe.constData(), "--timeout=5", prog.constData(), "+0",
+                    static_cast<char*>(nullptr));
+            ::_exit(127);
+        }
+        ::usleep(std::uniform_int_distribution<int>(0, 3000)(random));
+        ::kill(child, SIGKILL);
+        int status = 0;
+        while (::waitpid(child, &status, 0) < 0 && errno == EINTR) {
+        }
+        int replaced = 0;
+        for (int f = 0; f < Files; ++f) {
+            const QString name = QStringLiteral("file%1.dat").arg(f);
+            const QByteArray now = dir.readFile(name);
+            const bool pending = QFile::exists(dir.filePath(name + QStringLiteral(".uTMP")));
+            if (pending) {
+                ASSERT_EQ(now, QByteArray(4096 + f, 'o')) << name.toStdString();
+            } else {
+                ASSERT_EQ(now, QByteArray(8192 + f, 'n')) << name.toStdString();
+                ++replaced;
+            }
+        }
+        if (replaced > 0 && replaced < Files)
+            ++partly;
+    }
+    std::cout << "kills in the middle of the replacement: " << partly << " of "
+              << Iterations / 2 << std::endl;
+}
+
+} // namespace

@@ -1,7 +1,6 @@
 #include "browser/ui/enginewebview.h"
 
 #include <QAction>
-#include <QDir>
 #include <QFileInfo>
 #include <QUrl>
 #include <QWebEngineHistory>
@@ -146,7 +145,7 @@ QUrl EngineWebView::addressOf(const QString& text)
     const QString trimmed = text.trimmed();
     if (QFileInfo(trimmed).isAbsolute())
         return QUrl::fromLocalFile(trimmed);
-    return QUrl::fromUserInput(trimmed, QDir::currentPath(), QUrl::AssumeLocalFile);
+    return QUrl::fromUserInput(trimmed);
 }
 
 void EngineWebView::navigate(const QString& url)

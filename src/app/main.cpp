@@ -8,13 +8,9 @@ int main(int argc, char** argv)
     QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
     QApplication app(argc, argv);
     QCoreApplication::setApplicationName(QStringLiteral("vantorin"));
+    // Only "/afterupgrade" means anything, and only to the upgrade; nothing else is read.
 
-    auto* splash = new Tlogo;
-    splash->show();
-    splash->repaint();
-    while (splash->timerEnabled())
-        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents | QEventLoop::AllEvents, 50);
-
+    Tlogo* splash = Tlogo::showAndWait();
     app.setProperty("applicationTitle", QStringLiteral("Vantorin(Vantorin)"));
     auto* window = new Tform1;
     window->setAttribute(Qt::WA_DeleteOnClose);

@@ -1,5 +1,6 @@
 #include "app/tlogo.h"
 
+#include <QCoreApplication>
 #include <QLinearGradient>
 #include <QPainter>
 #include <QPainterPath>
@@ -18,6 +19,16 @@ Tlogo::Tlogo(QWidget* parent)
         m_timerEnabled = false;
     });
     m_timer.start();
+}
+
+Tlogo* Tlogo::showAndWait()
+{
+    auto* splash = new Tlogo;
+    splash->show();
+    splash->repaint();
+    while (splash->timerEnabled())
+        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents | QEventLoop::AllEvents, 50);
+    return splash;
 }
 
 QPixmap Tlogo::picture()

@@ -14,6 +14,8 @@ class Tlogo : public QWidget
     // Timer1: its first tick only disables it.
     bool timerEnabled() const { return m_timerEnabled; }
     static QPixmap picture();
+    // Shows a splash and processes events until its timer has ticked; returns it still shown.
+    static Tlogo* showAndWait();
 
   protected:
     void paintEvent(QPaintEvent* event) override;

@@ -27,6 +27,7 @@
 #include <QButtonGroup>
 #include <QCheckBox>
 #include <QCloseEvent>
+#include <QFrame>
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -286,13 +287,10 @@ void Tform1::buildToolbars()
     m_tool3 = new QToolBar(this);
     m_tool3->setObjectName(QStringLiteral("tool3"));
     m_tool3->setMovable(false);
-    auto* led = new QWidget(m_tool3);
+    auto* led = new QFrame(m_tool3);
     led->setObjectName(QStringLiteral("led"));
     led->setFixedSize(160, 40);
-    led->setAutoFillBackground(true);
-    QPalette black = led->palette();
-    black.setColor(QPalette::Window, Qt::black);
-    led->setPalette(black);
+    led->setStyleSheet(QStringLiteral("QFrame#led { background: black; border: 1px solid gray; }"));
     m_tool3->addWidget(led);
 }
 

@@ -1,6 +1,5 @@
 #include "common/searchtesting.h"
 #include "common/tempdir.h"
-#include "common/testserver.h"
 #include "net/httpclient.h"
 #include "platform/appdir.h"
 #include "search/searchworkers.h"
@@ -9,9 +8,6 @@
 
 #include <QCoreApplication>
 
-#include <condition_variable>
-#include <map>
-#include <mutex>
 #include <optional>
 
 using namespace SearchTesting;
@@ -24,42 +20,10 @@ protected:
     void SetUp() override
     {
         ensureApplication();
-        m_server.server().Get(R"(/(\w+))", [this](const httplib::Request& req,
-                                                  httplib::Response& res) {
-            const std::string section = req.matches[1];
-            std::unique_lock lock(m_mutex);
-            m_requests.push_back(req.target);
-            m_requested.notify_all();
-            if (section == m_hangOn) {
-                m_released.wait_for(lock, std::chrono::seconds(20), [this] { return m_release; });
-                return;
-            }
-            auto it = m_pages.find(section);
-            if (it == m_pages.end()) {
-                res.status = 404;
-                return;
-            }
-            res.status = it->second.first;
-            res.set_content(it->second.second, "text/html");
-        });
-        m_server.start();
-        m_base = QByteArray::fromStdString(m_server.url(""));
         AppDir::setExeDir(m_dir.dirWithSlash());
     }
 
-    void TearDown() override
-    {
-        release();
-        m_server.stop();
-        AppDir::setExeDir({});
-    }
-
-    void release()
-    {
-        std::lock_guard lock(m_mutex);
-        m_release = true;
-        m_released.notify_all();
-    }
+    void TearDown() override { AppDir::setExeDir({}); }
 
     // fastsearch.dat with the given sections pointing at the server, then extra lines (which
     // belong to the last section unless they open one).
@@ -67,31 +31,16 @@ protected:
     {
         QByteArray text = "; test definitions\n";
         for (const QByteArray& section : sections)
-            text += loopbackSection(section, m_base);
+            text += loopbackSection(section, m_pages.base());
         m_dir.createFile(QStringLiteral("fastsearch.dat"), text + extra);
     }
 
-    // Each section's page holds one record per given number, linking to http://<section>/<n>.
     void serve(const std::string& section, int count = 1, int status = 200)
     {
-        QList<QList<QByteArray>> records;
-        for (int i = 1; i <= count; ++i) {
-            const QByteArray n = QByteArray::number(i);
-            records.append({"http://" + QByteArray::fromStdString(section) + "/" + n,
-                            "T" + n, "D" + n});
-        }
-        std::lock_guard lock(m_mutex);
-        m_pages[section] = {status, listPage(records).toStdString()};
+        m_pages.serve(section, count, status);
     }
 
-    std::vector<std::string> requestedSections()
-    {
-        std::lock_guard lock(m_mutex);
-        std::vector<std::string> out;
-        for (const std::string& target : m_requests)
-            out.push_back(target.substr(1, target.find('?') - 1));
-        return out;
-    }
+    std::vector<std::string> requestedSections() { return m_pages.sections(); }
 
     struct Run
     {
@@ -125,16 +74,8 @@ protected:
         return out;
     }
 
-    TestServer m_server;
     TestDir m_dir;
-    QByteArray m_base;
-    std::mutex m_mutex;
-    std::condition_variable m_requested;
-    std::condition_variable m_released;
-    bool m_release = false;
-    std::string m_hangOn;
-    std::vector<std::string> m_requests;
-    std::map<std::string, std::pair<int, std::string>> m_pages;
+    PageServer m_pages;
 };
 
 const QList<QByteArray> siteSearch = {"Yahoo", "Sina", "Sohu", "Sohu2"};
@@ -175,9 +116,8 @@ TEST_F(SearchWorkerTest, KeywordGoesBetweenAddressHalvesUnchanged)
     serve("Sohu2");
     const QByteArray keyword = "\xd6\xd0\xce\xc4 | (a+b)";
     run("csearcher", keyword);
-    std::lock_guard lock(m_mutex);
-    ASSERT_FALSE(m_requests.empty());
-    EXPECT_EQ(httplib::detail::decode_url(m_requests[0], false),
+    ASSERT_FALSE(m_pages.targets().empty());
+    EXPECT_EQ(httplib::detail::decode_url(m_pages.targets()[0], false),
               "/Yahoo?q=" + keyword.toStdString() + "&n=1");
 }
 
@@ -193,7 +133,7 @@ TEST_F(SearchWorkerTest, FailedFetchEndsTheWorker)
     EXPECT_EQ(r.outcome->section, "YahooWeb");
 
     // A failure further on keeps the rows already found.
-    m_requests.clear();
+    m_pages.clear();
     serve("YahooWeb", 2);
     r = run("searcherweb");
     EXPECT_EQ(captions(r), (QList<QByteArray>{"http://YahooWeb/1", "http://YahooWeb/2",
@@ -213,11 +153,11 @@ TEST_F(SearchWorkerTest, NewsDigestsRunTheirSourcesInOrderWithoutFlags)
                                               "http://FastsinaGS/1"}));
     EXPECT_EQ(r.lists, QList<ResultList>(3, ResultList::News));
     // A news source is fetched by surl alone.
-    EXPECT_EQ(m_requests[0], "/FastsinaGSDP?q=");
+    EXPECT_EQ(m_pages.targets()[0], "/FastsinaGSDP?q=");
     EXPECT_EQ(r.rows[0].cells.size(), 3);
     EXPECT_EQ(r.rows[0].cells[1], "D1");
 
-    m_requests.clear();
+    m_pages.clear();
     r = run("csearcherNew");
     EXPECT_EQ(requestedSections(), (std::vector<std::string>{"Fastyeahnews", "FastSinanews"}));
 }
@@ -271,7 +211,7 @@ TEST_F(SearchWorkerTest, SeveralWorkersAtOnceKeepTheirOrder)
 TEST_F(SearchWorkerTest, ShutdownWhileFetchHangsReturns)
 {
     define(siteSearch);
-    m_hangOn = "Yahoo";
+    m_pages.hangOn("Yahoo");
     HttpClients clients;
     std::optional<SearchOutcome> outcome;
     QObject receiver;
@@ -279,10 +219,7 @@ TEST_F(SearchWorkerTest, ShutdownWhileFetchHangsReturns)
         SearchWorkers workers(clients);
         workers.start(*Roster::byName("csearcher"), "kw", &receiver, {},
                       [&](const SearchOutcome& o) { outcome = o; });
-        std::unique_lock lock(m_mutex);
-        ASSERT_TRUE(m_requested.wait_for(lock, std::chrono::seconds(10),
-                                         [this] { return !m_requests.empty(); }));
-        lock.unlock();
+        ASSERT_TRUE(m_pages.waitForRequest());
         EXPECT_EQ(workers.running(), 1);
     } // cancels the fetch and waits for the thread
     waitUntil([&] { return outcome.has_value(); }, 2000);

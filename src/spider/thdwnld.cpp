@@ -231,3 +231,5 @@ TScanStats TMFDwnld::stats() const
     s.errors = m_errors;
     return s;
 }
+
+#include "moc_thdwnld.cpp"

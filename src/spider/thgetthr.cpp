@@ -47,6 +47,8 @@ Halt decide(Transfer& t)
     curl_off_t length = -1;
     curl_easy_getinfo(t.easy, CURLINFO_CONTENT_LENGTH_DOWNLOAD_T, &length);
     t.result->contentLength = length > 0 ? qint64(length) : 0;
+    if (t.result->contentLength > 0)
+        t.result->body.reserve(std::min<qint64>(t.result->contentLength, THTTPGetThread::MaxBody));
     if (!t.result->contentType.toLower().contains("text/html"))
         return Halt::NotHtml;
     return Halt::None;

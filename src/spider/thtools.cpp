@@ -122,31 +122,48 @@ qsizetype indexOfCI(const QByteArray& haystack, const QByteArray& needle, qsizet
     return -1;
 }
 
+namespace {
+
+// Squeezes blanks in place: the write position never passes the read position, so the
+// look-ahead always sees the original next character.
+void squeezeInPlace(QByteArray& text)
+{
+    char* data = text.data();
+    const qsizetype n = text.size();
+    qsizetype w = 0;
+    for (qsizetype i = 0; i < n; ++i) {
+        const char c = data[i];
+        if (c == ' ' && ((w > 0 && data[w - 1] == '=') ||
+                         (i + 1 < n && (data[i + 1] == ' ' || data[i + 1] == '='))))
+            continue;
+        data[w++] = c;
+    }
+    text.truncate(w);
+}
+
+} // namespace
+
 QByteArray squeezeBlanks(const QByteArray& s)
 {
-    QByteArray out;
-    out.reserve(s.size());
-    const qsizetype n = s.size();
-    for (qsizetype i = 0; i < n; ++i) {
-        const char c = s[i];
-        if (c == ' ' && ((!out.isEmpty() && out.back() == '=') ||
-                         (i + 1 < n && (s[i + 1] == ' ' || s[i + 1] == '='))))
-            continue;
-        out += c;
-    }
+    QByteArray out = s;
+    squeezeInPlace(out);
     return out;
 }
 
 QByteArray cleanBody(const QByteArray& body)
 {
-    QByteArray text;
-    text.reserve(body.size());
+    // Pages may be large: one buffer, filled and squeezed in place.
+    QByteArray text(body.size(), Qt::Uninitialized);
+    char* out = text.data();
+    qsizetype w = 0;
     for (char c : body) {
         if (isControl(c))
             continue;
-        text += (c == '"' || c == '\'' || c == ',') ? ' ' : c;
+        out[w++] = (c == '"' || c == '\'' || c == ',') ? ' ' : c;
     }
-    return squeezeBlanks(text);
+    text.truncate(w);
+    squeezeInPlace(text);
+    return text;
 }
 
 bool markLinks(QByteArray& text)

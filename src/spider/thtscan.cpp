@@ -351,3 +351,5 @@ void THttpScan::writeResult(const QByteArray& line)
     m_results.close();
     emit OnError(m_fetcher, error);
 }
+
+#include "moc_thtscan.cpp"

@@ -26,35 +26,11 @@ int TMFStringList::compare(const QByteArray& a, const QByteArray& b)
     return a.size() < b.size() ? -1 : 1;
 }
 
-qsizetype TMFStringList::lowerBound(const QByteArray& s) const
+bool TMFStringList::find(const QByteArray& s, bool insert)
 {
-    qsizetype lo = 0;
-    qsizetype hi = count();
-    while (lo < hi) {
-        const qsizetype mid = lo + (hi - lo) / 2;
-        if (compare(m_items[size_t(mid)], s) < 0)
-            lo = mid + 1;
-        else
-            hi = mid;
-    }
-    return lo;
-}
-
-bool TMFStringList::find(const QByteArray& s, qsizetype* pos, bool insert)
-{
-    const qsizetype at = lowerBound(s);
-    const bool found = at < count() && compare(m_items[size_t(at)], s) == 0;
-    if (!found && insert)
-        m_items.insert(m_items.begin() + at, s);
-    if (pos)
-        *pos = at;
-    return found;
-}
-
-bool TMFStringList::contains(const QByteArray& s) const
-{
-    const qsizetype at = lowerBound(s);
-    return at < count() && compare(m_items[size_t(at)], s) == 0;
+    if (insert)
+        return !m_items.insert(s).second;
+    return contains(s);
 }
 
 void TMFStringList::assign(const QList<QByteArray>& items)
@@ -62,7 +38,5 @@ void TMFStringList::assign(const QList<QByteArray>& items)
     m_items.clear();
     for (const QByteArray& s : items)
         if (!s.isEmpty())
-            m_items.push_back(s);
-    std::stable_sort(m_items.begin(), m_items.end(),
-                     [](const QByteArray& a, const QByteArray& b) { return compare(a, b) < 0; });
+            m_items.insert(s);
 }

@@ -10,6 +10,15 @@
 
 using namespace ThTools;
 
+namespace {
+
+QByteArray folderOf(const QByteArray& path)
+{
+    return path.left(path.lastIndexOf('/') + 1);
+}
+
+} // namespace
+
 THttpScan::THttpScan(QObject* parent)
     : QObject(parent), m_fileOfResults(defaultResultsFile()), m_fetcher(new TMFDwnld(this))
 {
@@ -182,6 +191,7 @@ bool THttpScan::Stop()
 {
     if (!isRunning() || isStopping())
         return false;
+    flushResults();
     m_results.close();
     m_fetcher->stop();
     return true;
@@ -201,6 +211,7 @@ void THttpScan::scanEnded()
 {
     m_visited.clear();
     m_hosts.clear();
+    flushResults();
     m_results.close();
     emit OnWorking(m_fetcher, false);
 }
@@ -238,6 +249,8 @@ void THttpScan::analysePage(const TFetchedPage& page)
             foundLink(*value, page, base, fromUrl, raw.marker);
         }
     }
+    // Lines are verified as they are written, and once a page by flushing them to the file.
+    flushResults();
     m_figures.nanoseconds += clock.nsecsElapsed();
 }
 
@@ -263,14 +276,14 @@ void THttpScan::foundLink(const QByteArray& value, const TFetchedPage& page, con
         return;
     if (m_keywordsFilter && !m_keywords.isEmpty()) {
         const QByteArray lowered = lower(url);
-        for (const QByteArray& word : m_keywords.items())
+        for (const QByteArray& word : m_keywords)
             if (lowered.contains(lower(word)))
                 return;
     }
     if (m_keywordsLimiter && !m_limiters.isEmpty()) {
         const QByteArray lowered = lower(url);
         bool any = false;
-        for (const QByteArray& word : m_limiters.items())
+        for (const QByteArray& word : m_limiters)
             any = any || lowered.contains(lower(word));
         if (!any)
             return;
@@ -295,8 +308,9 @@ void THttpScan::foundLink(const QByteArray& value, const TFetchedPage& page, con
 
     const bool sameSite = parts.domain() == m_start.domain();
     const bool samePageSite = parts.domain() == base.domain();
-    const bool inStartPath = sameSite && url.contains(m_start.urlPath());
-    const bool inPagePath = samePageSite && url.contains(base.urlPath());
+    // Paths compare by folder: a starting page's own file name would leave nothing below it.
+    const bool inStartPath = sameSite && url.contains(folderOf(m_start.urlPath()));
+    const bool inPagePath = samePageSite && url.contains(folderOf(base.urlPath()));
     const bool mayFollow = m_linkScan == scanAllLinks ||
                            (m_linkScan == scanInitialSite && sameSite) ||
                            (m_linkScan == scanInitialPath && inStartPath);
@@ -343,8 +357,18 @@ void THttpScan::foundLink(const QByteArray& value, const TFetchedPage& page, con
 void THttpScan::writeResult(const QByteArray& line)
 {
     const QByteArray data = line + '\n';
-    if (m_results.write(data) == data.size() && m_results.flush())
-        return;
+    if (m_results.write(data) != data.size())
+        resultsFailed();
+}
+
+void THttpScan::flushResults()
+{
+    if (m_results.isOpen() && !m_results.flush())
+        resultsFailed();
+}
+
+void THttpScan::resultsFailed()
+{
     const TScanError error{QFile::encodeName(m_results.fileName()), quint32(m_results.error()),
                            "I/O error: " + m_results.errorString().toLocal8Bit()};
     // One report is enough: further lines would fail the same way.

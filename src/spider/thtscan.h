@@ -153,6 +153,8 @@ class THttpScan : public QObject
     void foundLink(const QByteArray& value, const TFetchedPage& page, const TCrackUrl& base,
                    const QByteArray& fromUrl, int marker);
     void writeResult(const QByteArray& line);
+    void flushResults();
+    void resultsFailed();
     void scanEnded();
     bool fail(const QString& message);
 
@@ -172,8 +174,8 @@ class THttpScan : public QObject
     bool m_seekRobotsTxt = false;
 
     TCrackUrl m_start;
-    TMFStringList m_visited{32000};
-    TMFStringList m_hosts{10000};
+    TMFStringList m_visited;
+    TMFStringList m_hosts;
     TMFStringList m_types;
     TMFStringList m_keywords;
     TMFStringList m_limiters;

@@ -6,20 +6,17 @@
 
 using namespace ThTools;
 
-TEST(TMFStringList, SortsCaseInsensitivelyWithPrefixFirstAndFindsByHalving)
+TEST(TMFStringList, SortsCaseInsensitivelyWithPrefixFirst)
 {
     TMFStringList list;
-    list.assign({"b", "", "AB", "a", "abc", "Z", "_"});
-    ASSERT_EQ(list.count(), 6); // the empty string is dropped
-    const std::vector<QByteArray> expected{"a", "AB", "abc", "b", "Z", "_"};
-    EXPECT_EQ(list.items(), expected);
+    list.assign({"b", "", "AB", "a", "abc", "Z", "_", "ab"});
+    const QList<QByteArray> expected{"a", "AB", "abc", "b", "Z", "_"}; // "" dropped, "ab" known
+    EXPECT_EQ(list.toList(), expected);
     EXPECT_FALSE(list.contains("ZZ"));
-    EXPECT_TRUE(list.contains("ab"));
-    qsizetype pos = -1;
-    EXPECT_FALSE(list.find("aa", &pos, true));
-    EXPECT_EQ(pos, 1);
-    EXPECT_TRUE(list.find("AA", &pos));
-    EXPECT_EQ(pos, 1);
+    EXPECT_TRUE(list.contains("aBc"));
+    EXPECT_FALSE(list.find("aa"));
+    EXPECT_FALSE(list.find("aa", true));
+    EXPECT_TRUE(list.find("AA"));
     EXPECT_TRUE(list.insertIfAbsent("HTTP://x/"));
     EXPECT_FALSE(list.insertIfAbsent("http://X/"));
 }

@@ -329,3 +329,53 @@ TEST_F(ScanFixture, StatisticsCountDoneRetriesAndErrors)
     ASSERT_TRUE(run("/"));
     EXPECT_EQ(last, (TScanStats{0, 0, 0, 1, 1, 1}));
 }
+
+class PathScope : public ScanFixture
+{
+  protected:
+    void SetUp() override
+    {
+        ScanFixture::SetUp();
+        serve("/a/index.htm", [](const httplib::Request&, httplib::Response& res) {
+            html(res, "<a href=in.htm>in</a><a href=/b/out.htm>out</a><a href=sub>sub</a>");
+        });
+        for (const char* path : {"/a/in.htm", "/b/out.htm", "/a/sub", "/robots.txt"})
+            serve(path, [](const httplib::Request&, httplib::Response& res) {
+                html(res, "<img src=/pics/p.gif>");
+            });
+    }
+    std::set<QByteArray> reported() const
+    {
+        std::set<QByteArray> urls;
+        for (const TLinkFound& l : links)
+            urls.insert(l.urlFound);
+        return urls;
+    }
+};
+
+TEST_F(PathScope, InitialPathScanFollowsOnlyLinksBelowTheStartingFolder)
+{
+    scan.setLinkScan(scanInitialPath);
+    ASSERT_TRUE(run("/a/index.htm"));
+    EXPECT_EQ(hits("/a/in.htm"), 1);
+    EXPECT_EQ(hits("/a/sub"), 1); // a last segment without a dot is a folder, and a page
+    EXPECT_EQ(hits("/b/out.htm"), 0);
+    EXPECT_EQ(reported().count(url("/b/out.htm")), 1u); // still reported
+}
+
+TEST_F(PathScope, CurrentPathReportListsOnlyLinksBelowThePage)
+{
+    scan.setLinkReport(reportCurrentPathLinks);
+    ASSERT_TRUE(run("/a/index.htm"));
+    EXPECT_EQ(hits("/b/out.htm"), 1); // still followed
+    const std::set<QByteArray> expected{url("/a/in.htm"), url("/a/sub")};
+    EXPECT_EQ(reported(), expected); // /pics/p.gif lies below none of the pages
+}
+
+TEST_F(PathScope, RobotsTxtIsFetchedOncePerNewHostWhenAsked)
+{
+    scan.setSeekRobotsTxt(true);
+    ASSERT_TRUE(run("/a/index.htm"));
+    EXPECT_EQ(hits("/robots.txt"), 1);
+    EXPECT_EQ(reported().count(url("/robots.txt")), 1u); // a robots page reports itself
+}

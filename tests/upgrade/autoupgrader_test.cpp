@@ -1,0 +1,500 @@
+#include "common/tempdir.h"
+#include "common/testserver.h"
+#include "upgrade/tauautoupgrader.h"
+
+#include <QCoreApplication>
+#include <QDeadlineTimer>
+#include <QFile>
+#include <QFileInfo>
+#include <QThread>
+
+#include <gtest/gtest.h>
+#include <map>
+#include <mutex>
+
+void PrintTo(const QString& s, std::ostream* os)
+{
+    *os << '"' << s.toStdString() << '"';
+}
+
+using Kind = UpgradePrompt::Kind;
+using State = TauAutoUpgrader::State;
+
+namespace {
+
+void ensureApp()
+{
+    static int argc = 1;
+    static char name[] = "test_upgrade";
+    static char* argv[] = {name, nullptr};
+    if (!QCoreApplication::instance())
+        new QCoreApplication(argc, argv);
+}
+
+bool waitUntil(const std::function<bool()>& done, int ms = 10000)
+{
+    QDeadlineTimer deadline(ms);
+    while (!done()) {
+        if (deadline.hasExpired())
+            return false;
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+        QThread::msleep(1);
+    }
+    return true;
+}
+
+// A mirror on 127.0.0.1 serving fixed bodies, plus a few special routes.
+class Mirror
+{
+public:
+    Mirror()
+    {
+        auto& s = m_server.server();
+        s.Get("/short.dat", [](const httplib::Request&, httplib::Response& res) {
+            // Announces 10000 bytes and drops the connection after 5000.
+            res.set_content_provider(10000, "application/octet-stream",
+                                     [](size_t offset, size_t, httplib::DataSink& sink) {
+                                         if (offset >= 5000)
+                                             return false;
+                                         const std::string half(5000, 'x');
+                                         sink.write(half.data(), half.size());
+                                         return true;
+                                     });
+        });
+        s.Get("/slow.dat", [](const httplib::Request&, httplib::Response& res) {
+            res.set_content_provider(1 << 20, "application/octet-stream",
+                                     [](size_t, size_t, httplib::DataSink& sink) {
+                                         std::this_thread::sleep_for(std::chrono::milliseconds(20));
+                                         const std::string block(4096, 'y');
+                                         sink.write(block.data(), block.size());
+                                         return true;
+                                     });
+        });
+        s.Get("/secret.dat", [](const httplib::Request& req, httplib::Response& res) {
+            // user:pw
+            if (req.get_header_value("Authorization") != "Basic dXNlcjpwdw==") {
+                res.status = 401;
+                res.set_header("WWW-Authenticate", "Basic realm=\"upgrade\"");
+                return;
+            }
+            res.set_content("protected", "application/octet-stream");
+        });
+        s.Get(R"(/(.*))", [this](const httplib::Request& req, httplib::Response& res) {
+            std::lock_guard lock(m_mutex);
+            m_hits.push_back(req.path);
+            const auto it = m_files.find(req.path);
+            if (it == m_files.end()) {
+                res.status = 404;
+                return;
+            }
+            res.set_content(it->second, "application/octet-stream");
+        });
+        m_server.start();
+    }
+
+    void put(const std::string& path, const std::string& body)
+    {
+        std::lock_guard lock(m_mutex);
+        m_files[path] = body;
+    }
+    std::vector<std::string> hits()
+    {
+        std::lock_guard lock(m_mutex);
+        return m_hits;
+    }
+    std::string url(const std::string& path) const { return m_server.url(path); }
+    QByteArray infoUrl() const { return QByteArray::fromStdString(url("/update/vantorin3.inf")); }
+
+private:
+    TestServer m_server;
+    std::mutex m_mutex;
+    std::map<std::string, std::string> m_files;
+    std::vector<std::string> m_hits;
+};
+
+class AutoUpgrader : public testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        ensureApp();
+        m_program = m_dir.createFile("vantorin", "#!/bin/sh\n");
+        ASSERT_TRUE(QFile::copy(QStringLiteral(VANTORIN_BIN_DIR "/Upgrader3"),
+                                m_dir.filePath(QStringLiteral("Upgrader3"))))
+            << "Upgrader3 must be built beside the tests";
+        m_up = std::make_unique<TauAutoUpgrader>();
+        m_up->setProgramPath(m_program);
+        m_up->setApplicationTitle(QStringLiteral("Vantorin"));
+        m_up->setInfoFileUrl(m_mirror.infoUrl());
+        m_up->setLanguage(UpgradeTexts::Language::English);
+        m_up->setPromptHandler([this](const UpgradePrompt& p) {
+            m_prompts.push_back(p);
+            const auto it = m_answers.find(p.kind);
+            return it != m_answers.end() && it->second;
+        });
+        m_up->setCredentialsHandler([this](const CredentialsPrompt& p, QString& user,
+                                           QString& password) {
+            m_credentialPrompts.push_back(p);
+            if (m_credentials.first.isEmpty())
+                return false;
+            user = m_credentials.first;
+            password = m_credentials.second;
+            return true;
+        });
+        m_up->setUrlOpener([this](const QString& url) {
+            m_opened << url;
+            return true;
+        });
+        m_up->setLauncher([this](const QString& program, const QStringList& args) {
+            m_launched << program;
+            m_launchArgs = args;
+            return true;
+        });
+        auto* up = m_up.get();
+        QObject::connect(up, &TauAutoUpgrader::noInfoFile, [this](int s) {
+            m_events << QStringLiteral("noInfoFile %1").arg(s);
+        });
+        QObject::connect(up, &TauAutoUpgrader::hostUnreachable,
+                         [this] { m_events << QStringLiteral("hostUnreachable"); });
+        QObject::connect(up, &TauAutoUpgrader::noUpdateAvailable,
+                         [this] { m_events << QStringLiteral("noUpdateAvailable"); });
+        QObject::connect(up, &TauAutoUpgrader::beginUpgrade, [this](const UpgradeOffer& o) {
+            m_offer = o;
+            m_events << QStringLiteral("beginUpgrade");
+        });
+        QObject::connect(up, &TauAutoUpgrader::laterUpgrade,
+                         [this] { m_events << QStringLiteral("laterUpgrade"); });
+        QObject::connect(up, &TauAutoUpgrader::fileStarted, [this](int i, int n, const QString& u) {
+            m_events << QStringLiteral("fileStarted %1/%2 %3").arg(i).arg(n).arg(u.section('/', -1));
+        });
+        QObject::connect(up, &TauAutoUpgrader::progress,
+                         [this](const UpgradeProgress& p) { m_progress.push_back(p); });
+        QObject::connect(up, &TauAutoUpgrader::passwordRequest,
+                         [this] { m_events << QStringLiteral("passwordRequest"); });
+        QObject::connect(up, &TauAutoUpgrader::lostFile, [this](const QString&, int s) {
+            m_events << QStringLiteral("lostFile %1").arg(s);
+        });
+        QObject::connect(up, &TauAutoUpgrader::connLost,
+                         [this] { m_events << QStringLiteral("connLost"); });
+        QObject::connect(up, &TauAutoUpgrader::fileDone, [this](const QString&, const QString& l) {
+            m_events << QStringLiteral("fileDone ") + QFileInfo(l).fileName();
+        });
+        QObject::connect(up, &TauAutoUpgrader::filesComplete,
+                         [this] { m_events << QStringLiteral("filesComplete"); });
+        QObject::connect(up, &TauAutoUpgrader::endUpgrade,
+                         [this] { m_events << QStringLiteral("endUpgrade"); });
+        QObject::connect(up, &TauAutoUpgrader::aborted,
+                         [this] { m_events << QStringLiteral("aborted"); });
+        QObject::connect(up, &TauAutoUpgrader::restartRequested,
+                         [this] { m_events << QStringLiteral("restartRequested"); });
+        QObject::connect(up, &TauAutoUpgrader::browserOpened,
+                         [this] { m_events << QStringLiteral("browserOpened"); });
+    }
+
+    void TearDown() override
+    {
+        m_up.reset();
+        TauAutoUpgrader::removeStaleReplacers();
+    }
+
+    // Serves the info file and runs the check until the component is idle again or waits.
+    void check(const std::string& info)
+    {
+        m_mirror.put("/update/vantorin3.inf", info);
+        m_up->checkUpdate();
+        ASSERT_TRUE(waitUntil([this] {
+            const State s = m_up->state();
+            return s == State::Idle || s == State::WaitingForFinish || s == State::Restarting;
+        })) << "still in state " << int(m_up->state());
+    }
+
+    std::string fileUrl(const std::string& name) const { return m_mirror.url("/bin/" + name); }
+    QStringList uTmpFiles() const
+    {
+        return QDir(m_dir.path()).entryList({QStringLiteral("*.uTMP")}, QDir::Files);
+    }
+    bool prompted(Kind kind) const
+    {
+        return std::any_of(m_prompts.begin(), m_prompts.end(),
+                           [kind](const UpgradePrompt& p) { return p.kind == kind; });
+    }
+
+    Mirror m_mirror;
+    TestDir m_dir;
+    QString m_program;
+    std::unique_ptr<TauAutoUpgrader> m_up;
+    std::map<Kind, bool> m_answers{{Kind::AskUpgrade, true}};
+    std::pair<QString, QString> m_credentials;
+    std::vector<UpgradePrompt> m_prompts;
+    std::vector<CredentialsPrompt> m_credentialPrompts;
+    std::vector<UpgradeProgress> m_progress;
+    QStringList m_events;
+    QStringList m_opened;
+    QStringList m_launched;
+    QStringList m_launchArgs;
+    UpgradeOffer m_offer;
+};
+
+TEST_F(AutoUpgrader, EqualVersionMeansNoUpgrade)
+{
+    m_mirror.put("/bin/a.dat", "new");
+    check("#version=300\r\n#url=" + fileUrl("a.dat") + "\r\n");
+    EXPECT_EQ(m_events, QStringList{QStringLiteral("noUpdateAvailable")});
+    EXPECT_TRUE(m_prompts.empty());
+    EXPECT_TRUE(uTmpFiles().isEmpty());
+}
+
+TEST_F(AutoUpgrader, NewerVersionWithoutFilesMeansNoUpgrade)
+{
+    check("#version=301\r\n");
+    EXPECT_EQ(m_events, QStringList{QStringLiteral("noUpdateAvailable")});
+}
+
+TEST_F(AutoUpgrader, TrailingBlankIsANewVersion)
+{
+    m_mirror.put("/bin/a.dat", "new contents");
+    check("#VERSION=300 \r\n#message={Fixes\r\nmany things}\r\n#url=" + fileUrl("a.dat") +
+          "\r\n");
+    ASSERT_EQ(m_up->state(), State::WaitingForFinish) << m_events.join(';').toStdString();
+    EXPECT_EQ(m_events, (QStringList{"beginUpgrade", "fileStarted 0/1 a.dat", "fileDone a.dat.uTMP",
+                                     "filesComplete"}));
+    EXPECT_EQ(m_offer.version, "300 ");
+    EXPECT_EQ(m_offer.message, QStringLiteral("Fixes\r\nmany things"));
+
+    ASSERT_TRUE(prompted(Kind::AskUpgrade));
+    const UpgradePrompt& ask = m_prompts.front();
+    EXPECT_EQ(ask.caption, QStringLiteral("Application update wizard"));
+    EXPECT_TRUE(ask.text.startsWith(
+        QStringLiteral("A newer version of Vantorin was released.\n\nFixes\r\nmany things\n\n")));
+    EXPECT_EQ(ask.yesText, QStringLiteral("&Yes"));
+    EXPECT_EQ(ask.noText, QStringLiteral("&Later"));
+    EXPECT_TRUE(ask.stayOnTop);
+
+    EXPECT_EQ(m_dir.readFile("a.dat.uTMP"), "new contents");
+    EXPECT_EQ(QFileInfo(m_dir.filePath("a.dat.uTMP")).permissions(),
+              QFile::ReadOwner | QFile::WriteOwner | QFile::ReadUser | QFile::WriteUser);
+    ASSERT_FALSE(m_progress.empty());
+    EXPECT_EQ(m_progress.back().figures.percent, 100);
+    EXPECT_EQ(m_progress.back().figures.overallPercent, 100);
+    EXPECT_EQ(m_progress.back().total, 12);
+
+    // The wizard's finish button hands over to the replacer.
+    m_up->finish();
+    EXPECT_EQ(m_up->state(), State::Restarting);
+    EXPECT_EQ(m_events.mid(4), (QStringList{"endUpgrade", "restartRequested"}));
+    ASSERT_EQ(m_launched.size(), 1);
+    EXPECT_TRUE(QFileInfo(m_launched[0]).isExecutable());
+    EXPECT_NE(QFileInfo(m_launched[0]).absolutePath(), m_dir.path());
+    EXPECT_EQ(m_launchArgs.mid(1),
+              (QStringList{m_program, "+/afterupgrade0", m_dir.filePath("a.dat.uTMP")}));
+    EXPECT_TRUE(m_launchArgs[0].startsWith("--pid="));
+}
+
+TEST_F(AutoUpgrader, AnotherCheckWhileBusyIsIgnored)
+{
+    m_mirror.put("/update/vantorin3.inf", "#version=300\r\n#url=x\r\n");
+    m_up->checkUpdate();
+    m_up->checkUpdate();
+    ASSERT_TRUE(waitUntil([this] { return !m_up->isBusy(); }));
+    EXPECT_EQ(m_mirror.hits().size(), 1u);
+}
+
+struct ListCase
+{
+    const char* name;
+    std::string keys;
+    QStringList expectedFiles;
+};
+
+class AutoUpgraderList : public AutoUpgrader, public testing::WithParamInterface<ListCase>
+{};
+
+TEST_P(AutoUpgraderList, DownloadsListedFiles)
+{
+    for (const char* f : {"a.dat", "b.dat", "c.dat"})
+        m_mirror.put(std::string("/bin/") + f, f);
+    std::string info = "#version=301\n";
+    const std::string keys = GetParam().keys;
+    for (size_t i = 0; i < keys.size(); i += 2) {
+        const std::string key = keys[i] == '-' ? "url" : "url" + std::string(1, keys[i]);
+        info += "#" + key + "=" + fileUrl(std::string(1, keys[i + 1]) + ".dat") + "\n";
+    }
+    m_up->setWizardEnabled(false);
+    check(info);
+    EXPECT_EQ(m_up->state(), State::Restarting) << m_events.join(';').toStdString();
+    EXPECT_EQ(uTmpFiles(), GetParam().expectedFiles);
+    EXPECT_EQ(m_launchArgs.size(), 3 + GetParam().expectedFiles.size());
+}
+
+// keys: pairs of (url suffix, '-' for plain url) and file letter.
+INSTANTIATE_TEST_SUITE_P(Mirror, AutoUpgraderList,
+                         testing::Values(ListCase{"urlUrl1Url2", "-a1b2c", {"a.dat.uTMP", "c.dat.uTMP"}},
+                                         ListCase{"url1ToUrl3", "1a2b3c",
+                                                  {"a.dat.uTMP", "b.dat.uTMP", "c.dat.uTMP"}}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(AutoUpgrader, MethodTwoOpensTheFirstAddressInTheBrowser)
+{
+    const std::string page = m_mirror.url("/release.htm").substr(7); // without "http://"
+    check("#version=301\r\n#method=\r\n#redirect=Yes\r\n#url=" + page + "\r\n");
+    EXPECT_EQ(m_opened, QStringList{QString::fromStdString("http://" + page)});
+    EXPECT_EQ(m_events, (QStringList{"beginUpgrade", "browserOpened"}));
+    EXPECT_EQ(m_mirror.hits().size(), 1u); // only the info file
+}
+
+TEST_F(AutoUpgrader, LaterLeavesEverythingAlone)
+{
+    m_answers[Kind::AskUpgrade] = false;
+    check("#version=301\r\n#url=" + fileUrl("a.dat") + "\r\n");
+    EXPECT_EQ(m_events, (QStringList{"beginUpgrade", "laterUpgrade"}));
+    EXPECT_EQ(m_mirror.hits().size(), 1u);
+}
+
+TEST_F(AutoUpgrader, HandlerMayPostpone)
+{
+    QObject::connect(m_up.get(), &TauAutoUpgrader::beginUpgrade, m_up.get(),
+                     [this] { m_up->postpone(); });
+    check("#version=301\r\n#url=" + fileUrl("a.dat") + "\r\n");
+    EXPECT_EQ(m_events, (QStringList{"beginUpgrade", "laterUpgrade"}));
+    EXPECT_TRUE(m_prompts.empty());
+}
+
+TEST_F(AutoUpgrader, MissingInfoFileShowsNothing)
+{
+    m_up->checkUpdate();
+    ASSERT_TRUE(waitUntil([this] { return !m_up->isBusy(); }));
+    EXPECT_EQ(m_events, QStringList{QStringLiteral("noInfoFile 404")});
+    EXPECT_TRUE(m_prompts.empty());
+}
+
+TEST_F(AutoUpgrader, UnreachableMirrorShowsNothing)
+{
+    int port = 0;
+    {
+        TestServer gone;
+        port = gone.start();
+    }
+    m_up->setInfoFileUrl("http://127.0.0.1:" + QByteArray::number(port) + "/vantorin3.inf");
+    m_up->checkUpdate();
+    ASSERT_TRUE(waitUntil([this] { return !m_up->isBusy(); }));
+    EXPECT_EQ(m_events, QStringList{QStringLiteral("hostUnreachable")});
+    EXPECT_TRUE(m_prompts.empty());
+}
+
+class AutoUpgraderLostFile : public AutoUpgrader, public testing::WithParamInterface<bool>
+{};
+
+TEST_P(AutoUpgraderLostFile, AsksToSkip)
+{
+    const bool skip = GetParam();
+    m_answers[Kind::SkipLostFile] = skip;
+    m_mirror.put("/bin/a.dat", "a");
+    m_mirror.put("/bin/c.dat", "c");
+    check("#version=301\n#url1=" + fileUrl("a.dat") + "\n#url2=" + fileUrl("missing.dat") +
+          "\n#url3=" + fileUrl("c.dat") + "\n");
+    ASSERT_TRUE(prompted(Kind::SkipLostFile));
+    const UpgradePrompt& p = m_prompts.back();
+    EXPECT_EQ(p.caption, QStringLiteral("Error #404"));
+    EXPECT_EQ(p.text, QStringLiteral("File missing.dat not found or inaccessible.\n\nTry to skip "
+                                     "this file and continue upgrade?"));
+    EXPECT_TRUE(m_events.contains(QStringLiteral("lostFile 404")));
+    if (skip) {
+        EXPECT_EQ(m_up->state(), State::WaitingForFinish);
+        EXPECT_EQ(uTmpFiles(), (QStringList{"a.dat.uTMP", "c.dat.uTMP"}));
+    } else {
+        EXPECT_EQ(m_events.back(), QStringLiteral("aborted"));
+        EXPECT_TRUE(uTmpFiles().isEmpty()); // the first file is not left behind
+        EXPECT_EQ(m_mirror.hits().size(), 3u);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Answer, AutoUpgraderLostFile, testing::Values(true, false),
+                         [](const auto& info) { return info.param ? "Skip" : "Abort"; });
+
+TEST_F(AutoUpgrader, ShortFileIsConnectionLost)
+{
+    m_mirror.put("/bin/a.dat", "a");
+    check("#version=301\n#url1=" + fileUrl("a.dat") + "\n#url2=" + m_mirror.url("/short.dat") +
+          "\n");
+    EXPECT_TRUE(m_events.contains(QStringLiteral("connLost")));
+    EXPECT_EQ(m_events.back(), QStringLiteral("aborted"));
+    ASSERT_TRUE(prompted(Kind::ConnectionLost));
+    EXPECT_EQ(m_prompts.back().caption, QStringLiteral("Application update wizard"));
+    EXPECT_EQ(m_prompts.back().icon, UpgradePrompt::Icon::Error);
+    EXPECT_TRUE(uTmpFiles().isEmpty());
+    EXPECT_TRUE(m_launched.isEmpty());
+}
+
+TEST_F(AutoUpgrader, CancelWhileDownloadingRemovesFiles)
+{
+    m_mirror.put("/bin/a.dat", "a");
+    m_mirror.put("/update/vantorin3.inf",
+                 "#version=301\n#url=" + fileUrl("a.dat") + "\n#url2=" + m_mirror.url("/slow.dat"));
+    m_up->checkUpdate();
+    ASSERT_TRUE(waitUntil([this] { return !m_progress.empty() && m_progress.back().fileIndex == 1; }));
+    EXPECT_EQ(m_up->abortQuestion().text,
+              QStringLiteral("The update is not completed.\nWould you like to abort upgrading?"));
+    m_up->abort();
+    EXPECT_EQ(m_up->state(), State::Idle);
+    EXPECT_EQ(m_events.back(), QStringLiteral("aborted"));
+    // The stopped transfer removes its partial file on the worker thread.
+    EXPECT_TRUE(waitUntil([this] { return uTmpFiles().isEmpty(); }));
+}
+
+struct UnsafeCase
+{
+    const char* name;
+    const char* path;
+};
+
+class AutoUpgraderUnsafe : public AutoUpgrader, public testing::WithParamInterface<UnsafeCase>
+{};
+
+TEST_P(AutoUpgraderUnsafe, RefusesFileName)
+{
+    m_mirror.put("/bin/a.dat", "a");
+    check("#version=301\n#url=" + fileUrl("a.dat") + "\n#url2=" + m_mirror.url(GetParam().path) +
+          "\n");
+    EXPECT_EQ(m_events, QStringList{QStringLiteral("aborted")});
+    EXPECT_TRUE(m_prompts.empty());
+    EXPECT_EQ(m_mirror.hits().size(), 1u);
+}
+
+INSTANTIATE_TEST_SUITE_P(Names, AutoUpgraderUnsafe,
+                         testing::Values(UnsafeCase{"empty", "/bin/"}, UnsafeCase{"dot", "/bin/."},
+                                         UnsafeCase{"dotDot", "/bin/.."},
+                                         UnsafeCase{"backslash", "/bin/..\\..\\x"}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(AutoUpgrader, ProtectedFileAsksForCredentials)
+{
+    m_credentials = {QStringLiteral("user"), QStringLiteral("pw")};
+    m_up->setHttpUsername(QStringLiteral("old"));
+    check("#version=301\n#url=" + m_mirror.url("/secret.dat") + "\n");
+    EXPECT_EQ(m_up->state(), State::WaitingForFinish) << m_events.join(';').toStdString();
+    ASSERT_EQ(m_credentialPrompts.size(), 1u);
+    EXPECT_EQ(m_credentialPrompts[0].caption, QStringLiteral("Enter password"));
+    EXPECT_EQ(m_credentialPrompts[0].user, QStringLiteral("old"));
+    EXPECT_EQ(m_up->httpUsername(), QStringLiteral("user"));
+    EXPECT_EQ(m_dir.readFile("secret.dat.uTMP"), "protected");
+}
+
+TEST_F(AutoUpgrader, CancelledCredentialsAbort)
+{
+    check("#version=301\n#url=" + m_mirror.url("/secret.dat") + "\n");
+    EXPECT_EQ(m_events, (QStringList{"beginUpgrade", "fileStarted 0/1 secret.dat",
+                                     "passwordRequest", "aborted"}));
+    EXPECT_TRUE(uTmpFiles().isEmpty());
+}
+
+TEST_F(AutoUpgrader, AfterRestartParameter)
+{
+    int raised = 0;
+    QObject::connect(m_up.get(), &TauAutoUpgrader::afterRestart, [&] { ++raised; });
+    EXPECT_FALSE(m_up->handleAfterRestart({"vantorin"}));
+    EXPECT_FALSE(m_up->handleAfterRestart({"/afterupgrade"}));
+    EXPECT_TRUE(m_up->handleAfterRestart({"vantorin", "/afterupgrade"}));
+    EXPECT_EQ(raised, 1);
+}
+
+} // namespace

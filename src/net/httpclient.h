@@ -3,7 +3,6 @@
 #include <QByteArray>
 #include <QObject>
 #include <QString>
-
 #include <atomic>
 #include <memory>
 #include <stdexcept>
@@ -12,11 +11,13 @@
 // answer from a client that does not follow redirects.
 class HttpError : public std::runtime_error
 {
-public:
-    HttpError(const std::string& what, int status = 0) : std::runtime_error(what), m_status(status) {}
+  public:
+    HttpError(const std::string& what, int status = 0) : std::runtime_error(what), m_status(status)
+    {
+    }
     int status() const { return m_status; }
 
-private:
+  private:
     int m_status;
 };
 
@@ -34,7 +35,7 @@ struct ProxySettings
 class HttpClient : public QObject
 {
     Q_OBJECT
-public:
+  public:
     HttpClient(QString name, bool followRedirects, bool progressEvents, QObject* parent = nullptr);
     ~HttpClient() override;
 
@@ -50,17 +51,24 @@ public:
     // When cancel is given and becomes true, the fetch stops soon and throws HttpError.
     QByteArray get(const QByteArray& url, const std::atomic<bool>* cancel = nullptr);
 
-    // Address as it goes on the wire: blank, control bytes, DEL and bytes above 127 as %XX,
-    // every other byte unchanged.
+    // Address as it goes on the wire: in the request target, blank, control bytes, DEL and bytes
+    // above 127 as %XX (and "#" inside the query, which would otherwise cut it short); every
+    // other byte, existing %XX escapes included, unchanged.
     static QByteArray wireForm(const QByteArray& url);
 
-signals:
+    // A body larger than this fails the get instead of filling memory (default 64 MiB).
+    void setMaxBodySize(qint64 bytes);
+    qint64 maxBodySize() const;
+
+  signals:
+    // Emitted only by instances with progress events, in this order for one get: status
+    // changes, workBegin (expected size, -1 when not announced), work (bytes so far), workEnd.
     void status(const QString& text);
     void workBegin(qint64 expected);
     void work(qint64 soFar);
     void workEnd();
 
-private:
+  private:
     struct Private;
     QString m_name;
     bool m_followRedirects;
@@ -71,12 +79,12 @@ private:
 // The seven instances with their fixed settings; index 1..7.
 class HttpClients
 {
-public:
+  public:
     HttpClients();
     ~HttpClients();
-    HttpClient* client(int n) const; // 1..7, nullptr otherwise
+    HttpClient* client(int n) const;               // 1..7, nullptr otherwise
     HttpClient* byName(const QString& name) const; // "IdHTTP3"
 
-private:
+  private:
     std::unique_ptr<HttpClient> m_clients[7];
 };

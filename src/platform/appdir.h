@@ -2,7 +2,8 @@
 
 #include <QString>
 
-// The folder of the executable, where the shipped files lie.
+// The folder of the executable, where the shipped files lie, and where the files that the
+// program writes live.
 namespace AppDir {
 
 // The executable's folder with its trailing separator.
@@ -11,5 +12,19 @@ QString exeDir();
 QString filePath(const QString& name);
 // Overrides the folder (tests and the command-line tool's --dir); empty restores it.
 void setExeDir(const QString& dir);
+
+// The user's own data folder with its trailing separator (shared by every program of
+// the suite), used when the executable's folder cannot be written.
+QString userDataDir();
+// Overrides it (tests); empty restores it.
+void setUserDataDir(const QString& dir);
+
+// Where a file that the program writes (settings, engine flags, favourites ...) lives.
+// A copy the user already has in the data folder wins; otherwise beside the executable
+// when that folder can be written; otherwise in the user's data folder, where the shipped
+// file is copied first so that its contents carry over.
+QString writablePath(const QString& name);
+// Where to read such a file: the user's copy when there is one, else beside the executable.
+QString readPath(const QString& name);
 
 } // namespace AppDir

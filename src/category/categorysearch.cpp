@@ -1,0 +1,45 @@
+#include "category/categorysearch.h"
+
+#include "category/addresstrim.h"
+#include "category/categorytable.h"
+
+namespace CategorySearch {
+
+QByteArray engineAddress(const QByteArray& url, const QByteArray& keyword, const QByteArray& url2)
+{
+    return trimAddress(url + keyword + url2);
+}
+
+QList<QByteArray> addresses(int category, const QByteArray& keyword, const QList<bool>& ticks,
+                            const HalvesReader& read)
+{
+    QList<QByteArray> result;
+    if (category < 0 || category >= CategoryTable::count())
+        return result;
+    const QList<CategoryTable::Engine>& engines = CategoryTable::categories().at(category).engines;
+    for (qsizetype i = 0; i < engines.size() && i < ticks.size(); ++i) {
+        if (!ticks.at(i))
+            continue;
+        QByteArray urlSection = engines.at(i).section;
+        QByteArray url2Section = urlSection;
+        if (category == CategoryTable::StockCategory && i == 0) {
+            urlSection = CategoryTable::StockUrlSection;
+            url2Section = CategoryTable::StockUrl2Section;
+        }
+        result.append(engineAddress(read(urlSection, "URL"), keyword, read(url2Section, "URL2")));
+    }
+    return result;
+}
+
+Run search(const QByteArray& typedKeyword, const QByteArray& convertedKeyword, int category,
+           const QList<bool>& ticks, const HalvesReader& read)
+{
+    Run run;
+    if (typedKeyword.isEmpty())
+        return run;
+    run.showBrowser = true;
+    run.addresses = addresses(category, convertedKeyword, ticks, read);
+    return run;
+}
+
+} // namespace CategorySearch

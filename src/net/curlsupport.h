@@ -1,0 +1,21 @@
+#pragma once
+
+#include <QByteArray>
+#include <curl/curl.h>
+
+// Shared pieces of the two libcurl users (HTTP client and downloader).
+namespace CurlSupport {
+
+// curl_global_init exactly once, whichever thread gets here first.
+void ensureGlobalInit();
+
+// Settings every easy handle of this program gets: no signals, http/https only (also on
+// redirects), HTTP/1.1, the address sent exactly as given (no dot-segment folding).
+void applyCommonOptions(CURL* easy);
+
+// Address as it goes on the wire: in the request target (everything after host and port),
+// blank, control bytes, DEL and bytes above 127 become %XX, and so does "#" inside the query
+// (it would otherwise end the query); every other byte stays exactly as it is.
+QByteArray wireForm(const QByteArray& url);
+
+} // namespace CurlSupport

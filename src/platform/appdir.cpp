@@ -1,0 +1,124 @@
+#include "platform/appdir.h"
+
+#include "platform/ini.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QMutex>
+#include <QMutexLocker>
+#include <QStandardPaths>
+
+#include <fcntl.h>
+#include <unistd.h>
+
+namespace {
+
+struct Dirs
+{
+    QMutex mutex;
+    QString exeOverride;
+    QString userOverride;
+};
+
+Dirs& dirs()
+{
+    static Dirs d;
+    return d;
+}
+
+QString withSlash(QString dir)
+{
+    if (!dir.endsWith(QLatin1Char('/')))
+        dir += QLatin1Char('/');
+    return dir;
+}
+
+// Trying is the only sure test: permission bits say nothing about read-only mounts,
+// and nothing at all for root.
+bool folderWritable(const QString& dir)
+{
+    const QByteArray probe = QFile::encodeName(dir + QStringLiteral(".vantorin-probe-XXXXXX"));
+    QByteArray name = probe;
+    const int fd = ::mkstemp(name.data());
+    if (fd < 0)
+        return false;
+    ::close(fd);
+    ::unlink(name.constData());
+    return true;
+}
+
+} // namespace
+
+namespace AppDir {
+
+QString exeDir()
+{
+    {
+        QMutexLocker lock(&dirs().mutex);
+        if (!dirs().exeOverride.isEmpty())
+            return dirs().exeOverride;
+    }
+    if (QCoreApplication::instance())
+        return withSlash(QCoreApplication::applicationDirPath());
+    static const QString fromProc =
+        withSlash(QFileInfo(QFile::symLinkTarget(QStringLiteral("/proc/self/exe"))).absolutePath());
+    return fromProc;
+}
+
+QString filePath(const QString& name)
+{
+    return exeDir() + name;
+}
+
+void setExeDir(const QString& dir)
+{
+    QMutexLocker lock(&dirs().mutex);
+    dirs().exeOverride = dir.isEmpty() ? QString() : withSlash(dir);
+}
+
+QString userDataDir()
+{
+    {
+        QMutexLocker lock(&dirs().mutex);
+        if (!dirs().userOverride.isEmpty())
+            return dirs().userOverride;
+    }
+    // Not the per-application location: the program and its command-line tool must share it.
+    return withSlash(QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation) +
+                     QStringLiteral("/vantorin"));
+}
+
+void setUserDataDir(const QString& dir)
+{
+    QMutexLocker lock(&dirs().mutex);
+    dirs().userOverride = dir.isEmpty() ? QString() : withSlash(dir);
+}
+
+QString writablePath(const QString& name)
+{
+    const QString user = userDataDir() + name;
+    if (QFileInfo::exists(user))
+        return user;
+    const QString shipped = filePath(name);
+    const QFileInfo shippedInfo(shipped);
+    if (folderWritable(exeDir()) && (!shippedInfo.exists() || shippedInfo.isWritable()))
+        return shipped;
+    QDir().mkpath(userDataDir());
+    if (shippedInfo.exists()) {
+        QFile in(shipped);
+        if (in.open(QIODevice::ReadOnly))
+            writeFileAtomically(user, in.readAll(),
+                                QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+    }
+    return user;
+}
+
+QString readPath(const QString& name)
+{
+    const QString user = userDataDir() + name;
+    return QFileInfo::exists(user) ? user : filePath(name);
+}
+
+} // namespace AppDir

@@ -1,0 +1,252 @@
+#include "search/recordfile.h"
+
+#include "platform/ini.h"
+
+#include <QFile>
+
+#include <cstring>
+
+namespace RecordFile {
+namespace {
+
+// An occurrence counts when the same character is not directly before or after it; the
+// last position of the line always counts.
+bool isLone(const QByteArray& text, qsizetype pos)
+{
+    const char c = text[pos];
+    if (pos == text.size() - 1)
+        return true;
+    if (pos > 0 && text[pos - 1] == c)
+        return false;
+    return text[pos + 1] != c;
+}
+
+int loneCount(const QByteArray& text, char c)
+{
+    int count = 0;
+    for (qsizetype pos = text.indexOf(c); pos >= 0; pos = text.indexOf(c, pos + 1)) {
+        if (isLone(text, pos))
+            ++count;
+    }
+    return count;
+}
+
+// The first lone double quote of the text that starts at start (which has no character
+// before it). noLoneFrom remembers where an earlier search found none, so that searches
+// from later starts on the same line do not scan the same stretch again.
+qsizetype loneQuoteFrom(const QByteArray& line, qsizetype start, qsizetype& noLoneFrom)
+{
+    const qsizetype last = line.size() - 1;
+    qsizetype j = line.indexOf('"', start);
+    if (j == start) {
+        if (j == last || line[j + 1] != '"')
+            return j;
+        j = line.indexOf('"', j + 1);
+    }
+    for (; j >= 0; j = line.indexOf('"', j + 1)) {
+        if (noLoneFrom >= 0 && j >= noLoneFrom)
+            break;
+        if (j == last || (line[j - 1] != '"' && line[j + 1] != '"'))
+            return j;
+    }
+    noLoneFrom = start + 1;
+    return -1;
+}
+
+void setError(QString* errorText, const QString& text)
+{
+    if (errorText)
+        *errorText = text;
+}
+
+// Splits a file into lines at LF, a CR before it dropped, without holding the whole file.
+class LineReader
+{
+public:
+    explicit LineReader(QFile& file) : m_file(file) {}
+
+    // False at the end of the file or on a read error (see failed()).
+    bool next(QByteArray& line)
+    {
+        for (;;) {
+            const qsizetype nl = m_buffer.indexOf('\n', m_pos);
+            if (nl >= 0) {
+                take(line, nl);
+                m_pos = nl + 1;
+                return true;
+            }
+            if (m_eof) {
+                if (m_pos >= m_buffer.size())
+                    return false;
+                take(line, m_buffer.size());
+                m_pos = m_buffer.size();
+                return true;
+            }
+            m_buffer.remove(0, m_pos);
+            m_pos = 0;
+            const qsizetype old = m_buffer.size();
+            m_buffer.resize(old + Chunk);
+            const qint64 n = m_file.read(m_buffer.data() + old, Chunk);
+            if (n < 0) {
+                m_failed = true;
+                m_buffer.resize(old);
+                return false;
+            }
+            m_buffer.resize(old + n);
+            m_eof = n == 0;
+        }
+    }
+    bool failed() const { return m_failed; }
+
+private:
+    void take(QByteArray& line, qsizetype end)
+    {
+        qsizetype len = end - m_pos;
+        if (len > 0 && m_buffer[end - 1] == '\r' && end < m_buffer.size())
+            --len;
+        line = m_buffer.mid(m_pos, len);
+    }
+
+    static constexpr qsizetype Chunk = 1 << 20;
+    QFile& m_file;
+    QByteArray m_buffer;
+    qsizetype m_pos = 0;
+    bool m_eof = false;
+    bool m_failed = false;
+};
+
+} // namespace
+
+QString saveFileName(const QString& chosen)
+{
+    return chosen + QStringLiteral(".KVX");
+}
+
+QByteArray serialize(const RecordList& list)
+{
+    const char delimiter = list.effectiveDelimiter();
+    QByteArray out;
+    for (const ResultRow& row : list.rows) {
+        out += row.caption;
+        const qsizetype cells = std::min<qsizetype>(row.cells.size(), list.columnCount);
+        for (qsizetype k = 0; k < cells; ++k) {
+            out += delimiter;
+            out += row.cells[k];
+        }
+        out += "\r\n";
+    }
+    return out;
+}
+
+SaveResult save(const RecordList& list, const QString& chosen, QString* errorText)
+{
+    if (list.columnCount <= 0 || list.rows.isEmpty())
+        return SaveResult::NothingToSave;
+    QString why;
+    const auto permissions = QFileDevice::ReadOwner | QFileDevice::WriteOwner |
+                             QFileDevice::ReadGroup | QFileDevice::ReadOther;
+    if (!writeFileAtomically(saveFileName(chosen), serialize(list), permissions, &why)) {
+        setError(errorText, QStringLiteral("File cannot be saved: ") + why);
+        return SaveResult::Failed;
+    }
+    return SaveResult::Saved;
+}
+
+char detectDelimiter(const QByteArray& line1, const QByteArray& line2)
+{
+    char found = 0;
+    int best = 0;
+    for (char c : {',', ';', '#', '\t', '|'}) {
+        const int count = loneCount(line1, c);
+        if (count == loneCount(line2, c) && count > best) {
+            found = c;
+            best = count;
+        }
+    }
+    return found;
+}
+
+void appendLine(RecordList& list, const QByteArray& line, char delimiter)
+{
+    // Positions into the line instead of cutting it, so that a line of many fields costs
+    // time in proportion to its length.
+    ResultRow row;
+    qsizetype p = 0;
+    qsizetype noLoneFrom = -1;
+    int i = 0;
+    while (line.indexOf(delimiter, p) >= 0) {
+        QByteArray field;
+        if (line[p] == '"') {
+            const qsizetype start = p + 1;
+            const qsizetype quote = loneQuoteFrom(line, start, noLoneFrom);
+            if (quote >= 0) {
+                field = line.mid(start, quote - start);
+                p = quote + 1;
+            } else {
+                p = start;
+            }
+        } else {
+            field = line.mid(p, line.indexOf(delimiter, p) - p);
+            if (i >= 1 && list.columnCount < i + 2)
+                ++list.columnCount;
+        }
+        if (i == 0)
+            row.caption = field;
+        else
+            row.cells.append(field);
+        const qsizetype next = line.indexOf(delimiter, p);
+        if (next >= 0)
+            p = next + 1;
+        ++i;
+    }
+    QByteArray rest = line.mid(p);
+    if (!rest.isEmpty()) {
+        if (rest.startsWith('"'))
+            rest.remove(0, 1);
+        if (rest.endsWith('"'))
+            rest.chop(1);
+        if (!rest.isEmpty()) {
+            if (i == 0)
+                row.caption = rest;
+            else
+                row.cells.append(rest);
+        } else if (i >= 1) {
+            row.cells.append(QByteArray());
+        }
+    }
+    list.rows.append(std::move(row));
+}
+
+bool open(RecordList& list, const QString& path, QString* errorText)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly)) {
+        setError(errorText, QString::fromLatin1(CannotOpen));
+        return false;
+    }
+    char delimiter = list.delimiter;
+    if (!delimiter) {
+        LineReader head(file);
+        QByteArray line1;
+        QByteArray line2;
+        if (head.next(line1))
+            head.next(line2);
+        list.delimiter = detectDelimiter(line1, line2);
+        delimiter = list.effectiveDelimiter();
+        if (!file.seek(0)) {
+            setError(errorText, QStringLiteral("File cannot be read: ") + file.errorString());
+            return false;
+        }
+    }
+    LineReader reader(file);
+    QByteArray line;
+    while (reader.next(line))
+        appendLine(list, line, delimiter);
+    if (reader.failed()) {
+        setError(errorText, QStringLiteral("File cannot be read: ") + file.errorString());
+        return false;
+    }
+    return true;
+}
+
+} // namespace RecordFile

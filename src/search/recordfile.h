@@ -1,0 +1,54 @@
+#pragma once
+
+#include "search/resultrow.h"
+
+#include <QByteArray>
+#include <QList>
+#include <QString>
+
+// The state of a result list that record files read and write: its rows, its number of
+// columns and its delimiter character (unset until a read detects one).
+struct RecordList
+{
+    QList<ResultRow> rows;
+    int columnCount = 6;  // the main list's columns: URL, Title, Search, (marker), Contents, :::
+    char delimiter = 0;   // 0: unset, "," is used
+
+    char effectiveDelimiter() const { return delimiter ? delimiter : ','; }
+    bool operator==(const RecordList&) const = default;
+};
+
+// Result record files ("*.KVX"): no header, one CRLF-ended line per row, fields joined by the
+// list's delimiter, nothing quoted on writing.
+namespace RecordFile {
+
+enum class SaveResult { Saved, NothingToSave, Failed };
+
+// The name written for the name chosen in the save dialog: ".KVX" is always appended.
+QString saveFileName(const QString& chosen);
+
+// The file's bytes: caption, then each cell k (1-based) while the list has at least k
+// columns and the row at least k cells, each after the delimiter; CRLF after every row.
+QByteArray serialize(const RecordList& list);
+
+// Saves the list to saveFileName(chosen). An empty list (no rows or no columns) writes
+// nothing. The file is replaced through a temporary file, so a failed save leaves what
+// was there; errorText then says why.
+SaveResult save(const RecordList& list, const QString& chosen, QString* errorText = nullptr);
+
+// The delimiter the first two lines agree on, or 0 when none qualifies.
+char detectDelimiter(const QByteArray& line1, const QByteArray& line2);
+
+// Splits one line (without its line end) into a row and appends it to the list, adding
+// untitled columns as the fields need them.
+void appendLine(RecordList& list, const QByteArray& line, char delimiter);
+
+// Reads a record file and appends its rows (the list is not cleared); detects the list's
+// delimiter first when it is unset. Returns false with errorText "File cannot be opened"
+// when the file cannot be opened (the list unchanged), or with another text when reading
+// fails midway (the rows read so far stay).
+bool open(RecordList& list, const QString& path, QString* errorText = nullptr);
+
+inline constexpr char CannotOpen[] = "File cannot be opened";
+
+} // namespace RecordFile

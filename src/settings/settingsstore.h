@@ -1,0 +1,114 @@
+#pragma once
+
+#include <QByteArray>
+#include <QList>
+#include <QString>
+
+// The user's preferences in Quorvane.ini. There is no cache: every read and write opens the
+// file afresh, and every write goes straight to it, so what one operation writes is what the
+// next one reads. Values are 8-bit text as the file holds them.
+namespace Settings {
+
+struct BoolKey
+{
+    const char* section;
+    const char* key;
+    bool def;
+};
+struct IntKey
+{
+    const char* section;
+    const char* key;
+    int def;
+};
+// Colours are ints with red in the low byte, then green, then blue.
+using ColorKey = IntKey;
+struct TextKey
+{
+    const char* section;
+    const char* key;
+    const char* defUtf8; // turned into the 8-bit character set when used
+};
+
+inline constexpr BoolKey CloseApp{"hintform", "closeapp", true};
+inline constexpr BoolKey CloseAll{"hintform", "closeall", true};
+inline constexpr BoolKey Maximized{"formstate", "max", true};
+inline constexpr TextKey FontName{"Font", "FontName", "宋体"};
+inline constexpr IntKey FontSize{"Font", "FontSize", 9};
+inline constexpr TextKey FontName2{"Font", "FontName2", "宋体"};
+inline constexpr IntKey FontSize2{"Font", "FontSize2", 9};
+inline constexpr ColorKey Font2Color{"Font", "Font2_Color", 8388736};     // purple
+inline constexpr ColorKey UrlColor{"URL", "URL_Color", 11426651};         // 91, 91, 174
+inline constexpr ColorKey MainpanColor{"Mainpan", "Mainpan_Color", 16777215}; // white
+inline constexpr BoolKey UseProxy{"netproxy", "Use_Proxy", false};
+inline constexpr TextKey ProxyServer{"netproxy", "ProxyServer", ""};
+inline constexpr TextKey ProxyUsername{"netproxy", "ProxyUsername", ""};
+inline constexpr TextKey ProxyPassword{"netproxy", "ProxyPassword", ""};
+inline constexpr IntKey ProxyPort{"netproxy", "ProxyPort", 80};
+// In the section with the empty name.
+inline constexpr TextKey OldSet{"", "OldSet", ""};
+
+// Every key of the file, with the table's defaults.
+struct Values
+{
+    bool closeApp = true;
+    bool closeAll = true;
+    bool maximized = true;
+    QByteArray fontName;  // "宋体" in the 8-bit character set
+    int fontSize = 9;
+    QByteArray fontName2; // as fontName
+    int fontSize2 = 9;
+    int font2Color = 8388736;
+    int urlColor = 11426651;
+    int mainpanColor = 16777215;
+    bool useProxy = false;
+    QByteArray proxyServer;
+    QByteArray proxyUsername;
+    QByteArray proxyPassword; // kept as typed
+    int proxyPort = 80;
+    QByteArray oldSet;
+
+    static Values defaults();
+    bool operator==(const Values&) const = default;
+};
+
+constexpr int MaxStartPages = 9;
+
+class Store
+{
+public:
+    // The settings file where the program keeps it (see AppDir::writablePath).
+    Store();
+    // A given file (tests, tools).
+    explicit Store(QString path);
+
+    // Where reads and writes go.
+    QString readPath() const;
+    QString writePath() const;
+
+    bool read(const BoolKey& key) const;
+    int read(const IntKey& key) const;
+    QByteArray read(const TextKey& key) const;
+    // Each write creates the file (readable by its owner only) when missing; false when the
+    // file could not be written, which then keeps its old contents.
+    bool write(const BoolKey& key, bool value) const;
+    bool write(const IntKey& key, int value) const;
+    bool write(const TextKey& key, const QByteArray& value) const;
+
+    Values readAll() const;
+    // Every key, in the table's order; stops at the first failure.
+    bool writeAll(const Values& values) const;
+
+    // The start group of the user: the section userName + "startgroup"; its keys are counted
+    // (n) and the values of the keys named "0" .. n-1 returned in that order, by these names
+    // (a missing one is empty).
+    QList<QByteArray> readStartGroup(const QByteArray& userName) const;
+
+private:
+    QString m_path; // empty: the program's own file
+};
+
+// Entries "1" onward of a start group, each opened in a tab at start; at most nine.
+QList<QByteArray> startPagesToOpen(const QList<QByteArray>& startGroup);
+
+} // namespace Settings

@@ -1,5 +1,7 @@
 #include "upgrade/infofile.h"
 
+#include <QHash>
+
 namespace InfoFile {
 
 namespace {
@@ -50,14 +52,34 @@ QByteArray blockValue(const QByteArray& text, const QByteArray& key)
 
 QList<QByteArray> fileList(const QByteArray& text)
 {
+    // One pass finds where the first value of every url key starts. Looking each key up on
+    // its own scanned the whole text once per key, which a mirror listing many keys turned
+    // into minutes of work.
+    const QByteArray lower = text.toLower();
+    QHash<QByteArray, qsizetype> starts;
+    for (qsizetype at = lower.indexOf("#url"); at >= 0; at = lower.indexOf("#url", at + 1)) {
+        qsizetype end = at + 4;
+        while (end < lower.size() && lower[end] >= '0' && lower[end] <= '9')
+            ++end;
+        if (end < lower.size() && lower[end] == '=') {
+            const QByteArray key = lower.mid(at + 1, end - at - 1);
+            if (!starts.contains(key))
+                starts.insert(key, end + 1);
+        }
+    }
+    const auto valueOf = [&](const QByteArray& key) {
+        const auto it = starts.constFind(key);
+        return it == starts.cend() ? QByteArray() : lineFrom(text, it.value());
+    };
+
     QList<QByteArray> files;
     for (const char* key : {"url", "url0"}) {
-        const QByteArray v = value(text, key);
+        const QByteArray v = valueOf(key);
         if (!v.isEmpty())
             files << v;
     }
     for (int n = files.size() + 1;; ++n) {
-        const QByteArray v = value(text, "url" + QByteArray::number(n));
+        const QByteArray v = valueOf("url" + QByteArray::number(n));
         if (v.isEmpty())
             break;
         files << v;

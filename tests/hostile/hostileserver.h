@@ -79,7 +79,7 @@ inline void serve(Case c, RawServer& s, int fd, const std::string& head)
                        "body");
         break;
     case Case::ManyHeaders: {
-        std::string h = "HTTP/1.1 200 OK\r\n";
+        std::string h = "HTTP/1.1 200 OK\r\nContent-Type: text/html\r\n";
         for (int i = 0; i < 10000; ++i)
             h += "X-Header-" + std::to_string(i) + ": value\r\n";
         s.send(fd, h + "Content-Length: 2\r\nConnection: close\r\n\r\nok");

@@ -3,9 +3,13 @@
 // failed file download leaves no partial file, and memory stays bounded.
 #include "common/tempdir.h"
 #include "hostileserver.h"
+#include "common/netwait.h"
+#include "upgrade/tauautoupgrader.h"
 #include "upgrade/upgradetransfer.h"
 
+#include <QDir>
 #include <QFile>
+#include <QTimer>
 #include <future>
 #include <gtest/gtest.h>
 #include <iostream>
@@ -89,6 +93,88 @@ INSTANTIATE_TEST_SUITE_P(
                       UpgradeCase{Case::RedirectToFile, Outcome::BadStatus, Outcome::BadStatus},
                       UpgradeCase{Case::BadChunked, Outcome::Short, Outcome::Short},
                       UpgradeCase{Case::ResetMidBody, Outcome::Short, Outcome::Short}),
+    Hostile::CaseName());
+
+// A whole upgrade whose second release file lies on a hostile mirror: the upgrade ends with
+// the message of its failure and removes every file it downloaded, or completes where the
+// answer was still whole. (An endless file is left to the transfer test above: the upgrade's
+// own limit is 256 MiB.)
+struct SelfUpgradeCase
+{
+    Case which;
+    const char* lastEvent;
+};
+
+class SelfUpgradeHostile : public ::testing::TestWithParam<SelfUpgradeCase>
+{
+};
+
+TEST_P(SelfUpgradeHostile, EndsWithItsMessageAndLeavesNoPartialFiles)
+{
+    const SelfUpgradeCase param = GetParam();
+    NetWait::ensureApp();
+    auto hostile = Hostile::server(param.which);
+    const std::string info = "#version=9.9\r\n#url=" + std::string("http://127.0.0.1:") +
+                             "%PORT%/a.dat\r\n#url0=" + hostile->url("/b.dat") + "\r\n";
+    RawServer mirror([&info](RawServer& s, int fd, const std::string& head) {
+        std::string body = "file a";
+        if (head.rfind("GET /vantorin3.inf", 0) == 0) {
+            body = info;
+            body.replace(body.find("%PORT%"), 6, std::to_string(s.port()));
+        }
+        s.send(fd, RawServer::response(200, "OK", body));
+    });
+    TestDir dir;
+    const QString program = dir.createFile(QStringLiteral("vantorin"), "#!/bin/sh\n");
+
+    auto owned = std::make_unique<TauAutoUpgrader>();
+    TauAutoUpgrader& up = *owned;
+    up.setProgramPath(program);
+    up.setInfoFileUrl(QByteArray::fromStdString(mirror.url("/vantorin3.inf")));
+    up.setVersionNumber("3.0");
+    up.setWaitPid(0);
+    QStringList events;
+    up.setPromptHandler([&](const UpgradePrompt& p) {
+        events << QStringLiteral("prompt %1").arg(int(p.kind));
+        return p.kind == UpgradePrompt::Kind::AskUpgrade;
+    });
+    QObject::connect(&up, &TauAutoUpgrader::connLost, [&] { events << "connLost"; });
+    QObject::connect(&up, &TauAutoUpgrader::hostUnreachable, [&] { events << "hostUnreachable"; });
+    QObject::connect(&up, &TauAutoUpgrader::lostFile, [&] { events << "lostFile"; });
+    QObject::connect(&up, &TauAutoUpgrader::fileDone, [&] { events << "fileDone"; });
+    QObject::connect(&up, &TauAutoUpgrader::aborted, [&] { events << "aborted"; });
+
+    up.checkUpdate();
+    // The stall limit of the transfers is a minute: a hanging mirror is the user's to cancel.
+    QTimer::singleShot(2500, &up, [&up] { up.abort(); });
+    // The wizard then waits for its finish button with every file in.
+    ASSERT_TRUE(NetWait::until(
+        [&] { return !up.isBusy() || up.state() == TauAutoUpgrader::State::WaitingForFinish; },
+        10000));
+    std::cout << "outcome: " << events.join(QStringLiteral(", ")).toStdString() << std::endl;
+    ASSERT_FALSE(events.isEmpty());
+    EXPECT_EQ(events.last().toStdString(), param.lastEvent);
+    // A transfer still running stops with its owner and takes its partial file with it.
+    const bool aborted = events.last() == QLatin1String("aborted");
+    owned.reset();
+    if (aborted) {
+        const QStringList left = QDir(dir.path()).entryList({QStringLiteral("*.uTMP")}, QDir::Files);
+        EXPECT_TRUE(left.isEmpty()) << left.join(' ').toStdString();
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, SelfUpgradeHostile,
+    ::testing::Values(SelfUpgradeCase{Case::Silent, "aborted"},
+                      SelfUpgradeCase{Case::Trickle, "aborted"},
+                      SelfUpgradeCase{Case::ShortOfAnnounced, "aborted"},
+                      SelfUpgradeCase{Case::BadStatusLine, "aborted"},
+                      SelfUpgradeCase{Case::BadHeaders, "aborted"},
+                      SelfUpgradeCase{Case::ManyHeaders, "fileDone"},
+                      SelfUpgradeCase{Case::RedirectLoop, "aborted"},
+                      SelfUpgradeCase{Case::RedirectToFile, "aborted"},
+                      SelfUpgradeCase{Case::BadChunked, "aborted"},
+                      SelfUpgradeCase{Case::ResetMidBody, "aborted"}),
     Hostile::CaseName());
 
 } // namespace

@@ -59,6 +59,28 @@ int sweepLeftovers(const QString& dir, const QString& keep)
     return n;
 }
 
+// Runs a child that saves file in a loop, Iterations times, each killed after a random short
+// time. After each kill versionOf(contents, previous) names the state the file is in, -1 for
+// none; the next child saves on from there.
+void killLoop(TestDir& dir, const QString& file, int seed,
+              const std::function<void(int from)>& saves,
+              const std::function<int(const QByteArray& contents, int previous)>& versionOf)
+{
+    std::mt19937 random(seed);
+    int hit = 0;
+    int version = versionOf(dir.readFile(file), 0);
+    ASSERT_GE(version, 0);
+    for (int i = 0; i < Iterations; ++i) {
+        killDuring([&] { saves(version); }, random, 4000);
+        const QByteArray now = readAll(dir.filePath(file));
+        const int found = versionOf(now, version);
+        ASSERT_GE(found, 0) << "iteration " << i << ": " << now.left(120).toStdString();
+        version = found;
+        hit += sweepLeftovers(dir.path(), file);
+    }
+    std::cout << "kills inside a write: " << hit << " of " << Iterations << std::endl;
+}
+
 // Version v of a value: its length and letter both follow from v.
 QByteArray valueOf(int v)
 {
@@ -73,72 +95,46 @@ QByteArray settingsText(int v)
 TEST(KillDuringWrite, SettingsWrite)
 {
     TestDir dir;
-    const QString path = dir.filePath(QStringLiteral("Quorvane.ini"));
-    dir.createFile(QStringLiteral("Quorvane.ini"), settingsText(0));
-    std::mt19937 random(9);
-    int hit = 0;
-    int version = 0; // the child's saves go on from the last version found
-    for (int i = 0; i < Iterations; ++i) {
-        const int start = version;
-        killDuring(
-            [&] {
-                IniFile ini(path);
-                for (int v = start + 1;; ++v)
-                    ini.writeString("s", "k", valueOf(v));
-            },
-            random, 4000);
-        const QByteArray now = readAll(path);
-        int found = -1;
-        const qsizetype frame = settingsText(0).size() - valueOf(0).size();
-        for (int v = start; v < start + 100000 && found < 0; ++v)
-            if (now.size() == frame + valueOf(v).size() && now == settingsText(v))
-                found = v;
-        ASSERT_GE(found, 0) << "iteration " << i << ": " << now.left(80).toStdString();
-        version = found;
-        hit += sweepLeftovers(dir.path(), QStringLiteral("Quorvane.ini"));
-    }
-    std::cout << "kills inside a write: " << hit << " of " << Iterations << std::endl;
+    const QString path = dir.createFile(QStringLiteral("Quorvane.ini"), settingsText(0));
+    killLoop(
+        dir, QStringLiteral("Quorvane.ini"), 9,
+        [&](int from) {
+            IniFile ini(path);
+            for (int v = from + 1;; ++v)
+                ini.writeString("s", "k", valueOf(v));
+        },
+        [](const QByteArray& now, int previous) {
+            const qsizetype frame = settingsText(0).size() - valueOf(0).size();
+            for (int v = previous; v < previous + 100000; ++v)
+                if (now.size() == frame + valueOf(v).size() && now == settingsText(v))
+                    return v;
+            return -1;
+        });
 }
 
-// fastsetup.dat as the engine set-up saves it: one "num" flag per engine section.
-const char* const Engines[] = {"Sina",  "Sohu",   "Yahoo", "Google", "Baidu", "Zhongsou",
-                               "Tom",   "Netease", "Lycos", "Excite", "Hotbot", "Altavista"};
-
-QByteArray fastsetupText(unsigned mask)
-{
-    QByteArray text;
-    for (int e = 0; e < 12; ++e)
-        text += QByteArray("[") + Engines[e] + "]\r\nnum=" +
-                ((mask >> e) & 1 ? "true" : "false") + "\r\n";
-    return text;
-}
-
+// fastsetup.dat as shipped, saved the way the engine set-up does: every engine's "num" flag
+// written in turn. Whole states differ from the shipped file only in the flags.
 TEST(KillDuringWrite, FastsetupSave)
 {
+    QFile shipped(QStringLiteral(VANTORIN_BIN_DIR "/fastsetup.dat"));
+    ASSERT_TRUE(shipped.open(QIODevice::ReadOnly)) << "fastsetup.dat must lie beside the tests";
+    const QByteArray original = shipped.readAll();
     TestDir dir;
-    const QString path = dir.filePath(QStringLiteral("fastsetup.dat"));
-    dir.createFile(QStringLiteral("fastsetup.dat"), fastsetupText(0));
-    std::mt19937 random(11);
-    int hit = 0;
-    for (int i = 0; i < Iterations; ++i) {
-        const unsigned seed = random();
-        killDuring(
-            [&] {
-                // The dialog's save writes every engine's flag in turn.
-                IniFile file(path);
-                for (unsigned round = seed;; ++round)
-                    for (int e = 0; e < 12; ++e)
-                        file.writeString(Engines[e], "num", (round >> e) & 1 ? "true" : "false");
-            },
-            random, 4000);
-        const QByteArray now = readAll(path);
-        bool whole = false;
-        for (unsigned mask = 0; mask < 4096 && !whole; ++mask)
-            whole = now == fastsetupText(mask);
-        ASSERT_TRUE(whole) << "iteration " << i << ": " << now.toStdString();
-        hit += sweepLeftovers(dir.path(), QStringLiteral("fastsetup.dat"));
-    }
-    std::cout << "kills inside a write: " << hit << " of " << Iterations << std::endl;
+    const QString path = dir.createFile(QStringLiteral("fastsetup.dat"), original);
+    const QList<QByteArray> engines = IniFile(path).sections();
+    ASSERT_GE(engines.size(), 10);
+    const auto flagsOff = [](QByteArray text) { return text.replace("num=0", "num=1"); };
+    killLoop(
+        dir, QStringLiteral("fastsetup.dat"), 11,
+        [&](int from) {
+            IniFile file(path);
+            for (unsigned round = unsigned(from) * 7919u;; ++round)
+                for (qsizetype e = 0; e < engines.size(); ++e)
+                    file.writeString(engines[e], "num", (round >> (e % 16)) & 1 ? "1" : "0");
+        },
+        [&](const QByteArray& now, int previous) {
+            return flagsOff(now) == flagsOff(original) ? previous + 1 : -1;
+        });
 }
 
 RecordList recordsOf(int v)
@@ -156,30 +152,22 @@ TEST(KillDuringWrite, RecordFileSave)
 {
     TestDir dir;
     const QString chosen = dir.filePath(QStringLiteral("results"));
-    const QString path = RecordFile::saveFileName(chosen);
     ASSERT_EQ(RecordFile::save(recordsOf(0), chosen), RecordFile::SaveResult::Saved);
-    std::mt19937 random(13);
-    int hit = 0;
-    int version = 0;
-    for (int i = 0; i < Iterations; ++i) {
-        const int start = version;
-        killDuring(
-            [&] {
-                for (int v = start + 1;; ++v)
-                    RecordFile::save(recordsOf(v), chosen);
-            },
-            random, 4000);
-        const QByteArray now = readAll(path);
-        // The first address names the version; the whole file must be that version's.
-        const QByteArray prefix = "http://127.0.0.1/";
-        const int found = now.startsWith(prefix)
-                              ? now.mid(prefix.size(), now.indexOf('/', prefix.size()) - prefix.size()).toInt()
-                              : -1;
-        ASSERT_TRUE(found >= 0 && now == RecordFile::serialize(recordsOf(found))) << "iteration " << i << ": " << now.left(80).toStdString();
-        version = found;
-        hit += sweepLeftovers(dir.path(), QFileInfo(path).fileName());
-    }
-    std::cout << "kills inside a write: " << hit << " of " << Iterations << std::endl;
+    killLoop(
+        dir, QFileInfo(RecordFile::saveFileName(chosen)).fileName(), 13,
+        [&](int from) {
+            for (int v = from + 1;; ++v)
+                RecordFile::save(recordsOf(v), chosen);
+        },
+        [](const QByteArray& now, int) {
+            // The first address names the version; the whole file must be that version's.
+            const QByteArray prefix = "http://127.0.0.1/";
+            if (!now.startsWith(prefix))
+                return -1;
+            const int v =
+                now.mid(prefix.size(), now.indexOf('/', prefix.size()) - prefix.size()).toInt();
+            return now == RecordFile::serialize(recordsOf(v)) ? v : -1;
+        });
 }
 
 // The replacer moves every downloaded *.uTMP over its file; killed at any moment, each file

@@ -4,6 +4,7 @@
 #include "upgrade/upgradetransfer.h"
 
 #include <QCoreApplication>
+#include <QDateTime>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -490,6 +491,9 @@ void TauAutoUpgrader::removeStaleReplacers()
                            QDir::Dirs | QDir::NoDotAndDotDot | QDir::NoSymLinks);
     for (const QFileInfo& dir : dirs) {
         if (dir.ownerId() != ::getuid())
+            continue;
+        // A copy made moments ago may be another instance's, about to be started.
+        if (dir.lastModified().secsTo(QDateTime::currentDateTime()) < 60)
             continue;
         QDir d(dir.absoluteFilePath());
         d.remove(QLatin1String(replacerName));

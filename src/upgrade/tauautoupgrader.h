@@ -174,7 +174,8 @@ public:
     static QStringList replacerArguments(const QString& program, const QString& restartParams,
                                          InfoFile::Method method, qint64 waitPid,
                                          const QStringList& files);
-    // Removes replacer copies left in the temporary folder by an earlier upgrade.
+    // Removes replacer copies left in the temporary folder by an earlier upgrade; copies made
+    // in the last minute may be another instance's and stay.
     static void removeStaleReplacers();
 
 signals:

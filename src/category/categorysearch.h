@@ -27,7 +27,8 @@ QList<QByteArray> addresses(int category, const QByteArray& keyword, const QList
                             const HalvesReader& read);
 
 // What pressing "搜 索" does: nothing for an empty keyword box; otherwise the browser page is
-// shown and the addresses open one tab each (none when nothing is ticked).
+// shown and the addresses open one tab each (none when nothing is ticked). The converted
+// keyword is Keyword::convert(escapeKeyword(typed), form), the form shared with the fast search.
 struct Run
 {
     bool showBrowser = false;

@@ -1,0 +1,203 @@
+// vantorin-cli convert, extract, search and news: the keyword forms, the record scan on a
+// saved page, and the search workers exactly as the program runs them.
+#include "cli/command.h"
+#include "net/httpclient.h"
+#include "platform/appdir.h"
+#include "platform/ini.h"
+#include "search/engines.h"
+#include "search/extractor.h"
+#include "search/keyword.h"
+#include "search/roster.h"
+#include "search/searchworkers.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+
+#include <map>
+#include <optional>
+
+namespace {
+
+// Options of one command: "--name VALUE" or "--name=VALUE"; "--" ends them. Other
+// arguments, also those starting with a single "-", are positional.
+struct Arguments
+{
+    std::map<QByteArray, QByteArray> options;
+    QList<QByteArray> positional;
+};
+
+std::optional<Arguments> parse(const QList<QByteArray>& args, const QList<QByteArray>& known)
+{
+    Arguments out;
+    bool optionsEnded = false;
+    for (qsizetype i = 0; i < args.size(); ++i) {
+        const QByteArray& arg = args[i];
+        if (optionsEnded || !arg.startsWith("--")) {
+            out.positional.append(arg);
+            continue;
+        }
+        if (arg == "--") {
+            optionsEnded = true;
+            continue;
+        }
+        QByteArray name = arg.mid(2);
+        QByteArray value;
+        const qsizetype eq = name.indexOf('=');
+        if (eq >= 0) {
+            value = name.mid(eq + 1);
+            name.truncate(eq);
+        } else if (i + 1 < args.size()) {
+            value = args[++i];
+        } else {
+            return std::nullopt;
+        }
+        if (!known.contains(name) || out.options.count(name))
+            return std::nullopt;
+        out.options[name] = value;
+    }
+    return out;
+}
+
+QByteArray option(const Arguments& a, const QByteArray& name)
+{
+    auto it = a.options.find(name);
+    return it == a.options.end() ? QByteArray() : it->second;
+}
+
+// Points the program folder at --dir when given; the definitions must be readable there.
+bool useFolder(const Arguments& a)
+{
+    if (a.options.count("dir")) {
+        QString dir = QString::fromLocal8Bit(option(a, "dir"));
+        if (!dir.endsWith(QLatin1Char('/')))
+            dir += QLatin1Char('/');
+        AppDir::setExeDir(dir);
+    }
+    const QString definitions = AppDir::filePath(QStringLiteral("fastsearch.dat"));
+    if (!QFileInfo(definitions).isReadable()) {
+        Cli::error(QStringLiteral("cannot read %1").arg(QDir::toNativeSeparators(definitions)));
+        return false;
+    }
+    return true;
+}
+
+int convertCommand(const QList<QByteArray>& args)
+{
+    const auto a = parse(args, {"form"});
+    if (!a || a->positional.size() != 1 || !a->options.count("form"))
+        return Cli::usage("convert");
+    const auto form = Keyword::formFromName(option(*a, "form"));
+    if (!form)
+        return Cli::usage("convert");
+    const QByteArray line = Keyword::convert(a->positional.first(), *form) + '\n';
+    fwrite(line.constData(), 1, size_t(line.size()), stdout);
+    return Cli::Ok;
+}
+
+int extractCommand(const QList<QByteArray>& args)
+{
+    const auto a = parse(args, {"section", "as", "dir"});
+    if (!a || a->positional.size() != 1 || option(*a, "section").isEmpty())
+        return Cli::usage("extract");
+    const QByteArray section = option(*a, "section");
+    QByteArray worker = option(*a, "as");
+    if (const WorkerSpec* byCategory = Roster::byCategory(worker))
+        worker = byCategory->name;
+    const EngineRule* rule = Engines::find(section, worker);
+    if (!rule) {
+        const QList<QByteArray> workers = Engines::workersOf(section);
+        if (workers.isEmpty())
+            Cli::error(QStringLiteral("no engine section %1").arg(QString::fromLocal8Bit(section)));
+        else
+            Cli::error(QStringLiteral("section %1 is run by %2; name one with --as")
+                           .arg(QString::fromLocal8Bit(section),
+                                QString::fromLatin1(workers.join(", "))));
+        return Cli::usage("extract");
+    }
+    QFile pageFile(QString::fromLocal8Bit(a->positional.first()));
+    if (!pageFile.open(QIODevice::ReadOnly)) {
+        Cli::error(QStringLiteral("cannot read %1: %2")
+                       .arg(pageFile.fileName(), pageFile.errorString()));
+        return Cli::Failed;
+    }
+    const QByteArray page = pageFile.readAll();
+    if (!useFolder(*a))
+        return Cli::Failed;
+    const IniFile definitions(AppDir::filePath(QStringLiteral("fastsearch.dat")));
+    Extractor::scan(*rule, EngineDef::read(definitions, rule->section), EngineTexts::of(*rule),
+                    page, [](const ResultRow& row) { Cli::printRow(row); });
+    return Cli::Ok;
+}
+
+// Runs the worker as the program does and prints its rows as they come, in order.
+int runWorker(const WorkerSpec& spec, const QByteArray& keyword)
+{
+    HttpClients clients;
+    SearchWorkers workers(clients);
+    QObject receiver;
+    int code = Cli::Ok;
+    workers.start(
+        spec, keyword, &receiver, [](const ResultRow& row, ResultList) { Cli::printRow(row); },
+        [&](const SearchOutcome& outcome) {
+            if (outcome.kind != SearchOutcome::Done) {
+                Cli::error(QStringLiteral("fetch failed at %1: %2")
+                               .arg(QString::fromLatin1(outcome.section), outcome.error));
+                code = Cli::Failed;
+            }
+            QCoreApplication::exit(code);
+        });
+    QCoreApplication::exec();
+    return code;
+}
+
+int searchCommand(const QList<QByteArray>& args)
+{
+    const auto a = parse(args, {"dir", "form"});
+    if (!a || a->positional.size() < 2)
+        return Cli::usage("search");
+    const WorkerSpec* spec = Roster::byCategory(a->positional.first());
+    if (!spec || spec->keyword == KeywordSource::None)
+        return Cli::usage("search");
+    std::optional<KeywordForm> form = KeywordForm::All;
+    if (a->options.count("form"))
+        form = Keyword::formFromName(option(*a, "form"));
+    if (!form)
+        return Cli::usage("search");
+    const QByteArray typed = a->positional.mid(1).join(' ');
+    // The auxiliary searches take the text as typed.
+    const QByteArray keyword =
+        spec->keyword == KeywordSource::Oedit ? typed : Keyword::convert(typed, *form);
+    if (!useFolder(*a))
+        return Cli::Failed;
+    return runWorker(*spec, keyword);
+}
+
+int newsCommand(const QList<QByteArray>& args)
+{
+    const auto a = parse(args, {"dir"});
+    if (!a || a->positional.size() != 1)
+        return Cli::usage("news");
+    const WorkerSpec* spec = Roster::byCategory(a->positional.first());
+    if (!spec || spec->keyword != KeywordSource::None)
+        return Cli::usage("news");
+    if (!useFolder(*a))
+        return Cli::Failed;
+    return runWorker(*spec, {});
+}
+
+const Cli::Registration convertRegistration("convert", "--form all|any|logic|exact TEXT",
+                                            convertCommand);
+const Cli::Registration extractRegistration("extract",
+                                            "--section NAME [--as WORKER] [--dir DIR] PAGEFILE",
+                                            extractCommand);
+const Cli::Registration searchRegistration(
+    "search",
+    "[--dir DIR] [--form all|any|logic|exact] "
+    "websearch|websearch2|weben|mp3search|mp3en|softcn|searchdevi|searchnews|DelphiVCL|Crksoft "
+    "KEYWORD...",
+    searchCommand);
+const Cli::Registration newsRegistration("news", "[--dir DIR] new|stock|game|sport", newsCommand);
+
+} // namespace

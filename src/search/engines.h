@@ -1,0 +1,74 @@
+#pragma once
+
+#include "search/resultrow.h"
+
+#include <QByteArray>
+
+class IniFile;
+
+// How an engine turns the cut-out link into the row's caption.
+enum class CaptionRule {
+    Plain,             // URL
+    Trimmed,           // Trim(URL)
+    Prefix,            // string6 + URL
+    PrefixTrimmed,     // string6 + Trim(URL)
+    PrefixShtml,       // string6 + URL + "shtml"
+    Alternatives,      // URL start: first found of string5, string52 .. string55
+    AlternativesShort, // as Alternatives, one byte shorter
+    SitePrefix,        // music site + "/mp3search/" + URL
+    EndAlternative,    // URL end: string32, else string3
+    YahooEn,           // the two page layouts of YahooEn
+};
+
+// One engine as one worker applies it. Texts are UTF-8 here and turned into the ANSI code
+// page when the cells are built.
+struct EngineRule
+{
+    const char* section;
+    const char* worker; // the worker whose rules these are (Sina and Sohu2 serve two)
+    ResultList list;
+    CaptionRule caption;
+    bool trimTitle;
+    const char* label;     // engine label in the engine cell (main list)
+    const char* home;      // engine's home page, the link of the engine cell
+    bool plainDot;         // marker cell "." instead of the blue dot
+    const char* sourceTag; // news list: third cell, nullptr for none
+    bool closeParen;       // news list: ")" appended to the description
+    const char* site;      // SitePrefix: the music site's address
+};
+
+namespace Engines {
+
+// Every rule, in roster order.
+const QList<EngineRule>& all();
+// The rule of section (letter case ignored) as worker applies it; with an empty worker, the
+// section's only rule. nullptr when there is none, or when worker is empty and the section
+// serves two workers.
+const EngineRule* find(const QByteArray& section, const QByteArray& worker = {});
+// Names of the workers that run the section.
+QList<QByteArray> workersOf(const QByteArray& section);
+
+} // namespace Engines
+
+// The keys of one engine's section in fastsearch.dat.
+struct EngineDef
+{
+    QByteArray surl, surl2;
+    QByteArray string1, string2, string3, string4, string5, string6, string7, string9, string10;
+    QByteArray string32, string52, string53, string54, string55;
+
+    static EngineDef read(const IniFile& file, const QByteArray& section);
+};
+
+// The fixed texts an engine puts into its rows, in the ANSI code page.
+struct EngineTexts
+{
+    QByteArray engineCell;
+    QByteArray markerCell;
+    QByteArray sourceTag; // news list only
+    bool hasSourceTag = false;
+
+    static EngineTexts of(const EngineRule& rule);
+    static QByteArray engineCellFor(const QByteArray& home, const QByteArray& label);
+    static const QByteArray& blueDot();
+};

@@ -1,0 +1,146 @@
+#include "search/extractor.h"
+
+#include "search/textops.h"
+
+using namespace TextOps;
+
+namespace Extractor {
+namespace {
+
+// The link of a record by the standard step: from the URL-start marker to just before the
+// URL-end marker. The rules differ only in how they find u and v and in the length.
+QByteArray standardUrl(const QByteArray& record, const QByteArray& urlStart,
+                       const QByteArray& urlEnd)
+{
+    const qsizetype u = find(urlStart, record, 1);
+    const qsizetype v = find(urlEnd, record, u);
+    return cut(record, u, v - u);
+}
+
+QByteArray alternativeUrl(const QByteArray& record, const EngineDef& def, bool shorter)
+{
+    qsizetype u = 0;
+    for (const QByteArray* marker :
+         {&def.string5, &def.string52, &def.string53, &def.string54, &def.string55}) {
+        u = find(*marker, record, 1);
+        if (u != 0)
+            break;
+    }
+    const qsizetype v = find(def.string3, record, u);
+    return cut(record, u, v - u - (shorter ? 1 : 0));
+}
+
+QByteArray caption(const EngineRule& rule, const EngineDef& def, const QByteArray& record)
+{
+    switch (rule.caption) {
+    case CaptionRule::Plain: return standardUrl(record, def.string5, def.string3);
+    case CaptionRule::Trimmed: return trim(standardUrl(record, def.string5, def.string3));
+    case CaptionRule::Prefix: return def.string6 + standardUrl(record, def.string5, def.string3);
+    case CaptionRule::PrefixTrimmed:
+        return def.string6 + trim(standardUrl(record, def.string5, def.string3));
+    case CaptionRule::PrefixShtml:
+        return def.string6 + standardUrl(record, def.string5, def.string3) + "shtml";
+    case CaptionRule::Alternatives: return alternativeUrl(record, def, false);
+    case CaptionRule::AlternativesShort: return alternativeUrl(record, def, true);
+    case CaptionRule::SitePrefix:
+        return QByteArray(rule.site ? rule.site : "") + "/mp3search/" +
+               standardUrl(record, def.string5, def.string3);
+    case CaptionRule::EndAlternative: {
+        const qsizetype u = find(def.string5, record, 1);
+        qsizetype v = find(def.string32, record, u);
+        if (v == 0)
+            v = find(def.string3, record, u);
+        return cut(record, u, v - u);
+    }
+    case CaptionRule::YahooEn: break; // handled by its layouts
+    }
+    return standardUrl(record, def.string5, def.string3);
+}
+
+// Markers of one pass over the page.
+struct Pass
+{
+    const QByteArray& recordStart;
+    const QByteArray& recordEnd;
+    const QByteArray& descriptionEnd;
+};
+
+template <typename CaptionOf>
+void scanRecords(const QByteArray& page, const Pass& pass, bool mainList, bool trimTitle,
+                 const EngineTexts& texts, const QByteArray& markerCell, bool closeParen,
+                 CaptionOf captionOf, const RowSink& sink)
+{
+    qsizetype d = find(pass.recordStart, page, 1);
+    while (d != 0) {
+        const qsizetype e = find(pass.recordEnd, page, d);
+        if (e == 0)
+            break;
+        // The record runs from 4 bytes after the start marker's first byte and takes in the
+        // first 4 bytes of the end marker, whatever the markers' lengths.
+        const QByteArray record = cut(page, d + 4, e - d);
+        ResultRow row;
+        row.caption = captionOf(record);
+        QByteArray title = strip(record);
+        row.cells.append(trimTitle ? trim(title) : title);
+
+        const qsizetype g = e;
+        const qsizetype c = find(pass.descriptionEnd, page, g + 4);
+        const QByteArray description = strip(cut(page, g + 4, c - g - 5));
+        if (mainList) {
+            row.cells.append(texts.engineCell);
+            row.cells.append(markerCell);
+            row.cells.append(trim(description));
+        } else {
+            row.cells.append(closeParen ? description + ')' : description);
+            if (texts.hasSourceTag)
+                row.cells.append(texts.sourceTag);
+        }
+        sink(row);
+        d = find(pass.recordStart, page, c != 0 ? c : e + 1);
+    }
+}
+
+} // namespace
+
+void scan(const EngineRule& rule, const EngineDef& def, const EngineTexts& texts,
+          const QByteArray& page, const RowSink& sink)
+{
+    const bool mainList = rule.list == ResultList::Main;
+    if (rule.caption != CaptionRule::YahooEn) {
+        scanRecords(
+            page, Pass{def.string1, def.string2, def.string4}, mainList, rule.trimTitle, texts,
+            texts.markerCell, rule.closeParen,
+            [&](const QByteArray& record) { return caption(rule, def, record); }, sink);
+        return;
+    }
+    if (find(def.string6, page, 1) != 0) {
+        // Layout A: the link begins one byte after the start of its marker.
+        scanRecords(
+            page, Pass{def.string5, def.string6, def.string7}, mainList, false, texts,
+            EngineTexts::blueDot(), false,
+            [&](const QByteArray& record) {
+                const qsizetype u = find(def.string9, record, 1);
+                const qsizetype v = find(def.string3, record, u + 1);
+                return cut(record, u + 1, v - u - 1);
+            },
+            sink);
+    } else {
+        scanRecords(
+            page, Pass{def.string1, def.string2, def.string4}, mainList, false, texts,
+            QByteArrayLiteral("."), false,
+            [&](const QByteArray& record) {
+                return standardUrl(record, def.string10, def.string3);
+            },
+            sink);
+    }
+}
+
+QList<ResultRow> extract(const EngineRule& rule, const EngineDef& def, const EngineTexts& texts,
+                         const QByteArray& page)
+{
+    QList<ResultRow> rows;
+    scan(rule, def, texts, page, [&](const ResultRow& row) { rows.append(row); });
+    return rows;
+}
+
+} // namespace Extractor

@@ -1,0 +1,25 @@
+#pragma once
+
+#include <QByteArray>
+
+#include <optional>
+
+// The four keyword forms of the keyword-form menu.
+enum class KeywordForm {
+    All,   // "全部关键字段": blanks become "+"
+    Any,   // "任意关键字段": blanks become " | "
+    Logic, // "逻辑关键字段": blanks become " - "
+    Exact, // "精确关键短语": "(" + the All form + ")"
+};
+
+namespace Keyword {
+
+// Every blank (code 32) replaced by the form's separator, byte by byte; runs of blanks give
+// runs of separators, leading and trailing blanks included. Nothing else changes, so GBK
+// characters pass intact (their trail bytes are never 32).
+QByteArray convert(const QByteArray& typed, KeywordForm form);
+
+// "all", "any", "logic", "exact" (the command line's names).
+std::optional<KeywordForm> formFromName(const QByteArray& name);
+
+} // namespace Keyword

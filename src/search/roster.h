@@ -1,0 +1,46 @@
+#pragma once
+
+#include "search/resultrow.h"
+
+#include <QByteArray>
+#include <QList>
+
+// Where a worker's keyword comes from.
+enum class KeywordSource {
+    Edit,  // the fast search page's converted keyword
+    Oedit, // the auxiliary search page's field, used as typed
+    None,  // news digest
+};
+
+// The file whose "num" keys switch a worker's engines on and off.
+enum class FlagFile { Setup, Search, None };
+
+struct RosterEngine
+{
+    const char* section;
+    int client; // HTTP client instance IdHTTP<client>
+};
+
+// One worker of the roster: its category, its keyword and flag sources, its list and its
+// engines in the order they run.
+struct WorkerSpec
+{
+    const char* name;
+    const char* category; // fast search category, auxiliary choice or news digest name
+    KeywordSource keyword;
+    FlagFile flags;
+    ResultList list;
+    QList<RosterEngine> engines;
+
+    const char* flagFileName() const; // nullptr for news digests
+};
+
+namespace Roster {
+
+const QList<WorkerSpec>& all();
+const WorkerSpec* byName(const QByteArray& name);
+// websearch websearch2 weben mp3search mp3en softcn searchdevi searchnews DelphiVCL Crksoft,
+// and the news digests new stock game sport.
+const WorkerSpec* byCategory(const QByteArray& category);
+
+} // namespace Roster

@@ -1,0 +1,42 @@
+#include "search/searchworkers.h"
+
+SearchWorkers::SearchWorkers(const HttpClients& clients, QObject* parent)
+    : QObject(parent), m_clients(clients)
+{}
+
+SearchWorkers::~SearchWorkers()
+{
+    shutdown();
+}
+
+SearchWorker* SearchWorkers::start(const WorkerSpec& spec, const QByteArray& keyword,
+                                   QObject* receiver, RowHandler onRow, EndHandler onEnd)
+{
+    auto* worker = new SearchWorker(spec, keyword, m_clients, this);
+    if (!receiver)
+        receiver = this;
+    if (onRow)
+        connect(worker, &SearchWorker::rowFound, receiver, std::move(onRow), Qt::QueuedConnection);
+    if (onEnd)
+        connect(worker, &SearchWorker::ended, receiver, std::move(onEnd), Qt::QueuedConnection);
+    connect(worker, &QThread::finished, worker, &QObject::deleteLater);
+    worker->start();
+    return worker;
+}
+
+int SearchWorkers::running() const
+{
+    int count = 0;
+    for (SearchWorker* worker : findChildren<SearchWorker*>(Qt::FindDirectChildrenOnly))
+        count += worker->isRunning() ? 1 : 0;
+    return count;
+}
+
+void SearchWorkers::shutdown()
+{
+    const auto workers = findChildren<SearchWorker*>(Qt::FindDirectChildrenOnly);
+    for (SearchWorker* worker : workers)
+        worker->cancel();
+    for (SearchWorker* worker : workers)
+        delete worker; // waits for its thread
+}

@@ -1,0 +1,33 @@
+#pragma once
+
+#include "search/searchworker.h"
+
+#include <QObject>
+
+#include <functional>
+
+// Starts search workers and keeps track of the running ones, so that closing the program
+// stops every fetch in progress and waits for the threads instead of leaving them to touch
+// freed objects. Lives as long as the HTTP clients it lends to the workers, or shorter.
+class SearchWorkers : public QObject
+{
+    Q_OBJECT
+public:
+    using RowHandler = std::function<void(const ResultRow& row, ResultList list)>;
+    using EndHandler = std::function<void(const SearchOutcome& outcome)>;
+
+    explicit SearchWorkers(const HttpClients& clients, QObject* parent = nullptr);
+    ~SearchWorkers() override;
+
+    // Creates and starts the worker; returns at once. Rows and the end reach the handlers on
+    // the receiver's thread, in order; once the receiver is destroyed they are dropped.
+    SearchWorker* start(const WorkerSpec& spec, const QByteArray& keyword, QObject* receiver,
+                        RowHandler onRow, EndHandler onEnd = {});
+
+    int running() const;
+    // Cancels every running worker and waits until all have ended.
+    void shutdown();
+
+private:
+    const HttpClients& m_clients;
+};

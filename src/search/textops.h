@@ -1,0 +1,21 @@
+#pragma once
+
+#include <QByteArray>
+
+// The small text operations of the record scan, on 8-bit text with 1-based positions.
+namespace TextOps {
+
+// Position of the first occurrence of needle in text at or after start; 0 when needle or
+// text is empty or there is none. A start below 1 counts as 1. Byte for byte, case-sensitive.
+qsizetype find(const QByteArray& needle, const QByteArray& text, qsizetype start);
+// At most count bytes of text from position from on; empty when count <= 0 or from lies
+// past the end. A from below 1 counts as 1 (count unchanged).
+QByteArray cut(const QByteArray& text, qsizetype from, qsizetype count);
+// Text content of mark-up: after every ">" the bytes up to the next "<" (or the end). Bytes
+// before the first ">" are dropped; a ">" met while collecting is kept. The text ends at its
+// first NUL byte.
+QByteArray strip(const QByteArray& text);
+// Drops leading and trailing bytes of code 32 and below (bytes 128..255 stay).
+QByteArray trim(const QByteArray& text);
+
+} // namespace TextOps

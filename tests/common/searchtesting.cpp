@@ -1,0 +1,126 @@
+#include "common/searchtesting.h"
+
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QThread>
+
+namespace SearchTesting {
+
+void ensureApplication()
+{
+    if (QCoreApplication::instance())
+        return;
+    static int argc = 1;
+    static char name[] = "test";
+    static char* argv[] = {name, nullptr};
+    static QCoreApplication app(argc, argv);
+}
+
+bool waitUntil(const std::function<bool()>& done, int timeoutMs)
+{
+    QElapsedTimer timer;
+    timer.start();
+    while (!done() && timer.elapsed() < timeoutMs) {
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+        QThread::msleep(1);
+    }
+    return done();
+}
+
+QByteArray loopbackSection(const QByteArray& section, const QByteArray& base)
+{
+    return "[" + section + "]\n" + "surl=" + base + "/" + section + "?q=\n" + "surl2=&n=1\n" +
+           "string1=<li>\nstring2=</h3>\nstring3=\"\nstring4=</p>\nstring5=http\n";
+}
+
+QByteArray listPage(const QList<QList<QByteArray>>& records)
+{
+    QByteArray page = "<html><body><ul>\n";
+    for (const QList<QByteArray>& r : records)
+        page += "<li><h3><a href=\"" + r.value(0) + "\">" + r.value(1) + "</a></h3><p>" +
+                r.value(2) + " </p></li>\n";
+    return page + "</ul></body></html>\n";
+}
+
+PageServer::PageServer()
+{
+    m_server.server().Get(R"(/(\w+))", [this](const httplib::Request& req,
+                                              httplib::Response& res) {
+        const std::string section = req.matches[1];
+        std::unique_lock lock(m_mutex);
+        m_targets.push_back(req.target);
+        m_changed.notify_all();
+        if (section == m_hangOn) {
+            m_changed.wait_for(lock, std::chrono::seconds(20), [this] { return m_release; });
+            return;
+        }
+        auto it = m_pages.find(section);
+        if (it == m_pages.end()) {
+            res.status = 404;
+            return;
+        }
+        res.status = it->second.first;
+        res.set_content(it->second.second, "text/html");
+    });
+    m_server.start();
+    m_base = QByteArray::fromStdString(m_server.url(""));
+}
+
+PageServer::~PageServer()
+{
+    release();
+    m_server.stop();
+}
+
+void PageServer::serve(const std::string& section, int count, int status)
+{
+    QList<QList<QByteArray>> records;
+    for (int i = 1; i <= count; ++i) {
+        const QByteArray n = QByteArray::number(i);
+        records.append({"http://" + QByteArray::fromStdString(section) + "/" + n, "T" + n, "D" + n});
+    }
+    std::lock_guard lock(m_mutex);
+    m_pages[section] = {status, listPage(records).toStdString()};
+}
+
+void PageServer::hangOn(const std::string& section)
+{
+    std::lock_guard lock(m_mutex);
+    m_hangOn = section;
+}
+
+void PageServer::release()
+{
+    std::lock_guard lock(m_mutex);
+    m_release = true;
+    m_changed.notify_all();
+}
+
+bool PageServer::waitForRequest(int timeoutMs)
+{
+    std::unique_lock lock(m_mutex);
+    return m_changed.wait_for(lock, std::chrono::milliseconds(timeoutMs),
+                              [this] { return !m_targets.empty(); });
+}
+
+std::vector<std::string> PageServer::targets()
+{
+    std::lock_guard lock(m_mutex);
+    return m_targets;
+}
+
+std::vector<std::string> PageServer::sections()
+{
+    std::vector<std::string> out;
+    for (const std::string& target : targets())
+        out.push_back(target.substr(1, target.find('?') - 1));
+    return out;
+}
+
+void PageServer::clear()
+{
+    std::lock_guard lock(m_mutex);
+    m_targets.clear();
+}
+
+} // namespace SearchTesting

@@ -1,0 +1,64 @@
+#pragma once
+
+#include <QByteArray>
+#include <QList>
+#include <QString>
+
+#include "common/testserver.h"
+
+#include <condition_variable>
+#include <functional>
+#include <map>
+#include <mutex>
+#include <string>
+#include <vector>
+
+// Helpers for the search tests: an application object for queued signals, an event loop
+// that runs until a condition holds, and definition files pointing at a loopback server.
+namespace SearchTesting {
+
+// Creates the QCoreApplication once for the whole test program.
+void ensureApplication();
+// Processes events until done() is true or timeoutMs passed; returns done().
+bool waitUntil(const std::function<bool()>& done, int timeoutMs = 10000);
+
+// A fastsearch.dat section whose page lies at base + "/" + section: records "<li>" ..
+// "</h3>", link from "http" to the closing quote, description up to "</p>".
+QByteArray loopbackSection(const QByteArray& section, const QByteArray& base);
+// A result page in that form with one record per (link, title, description).
+QByteArray listPage(const QList<QList<QByteArray>>& records);
+
+// A loopback server answering GET /<section>?... with the page set for that section (404
+// when none), recording every request target in order. One section can be made to hang
+// until release().
+class PageServer
+{
+public:
+    PageServer();
+    ~PageServer();
+    // "http://127.0.0.1:<port>"
+    QByteArray base() const { return m_base; }
+    // The section's page: one listPage record per number 1..count, linking to
+    // http://<section>/<n> with title T<n> and description D<n>.
+    void serve(const std::string& section, int count = 1, int status = 200);
+    void hangOn(const std::string& section);
+    void release();
+    // Waits until a request arrived; false after timeoutMs.
+    bool waitForRequest(int timeoutMs = 10000);
+    std::vector<std::string> targets();
+    // The section part of each request target, in order.
+    std::vector<std::string> sections();
+    void clear();
+
+private:
+    TestServer m_server;
+    QByteArray m_base;
+    std::mutex m_mutex;
+    std::condition_variable m_changed;
+    bool m_release = false;
+    std::string m_hangOn;
+    std::vector<std::string> m_targets;
+    std::map<std::string, std::pair<int, std::string>> m_pages;
+};
+
+} // namespace SearchTesting

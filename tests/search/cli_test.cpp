@@ -1,0 +1,239 @@
+// vantorin-cli convert, extract, search and news, run as a program against loopback
+// servers, temporary definition files and the fixture pages.
+#include "common/searchtesting.h"
+#include "common/tempdir.h"
+
+#include <gtest/gtest.h>
+
+#include <QProcess>
+
+using namespace SearchTesting;
+
+namespace {
+
+struct CliResult
+{
+    int code = -1;
+    QByteArray out;
+    QByteArray err;
+    QList<QByteArray> lines() const
+    {
+        QList<QByteArray> l = out.split('\n');
+        if (!l.isEmpty() && l.last().isEmpty())
+            l.removeLast();
+        return l;
+    }
+};
+
+CliResult cli(const QStringList& args)
+{
+    ensureApplication();
+    QProcess process;
+    process.start(QStringLiteral(VANTORIN_BIN_DIR "/vantorin-cli"), args);
+    EXPECT_TRUE(process.waitForFinished(30000));
+    return {process.exitCode(), process.readAllStandardOutput(), process.readAllStandardError()};
+}
+
+QString fixture(const char* name)
+{
+    return QStringLiteral(VANTORIN_TEST_DATA "/search/fixtures/") + QLatin1String(name);
+}
+
+const QString shippedDir = QStringLiteral(VANTORIN_BIN_DIR);
+
+const QByteArray blueDot = "<IMG src=\"idx:14\"><FONT color=\"clBlue\">.</FONT>";
+
+} // namespace
+
+struct CliConvertCase
+{
+    const char* form;
+    const char* text;
+    const char* expected;
+};
+
+class CliConvert : public testing::TestWithParam<CliConvertCase>
+{};
+
+TEST_P(CliConvert, PrintsTheConvertedKeyword)
+{
+    const CliResult r = cli({"convert", "--form", GetParam().form, GetParam().text});
+    EXPECT_EQ(r.code, 0);
+    EXPECT_EQ(r.out, QByteArray(GetParam().expected) + "\n");
+}
+
+INSTANTIATE_TEST_SUITE_P(Forms, CliConvert,
+                         testing::Values(CliConvertCase{"all", "mp3 download", "mp3+download"},
+                                         CliConvertCase{"any", "a  b", "a |  | b"},
+                                         CliConvertCase{"logic", "a b", "a - b"},
+                                         CliConvertCase{"exact", "mp3 download", "(mp3+download)"},
+                                         CliConvertCase{"all", " ", "+"}));
+
+TEST(CliUsage, WrongUsageExitsWithTwo)
+{
+    const QList<QStringList> wrong = {
+        {"convert", "--form", "some", "a"},
+        {"convert", "--form", "all"},
+        {"convert", "a"},
+        {"extract", "--section", "Yahoo"},
+        {"extract", "--section", "Nowhere", fixture("yahoo.htm")},
+        {"extract", "--section", "Sina", fixture("yahoo.htm")}, // serves two workers
+        {"extract", "--section", "Sina", "--as", "csearchdev", fixture("yahoo.htm")},
+        {"extract", "--section", "GoogleEn", fixture("yahoo.htm")},
+        {"extract", "--bogus", "x", "--section", "Yahoo", fixture("yahoo.htm")},
+        {"search", "websearch"},
+        {"search", "nowhere", "kw"},
+        {"search", "new", "kw"},
+        {"search", "--form", "most", "websearch", "kw"},
+        {"news"},
+        {"news", "websearch"},
+        {"news", "new", "stock"},
+    };
+    for (const QStringList& args : wrong) {
+        const CliResult r = cli(args);
+        EXPECT_EQ(r.code, 2) << args.join(' ').toStdString();
+        EXPECT_TRUE(r.out.isEmpty()) << args.join(' ').toStdString();
+        EXPECT_FALSE(r.err.isEmpty()) << args.join(' ').toStdString();
+    }
+}
+
+TEST(CliExtract, ShippedDefinitionsCutFixturePages)
+{
+    const CliResult r =
+        cli({"extract", "--section", "163", "--dir", shippedDir, fixture("mojeek.htm")});
+    ASSERT_EQ(r.code, 0) << r.err.toStdString();
+    const QByteArray cell =
+        "<IMG src=\"idx:1\"><a href=\"https://www.mojeek.com/\"><FONT color=\"clgreen\">mojeek.com"
+        "</FONT></a>";
+    EXPECT_EQ(r.lines(),
+              (QList<QByteArray>{
+                  "https://example.com/\tExample Domain\t" + cell + "\t" + blueDot +
+                      "\tThis domain is for use in illustrative examples.",
+                  "https://www.iana.org/help/example-domains\tExample Domains\t" + cell + "\t" +
+                      blueDot + "\tAs described in RFC 2606."}));
+}
+
+TEST(CliExtract, SectionOfTwoWorkersNeedsAs)
+{
+    TestDir dir;
+    // Sina: the site search ends the link at string32, the web-page search at string3.
+    dir.createFile("fastsearch.dat", "[Sina]\nstring1=<li>\nstring2=</h3>\nstring3=\"\n"
+                                     "string32=?\nstring4=/p>\nstring5=http\n");
+    dir.createFile("page.htm", "<li><h3><a href=\" http://a/b?q=1\"> T </a></h3><p>d</p>");
+    CliResult r = cli({"extract", "--section", "Sina", "--as", "csearcher", "--dir", dir.path(),
+                       dir.filePath("page.htm")});
+    ASSERT_EQ(r.code, 0) << r.err.toStdString();
+    ASSERT_EQ(r.lines().size(), 1);
+    EXPECT_TRUE(r.lines()[0].startsWith("http://a/b\t T \t")) << r.out.toStdString();
+
+    r = cli({"extract", "--section", "sina", "--as", "websearch2", "--dir", dir.path(),
+             dir.filePath("page.htm")});
+    ASSERT_EQ(r.code, 0) << r.err.toStdString();
+    ASSERT_EQ(r.lines().size(), 1);
+    EXPECT_TRUE(r.lines()[0].startsWith("http://a/b?q=1\tT\t")) << r.out.toStdString();
+}
+
+TEST(CliExtract, FieldsAreEscapedAndNewsRowsHaveTheirTag)
+{
+    TestDir dir;
+    dir.createFile("fastsearch.dat", "[Fastsinaspnew]\nstring1=<li>\nstring2=</a>\nstring3=\"\n"
+                                     "string4=/li>\nstring5=/\nstring6=https://s\n");
+    dir.createFile("page.htm", "<li><a href=\"/1\">A\tb\\c</a><span>\r\n(12-01</span></li>");
+    const CliResult r = cli({"extract", "--section", "Fastsinaspnew", "--dir", dir.path(),
+                             dir.filePath("page.htm")});
+    ASSERT_EQ(r.code, 0) << r.err.toStdString();
+    EXPECT_EQ(r.out, "https://s/1\tA\\tb\\\\c\t\\r\\n(12-01)\tSina[新浪新闻]\n");
+}
+
+TEST(CliExtract, UnreadableInputExitsWithOne)
+{
+    TestDir dir;
+    CliResult r = cli({"extract", "--section", "Yahoo", "--dir", shippedDir,
+                       dir.filePath("missing.htm")});
+    EXPECT_EQ(r.code, 1);
+    EXPECT_FALSE(r.err.isEmpty());
+    r = cli({"extract", "--section", "Yahoo", "--dir", dir.path(), fixture("yahoo.htm")});
+    EXPECT_EQ(r.code, 1);
+    EXPECT_TRUE(r.err.contains("fastsearch.dat"));
+}
+
+class CliSearch : public testing::Test
+{
+protected:
+    void define(const QList<QByteArray>& sections, const QByteArray& extra = {})
+    {
+        QByteArray text;
+        for (const QByteArray& section : sections)
+            text += loopbackSection(section, m_pages.base());
+        m_dir.createFile("fastsearch.dat", text + extra);
+    }
+
+    TestDir m_dir;
+    PageServer m_pages;
+};
+
+TEST_F(CliSearch, RowsOfEnabledEnginesInOrder)
+{
+    define({"Yahoo", "Sina", "Sohu", "Sohu2"});
+    m_dir.createFile("fastsetup.dat", "[Sohu]\nnum=0\n");
+    m_pages.serve("Yahoo", 2);
+    m_pages.serve("Sina");
+    m_pages.serve("Sohu2");
+    const CliResult r = cli({"search", "--dir", m_dir.path(), "websearch", "mp3", "download"});
+    ASSERT_EQ(r.code, 0) << r.err.toStdString();
+    QList<QByteArray> captions;
+    for (const QByteArray& line : r.lines())
+        captions.append(line.left(line.indexOf('\t')));
+    EXPECT_EQ(captions, (QList<QByteArray>{"http://Yahoo/1", "http://Yahoo/2", "http://Sina/1",
+                                           "http://Sohu2/1"}));
+    EXPECT_EQ(m_pages.sections(), (std::vector<std::string>{"Yahoo", "Sina", "Sohu2"}));
+    EXPECT_EQ(m_pages.targets()[0], "/Yahoo?q=mp3+download&n=1");
+    EXPECT_EQ(r.lines()[0].split('\t').size(), 5);
+}
+
+TEST_F(CliSearch, FormConvertsTheKeywordExceptForAuxiliarySearches)
+{
+    define({"MyDriver", "DelphiVCL"});
+    m_pages.serve("MyDriver");
+    m_pages.serve("DelphiVCL");
+    EXPECT_EQ(cli({"search", "--form", "exact", "--dir", m_dir.path(), "searchdevi", "a", "b"}).code,
+              0);
+    EXPECT_EQ(cli({"search", "--dir", m_dir.path(), "--form", "any", "DelphiVCL", "a", "b"}).code,
+              0);
+    ASSERT_EQ(m_pages.targets().size(), 2u);
+    EXPECT_EQ(m_pages.targets()[0], "/MyDriver?q=(a+b)&n=1");
+    EXPECT_EQ(m_pages.targets()[1], "/DelphiVCL?q=a%20b&n=1");
+}
+
+TEST_F(CliSearch, FailedFetchPrintsRowsFoundAndExitsWithOne)
+{
+    define({"esoftware", "163software", "sohuSoftware"});
+    m_pages.serve("esoftware", 2);
+    m_pages.serve("163software", 1, 503);
+    m_pages.serve("sohuSoftware");
+    const CliResult r = cli({"search", "--dir", m_dir.path(), "softcn", "kw"});
+    EXPECT_EQ(r.code, 1);
+    EXPECT_EQ(r.lines().size(), 2);
+    EXPECT_TRUE(r.err.contains("163software")) << r.err.toStdString();
+    EXPECT_EQ(m_pages.sections(), (std::vector<std::string>{"esoftware", "163software"}));
+}
+
+TEST_F(CliSearch, NewsDigestPrintsNewsRows)
+{
+    define({"FastsinaGSDP", "FastsinaGSNew", "FastsinaGS"});
+    for (const char* s : {"FastsinaGSDP", "FastsinaGSNew", "FastsinaGS"})
+        m_pages.serve(s);
+    const CliResult r = cli({"news", "--dir", m_dir.path(), "stock"});
+    ASSERT_EQ(r.code, 0) << r.err.toStdString();
+    EXPECT_EQ(r.lines(), (QList<QByteArray>{"http://FastsinaGSDP/1\tT1\tD1\t个股点评",
+                                            "http://FastsinaGSNew/1\tT1\tD1\t股市要闻",
+                                            "http://FastsinaGS/1\tT1\tD1\t大盘分析"}));
+}
+
+TEST_F(CliSearch, MissingDefinitionsExitWithOne)
+{
+    const CliResult r = cli({"news", "--dir", m_dir.path(), "sport"});
+    EXPECT_EQ(r.code, 1);
+    EXPECT_TRUE(r.err.contains("fastsearch.dat"));
+    EXPECT_TRUE(m_pages.targets().empty());
+}

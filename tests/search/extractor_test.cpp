@@ -1,0 +1,308 @@
+#include "search/extractor.h"
+
+#include <gtest/gtest.h>
+
+#include <random>
+
+namespace {
+
+const QByteArray cell = EngineTexts::engineCellFor("http://e.example/", "E");
+
+EngineRule rule(CaptionRule caption, ResultList list = ResultList::Main, bool trimTitle = false)
+{
+    return EngineRule{"T", "w", list, caption, trimTitle, "E", "http://e.example/",
+                      false, nullptr, false, "http://music.example"};
+}
+
+EngineTexts mainTexts()
+{
+    EngineTexts texts;
+    texts.engineCell = cell;
+    texts.markerCell = EngineTexts::blueDot();
+    return texts;
+}
+
+// Records "<li>" ... "</h3>", link in href="...", description up to "</p>".
+EngineDef listDef()
+{
+    EngineDef def;
+    def.string1 = "<li>";
+    def.string2 = "</h3>";
+    def.string3 = "\"";
+    def.string4 = "</p>";
+    def.string5 = "http";
+    return def;
+}
+
+QByteArray item(const QByteArray& href, const QByteArray& title, const QByteArray& description)
+{
+    return "<li><h3><a href=\"" + href + "\">" + title + "</a></h3><p>" + description + "</p>";
+}
+
+QList<ResultRow> run(const EngineRule& r, const EngineDef& def, const QByteArray& page,
+                     const EngineTexts& texts = mainTexts())
+{
+    return Extractor::extract(r, def, texts, page);
+}
+
+} // namespace
+
+TEST(EngineCells, ExactTexts)
+{
+    EXPECT_EQ(EngineTexts::engineCellFor("https://search.yahoo.com/", "Yahoo!"),
+              "<IMG src=\"idx:1\"><a href=\"https://search.yahoo.com/\"><FONT "
+              "color=\"clgreen\">Yahoo!</FONT></a>");
+    EXPECT_EQ(EngineTexts::blueDot(), "<IMG src=\"idx:14\"><FONT color=\"clBlue\">.</FONT>");
+}
+
+TEST(RecordScan, RecordArithmetic)
+{
+    // d = 3, e = 12: the record is positions 7..15, "Alpha]]]]"; the description from 16.
+    EngineDef def;
+    def.string1 = "[[[[";
+    def.string2 = "]]]]";
+    def.string4 = "!";
+    def.string5 = "A";
+    def.string3 = "]";
+    const auto rows = run(rule(CaptionRule::Plain), def, "xx[[[[Alpha]]]]>tail-x!");
+    ASSERT_EQ(rows.size(), 1);
+    EXPECT_EQ(rows[0].caption, "Alpha");
+    // From position 16 up to two bytes before the "!" at 23: ">tail-"; Strip of the record
+    // (no ">" in it) is empty.
+    EXPECT_EQ(rows[0].cells, (QList<QByteArray>{"", cell, EngineTexts::blueDot(), "tail-"}));
+}
+
+TEST(RecordScan, ShortStartMarkerSkipsBytesLongMarkerKeepsItsTail)
+{
+    EngineDef def = listDef();
+    def.string1 = "<";
+    def.string2 = "|";
+    def.string4 = "#";
+    def.string5 = "x";
+    def.string3 = "|";
+    // The record starts 4 bytes after "<" and takes in 4 bytes from the end marker on.
+    auto rows = run(rule(CaptionRule::Plain), def, "<abcx>defg|..#");
+    ASSERT_EQ(rows.size(), 1);
+    EXPECT_EQ(rows[0].caption, "x>defg");
+    EXPECT_EQ(rows[0].cells[0], "defg|..#");
+
+    def.string1 = "<START>";
+    rows = run(rule(CaptionRule::Plain), def, "<START>x>ok|..#");
+    ASSERT_EQ(rows.size(), 1);
+    EXPECT_EQ(rows[0].cells[0], "x>ok|..#"); // "RT>" is dropped by Strip up to its ">"
+}
+
+TEST(RecordScan, RowsInPageOrderWithTitleAndDescription)
+{
+    const QByteArray page = "<html>" + item("http://a.example/", "<b>A</b> one", " \r\n first \t") +
+                            item(" http://b.example/ ", "B", "") + "</html>";
+    const auto rows = run(rule(CaptionRule::Plain), listDef(), page);
+    ASSERT_EQ(rows.size(), 2);
+    EXPECT_EQ(rows[0].caption, "http://a.example/");
+    EXPECT_EQ(rows[0].cells, (QList<QByteArray>{"A one", cell, EngineTexts::blueDot(), "first"}));
+    EXPECT_EQ(rows[1].caption, "http://b.example/ ");
+    EXPECT_EQ(rows[1].cells[3], "");
+}
+
+TEST(RecordScan, TitleTrimmedOnlyWhereTheEngineSaysSo)
+{
+    const QByteArray page = item("http://a/", "  A  ", "d");
+    EXPECT_EQ(run(rule(CaptionRule::Plain), listDef(), page)[0].cells[0], "  A  ");
+    EXPECT_EQ(run(rule(CaptionRule::Trimmed, ResultList::Main, true), listDef(), page)[0].cells[0],
+              "A");
+}
+
+TEST(RecordScan, NoRowsWithoutStartMarker)
+{
+    EXPECT_TRUE(run(rule(CaptionRule::Plain), listDef(), "").isEmpty());
+    EXPECT_TRUE(run(rule(CaptionRule::Plain), listDef(), "<html>nothing</html>").isEmpty());
+    EngineDef def = listDef();
+    def.string1.clear();
+    EXPECT_TRUE(run(rule(CaptionRule::Plain), def, item("http://a/", "A", "d")).isEmpty());
+}
+
+TEST(RecordScan, RecordWithoutEndMarkerEndsTheScan)
+{
+    const QByteArray page = item("http://a/", "A", "d") + "<li><h3><a href=\"http://cut";
+    const auto rows = run(rule(CaptionRule::Plain), listDef(), page);
+    ASSERT_EQ(rows.size(), 1);
+    EXPECT_EQ(rows[0].caption, "http://a/");
+}
+
+TEST(RecordScan, MissingDescriptionEndKeepsRowAndMovesOn)
+{
+    const QByteArray page = item("http://a/", "A", "d") +
+                            "<li><h3><a href=\"http://b/\">B</a></h3>no end <li><h3><a "
+                            "href=\"http://c/\">C</a></h3>";
+    const auto rows = run(rule(CaptionRule::Plain), listDef(), page);
+    ASSERT_EQ(rows.size(), 3);
+    EXPECT_EQ(rows[1].caption, "http://b/");
+    EXPECT_EQ(rows[1].cells[3], "");
+    EXPECT_EQ(rows[2].caption, "http://c/");
+}
+
+TEST(RecordScan, SameStartAndEndMarkerTerminates)
+{
+    EngineDef def = listDef();
+    def.string2 = def.string1;
+    def.string4 = "nowhere";
+    const auto rows = run(rule(CaptionRule::Plain), def, "<li>a<li>b<li>c");
+    EXPECT_EQ(rows.size(), 3);
+}
+
+TEST(RecordScan, DescriptionEmptyWhenEndMarkerFollowsAtOnce)
+{
+    EngineDef def = listDef();
+    def.string4 = "</h3>"; // found again right after the record end
+    const auto rows = run(rule(CaptionRule::Plain), def, item("http://a/", "A", "x"));
+    ASSERT_EQ(rows.size(), 1);
+    EXPECT_EQ(rows[0].cells[3], "");
+}
+
+TEST(RecordScan, NewsRowsKeepDescriptionUntrimmedAndAddTheSourceTag)
+{
+    EngineTexts texts;
+    texts.sourceTag = "Tag";
+    texts.hasSourceTag = true;
+    EngineRule news = rule(CaptionRule::Prefix, ResultList::News);
+    EngineDef def = listDef();
+    def.string6 = "https:";
+    def.string5 = "//";
+    auto rows = run(news, def, item("//n.example/1", "N1", " text "), texts);
+    ASSERT_EQ(rows.size(), 1);
+    EXPECT_EQ(rows[0].caption, "https://n.example/1");
+    // The byte just before the description-end marker is not part of the description.
+    EXPECT_EQ(rows[0].cells, (QList<QByteArray>{"N1", " text", "Tag"}));
+
+    news.closeParen = true;
+    texts.hasSourceTag = false;
+    rows = run(news, def, item("//n.example/1", "N1", " text "), texts);
+    EXPECT_EQ(rows[0].cells, (QList<QByteArray>{"N1", " text)"}));
+}
+
+struct CaptionCase
+{
+    const char* name;
+    CaptionRule rule;
+    QByteArray record; // placed inside "<li>" ... "</h3>"
+    QByteArray expected;
+};
+
+class CaptionRules : public testing::TestWithParam<CaptionCase>
+{};
+
+TEST_P(CaptionRules, CaptionFromRecord)
+{
+    EngineDef def;
+    def.string1 = "<li>";
+    def.string2 = "</h3>";
+    def.string4 = "</p>";
+    def.string3 = "\"";
+    def.string5 = "http";
+    def.string6 = "PRE";
+    def.string32 = "?";
+    def.string52 = "ftp";
+    def.string53 = "mms";
+    def.string54 = "/dl/";
+    def.string55 = "rtsp";
+    const auto rows = run(rule(GetParam().rule), def, "<li>" + GetParam().record + "</h3><p>d</p>");
+    ASSERT_EQ(rows.size(), 1);
+    EXPECT_EQ(rows[0].caption, GetParam().expected);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, CaptionRules,
+    testing::Values(
+        CaptionCase{"Plain", CaptionRule::Plain, "<a href=\" http://a/x \">", "http://a/x "},
+        CaptionCase{"Trimmed", CaptionRule::Trimmed, "<a href=\" http://a/x\t\">", "http://a/x"},
+        CaptionCase{"Prefix", CaptionRule::Prefix, "<a href=\"http://a/ \">", "PREhttp://a/ "},
+        CaptionCase{"PrefixTrimmed", CaptionRule::PrefixTrimmed, "<a href=\"http://a/ \">",
+                    "PREhttp://a/"},
+        CaptionCase{"PrefixShtml", CaptionRule::PrefixShtml, "<a href=\"http://a/1.\">",
+                    "PREhttp://a/1.shtml"},
+        CaptionCase{"AlternativesFirst", CaptionRule::Alternatives, "<a href=\"ftp://f/\"><b x=\"http://h/\">",
+                    "http://h/"},
+        CaptionCase{"AlternativesFallback", CaptionRule::Alternatives, "<a href=\"mms://m/\">",
+                    "mms://m/"},
+        CaptionCase{"AlternativesLast", CaptionRule::Alternatives, "<a href=\"rtsp://r/\">",
+                    "rtsp://r/"},
+        CaptionCase{"AlternativesOrderNotPosition", CaptionRule::Alternatives,
+                    "<a href=\"/dl/1\"><a href=\"mms://m/\">", "mms://m/"},
+        CaptionCase{"AlternativesShort", CaptionRule::AlternativesShort,
+                    "<a href=\"http://s/song.mp3X\">", "http://s/song.mp3"},
+        CaptionCase{"SitePrefix", CaptionRule::SitePrefix, "<a href=\"http1.mp3\">",
+                    "http://music.example/mp3search/http1.mp3"},
+        CaptionCase{"EndAlternativeWins", CaptionRule::EndAlternative,
+                    "<a href=\"http://a/b?q\">", "http://a/b"},
+        CaptionCase{"EndAlternativeAfterPlainEnd", CaptionRule::EndAlternative,
+                    "<a href=\"http://a/b\" x=\"?\">", "http://a/b\" x=\""},
+        CaptionCase{"EndAlternativeFallback", CaptionRule::EndAlternative,
+                    "<a href=\"http://a/b\">", "http://a/b"},
+        CaptionCase{"NoUrlStartTakesLeadingBytes", CaptionRule::Plain, "<a href=\"x\">",
+                    "<a href=\""},
+        CaptionCase{"NoUrlEndEmpty", CaptionRule::Plain, "<a href=http://a/>", ""},
+        CaptionCase{"NoUrlEndKeepsPrefix", CaptionRule::PrefixShtml, "<a href=http://a/>",
+                    "PREshtml"},
+        CaptionCase{"NoMarkersAtAll", CaptionRule::Prefix, "<a>", "PRE"}),
+    [](const testing::TestParamInfo<CaptionCase>& info) { return std::string(info.param.name); });
+
+TEST(YahooEn, PageWithLayoutAMarkerReadsLayoutAOnly)
+{
+    EngineRule yahoo = rule(CaptionRule::YahooEn);
+    EngineDef def;
+    def.string1 = "<li>"; // layout B
+    def.string2 = "</h3>";
+    def.string4 = "</p>";
+    def.string10 = "http";
+    def.string3 = "\"";
+    def.string5 = "<dt>"; // layout A
+    def.string6 = "</dt>";
+    def.string7 = "</dd>";
+    def.string9 = "=http";
+    const QByteArray layoutA = "<dl><dt><a href=http://a/one\">One</a></dt><dd> d1 </dd>"
+                               "<dt><a href=http://a/two\">Two</a></dt><dd>d2</dd></dl>";
+    auto rows = run(yahoo, def, layoutA + item("http://b/", "B", "x"));
+    ASSERT_EQ(rows.size(), 2);
+    EXPECT_EQ(rows[0].caption, "http://a/one");
+    EXPECT_EQ(rows[0].cells, (QList<QByteArray>{"One", cell, EngineTexts::blueDot(), "d1"}));
+    EXPECT_EQ(rows[1].caption, "http://a/two");
+
+    rows = run(yahoo, def, item("http://b/", " B ", " x "));
+    ASSERT_EQ(rows.size(), 1);
+    EXPECT_EQ(rows[0].caption, "http://b/");
+    EXPECT_EQ(rows[0].cells, (QList<QByteArray>{" B ", cell, ".", "x"}));
+}
+
+// Random pages and markers: the scan always ends and gives at most one row per record start.
+TEST(RecordScanFuzz, AlwaysEndsAndMovesForward)
+{
+    std::mt19937 random(12345);
+    const char alphabet[] = "<>ab\"/ \0";
+    auto text = [&](int length) {
+        QByteArray out;
+        for (int i = 0; i < length; ++i)
+            out += alphabet[random() % (sizeof alphabet - 1)];
+        return out;
+    };
+    for (int round = 0; round < 3000; ++round) {
+        EngineDef def;
+        def.string1 = text(1 + random() % 3);
+        def.string2 = text(random() % 3);
+        def.string3 = text(random() % 2);
+        def.string4 = text(random() % 3);
+        def.string5 = text(random() % 2);
+        def.string6 = text(random() % 2);
+        def.string7 = text(random() % 2);
+        def.string9 = text(random() % 2);
+        def.string10 = text(random() % 2);
+        def.string32 = text(random() % 2);
+        const QByteArray page = text(random() % 200);
+        const auto captionRule = CaptionRule(random() % 10);
+        qsizetype starts = 0;
+        for (const QByteArray* marker : {&def.string1, &def.string5})
+            for (qsizetype at = page.indexOf(*marker); at >= 0; at = page.indexOf(*marker, at + 1))
+                ++starts;
+        const auto rows = run(rule(captionRule, ResultList(random() % 2)), def, page);
+        EXPECT_LE(rows.size(), starts);
+    }
+}

@@ -1,0 +1,45 @@
+#include "search/keyword.h"
+
+#include <gtest/gtest.h>
+
+struct ConvertCase
+{
+    QByteArray typed;
+    KeywordForm form;
+    QByteArray expected;
+};
+
+class KeywordConvert : public testing::TestWithParam<ConvertCase>
+{};
+
+TEST_P(KeywordConvert, BlanksBecomeTheFormsSeparator)
+{
+    EXPECT_EQ(Keyword::convert(GetParam().typed, GetParam().form), GetParam().expected);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, KeywordConvert,
+    testing::Values(ConvertCase{"a b", KeywordForm::All, "a+b"},
+                    ConvertCase{"a b", KeywordForm::Any, "a | b"},
+                    ConvertCase{"a b", KeywordForm::Logic, "a - b"},
+                    ConvertCase{"a b", KeywordForm::Exact, "(a+b)"},
+                    ConvertCase{"mp3 download", KeywordForm::Exact, "(mp3+download)"},
+                    ConvertCase{"a  b", KeywordForm::Any, "a |  | b"},
+                    ConvertCase{" a ", KeywordForm::All, "+a+"},
+                    ConvertCase{"  ", KeywordForm::Logic, " -  - "},
+                    ConvertCase{"", KeywordForm::Exact, "()"},
+                    ConvertCase{"", KeywordForm::All, ""},
+                    ConvertCase{"a\tb+c", KeywordForm::All, "a\tb+c"},
+                    // GBK "中文 歌曲": multi-byte characters pass intact.
+                    ConvertCase{"\xd6\xd0\xce\xc4 \xb8\xe8\xc7\xfa", KeywordForm::All,
+                                "\xd6\xd0\xce\xc4+\xb8\xe8\xc7\xfa"}));
+
+TEST(KeywordForm, NamesOfTheCommandLine)
+{
+    EXPECT_EQ(Keyword::formFromName("all"), KeywordForm::All);
+    EXPECT_EQ(Keyword::formFromName("any"), KeywordForm::Any);
+    EXPECT_EQ(Keyword::formFromName("logic"), KeywordForm::Logic);
+    EXPECT_EQ(Keyword::formFromName("exact"), KeywordForm::Exact);
+    EXPECT_FALSE(Keyword::formFromName("ALL").has_value());
+    EXPECT_FALSE(Keyword::formFromName("").has_value());
+}

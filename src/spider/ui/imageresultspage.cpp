@@ -77,6 +77,11 @@ class GridDelegate : public QStyledItemDelegate
         painter->drawLine(option.rect.bottomLeft(), option.rect.bottomRight());
         painter->restore();
     }
+    // One more pixel so the line does not cover the text's underscores.
+    QSize sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const override
+    {
+        return QStyledItemDelegate::sizeHint(option, index) + QSize(0, 1);
+    }
 };
 
 } // namespace
@@ -103,7 +108,7 @@ ImageResultsPage::ImageResultsPage(Tform1* main, QWidget* parent)
     QPalette white = m_previewHost->palette();
     white.setColor(QPalette::Window, Qt::white);
     m_previewHost->setPalette(white);
-    m_previewHost->setMinimumHeight(60);
+    m_previewHost->setMinimumHeight(80);
     m_previewLayout = new QVBoxLayout(m_previewHost);
     m_previewLayout->setContentsMargins(0, 0, 0, 0);
 
@@ -125,6 +130,7 @@ ImageResultsPage::ImageResultsPage(Tform1* main, QWidget* parent)
     m_listview4->setItemDelegate(new GridDelegate(m_listview4));
     splitter->setStretchFactor(0, 1);
     splitter->setStretchFactor(1, 1);
+    splitter->setSizes({300, 300});
 
     m_la14 = new QLabel(QStringLiteral("类型名称:"), this);
     m_la14->setObjectName(QStringLiteral("la14"));

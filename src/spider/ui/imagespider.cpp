@@ -11,7 +11,8 @@ namespace ImageSpider {
 
 QString startRefusal(const QString& address)
 {
-    if (address.isEmpty() || address == QLatin1String("http://"))
+    // The box's first text is a hint of what to type, no more an address than "http://".
+    if (address.isEmpty() || address == QLatin1String("http://") || address == AddressHint)
         return QStringLiteral("请填写搜索的关键字段");
     return {};
 }

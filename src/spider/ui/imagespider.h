@@ -9,6 +9,9 @@ struct TLinkFound;
 // The decisions of the image spider pages, apart from their widgets.
 namespace ImageSpider {
 
+// The address box's first text.
+inline const QString AddressHint = QStringLiteral("http://[搜索网站的网址]");
+
 // What the type list shows instead of "mail": mail addresses are never listed.
 inline const QString RefusedType = QStringLiteral("不能添加此类型");
 

@@ -67,7 +67,7 @@ SpiderPage::SpiderPage(Tform1* main, QWidget* parent)
     bold.setBold(true);
     title->setFont(bold);
     auto* version = named(new QLabel(QStringLiteral("ver.1.2"), this), "Label8");
-    m_fedit1 = named(new QLineEdit(QStringLiteral("http://[搜索网站的网址]"), this), "fedit1");
+    m_fedit1 = named(new QLineEdit(ImageSpider::AddressHint, this), "fedit1");
     m_fsButton2 = button("fsButton2", QStringLiteral("搜 索"), this);
     m_flatSpeedButton4 = button("FlatSpeedButton4", QStringLiteral("停 止"), this);
     auto* typesHeading = named(new QLabel(QStringLiteral("搜索类型"), this), "Label19");

@@ -218,7 +218,9 @@ TEST_P(RefusedStart, AsksForAnAddressAndLeavesEverything)
     EXPECT_EQ(rows().size(), 1);
 }
 
-INSTANTIATE_TEST_SUITE_P(Addresses, RefusedStart, ::testing::Values("", "http://"));
+// The address box's first text is a hint, not an address.
+INSTANTIATE_TEST_SUITE_P(Addresses, RefusedStart,
+                         ::testing::Values("", "http://", "http://[搜索网站的网址]"));
 
 TEST_F(SpiderPagesTest, FailedStartShowsTheSpidersMessage)
 {

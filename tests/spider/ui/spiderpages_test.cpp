@@ -202,7 +202,18 @@ TEST_F(SpiderPagesTest, TypeListEditsDecideWhatIsListed)
     EXPECT_EQ(rows(), (QList<LinkRow>{{"htm  ", url("/page2.htm")}, {"png  ", url("/c.png")}}));
 }
 
-class RefusedStart : public SpiderPagesTest, public ::testing::WithParamInterface<const char*>
+struct RefusedCase
+{
+    const char* label;
+    const char* address;
+};
+
+void PrintTo(const RefusedCase& c, std::ostream* os)
+{
+    *os << c.label;
+}
+
+class RefusedStart : public SpiderPagesTest, public ::testing::WithParamInterface<RefusedCase>
 {
 };
 
@@ -210,7 +221,7 @@ TEST_P(RefusedStart, AsksForAnAddressAndLeavesEverything)
 {
     results->listview4()->addTopLevelItem(new QTreeWidgetItem({"gif  ", "http://x/a.gif"}));
     m_window->setStatusText(1, "before");
-    spider->fedit1()->setText(QString::fromUtf8(GetParam()));
+    spider->fedit1()->setText(QString::fromUtf8(GetParam().address));
     spider->fsButton2()->click();
     EXPECT_EQ(messages, QStringList{"请填写搜索的关键字段"});
     EXPECT_FALSE(scan->isRunning());
@@ -220,7 +231,9 @@ TEST_P(RefusedStart, AsksForAnAddressAndLeavesEverything)
 
 // The address box's first text is a hint, not an address.
 INSTANTIATE_TEST_SUITE_P(Addresses, RefusedStart,
-                         ::testing::Values("", "http://", "http://[搜索网站的网址]"));
+                         ::testing::Values(RefusedCase{"empty", ""},
+                                           RefusedCase{"scheme", "http://"},
+                                           RefusedCase{"hint", "http://[搜索网站的网址]"}));
 
 TEST_F(SpiderPagesTest, FailedStartShowsTheSpidersMessage)
 {
@@ -343,6 +356,11 @@ struct TypeLineCase
     const char* typed;
     const char* line;
 };
+
+void PrintTo(const TypeLineCase& c, std::ostream* os)
+{
+    *os << '"' << c.typed << '"';
+}
 
 class TypeLine : public ::testing::TestWithParam<TypeLineCase>
 {

@@ -74,6 +74,8 @@ bool useFolder(const Arguments& a)
         if (!dir.endsWith(QLatin1Char('/')))
             dir += QLatin1Char('/');
         AppDir::setExeDir(dir);
+        // The named folder is the only place the .dat files are read from.
+        AppDir::setUserDataDir(dir);
     }
     const QString definitions = AppDir::filePath(QStringLiteral("fastsearch.dat"));
     if (!QFileInfo(definitions).isReadable()) {

@@ -1,12 +1,20 @@
+#include "app/tform1.h"
+#include "app/tlogo.h"
+
 #include <QApplication>
-#include <QLabel>
 
 int main(int argc, char** argv)
 {
     QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
     QApplication app(argc, argv);
-    QLabel window(QStringLiteral("Vantorin"));
-    window.resize(640, 480);
-    window.show();
+    QCoreApplication::setApplicationName(QStringLiteral("vantorin"));
+    // Only "/afterupgrade" means anything, and only to the upgrade; nothing else is read.
+
+    Tlogo* splash = Tlogo::showAndWait();
+    app.setProperty("applicationTitle", QStringLiteral("Vantorin(Vantorin)"));
+    auto* window = new Tform1;
+    window->setAttribute(Qt::WA_DeleteOnClose);
+    delete splash;
+    window->show();
     return app.exec();
 }

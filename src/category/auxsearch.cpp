@@ -1,9 +1,8 @@
 #include "category/auxsearch.h"
 
 #include "category/addresstrim.h"
+#include "category/addressurl.h"
 #include "category/auxhosts.h"
-
-#include <QFile>
 
 namespace AuxSearch {
 namespace {
@@ -55,7 +54,7 @@ constexpr int kStockTypeCount = int(std::size(kStockTypes));
 
 QByteArray localPage(const QString& exeDir, const char* name)
 {
-    return QFile::encodeName(exeDir + QLatin1String(name));
+    return CategorySearch::localAddress(exeDir + QLatin1String(name));
 }
 
 } // namespace

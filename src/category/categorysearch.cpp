@@ -5,6 +5,31 @@
 
 namespace CategorySearch {
 
+QByteArray escapeKeyword(const QByteArray& typed)
+{
+    QByteArray out;
+    out.reserve(typed.size());
+    for (char c : typed) {
+        switch (c) {
+        case '#':
+            out += "%23";
+            break;
+        case '%':
+            out += "%25";
+            break;
+        case '&':
+            out += "%26";
+            break;
+        case '+':
+            out += "%2B";
+            break;
+        default:
+            out += c;
+        }
+    }
+    return out;
+}
+
 QByteArray engineAddress(const QByteArray& url, const QByteArray& keyword, const QByteArray& url2)
 {
     return trimAddress(url + keyword + url2);

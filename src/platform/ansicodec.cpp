@@ -1,26 +1,19 @@
 #include "platform/ansicodec.h"
 
-#include <QMutex>
-#include <QMutexLocker>
+#include "platform/override.h"
 
 #include <algorithm>
+#include <cerrno>
 #include <clocale>
 #include <cstring>
-#include <cerrno>
 #include <iconv.h>
 #include <langinfo.h>
 
 namespace {
 
-QMutex& nameMutex()
+Override<QByteArray>& overrideName()
 {
-    static QMutex mutex;
-    return mutex;
-}
-
-QByteArray& overrideName()
-{
-    static QByteArray name;
+    static Override<QByteArray> name;
     return name;
 }
 
@@ -28,7 +21,7 @@ QByteArray& overrideName()
 // the character set changes.
 class Converter
 {
-public:
+  public:
     Converter(const char* from, const char* to) : m_from(from), m_to(to) {}
     ~Converter() { close(); }
 
@@ -48,7 +41,7 @@ public:
         return m_cd;
     }
 
-private:
+  private:
     void close()
     {
         if (m_cd != iconv_t(-1))
@@ -145,18 +138,13 @@ namespace Ansi {
 
 QByteArray codecName()
 {
-    {
-        QMutexLocker lock(&nameMutex());
-        if (!overrideName().isEmpty())
-            return overrideName();
-    }
-    return localeCharset();
+    const QByteArray name = overrideName().get();
+    return name.isEmpty() ? localeCharset() : name;
 }
 
 void setCodecName(const QByteArray& name)
 {
-    QMutexLocker lock(&nameMutex());
-    overrideName() = name;
+    overrideName().set(name);
 }
 
 QString toUnicode(const QByteArray& bytes)

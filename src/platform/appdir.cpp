@@ -1,31 +1,28 @@
 #include "platform/appdir.h"
 
 #include "platform/ini.h"
+#include "platform/override.h"
 
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QMutex>
-#include <QMutexLocker>
 #include <QStandardPaths>
-
 #include <fcntl.h>
 #include <unistd.h>
 
 namespace {
 
-struct Dirs
+Override<QString>& exeOverride()
 {
-    QMutex mutex;
-    QString exeOverride;
-    QString userOverride;
-};
+    static Override<QString> dir;
+    return dir;
+}
 
-Dirs& dirs()
+Override<QString>& userOverride()
 {
-    static Dirs d;
-    return d;
+    static Override<QString> dir;
+    return dir;
 }
 
 QString withSlash(QString dir)
@@ -55,11 +52,8 @@ namespace AppDir {
 
 QString exeDir()
 {
-    {
-        QMutexLocker lock(&dirs().mutex);
-        if (!dirs().exeOverride.isEmpty())
-            return dirs().exeOverride;
-    }
+    if (const QString dir = exeOverride().get(); !dir.isEmpty())
+        return dir;
     if (QCoreApplication::instance())
         return withSlash(QCoreApplication::applicationDirPath());
     static const QString fromProc =
@@ -74,17 +68,13 @@ QString filePath(const QString& name)
 
 void setExeDir(const QString& dir)
 {
-    QMutexLocker lock(&dirs().mutex);
-    dirs().exeOverride = dir.isEmpty() ? QString() : withSlash(dir);
+    exeOverride().set(dir.isEmpty() ? QString() : withSlash(dir));
 }
 
 QString userDataDir()
 {
-    {
-        QMutexLocker lock(&dirs().mutex);
-        if (!dirs().userOverride.isEmpty())
-            return dirs().userOverride;
-    }
+    if (const QString dir = userOverride().get(); !dir.isEmpty())
+        return dir;
     // Not the per-application location: the program and its command-line tool must share it.
     return withSlash(QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation) +
                      QStringLiteral("/vantorin"));
@@ -92,8 +82,7 @@ QString userDataDir()
 
 void setUserDataDir(const QString& dir)
 {
-    QMutexLocker lock(&dirs().mutex);
-    dirs().userOverride = dir.isEmpty() ? QString() : withSlash(dir);
+    userOverride().set(dir.isEmpty() ? QString() : withSlash(dir));
 }
 
 QString writablePath(const QString& name)

@@ -5,10 +5,11 @@
 #include <QFileInfo>
 #include <QMutex>
 #include <QMutexLocker>
-
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <fcntl.h>
+#include <optional>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -26,6 +27,11 @@ QByteArray trimmed(const char* begin, const char* end)
     while (end > begin && isBlank(end[-1]))
         --end;
     return QByteArray(begin, end - begin);
+}
+
+QByteArray trimmed(const QByteArray& text)
+{
+    return trimmed(text.constData(), text.constData() + text.size());
 }
 
 // ASCII letters only: bytes above 127 are halves of multi-byte characters and must match
@@ -65,8 +71,10 @@ struct Parsed
     QByteArray eol = "\n";
 
     // Index of the header line of the first section with that name, or -1.
-    qsizetype findSection(const QByteArray& section) const
+    // Names given with blanks around them match as the file's trimmed names do.
+    qsizetype findSection(const QByteArray& sectionGiven) const
     {
+        const QByteArray section = trimmed(sectionGiven);
         for (qsizetype i = 0; i < lines.size(); ++i) {
             if (lines[i].kind == Kind::Section && sameName(lines[i].name, section))
                 return i;
@@ -81,8 +89,9 @@ struct Parsed
             ++i;
         return i;
     }
-    qsizetype findKey(qsizetype header, const QByteArray& key) const
+    qsizetype findKey(qsizetype header, const QByteArray& keyGiven) const
     {
+        const QByteArray key = trimmed(keyGiven);
         const qsizetype end = sectionEnd(header);
         for (qsizetype i = header + 1; i < end; ++i) {
             if (lines[i].kind == Kind::Key && sameName(lines[i].name, key))
@@ -190,6 +199,44 @@ QMutex& writeMutex()
     return mutex;
 }
 
+// Reads the file, lets edit compute the new contents (nullopt: nothing to change) and writes
+// them back, all under the write lock.
+template <typename Edit>
+bool editFile(const QString& path, QFileDevice::Permissions permissions, Edit edit)
+{
+    QMutexLocker lock(&writeMutex());
+    bool readFailed = false;
+    const Parsed p = parse(readAllOf(path, &readFailed));
+    if (readFailed)
+        return false;
+    const std::optional<QByteArray> out = edit(p);
+    return !out || writeFileAtomically(path, *out, permissions);
+}
+
+// Lines of the file except those for which drop is true; nullopt when none is dropped.
+template <typename Drop> std::optional<QByteArray> without(const Parsed& p, Drop drop)
+{
+    QByteArray out;
+    out.reserve(p.data.size());
+    bool changed = false;
+    for (qsizetype i = 0; i < p.lines.size(); ++i) {
+        const Line& line = p.lines[i];
+        if (drop(i, line))
+            changed = true;
+        else
+            out.append(p.data.constData() + line.begin, line.end - line.begin);
+    }
+    return changed ? std::optional<QByteArray>(out) : std::nullopt;
+}
+
+void appendOnce(QList<QByteArray>& names, const QByteArray& name)
+{
+    const bool seen = std::any_of(names.cbegin(), names.cend(),
+                                  [&](const QByteArray& n) { return sameName(n, name); });
+    if (!seen)
+        names.append(name);
+}
+
 mode_t toMode(QFileDevice::Permissions p)
 {
     mode_t m = 0;
@@ -292,8 +339,8 @@ bool writeFileAtomically(const QString& path, const QByteArray& contents,
         return false;
     }
     // Make the rename itself durable.
-    const int dirFd = ::open(QFile::encodeName(targetInfo.absolutePath()).constData(),
-                             O_RDONLY | O_DIRECTORY);
+    const int dirFd =
+        ::open(QFile::encodeName(targetInfo.absolutePath()).constData(), O_RDONLY | O_DIRECTORY);
     if (dirFd >= 0) {
         ::fsync(dirFd);
         ::close(dirFd);
@@ -305,8 +352,7 @@ IniFile::IniFile(QString path) : m_path(std::move(path)) {}
 
 QByteArray IniFile::parseValue(const QByteArray& rawAfterEquals)
 {
-    QByteArray v = trimmed(rawAfterEquals.constData(),
-                           rawAfterEquals.constData() + rawAfterEquals.size());
+    QByteArray v = trimmed(rawAfterEquals);
     if (v.size() >= 2 && v.front() == v.back() && (v.front() == '"' || v.front() == '\''))
         v = v.mid(1, v.size() - 2);
     if (v.size() > MaxValueBytes)
@@ -397,12 +443,8 @@ QList<QByteArray> IniFile::sections() const
     const Parsed p = parse(readAllOf(m_path));
     QList<QByteArray> names;
     for (const Line& line : p.lines) {
-        if (line.kind != Kind::Section)
-            continue;
-        const bool seen = std::any_of(names.cbegin(), names.cend(),
-                                      [&](const QByteArray& n) { return sameName(n, line.name); });
-        if (!seen)
-            names.append(line.name);
+        if (line.kind == Kind::Section)
+            appendOnce(names, line.name);
     }
     return names;
 }
@@ -417,61 +459,52 @@ QList<QByteArray> IniFile::readSection(const QByteArray& section) const
     const qsizetype end = p.sectionEnd(header);
     for (qsizetype i = header + 1; i < end; ++i) {
         const Line& line = p.lines[i];
-        if (line.kind != Kind::Key)
-            continue;
-        const bool seen = std::any_of(keys.cbegin(), keys.cend(),
-                                      [&](const QByteArray& n) { return sameName(n, line.name); });
-        if (!seen)
-            keys.append(line.name);
+        if (line.kind == Kind::Key)
+            appendOnce(keys, line.name);
     }
     return keys;
 }
 
-bool IniFile::writeString(const QByteArray& section, const QByteArray& key,
-                          const QByteArray& value)
+bool IniFile::writeString(const QByteArray& section, const QByteArray& key, const QByteArray& value)
 {
     if (!validName(section) || section.contains(']') || !validName(key) || !validName(value))
         return false;
-    const QByteArray keyName = trimmed(key.constData(), key.constData() + key.size());
+    const QByteArray keyName = trimmed(key);
     if (keyName.isEmpty() || keyName.contains('=') || keyName.startsWith('[') ||
         keyName.startsWith(';') || keyName.startsWith('#'))
         return false;
-    const QByteArray sectionName = trimmed(section.constData(), section.constData() + section.size());
+    const QByteArray sectionName = trimmed(section);
 
-    QMutexLocker lock(&writeMutex());
-    bool readFailed = false;
-    Parsed p = parse(readAllOf(m_path, &readFailed));
-    if (readFailed)
-        return false;
     const QByteArray encoded = encodeValue(value);
-    QByteArray out = p.data;
-
-    const qsizetype header = p.findSection(sectionName);
-    if (header >= 0) {
+    return editFile(m_path, m_newPermissions, [&](const Parsed& p) {
+        QByteArray out = p.data;
+        const qsizetype header = p.findSection(sectionName);
+        if (header < 0) {
+            if (!out.isEmpty() && !out.endsWith('\n'))
+                out += p.eol;
+            out += '[' + sectionName + ']' + p.eol + keyName + '=' + encoded + p.eol;
+            return std::optional<QByteArray>(out);
+        }
         const qsizetype k = p.findKey(header, keyName);
         if (k >= 0) {
             const Line& line = p.lines[k];
             // Keep the file's spelling of the key and the line's own ending.
             out.replace(line.begin, line.contentEnd - line.begin, line.name + '=' + encoded);
-        } else {
-            qsizetype after = header;
-            const qsizetype end = p.sectionEnd(header);
-            for (qsizetype i = header + 1; i < end; ++i) {
-                if (p.lines[i].kind == Kind::Key)
-                    after = i;
-            }
-            const Line& line = p.lines[after];
-            QByteArray insert = keyName + '=' + encoded + p.eol;
-            if (line.end == line.contentEnd) // unterminated last line
-                insert.prepend(p.eol);
-            out.insert(line.end, insert);
+            return std::optional<QByteArray>(out);
         }
-    } else {
-        if (!out.isEmpty() && !out.endsWith('\n'))
-            out += p.eol;
-        out += '[' + sectionName + ']' + p.eol + keyName + '=' + encoded + p.eol;
-    }
-    return writeFileAtomically(m_path, out, m_newPermissions);
+        qsizetype after = header;
+        const qsizetype end = p.sectionEnd(header);
+        for (qsizetype i = header + 1; i < end; ++i) {
+            if (p.lines[i].kind == Kind::Key)
+                after = i;
+        }
+        const Line& line = p.lines[after];
+        QByteArray insert = keyName + '=' + encoded + p.eol;
+        if (line.end == line.contentEnd) // unterminated last line
+            insert.prepend(p.eol);
+        out.insert(line.end, insert);
+        return std::optional<QByteArray>(out);
+    });
 }
 
 bool IniFile::writeInteger(const QByteArray& section, const QByteArray& key, int value)
@@ -486,46 +519,26 @@ bool IniFile::writeBool(const QByteArray& section, const QByteArray& key, bool v
 
 bool IniFile::eraseSection(const QByteArray& section)
 {
-    QMutexLocker lock(&writeMutex());
-    bool readFailed = false;
-    const Parsed p = parse(readAllOf(m_path, &readFailed));
-    if (readFailed)
-        return false;
-    QByteArray out;
-    out.reserve(p.data.size());
-    bool removing = false;
-    bool changed = false;
-    for (const Line& line : p.lines) {
-        if (line.kind == Kind::Section)
-            removing = sameName(line.name, section);
-        if (removing)
-            changed = true;
-        else
-            out.append(p.data.constData() + line.begin, line.end - line.begin);
-    }
-    return !changed || writeFileAtomically(m_path, out, m_newPermissions);
+    return editFile(m_path, m_newPermissions, [&](const Parsed& p) {
+        bool removing = false;
+        return without(p, [&](qsizetype, const Line& line) {
+            if (line.kind == Kind::Section)
+                removing = sameName(line.name, trimmed(section));
+            return removing;
+        });
+    });
 }
 
 bool IniFile::deleteKey(const QByteArray& section, const QByteArray& key)
 {
-    QMutexLocker lock(&writeMutex());
-    bool readFailed = false;
-    const Parsed p = parse(readAllOf(m_path, &readFailed));
-    if (readFailed)
-        return false;
-    const qsizetype header = p.findSection(section);
-    if (header < 0)
-        return true;
-    const qsizetype end = p.sectionEnd(header);
-    QByteArray out;
-    out.reserve(p.data.size());
-    bool changed = false;
-    for (qsizetype i = 0; i < p.lines.size(); ++i) {
-        const Line& line = p.lines[i];
-        if (i > header && i < end && line.kind == Kind::Key && sameName(line.name, key))
-            changed = true;
-        else
-            out.append(p.data.constData() + line.begin, line.end - line.begin);
-    }
-    return !changed || writeFileAtomically(m_path, out, m_newPermissions);
+    return editFile(m_path, m_newPermissions, [&](const Parsed& p) {
+        const qsizetype header = p.findSection(section);
+        if (header < 0)
+            return std::optional<QByteArray>();
+        const qsizetype end = p.sectionEnd(header);
+        return without(p, [&](qsizetype i, const Line& line) {
+            return i > header && i < end && line.kind == Kind::Key &&
+                   sameName(line.name, trimmed(key));
+        });
+    });
 }

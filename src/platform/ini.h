@@ -26,7 +26,7 @@
 // take the line ending that the file already uses (LF for a new file).
 class IniFile
 {
-public:
+  public:
     explicit IniFile(QString path);
 
     const QString& path() const { return m_path; }
@@ -71,7 +71,7 @@ public:
 
     static constexpr int MaxValueBytes = 2047;
 
-private:
+  private:
     QString m_path;
     QFileDevice::Permissions m_newPermissions = QFileDevice::ReadOwner | QFileDevice::WriteOwner |
                                                 QFileDevice::ReadGroup | QFileDevice::ReadOther;

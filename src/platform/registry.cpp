@@ -1,27 +1,19 @@
 #include "platform/registry.h"
 
 #include "platform/ini.h"
+#include "platform/override.h"
 
 #include <QDir>
 #include <QFileInfo>
-#include <QMutex>
-#include <QMutexLocker>
 #include <QStandardPaths>
-
 #include <pwd.h>
 #include <unistd.h>
 
 namespace {
 
-QMutex& pathMutex()
+Override<QString>& overridePath()
 {
-    static QMutex mutex;
-    return mutex;
-}
-
-QString& overridePath()
-{
-    static QString path;
+    static Override<QString> path;
     return path;
 }
 
@@ -40,19 +32,15 @@ namespace Registry {
 
 QString storePath()
 {
-    {
-        QMutexLocker lock(&pathMutex());
-        if (!overridePath().isEmpty())
-            return overridePath();
-    }
+    if (const QString path = overridePath().get(); !path.isEmpty())
+        return path;
     return QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation) +
            QStringLiteral("/vantorin/registry.ini");
 }
 
 void setStorePath(const QString& path)
 {
-    QMutexLocker lock(&pathMutex());
-    overridePath() = path;
+    overridePath().set(path);
 }
 
 QByteArray readString(const QByteArray& key, const QByteArray& name, const QByteArray& def)

@@ -35,8 +35,8 @@ bool setTypedUrls(const QList<QByteArray>& urls);
 constexpr int MaxTypedUrls = 25;
 
 // Internet settings.
-QByteArray startPage();      // empty when not set
-QByteArray userAgent();      // empty when not set
+QByteArray startPage(); // empty when not set
+QByteArray userAgent(); // empty when not set
 // Connection limits per server written when the spider's concurrency is set: n for
 // HTTP/1.1 servers, n + 2 for HTTP/1.0 ones.
 bool setMaxConnections(int n);

@@ -3,7 +3,6 @@
 #include "platform/ini.h"
 
 #include <QFile>
-
 #include <cstring>
 
 namespace RecordFile {
@@ -62,7 +61,7 @@ void setError(QString* errorText, const QString& text)
 // Splits a file into lines at LF, a CR before it dropped, without holding the whole file.
 class LineReader
 {
-public:
+  public:
     explicit LineReader(QFile& file) : m_file(file) {}
 
     // False at the end of the file or on a read error (see failed()).
@@ -98,7 +97,7 @@ public:
     }
     bool failed() const { return m_failed; }
 
-private:
+  private:
     void take(QByteArray& line, qsizetype end)
     {
         qsizetype len = end - m_pos;

@@ -11,8 +11,8 @@
 struct RecordList
 {
     QList<ResultRow> rows;
-    int columnCount = 6;  // the main list's columns: URL, Title, Search, (marker), Contents, :::
-    char delimiter = 0;   // 0: unset, "," is used
+    int columnCount = 6; // the main list's columns: URL, Title, Search, (marker), Contents, :::
+    char delimiter = 0;  // 0: unset, "," is used
 
     char effectiveDelimiter() const { return delimiter ? delimiter : ','; }
     bool operator==(const RecordList&) const = default;

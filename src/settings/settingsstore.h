@@ -37,8 +37,8 @@ inline constexpr TextKey FontName{"Font", "FontName", "宋体"};
 inline constexpr IntKey FontSize{"Font", "FontSize", 9};
 inline constexpr TextKey FontName2{"Font", "FontName2", "宋体"};
 inline constexpr IntKey FontSize2{"Font", "FontSize2", 9};
-inline constexpr ColorKey Font2Color{"Font", "Font2_Color", 8388736};     // purple
-inline constexpr ColorKey UrlColor{"URL", "URL_Color", 11426651};         // 91, 91, 174
+inline constexpr ColorKey Font2Color{"Font", "Font2_Color", 8388736};         // purple
+inline constexpr ColorKey UrlColor{"URL", "URL_Color", 11426651};             // 91, 91, 174
 inline constexpr ColorKey MainpanColor{"Mainpan", "Mainpan_Color", 16777215}; // white
 inline constexpr BoolKey UseProxy{"netproxy", "Use_Proxy", false};
 inline constexpr TextKey ProxyServer{"netproxy", "ProxyServer", ""};
@@ -54,7 +54,7 @@ struct Values
     bool closeApp = true;
     bool closeAll = true;
     bool maximized = true;
-    QByteArray fontName;  // "宋体" in the 8-bit character set
+    QByteArray fontName; // "宋体" in the 8-bit character set
     int fontSize = 9;
     QByteArray fontName2; // as fontName
     int fontSize2 = 9;
@@ -76,7 +76,7 @@ constexpr int MaxStartPages = 9;
 
 class Store
 {
-public:
+  public:
     // The settings file where the program keeps it (see AppDir::writablePath).
     Store();
     // A given file (tests, tools).
@@ -104,7 +104,7 @@ public:
     // (a missing one is empty).
     QList<QByteArray> readStartGroup(const QByteArray& userName) const;
 
-private:
+  private:
     QString m_path; // empty: the program's own file
 };
 

@@ -515,6 +515,7 @@ struct Attempt
     QString user, password;
     qint64 received = 0;
     bool beganData = false;
+    bool sent = false; // a request went out on this attempt
 
     void progress(quint32 code, const QString& text, quint64 now = 0, quint64 max = 0)
     {
@@ -687,6 +688,7 @@ struct Attempt
         }
         // The time-out counts from here, as it does again after every block of data.
         a->shared->lastActivity = nowMs();
+        a->sent = true;
         a->progress(IEStatus::SendingRequest, QString());
         return CURL_PREREQFUNC_OK;
     }
@@ -819,6 +821,7 @@ void run(std::shared_ptr<Shared> shared)
         const BindInfo bind = bindInfoFor(info, redirecting);
         a.decision = Decision::Pending;
         a.status = 0;
+        a.sent = false;
         const CURLcode rc = perform(*shared, a, bind, headerLines);
         if (shared->timedOut) {
             result = IECode::TimedOut;
@@ -859,7 +862,9 @@ void run(std::shared_ptr<Shared> shared)
         } else if (rc == CURLE_OK) {
             result = IECode::DataNotAvailable; // connection ended before any usable answer
         } else {
-            result = resultFor(rc);
+            // Once a request is out, an "unsupported protocol" is the server's garbled answer.
+            result = rc == CURLE_UNSUPPORTED_PROTOCOL && a.sent ? IECode::DataNotAvailable
+                                                                : resultFor(rc);
             if (isSecurityFailure(rc)) {
                 shared->ask([](TBSCB* t) -> quint32 {
                     TIEDownload* owner = t->owner();

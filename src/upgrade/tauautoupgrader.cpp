@@ -1,5 +1,6 @@
 #include "upgrade/tauautoupgrader.h"
 
+#include "platform/ansicodec.h"
 #include "upgrade/upgradetransfer.h"
 
 #include <QCoreApplication>
@@ -238,7 +239,7 @@ void TauAutoUpgrader::evaluateInfo(const QByteArray& text)
     m_offer = UpgradeOffer();
     m_offer.version = InfoFile::value(text, "version");
     // The info file is 8-bit text in the local character set.
-    m_offer.message = QString::fromLocal8Bit(InfoFile::blockValue(text, "message"));
+    m_offer.message = Ansi::toUnicode(InfoFile::blockValue(text, "message"));
     m_offer.files = files;
     m_offer.method = InfoFile::method(text);
 

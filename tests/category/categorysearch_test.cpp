@@ -163,3 +163,10 @@ TEST(CategorySearch, SearchShowsTheBrowserEvenWithNothingTicked)
     EXPECT_TRUE(blanks.showBrowser);
     EXPECT_EQ(blanks.addresses, QList<QByteArray>(6, "++"));
 }
+
+TEST(CategorySearch, EscapeKeywordKeepsQueryValuesWhole)
+{
+    EXPECT_EQ(CategorySearch::escapeKeyword("c++ c# a&b 100%"), "c%2B%2B c%23 a%26b 100%25");
+    // Blanks are left for the keyword form; GBK bytes and other characters pass.
+    EXPECT_EQ(CategorySearch::escapeKeyword(" \xc4\xe3 (x)=?/ "), " \xc4\xe3 (x)=?/ ");
+}

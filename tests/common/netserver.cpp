@@ -132,3 +132,84 @@ void RawServer::serve(int fd)
     m_fds.erase(std::remove(m_fds.begin(), m_fds.end(), fd), m_fds.end());
     ::close(fd);
 }
+
+namespace Hostile {
+
+RawServer::Handler handler(Kind kind)
+{
+    return [kind](RawServer& s, int fd, const std::string&) {
+        switch (kind) {
+        case Kind::NeverAnswers:
+            s.waitForStop(std::chrono::seconds(60));
+            break;
+        case Kind::Trickle:
+            s.send(fd, "HTTP/1.1 200 OK\r\nContent-Length: 20\r\n\r\n");
+            for (int i = 0; i < 20 && !s.stopping(); ++i) {
+                s.waitForStop(std::chrono::milliseconds(20));
+                s.send(fd, "t");
+            }
+            break;
+        case Kind::EndlessBody: {
+            s.send(fd, "HTTP/1.1 200 OK\r\nConnection: close\r\n\r\n");
+            const std::string chunk(65536, 'e');
+            while (s.send(fd, chunk)) {
+            }
+            break;
+        }
+        case Kind::HugeLengthShort:
+            s.send(fd, "HTTP/1.1 200 OK\r\nContent-Length: 1073741824\r\n\r\nshort");
+            break;
+        case Kind::MalformedStatus:
+            s.send(fd, "HTTP/1.1 abc\r\n\x01\x02garbage\r\n\r\nbody");
+            break;
+        case Kind::MalformedHeaders:
+            s.send(fd, "HTTP/1.1 200 OK\r\nno colon here\r\n: empty name\r\n"
+                       "Content-Length: many\r\n\r\nbody");
+            break;
+        case Kind::ManyHeaders: {
+            std::string head = "HTTP/1.1 200 OK\r\nContent-Length: 4\r\n";
+            for (int i = 0; i < 10000; ++i)
+                head += "X-Header-" + std::to_string(i) + ": value\r\n";
+            s.send(fd, head + "\r\nbody");
+            break;
+        }
+        case Kind::BadChunked:
+            s.send(fd, "HTTP/1.1 200 OK\r\nTransfer-Encoding: chunked\r\n\r\n"
+                       "4\r\nabcd\r\nzz\r\nabc\r\n0\r\n\r\n");
+            break;
+        case Kind::ResetMidBody:
+            s.send(fd,
+                   "HTTP/1.1 200 OK\r\nContent-Length: 100000\r\n\r\n" + std::string(1000, 'r'));
+            s.waitForStop(std::chrono::milliseconds(20));
+            RawServer::reset(fd);
+            break;
+        }
+    };
+}
+
+const char* name(Kind kind)
+{
+    switch (kind) {
+    case Kind::NeverAnswers:
+        return "NeverAnswers";
+    case Kind::Trickle:
+        return "Trickle";
+    case Kind::EndlessBody:
+        return "EndlessBody";
+    case Kind::HugeLengthShort:
+        return "HugeLengthShort";
+    case Kind::MalformedStatus:
+        return "MalformedStatus";
+    case Kind::MalformedHeaders:
+        return "MalformedHeaders";
+    case Kind::ManyHeaders:
+        return "ManyHeaders";
+    case Kind::BadChunked:
+        return "BadChunked";
+    case Kind::ResetMidBody:
+        return "ResetMidBody";
+    }
+    return "?";
+}
+
+} // namespace Hostile

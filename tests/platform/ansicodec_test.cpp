@@ -6,7 +6,7 @@ namespace {
 
 class AnsiGbk : public testing::Test
 {
-protected:
+  protected:
     void SetUp() override { Ansi::setCodecName("GBK"); }
     void TearDown() override { Ansi::setCodecName({}); }
 };
@@ -21,7 +21,8 @@ TEST_F(AnsiGbk, DecodesAndEncodesChinese)
 
 TEST_F(AnsiGbk, InvalidBytesAreReplacedNotFatal)
 {
-    const QString bad = Ansi::toUnicode("a\xff\xff" "b\xcb");
+    const QString bad = Ansi::toUnicode("a\xff\xff"
+                                        "b\xcb");
     EXPECT_TRUE(bad.startsWith(QLatin1Char('a')));
     EXPECT_TRUE(bad.contains(QLatin1Char('b')));
     EXPECT_TRUE(bad.endsWith(QChar(0xFFFD))); // cut-off lead byte at the end

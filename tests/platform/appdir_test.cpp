@@ -3,14 +3,13 @@
 
 #include <QFile>
 #include <QFileInfo>
-
 #include <gtest/gtest.h>
 
 namespace {
 
 class AppDirTest : public testing::Test
 {
-protected:
+  protected:
     void SetUp() override
     {
         AppDir::setExeDir(m_exe.path());
@@ -27,8 +26,8 @@ protected:
 
 TEST(AppDir, ExecutableFolderWithTrailingSeparator)
 {
-    EXPECT_EQ(AppDir::exeDir(), QFileInfo(QStringLiteral(VANTORIN_BIN_DIR)).absoluteFilePath() +
-                                    QLatin1Char('/'));
+    EXPECT_EQ(AppDir::exeDir(),
+              QFileInfo(QStringLiteral(VANTORIN_BIN_DIR)).absoluteFilePath() + QLatin1Char('/'));
     EXPECT_EQ(AppDir::filePath(QStringLiteral("blank.htm")), AppDir::exeDir() + "blank.htm");
 }
 

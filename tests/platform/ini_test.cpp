@@ -4,7 +4,6 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-
 #include <climits>
 #include <gtest/gtest.h>
 #include <random>
@@ -62,6 +61,7 @@ INSTANTIATE_TEST_SUITE_P(
         ReadCase{"first duplicate section", "[s]\nk=1\n[S]\nk=2\nj=3\n", "s", "j", "<def>"},
         ReadCase{"comment not a key", "[s]\n;k=1\n", "s", ";k", "<def>"},
         ReadCase{"blanks in header", "[ s ]\nk=v\n", "s", "k", "v"},
+        ReadCase{"blanks around given names", "[s]\nk=v\n", " s ", "k\t", "v"},
         ReadCase{"gbk bytes exact", "[\xcb\xd1]\nk=\xb0\xa1\n", "\xcb\xd1", "k", "\xb0\xa1"},
         ReadCase{"high bytes not case folded", "[\xc1]\nk=v\n", "\xe1", "k", "<def>"},
         ReadCase{"no final newline", "[s]\nk=v", "s", "k", "v"},
@@ -102,14 +102,13 @@ TEST_P(IniInteger, DecimalOrHexElseDefault)
 INSTANTIATE_TEST_SUITE_P(
     Cases, IniInteger,
     testing::Values(IntCase{"0", 0}, IntCase{"42", 42}, IntCase{" 42 ", 42}, IntCase{"-7", -7},
-                    IntCase{"+7", 7}, IntCase{"0x1F", 31}, IntCase{"0XfF", 255},
-                    IntCase{"$10", 16}, IntCase{"-$10", -16}, IntCase{"$FFFFFFFF", -1},
+                    IntCase{"+7", 7}, IntCase{"0x1F", 31}, IntCase{"0XfF", 255}, IntCase{"$10", 16},
+                    IntCase{"-$10", -16}, IntCase{"$FFFFFFFF", -1},
                     IntCase{"2147483647", 2147483647}, IntCase{"-2147483648", INT_MIN},
-                    IntCase{"2147483648", -999}, IntCase{"$100000000", -999},
-                    IntCase{"", -999}, IntCase{"abc", -999}, IntCase{"12abc", -999},
-                    IntCase{"0x", -999}, IntCase{"$", -999}, IntCase{"-", -999},
-                    IntCase{"1 2", -999}, IntCase{"1.5", -999}, IntCase{"\"8\"", 8},
-                    IntCase{"0xG", -999}));
+                    IntCase{"2147483648", -999}, IntCase{"$100000000", -999}, IntCase{"", -999},
+                    IntCase{"abc", -999}, IntCase{"12abc", -999}, IntCase{"0x", -999},
+                    IntCase{"$", -999}, IntCase{"-", -999}, IntCase{"1 2", -999},
+                    IntCase{"1.5", -999}, IntCase{"\"8\"", 8}, IntCase{"0xG", -999}));
 
 TEST(IniFile, BoolIsNonZeroInteger)
 {
@@ -269,8 +268,8 @@ TEST(IniFile, WriteToReadOnlyPlaceFailsAndKeepsOldFile)
     QFile::setPermissions(folder, QFileDevice::ReadOwner | QFileDevice::ExeOwner);
     EXPECT_FALSE(IniFile(dir.filePath("ro/a.ini")).writeString("s", "k", "2"));
     EXPECT_EQ(dir.readFile("ro/a.ini"), "[s]\nk=1\n");
-    QFile::setPermissions(folder, QFileDevice::ReadOwner | QFileDevice::WriteOwner |
-                                      QFileDevice::ExeOwner);
+    QFile::setPermissions(folder,
+                          QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
 
     const QString ro = dir.createFile("b.ini", "[s]\nk=1\n");
     QFile::setPermissions(ro, QFileDevice::ReadOwner);
@@ -278,10 +277,15 @@ TEST(IniFile, WriteToReadOnlyPlaceFailsAndKeepsOldFile)
     EXPECT_EQ(dir.readFile("b.ini"), "[s]\nk=1\n");
 }
 
-TEST(IniFile, WriteIntoMissingFolderFails)
+TEST(IniFile, WriteWhereNoFileCanBeMadeFails)
 {
     TestDir dir;
     EXPECT_FALSE(IniFile(dir.filePath("no/such/a.ini")).writeString("s", "k", "v"));
+    // Not even root can create files here.
+    EXPECT_FALSE(IniFile(QStringLiteral("/proc/self/a.ini")).writeString("s", "k", "v"));
+    QDir(dir.path()).mkdir("folder.ini");
+    EXPECT_FALSE(IniFile(dir.filePath("folder.ini")).writeString("s", "k", "v"));
+    EXPECT_TRUE(QFileInfo(dir.filePath("folder.ini")).isDir());
 }
 
 // Any bytes at all: reading must not crash, and a write must keep every other byte.

@@ -2,7 +2,6 @@
 #include "platform/registry.h"
 
 #include <QFileInfo>
-
 #include <gtest/gtest.h>
 #include <pwd.h>
 #include <unistd.h>
@@ -11,7 +10,7 @@ namespace {
 
 class RegistryTest : public testing::Test
 {
-protected:
+  protected:
     void SetUp() override { Registry::setStorePath(m_dir.filePath("cfg/registry.ini")); }
     void TearDown() override { Registry::setStorePath({}); }
     TestDir m_dir;
@@ -34,8 +33,7 @@ TEST_F(RegistryTest, TypedUrlsSkipGapsAndEmptiesAndStopAt25)
                      QByteArray("[Software\\Internet Explorer\\TypedURLs]\n"
                                 "url2=http://b/\nurl1=http://a/\nurl3=\nurl5=http://e/\n"
                                 "url26=http://z/\n"));
-    EXPECT_EQ(Registry::typedUrls(),
-              (QList<QByteArray>{"http://a/", "http://b/", "http://e/"}));
+    EXPECT_EQ(Registry::typedUrls(), (QList<QByteArray>{"http://a/", "http://b/", "http://e/"}));
 
     QList<QByteArray> many;
     for (int i = 0; i < 30; ++i)
@@ -49,7 +47,8 @@ TEST_F(RegistryTest, InternetSettings)
     EXPECT_TRUE(Registry::userAgent().isEmpty());
     EXPECT_TRUE(Registry::startPage().isEmpty());
     ASSERT_TRUE(Registry::setMaxConnections(4));
-    EXPECT_EQ(Registry::readInteger(Registry::InternetSettingsKey, "MaxConnectionsPerServer", 0), 4);
+    EXPECT_EQ(Registry::readInteger(Registry::InternetSettingsKey, "MaxConnectionsPerServer", 0),
+              4);
     EXPECT_EQ(Registry::readInteger(Registry::InternetSettingsKey, "MaxConnectionsPer1_0Server", 0),
               6);
 }

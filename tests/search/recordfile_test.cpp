@@ -4,7 +4,6 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QProcess>
-
 #include <gtest/gtest.h>
 #include <random>
 
@@ -23,7 +22,8 @@ RecordList readBytes(const QByteArray& bytes, RecordList list = {})
 {
     TestDir dir;
     QString error;
-    EXPECT_TRUE(RecordFile::open(list, dir.createFile("r.KVX", bytes), &error)) << error.toStdString();
+    EXPECT_TRUE(RecordFile::open(list, dir.createFile("r.KVX", bytes), &error))
+        << error.toStdString();
     return list;
 }
 
@@ -119,8 +119,8 @@ INSTANTIATE_TEST_SUITE_P(
                     DetectCase{"a,b", "d,e,f", 0}, DetectCase{"a;b", "c;d", ';'},
                     DetectCase{"a;b,c", "d;e,f", ','}, // earlier candidate wins a tie
                     DetectCase{"a,b,c,d,e&a;&b;&c;&d;&e;&f;", "a,b,c,d,e&a;&b;&c;&d;&e;&f;", ';'},
-                    DetectCase{"a,,b", "c,,d", 0},        // doubled: not lone
-                    DetectCase{"a,,", "b,", ','},          // last position always counts
+                    DetectCase{"a,,b", "c,,d", 0}, // doubled: not lone
+                    DetectCase{"a,,", "b,", ','},  // last position always counts
                     DetectCase{"a\tb", "c\td", '\t'}, DetectCase{"a|b|c", "d|e|f", '|'},
                     DetectCase{"#a#", "#b#", '#'}, DetectCase{"", "", 0}));
 
@@ -152,8 +152,7 @@ INSTANTIATE_TEST_SUITE_P(
     Cases, ReadLine,
     testing::Values(
         ReadCase{"plain", "u,t,e,m,d", {"u", {"t", "e", "m", "d"}}},
-        ReadCase{"empty line", "", {"", {}}},
-        ReadCase{"caption only", "u", {"u", {}}},
+        ReadCase{"empty line", "", {"", {}}}, ReadCase{"caption only", "u", {"u", {}}},
         ReadCase{"trailing delimiter adds nothing", "u,t,", {"u", {"t"}}},
         ReadCase{"comma in title shifts cells", "u,a,b,e,m,d", {"u", {"a", "b", "e", "m", "d"}}},
         ReadCase{"quoted field keeps delimiter", "\"u,v\",t", {"u,v", {"t"}}},
@@ -249,7 +248,7 @@ TEST(RecordFile, AnyBytesAndHugeLinesAreRead)
 // The command-line tool: files in order, rows printed, --save writes NAME.KVX.
 class KvxCli : public testing::Test
 {
-protected:
+  protected:
     int run(const QStringList& args)
     {
         QProcess p;

@@ -4,7 +4,6 @@
 #include "settings/settingsstore.h"
 
 #include <QFileInfo>
-
 #include <gtest/gtest.h>
 
 using namespace Settings;
@@ -94,8 +93,8 @@ TEST(SettingsStore, NewFileIsReadableByItsOwnerOnly)
     TestDir dir;
     const Store store(dir.filePath("Quorvane.ini"));
     ASSERT_TRUE(store.write(ProxyPassword, "secret"));
-    const auto others = QFileDevice::ReadGroup | QFileDevice::ReadOther |
-                        QFileDevice::WriteGroup | QFileDevice::WriteOther;
+    const auto others = QFileDevice::ReadGroup | QFileDevice::ReadOther | QFileDevice::WriteGroup |
+                        QFileDevice::WriteOther;
     EXPECT_FALSE(QFileInfo(dir.filePath("Quorvane.ini")).permissions() & others);
     EXPECT_EQ(store.read(ProxyPassword), "secret");
 }
@@ -165,10 +164,9 @@ INSTANTIATE_TEST_SUITE_P(
                     StartCase{"three entries", numbered(3), pages(0, 3), pages(1, 3)},
                     StartCase{"twelve entries", numbered(12), pages(0, 12), pages(1, 10)},
                     StartCase{"fifteen entries", numbered(15), pages(0, 15), pages(1, 10)},
-                    StartCase{"read by count not name", "0=a\n2=b\n5=c\n", {"a", "", "b"},
-                              {"", "b"}},
-                    StartCase{"order of numbers", "1=b\nfoo=x\n0=a\n", {"a", "b", ""},
-                              {"b", ""}}));
+                    StartCase{
+                        "read by count not name", "0=a\n2=b\n5=c\n", {"a", "", "b"}, {"", "b"}},
+                    StartCase{"order of numbers", "1=b\nfoo=x\n0=a\n", {"a", "b", ""}, {"b", ""}}));
 
 TEST(SettingsStore, EmptyUserNameReadsPlainStartGroup)
 {

@@ -328,15 +328,6 @@ TEST_F(IEDownloadTest, OnDataMayReplaceTheBlock)
     EXPECT_EQ(ev.completedBodies.last(), "ABC!");
 }
 
-TEST_F(IEDownloadTest, SilentServerTimesOut)
-{
-    RawServer server(
-        [](RawServer& s, int, const std::string&) { s.waitForStop(std::chrono::seconds(30)); });
-    down->setTimeOut(300);
-    ASSERT_TRUE(run(server.url()));
-    EXPECT_EQ(ev.log.last().toStdString(), "complete 800c000b stream 0");
-}
-
 TEST_F(IEDownloadTest, HeadersThenSilenceTimesOutWithTheStatusKept)
 {
     RawServer server([](RawServer& s, int fd, const std::string&) {
@@ -474,18 +465,40 @@ TEST_F(IEDownloadTest, OwnerDestroyedInsideAHandler)
     EXPECT_TRUE(TIEDownload::waitForWorkers(5000));
 }
 
-TEST_F(IEDownloadTest, EndlessBodyIsCut)
+struct HostileCase
 {
-    RawServer server([](RawServer& s, int fd, const std::string&) {
-        s.send(fd, "HTTP/1.1 200 OK\r\nConnection: close\r\n\r\n");
-        const std::string chunk(65536, 'e');
-        while (s.send(fd, chunk)) {
-        }
-    });
+    Hostile::Kind kind;
+    quint32 result;
+    const char* body; // nullptr: not checked
+};
+
+class IEDownloadHostile : public IEDownloadTest, public ::testing::WithParamInterface<HostileCase>
+{
+};
+
+TEST_P(IEDownloadHostile, EndsWithTheDocumentedResult)
+{
+    RawServer server(Hostile::handler(GetParam().kind));
+    down->setTimeOut(300);
     down->setMaxBodySize(1 << 20);
     ASSERT_TRUE(run(server.url()));
-    EXPECT_EQ(ev.results.last(), IECode::OutOfMemory);
+    EXPECT_EQ(ev.results.last(), GetParam().result) << ev.shape().toStdString();
+    if (GetParam().body)
+        EXPECT_EQ(ev.completedBodies.last(), GetParam().body);
     EXPECT_LE(ev.completedBodies.last().size(), 1 << 20);
 }
+
+INSTANTIATE_TEST_SUITE_P(
+    Servers, IEDownloadHostile,
+    ::testing::Values(HostileCase{Hostile::Kind::NeverAnswers, IECode::TimedOut, ""},
+                      HostileCase{Hostile::Kind::Trickle, IECode::Ok, "tttttttttttttttttttt"},
+                      HostileCase{Hostile::Kind::EndlessBody, IECode::OutOfMemory, nullptr},
+                      HostileCase{Hostile::Kind::HugeLengthShort, IECode::DownloadFailure, "short"},
+                      HostileCase{Hostile::Kind::MalformedStatus, IECode::DataNotAvailable, ""},
+                      HostileCase{Hostile::Kind::MalformedHeaders, IECode::DataNotAvailable, ""},
+                      HostileCase{Hostile::Kind::ManyHeaders, IECode::Ok, "body"},
+                      HostileCase{Hostile::Kind::BadChunked, IECode::DownloadFailure, "abcd"},
+                      HostileCase{Hostile::Kind::ResetMidBody, IECode::DownloadFailure, nullptr}),
+    [](const auto& info) { return std::string(Hostile::name(info.param.kind)); });
 
 } // namespace

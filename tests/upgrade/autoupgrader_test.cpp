@@ -306,6 +306,11 @@ struct ListCase
     QStringList expectedFiles;
 };
 
+void PrintTo(const ListCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
+
 class AutoUpgraderList : public AutoUpgrader, public testing::WithParamInterface<ListCase>
 {};
 
@@ -447,6 +452,11 @@ struct UnsafeCase
     const char* path;
 };
 
+void PrintTo(const UnsafeCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
+
 class AutoUpgraderUnsafe : public AutoUpgrader, public testing::WithParamInterface<UnsafeCase>
 {};
 
@@ -495,6 +505,39 @@ TEST_F(AutoUpgrader, AfterRestartParameter)
     EXPECT_FALSE(m_up->handleAfterRestart({"/afterupgrade"}));
     EXPECT_TRUE(m_up->handleAfterRestart({"vantorin", "/afterupgrade"}));
     EXPECT_EQ(raised, 1);
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(AutoUpgrader, FullSelfUpgradeRestartsTheNewProgram)
+{
+    const QByteArray v1 = "#!/bin/sh\necho \"v1 $*\" > \"$(dirname \"$0\")/started.txt\"\n";
+    const QByteArray v2 = "#!/bin/sh\necho \"v2 $*\" > \"$(dirname \"$0\")/started.txt\"\n";
+    m_dir.createFile("vantorin", v1);
+    QFile::setPermissions(m_program, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner |
+                                         QFile::ReadUser | QFile::WriteUser | QFile::ExeUser);
+    m_dir.createFile("fastsearch.dat", "[autoup]\nnumber=300\n");
+    m_mirror.put("/bin/vantorin", v2.toStdString());
+    m_mirror.put("/bin/fastsearch.dat", "[autoup]\nnumber=301\n");
+
+    m_up->setLauncher({}); // the real detached start
+    m_up->setWaitPid(0);   // this test process is not the program that has to end
+    check("#version=301\r\n#url=" + fileUrl("vantorin") + "\r\n#url2=" + fileUrl("fastsearch.dat") +
+          "\r\n");
+    ASSERT_EQ(m_up->state(), State::WaitingForFinish) << m_events.join(';').toStdString();
+    m_up->finish();
+    ASSERT_TRUE(m_events.contains(QStringLiteral("restartRequested")))
+        << m_events.join(';').toStdString();
+
+    const QString started = m_dir.filePath(QStringLiteral("started.txt"));
+    ASSERT_TRUE(waitUntil([&] { return QFileInfo(started).size() > 0; }));
+    EXPECT_EQ(m_dir.readFile("started.txt"), "v2 /afterupgrade\n");
+    EXPECT_EQ(m_dir.readFile("vantorin"), v2);
+    EXPECT_TRUE(QFileInfo(m_program).isExecutable());
+    EXPECT_EQ(m_dir.readFile("fastsearch.dat"), "[autoup]\nnumber=301\n");
+    EXPECT_TRUE(uTmpFiles().isEmpty());
 }
 
 } // namespace

@@ -16,6 +16,11 @@ struct ValueCase
     QByteArray expected;
 };
 
+void PrintTo(const ValueCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
+
 class InfoFileValue : public testing::TestWithParam<ValueCase>
 {};
 
@@ -63,6 +68,11 @@ struct ListCase
     QList<QByteArray> expected;
 };
 
+void PrintTo(const ListCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
+
 class InfoFileList : public testing::TestWithParam<ListCase>
 {};
 
@@ -92,6 +102,11 @@ struct MethodCase
     QByteArray text;
     Method expected;
 };
+
+void PrintTo(const MethodCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
 
 class InfoFileMethod : public testing::TestWithParam<MethodCase>
 {};
@@ -125,6 +140,11 @@ struct VersionCase
     QByteArray date;
     bool expected;
 };
+
+void PrintTo(const VersionCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
 
 class InfoFileVersion : public testing::TestWithParam<VersionCase>
 {};

@@ -1,0 +1,194 @@
+#include "browser/ui/browserpage.h"
+
+#include "browser/webview.h"
+
+#include <QAction>
+#include <QContextMenuEvent>
+#include <QFrame>
+#include <QHBoxLayout>
+#include <QMenu>
+#include <QMouseEvent>
+#include <QSignalBlocker>
+#include <QStackedWidget>
+#include <QStyle>
+#include <QTabBar>
+#include <QToolBar>
+#include <QVBoxLayout>
+
+BrowserPage::BrowserPage(WebViewFactory* factory, QWidget* parent)
+    : QWidget(parent), m_manager(new TabManager(this, factory, this))
+{
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+
+    auto* bars = new QHBoxLayout;
+    bars->setSpacing(0);
+    m_bar4 = new QToolBar(this);
+    m_bar4->setObjectName(QStringLiteral("TBToolbar4"));
+    m_bar4->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
+    m_bar4->setIconSize(QSize(16, 16));
+    m_bar5 = new QToolBar(this);
+    m_bar5->setObjectName(QStringLiteral("TBToolbar5"));
+    m_bar5->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
+    m_bar5->setIconSize(QSize(16, 16));
+    bars->addWidget(m_bar4);
+    bars->addStretch(1);
+    bars->addWidget(m_bar5);
+    layout->addLayout(bars);
+
+    QAction* back = addAction(m_bar4, "Tbback", QStringLiteral("后 退"), QStringLiteral("后退"),
+                              QStyle::SP_ArrowBack);
+    QAction* forward = addAction(m_bar4, "Tbforward", QStringLiteral("前 进"),
+                                 QStringLiteral("前进"), QStyle::SP_ArrowForward);
+    addAction(m_bar4, "TBItem10", QStringLiteral("停 止"), {}, QStyle::SP_BrowserStop);
+    addAction(m_bar4, "TBItem9", QStringLiteral("刷 新"), {}, QStyle::SP_BrowserReload);
+    addAction(m_bar4, "TBItem1", QStringLiteral("添加收藏夹"), {}, QStyle::SP_DialogYesButton);
+    addAction(m_bar4, "homeb", QStringLiteral("主页"), QStringLiteral("访问我们主页"),
+              QStyle::SP_DirHomeIcon);
+    addAction(m_bar4, "TBItem13", QStringLiteral("E-mail to We"), QStringLiteral("发Email给我们"),
+              QStyle::SP_FileDialogDetailedView);
+    addAction(m_bar4, "TBItem18", QStringLiteral("短信"), QStringLiteral("发手机短信息"),
+              QStyle::SP_MessageBoxInformation);
+    addAction(m_bar4, "TBItem3", QStringLiteral("全屏"), {}, QStyle::SP_TitleBarMaxButton);
+    back->setEnabled(false);
+    forward->setEnabled(false);
+
+    QAction* close =
+        addAction(m_bar5, "close2", QStringLiteral("关闭窗口"), {}, QStyle::SP_DialogCloseButton);
+    QAction* closeAll = addAction(m_bar5, "TBItem14", QStringLiteral("关闭全部窗口"), {},
+                                  QStyle::SP_DialogDiscardButton);
+    connect(close, &QAction::triggered, m_manager, &TabManager::deleteweb);
+    connect(closeAll, &QAction::triggered, m_manager, &TabManager::closeAll);
+
+    m_strip = new QTabBar(this);
+    m_strip->setObjectName(QStringLiteral("Tbcweb"));
+    m_strip->setDocumentMode(true);
+    m_strip->setExpanding(false);
+    m_strip->setElideMode(Qt::ElideNone);
+    m_strip->setUsesScrollButtons(true);
+    QFont stripFont(QStringLiteral("宋体"));
+    stripFont.setPixelSize(12);
+    m_strip->setFont(stripFont);
+    m_strip->setContextMenuPolicy(Qt::DefaultContextMenu);
+    m_strip->installEventFilter(this);
+    layout->addWidget(m_strip);
+
+    m_stack = new QStackedWidget(this);
+    m_stack->setObjectName(QStringLiteral("Nebweb"));
+    layout->addWidget(m_stack, 1);
+
+    m_tabMenu = new QMenu(this);
+    m_tabMenu->setObjectName(QStringLiteral("PMeutab"));
+    auto menuItem = [this](const char* name, const QString& text) {
+        QAction* action = m_tabMenu->addAction(text);
+        action->setObjectName(QLatin1String(name));
+        return action;
+    };
+    connect(menuItem("PMeutabCloseCurrent", QStringLiteral("关闭当前窗口")), &QAction::triggered,
+            this, &BrowserPage::closeTabUnderClickPoint);
+    connect(menuItem("PMeutabCloseAll", QStringLiteral("关闭所有页")), &QAction::triggered,
+            m_manager, &TabManager::closeAll);
+    m_tabMenu->addSeparator();
+    menuItem("PMeutabForward", QStringLiteral("前进"));
+    menuItem("PMeutabBack", QStringLiteral("后退"));
+    menuItem("PMeutabRefresh", QStringLiteral("刷新"));
+    menuItem("PMeutabStop", QStringLiteral("停止"));
+    m_tabMenu->addSeparator();
+
+    connect(m_strip, &QTabBar::currentChanged, m_manager, &TabManager::selectTab);
+    connect(m_manager, &TabManager::backForwardChanged, this, [back, forward](bool b, bool f) {
+        back->setEnabled(b);
+        forward->setEnabled(f);
+    });
+}
+
+BrowserPage::~BrowserPage()
+{
+    // The manager releases the views before the pages holding their widgets go.
+    delete m_manager;
+}
+
+QAction* BrowserPage::addAction(QToolBar* bar, const char* name, const QString& text,
+                                const QString& tip, int icon)
+{
+    QAction* action = bar->addAction(style()->standardIcon(QStyle::StandardPixmap(icon)), text);
+    action->setObjectName(QLatin1String(name));
+    if (!tip.isEmpty())
+        action->setToolTip(tip);
+    return action;
+}
+
+void BrowserPage::closeTabUnderClickPoint()
+{
+    m_manager->deletewb(m_strip->tabAt(m_tabClickPoint));
+}
+
+void BrowserPage::appendTab(const QString& caption, WebView* view)
+{
+    const QSignalBlocker blocker(m_strip);
+    m_strip->addTab(caption);
+
+    auto* page = new QWidget;
+    page->setObjectName(m_stack->count() == 0 ? QStringLiteral("Default")
+                                              : QStringLiteral("notename"));
+    auto* pageLayout = new QVBoxLayout(page);
+    pageLayout->setContentsMargins(0, 0, 0, 0);
+    auto* panel = new QFrame(page);
+    panel->setFrameShape(QFrame::NoFrame);
+    auto* panelLayout = new QVBoxLayout(panel);
+    panelLayout->setContentsMargins(0, 0, 0, 0);
+    if (QWidget* widget = view->widget())
+        panelLayout->addWidget(widget);
+    pageLayout->addWidget(panel);
+    m_stack->addWidget(page);
+}
+
+void BrowserPage::removeTab(int index)
+{
+    const QSignalBlocker blocker(m_strip);
+    m_strip->removeTab(index);
+    if (QWidget* page = m_stack->widget(index)) {
+        m_stack->removeWidget(page);
+        // The view's widget goes with its view, not with the page.
+        for (QWidget* child : page->findChildren<QWidget*>(QString(), Qt::FindDirectChildrenOnly))
+            for (QWidget* inner :
+                 child->findChildren<QWidget*>(QString(), Qt::FindDirectChildrenOnly)) {
+                inner->hide();
+                inner->setParent(nullptr);
+            }
+        page->deleteLater();
+    }
+}
+
+void BrowserPage::selectTab(int index)
+{
+    const QSignalBlocker blocker(m_strip);
+    m_strip->setCurrentIndex(index);
+    m_stack->setCurrentIndex(index);
+}
+
+QString BrowserPage::caption(int index) const
+{
+    return m_strip->tabText(index);
+}
+
+void BrowserPage::setCaption(int index, const QString& caption)
+{
+    m_strip->setTabText(index, caption);
+}
+
+bool BrowserPage::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched == m_strip) {
+        if (event->type() == QEvent::MouseButtonPress) {
+            m_tabClickPoint = static_cast<QMouseEvent*>(event)->position().toPoint();
+        } else if (event->type() == QEvent::ContextMenu) {
+            auto* menuEvent = static_cast<QContextMenuEvent*>(event);
+            m_tabClickPoint = menuEvent->pos();
+            m_tabMenu->popup(menuEvent->globalPos());
+            return true;
+        }
+    }
+    return QWidget::eventFilter(watched, event);
+}

@@ -1,0 +1,245 @@
+#include "browser/ui/enginewebview.h"
+
+#include <QAction>
+#include <QFileInfo>
+#include <QUrl>
+#include <QWebEngineHistory>
+#include <QWebEnginePage>
+#include <QWebEngineView>
+
+// A page that can keep script dialogs quiet and hands popups to a window of their own.
+class EnginePage : public QWebEnginePage
+{
+    Q_OBJECT
+  public:
+    using QWebEnginePage::QWebEnginePage;
+
+    bool silent = false;
+
+  signals:
+    void navigationRequested(const QUrl& url);
+    void newWindowRequested();
+
+  protected:
+    void javaScriptAlert(const QUrl& origin, const QString& msg) override
+    {
+        if (!silent)
+            QWebEnginePage::javaScriptAlert(origin, msg);
+    }
+    bool javaScriptConfirm(const QUrl& origin, const QString& msg) override
+    {
+        return silent ? false : QWebEnginePage::javaScriptConfirm(origin, msg);
+    }
+    bool javaScriptPrompt(const QUrl& origin, const QString& msg, const QString& def,
+                          QString* result) override
+    {
+        return silent ? false : QWebEnginePage::javaScriptPrompt(origin, msg, def, result);
+    }
+    void javaScriptConsoleMessage(JavaScriptConsoleMessageLevel, const QString&, int,
+                                  const QString&) override
+    {
+    }
+    bool acceptNavigationRequest(const QUrl& url, NavigationType, bool isMainFrame) override
+    {
+        if (isMainFrame)
+            emit navigationRequested(url);
+        return true;
+    }
+    // A page's new window opens as a window of its own, not as a tab.
+    QWebEnginePage* createWindow(WebWindowType) override
+    {
+        emit newWindowRequested();
+        auto* popup = new QWebEngineView;
+        popup->setAttribute(Qt::WA_DeleteOnClose);
+        popup->resize(800, 600);
+        auto* page = new EnginePage(popup);
+        page->silent = silent;
+        popup->setPage(page);
+        connect(page, &QWebEnginePage::windowCloseRequested, popup, &QWidget::close);
+        connect(page, &QWebEnginePage::titleChanged, popup, &QWidget::setWindowTitle);
+        popup->show();
+        return page;
+    }
+};
+
+EngineWebView::EngineWebView(QObject* parent) : WebView(parent)
+{
+    m_view = new QWebEngineView;
+    m_page = new EnginePage(m_view);
+    m_view->setPage(m_page);
+
+    connect(m_page, &EnginePage::navigationRequested, this,
+            [this](const QUrl& url) { emit beforeNavigate2(this, url.toString()); });
+    connect(m_page, &EnginePage::newWindowRequested, this, [this] { emit newWindow2(this); });
+    connect(m_page, &QWebEnginePage::linkHovered, this, &WebView::statusTextChange);
+    connect(m_page, &QWebEnginePage::loadStarted, this, [this] {
+        emit statusTextChange(QStringLiteral("正在打开网页 %1...").arg(locationUrl()));
+    });
+    connect(m_page, &QWebEnginePage::urlChanged, this, [this] {
+        emit navigateComplete2(this);
+        updateHistoryState();
+    });
+    connect(m_page, &QWebEnginePage::loadFinished, this, [this](bool) {
+        updateHistoryState();
+        emit documentComplete(this);
+        emit statusTextChange(QStringLiteral("完成"));
+    });
+    connect(m_page, &QWebEnginePage::windowCloseRequested, this,
+            [this] { emit closeRequested(this); });
+}
+
+EngineWebView::~EngineWebView()
+{
+    delete m_view.data();
+}
+
+QString EngineWebView::locationName() const
+{
+    if (!m_view)
+        return {};
+    const QString title = m_page->title();
+    return title.isEmpty() ? locationUrl() : title;
+}
+
+QString EngineWebView::locationUrl() const
+{
+    return m_view ? m_page->url().toString() : QString();
+}
+
+QString EngineWebView::documentTitle() const
+{
+    if (!m_view)
+        return {};
+    // The engine stands the address in for a missing title.
+    const QString title = m_page->title();
+    const QUrl url = m_page->url();
+    if (title == url.toString() || title == url.toString(QUrl::RemoveScheme).mid(2))
+        return {};
+    return title;
+}
+
+bool EngineWebView::silent() const
+{
+    return m_page && m_page->silent;
+}
+
+void EngineWebView::setSilent(bool on)
+{
+    if (m_page)
+        m_page->silent = on;
+}
+
+bool EngineWebView::registerAsDropTarget() const
+{
+    return m_view && m_view->acceptDrops();
+}
+
+void EngineWebView::setRegisterAsDropTarget(bool on)
+{
+    if (m_view)
+        m_view->setAcceptDrops(on);
+}
+
+QUrl EngineWebView::addressOf(const QString& text)
+{
+    const QString trimmed = text.trimmed();
+    if (QFileInfo(trimmed).isAbsolute())
+        return QUrl::fromLocalFile(trimmed);
+    return QUrl::fromUserInput(trimmed);
+}
+
+void EngineWebView::navigate(const QString& url)
+{
+    if (m_view)
+        m_view->setUrl(addressOf(url));
+}
+
+void EngineWebView::goBack()
+{
+    if (m_view)
+        m_view->back();
+}
+
+void EngineWebView::goForward()
+{
+    if (m_view)
+        m_view->forward();
+}
+
+void EngineWebView::stop()
+{
+    if (m_view)
+        m_view->stop();
+}
+
+void EngineWebView::refresh()
+{
+    if (m_view)
+        m_view->reload();
+}
+
+double EngineWebView::zoomForTextSize(int level)
+{
+    static const double factors[] = {0.6, 0.8, 1.0, 1.2, 1.5};
+    return level >= 0 && level <= 4 ? factors[level] : -1;
+}
+
+bool EngineWebView::execCommand(Command command, int argument)
+{
+    if (!m_view)
+        return false;
+    switch (command) {
+    case Cut:
+        m_page->triggerAction(QWebEnginePage::Cut);
+        return true;
+    case Copy:
+        m_page->triggerAction(QWebEnginePage::Copy);
+        return true;
+    case SelectAll:
+        m_page->triggerAction(QWebEnginePage::SelectAll);
+        return true;
+    case TextSize: {
+        const double zoom = zoomForTextSize(argument);
+        if (zoom < 0)
+            return false;
+        m_view->setZoomFactor(zoom);
+        return true;
+    }
+    case ViewSource:
+        m_page->triggerAction(QWebEnginePage::ViewSource);
+        return true;
+    case SaveAs:
+        m_page->triggerAction(QWebEnginePage::SavePage);
+        return true;
+    case Print:
+    case PrintWithDialog:
+    case Properties:
+    case Find:
+    case InternetOptions:
+        return false;
+    }
+    return false;
+}
+
+QWidget* EngineWebView::widget()
+{
+    return m_view;
+}
+
+void EngineWebView::updateHistoryState()
+{
+    if (!m_view)
+        return;
+    const bool back = m_page->history()->canGoBack();
+    const bool forward = m_page->history()->canGoForward();
+    if (back != m_canGoBack) {
+        m_canGoBack = back;
+        emit commandStateChange(CommandBack, back);
+    }
+    if (forward != m_canGoForward) {
+        m_canGoForward = forward;
+        emit commandStateChange(CommandForward, forward);
+    }
+}
+
+#include "enginewebview.moc"

@@ -1,0 +1,56 @@
+#pragma once
+
+#include "browser/webview.h"
+
+#include <QPointer>
+#include <QWebEngineView>
+class EnginePage;
+
+// The web view on QtWebEngine.
+class EngineWebView : public WebView
+{
+    Q_OBJECT
+  public:
+    explicit EngineWebView(QObject* parent = nullptr);
+    ~EngineWebView() override;
+
+    QString locationName() const override;
+    QString locationUrl() const override;
+    QString documentTitle() const override;
+    bool offline() const override { return m_offline; }
+    void setOffline(bool on) override { m_offline = on; }
+    bool silent() const override;
+    void setSilent(bool on) override;
+    bool registerAsDropTarget() const override;
+    void setRegisterAsDropTarget(bool on) override;
+
+    void navigate(const QString& url) override;
+    void goBack() override;
+    void goForward() override;
+    void stop() override;
+    void refresh() override;
+    bool execCommand(Command command, int argument = 0) override;
+
+    QWidget* widget() override;
+    QWebEngineView* engineView() const { return m_view; }
+
+    // Zoom factor of a text size level 0 (smallest) .. 4 (largest); -1 for other levels.
+    static double zoomForTextSize(int level);
+    // The address of a typed text: a local path becomes a file address, "www.x.cn" a web one.
+    static QUrl addressOf(const QString& text);
+
+  private:
+    void updateHistoryState();
+
+    QPointer<QWebEngineView> m_view;
+    EnginePage* m_page = nullptr;
+    bool m_offline = false;
+    bool m_canGoBack = false;
+    bool m_canGoForward = false;
+};
+
+class EngineWebViewFactory : public WebViewFactory
+{
+  public:
+    WebView* createView() override { return new EngineWebView; }
+};

@@ -1,0 +1,80 @@
+#pragma once
+
+#include <QObject>
+#include <QString>
+
+class QWidget;
+
+// One embedded web view, as every browser tab and the image preview use it. The tab manager
+// and everything above it speak only to this interface; the engine behind it is replaceable
+// (tests use a plain fake).
+class WebView : public QObject
+{
+    Q_OBJECT
+  public:
+    // The commands that ExecWB-style callers run on a view.
+    enum Command {
+        SaveAs,
+        Print,           // print at once, no dialog
+        PrintWithDialog, // print with the print dialog (page setup)
+        Properties,
+        Cut,
+        Copy,
+        SelectAll,
+        TextSize, // argument 0 (smallest) .. 4 (largest)
+        Find,
+        ViewSource,
+        InternetOptions,
+    };
+    Q_ENUM(Command)
+
+    // Command numbers carried by commandStateChange.
+    enum CommandState { CommandForward = 1, CommandBack = 2 };
+
+    explicit WebView(QObject* parent = nullptr) : QObject(parent) {}
+
+    // Page name: the document's title, or its address while it has none.
+    virtual QString locationName() const = 0;
+    virtual QString locationUrl() const = 0;
+    // The document's own title; empty when it has none.
+    virtual QString documentTitle() const = 0;
+
+    virtual bool offline() const = 0;
+    virtual void setOffline(bool on) = 0;
+    // Script dialogs suppressed.
+    virtual bool silent() const = 0;
+    virtual void setSilent(bool on) = 0;
+    virtual bool registerAsDropTarget() const = 0;
+    virtual void setRegisterAsDropTarget(bool on) = 0;
+
+    virtual void navigate(const QString& url) = 0;
+    virtual void goBack() = 0;
+    virtual void goForward() = 0;
+    virtual void stop() = 0;
+    virtual void refresh() = 0;
+    // Returns false when the command failed or is not available; callers ignore that.
+    virtual bool execCommand(Command command, int argument = 0) = 0;
+
+    // The widget showing the page; owned by the view.
+    virtual QWidget* widget() = 0;
+
+  signals:
+    void statusTextChange(const QString& text);
+    // command: CommandForward or CommandBack.
+    void commandStateChange(int command, bool enabled);
+    void navigateComplete2(WebView* view);
+    void documentComplete(WebView* view);
+    // The page asked for a new window; the view handles it in its own way.
+    void newWindow2(WebView* view);
+    void beforeNavigate2(WebView* view, const QString& url);
+    // The page asked to close its own window (script window.close()).
+    void closeRequested(WebView* view);
+};
+
+// Makes the views of new tabs; the tab manager is given one so tests can hand it fakes.
+class WebViewFactory
+{
+  public:
+    virtual ~WebViewFactory() = default;
+    virtual WebView* createView() = 0;
+};

@@ -1,0 +1,54 @@
+#include "cli/command.h"
+#include "linkcheck/linkcheck.h"
+#include "spider/iedownload.h"
+
+#include <QCoreApplication>
+#include <QEventLoop>
+#include <cstdio>
+#include <cstdlib>
+
+namespace {
+
+// The downloader's time-out can be shortened (tests, slow links) with --timeout MS or the
+// environment variable VANTORIN_CHECK_TIMEOUT_MS; the option wins.
+int checkCommand(const QList<QByteArray>& args)
+{
+    int timeOut = LinkCheck::TimeOut;
+    if (const char* env = std::getenv("VANTORIN_CHECK_TIMEOUT_MS")) {
+        bool ok = false;
+        const int v = QByteArray(env).toInt(&ok);
+        if (ok && v >= 0)
+            timeOut = v;
+    }
+    QList<QByteArray> rest = args;
+    if (!rest.isEmpty() && rest.first() == "--timeout") {
+        bool ok = false;
+        const int v = rest.size() > 1 ? rest.at(1).toInt(&ok) : -1;
+        if (!ok || v < 0)
+            return Cli::usage("check");
+        timeOut = v;
+        rest.remove(0, 2);
+    }
+    if (rest.size() != 1)
+        return Cli::usage("check");
+
+    TIEDownload downloader;
+    LinkCheck::applySettings(downloader);
+    downloader.setTimeOut(timeOut);
+    LinkChecker checker(&downloader);
+    QEventLoop loop;
+    QObject::connect(&checker, &LinkChecker::idle, &loop, &QEventLoop::quit);
+    checker.check(QString::fromLocal8Bit(rest.first()));
+    if (checker.running() > 0)
+        loop.exec();
+
+    const QByteArray out = checker.label6().toUtf8() + '\n' + checker.label7().toUtf8() + '\n';
+    fwrite(out.constData(), 1, size_t(out.size()), stdout);
+    fflush(stdout);
+    TIEDownload::waitForWorkers(5000);
+    return Cli::Ok;
+}
+
+const Cli::Registration registration("check", "[--timeout MS] URL", checkCommand);
+
+} // namespace

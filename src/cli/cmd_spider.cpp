@@ -1,0 +1,104 @@
+#include "cli/command.h"
+#include "spider/thtscan.h"
+
+#include <QEventLoop>
+#include <cstdio>
+
+// Walks a site the way the image spider page does and lists the links of the wanted types.
+namespace {
+
+constexpr const char* Usage = "[--depth N] [--spiders N] [--types a,b,...] [--results FILE] "
+                              "[--timeout SECONDS] URL";
+// What the page puts into its type list instead of "mail".
+const QByteArray RefusedType = "不能添加此类型";
+
+bool positive(const QByteArray& text, int* value)
+{
+    bool ok = false;
+    *value = text.toInt(&ok);
+    return ok && *value >= 1;
+}
+
+int runSpider(const QList<QByteArray>& args)
+{
+    int depth = 3;
+    int spiders = 2;
+    int timeout = 0;
+    QByteArray types = "gif,jpg,bmp";
+    QString results;
+    QByteArray url;
+    bool haveUrl = false;
+    for (qsizetype i = 0; i < args.size(); ++i) {
+        const QByteArray& arg = args[i];
+        const bool hasValue = i + 1 < args.size();
+        if (arg == "--depth" && hasValue) {
+            if (!positive(args[++i], &depth))
+                return Cli::usage("spider");
+        } else if (arg == "--spiders" && hasValue) {
+            if (!positive(args[++i], &spiders))
+                return Cli::usage("spider");
+        } else if (arg == "--timeout" && hasValue) {
+            if (!positive(args[++i], &timeout))
+                return Cli::usage("spider");
+        } else if (arg == "--types" && hasValue) {
+            types = args[++i];
+        } else if (arg == "--results" && hasValue) {
+            results = QString::fromLocal8Bit(args[++i]);
+            if (results.isEmpty())
+                return Cli::usage("spider");
+        } else if (arg.startsWith("--") || haveUrl) {
+            return Cli::usage("spider");
+        } else {
+            url = arg;
+            haveUrl = true;
+        }
+    }
+    if (!haveUrl)
+        return Cli::usage("spider");
+    if (url.isEmpty() || url == "http://") {
+        Cli::error(QStringLiteral("请填写搜索的关键字段"));
+        return Cli::Usage;
+    }
+
+    THttpScan scan;
+    scan.setTypeFilterEnabled(true);
+    scan.setDepthSearchLevel(depth);
+    scan.setConcurrentDownloads(spiders);
+    if (timeout > 0)
+        scan.setTimeOutMs(qint64(timeout) * 1000);
+    if (!results.isEmpty())
+        scan.setFileOfResults(results);
+    QByteArray typeList;
+    for (const QByteArray& type : types.split(',')) {
+        typeList += type == "mail" ? RefusedType : type;
+        typeList += '\n';
+    }
+    scan.SetTypeList(typeList);
+
+    QObject::connect(&scan, &THttpScan::OnLinkFound, [](QObject*, TLinkFound& link) {
+        // The list's caption: the type as "%-4s " formats it.
+        Cli::printRow(ResultRow{link.typeLink.leftJustified(4) + ' ', {link.urlFound}});
+    });
+    QObject::connect(&scan, &THttpScan::OnError, [](QObject*, const TScanError& e) {
+        const QByteArray line = "vantorin-cli: error\t" + Cli::escapeField(e.url) + '\t' +
+                                QByteArray::number(e.errorCode) + '\t' +
+                                Cli::escapeField(e.errorMsg) + '\n';
+        fwrite(line.constData(), 1, size_t(line.size()), stderr);
+    });
+    QEventLoop loop;
+    QObject::connect(&scan, &THttpScan::OnWorking, &loop, [&loop](QObject*, bool working) {
+        if (!working)
+            loop.quit();
+    });
+    if (!scan.Start(url)) {
+        Cli::error(scan.lastMessage());
+        return Cli::Failed;
+    }
+    if (scan.isRunning())
+        loop.exec();
+    return Cli::Ok;
+}
+
+const Cli::Registration registration("spider", Usage, runSpider);
+
+} // namespace

@@ -1,0 +1,71 @@
+#pragma once
+
+#include <QObject>
+#include <QPointer>
+#include <QString>
+
+class TBSCB;
+class TIEDownload;
+
+// The two outcome lines of the link check page: Label6 (情况) and Label7 (结果).
+struct LinkCheckTexts
+{
+    QString label6;
+    QString label7;
+    bool operator==(const LinkCheckTexts&) const = default;
+};
+
+namespace LinkCheck {
+
+inline const QString InitialLabel6 = QStringLiteral("Wait..");
+inline const QString InitialLabel7 = QStringLiteral("Wait ..");
+// After another result row is selected.
+inline const QString ResetLabel6 = QStringLiteral("...");
+inline const QString ResetLabel7 = QStringLiteral(" ...");
+inline const QString UserAgent = QStringLiteral("Mozilla/4.0 (compatible; MSIE 5.0; Win32)");
+constexpr int TimeOut = 60000;
+
+// Texts shown when a request completes, from the HTTP status recorded on the request (0 when
+// no response arrived) and the result code it completed with.
+LinkCheckTexts completionTexts(int responseCode, quint32 result);
+
+// The downloader settings the link check runs with.
+void applySettings(TIEDownload& downloader);
+
+} // namespace LinkCheck
+
+// Drives link checks through a downloader: the downloader's progress, response and completion
+// handlers are bound to this object, which keeps the two texts and announces their changes.
+// Every check asks only for the status line and headers: the response handler stops each
+// request there, so no body is read.
+class LinkChecker : public QObject
+{
+    Q_OBJECT
+  public:
+    // Binds the handlers of the downloader (which keeps its other settings).
+    explicit LinkChecker(TIEDownload* downloader, QObject* parent = nullptr);
+
+    // Starts a check of the address exactly as given (no trimming, no test for emptiness).
+    void check(const QString& url);
+    // What selecting another row does to the labels.
+    void reset();
+
+    const QString& label6() const { return m_label6; }
+    const QString& label7() const { return m_label7; }
+    // Checks whose request has not stopped yet.
+    int running() const;
+
+  signals:
+    void label6Changed(const QString& text);
+    void label7Changed(const QString& text);
+    // The last running check's request has stopped; the labels hold the outcome.
+    void idle();
+
+  private:
+    void setLabel6(const QString& text);
+    void setLabel7(const QString& text);
+
+    QPointer<TIEDownload> m_downloader;
+    QString m_label6 = LinkCheck::InitialLabel6;
+    QString m_label7 = LinkCheck::InitialLabel7;
+};

@@ -1,0 +1,61 @@
+#include "upgrade/upgradesetup.h"
+
+#include "platform/appdir.h"
+#include "platform/ini.h"
+#include "upgrade/tauautoupgrader.h"
+
+QByteArray UpgradeMirror::infoFileUrl() const
+{
+    return UpgradeSetup::infoFileUrl(address);
+}
+
+namespace UpgradeSetup {
+
+QList<UpgradeMirror> defaultMirrors()
+{
+    return {
+        {"link4", "vantorin.org(官方网站)", "https://vantorin.org/update/"},
+        {"link1", "《软件》杂志网站", "https://mirror1.vantorin.org/update/"},
+        {"link2", "163/169 中国电信", "https://mirror2.vantorin.org/update/"},
+        {"link3", "mirror3.vantorin.org", "https://mirror3.vantorin.org/update/"},
+    };
+}
+
+QList<UpgradeMirror> readMirrors(const QString& iniPath)
+{
+    const IniFile ini(iniPath);
+    QList<UpgradeMirror> mirrors = defaultMirrors();
+    for (UpgradeMirror& m : mirrors) {
+        const QByteArray address = ini.readString(m.key, "address");
+        if (address.isEmpty())
+            continue;
+        m.address = address;
+        // A mirror of one's own without a caption shows its address.
+        m.caption = ini.readString(m.key, "caption", address);
+    }
+    return mirrors;
+}
+
+QByteArray infoFileUrl(const QByteArray& address)
+{
+    return address.endsWith('/') ? address + infoFileName : address;
+}
+
+QByteArray installedVersion(const QString& fastsearchPath)
+{
+    return IniFile(fastsearchPath).readString("autoup", "number", "300");
+}
+
+void configure(TauAutoUpgrader& upgrader)
+{
+    upgrader.setVersionNumber(installedVersion(AppDir::filePath(QStringLiteral("fastsearch.dat"))));
+    upgrader.setVersionControl(InfoFile::VersionControl::ByNumber);
+    upgrader.setVersionDate("05/20/2002");
+    upgrader.setRestartParams(QStringLiteral("/afterupgrade"));
+    upgrader.setShowMessages(TauAutoUpgrader::AskUpgrade | TauAutoUpgrader::ConnLost |
+                             TauAutoUpgrader::LostFile | TauAutoUpgrader::PasswordRequest);
+    upgrader.setLanguage(UpgradeTexts::languageForLocale(QLocale::system()));
+    upgrader.setWizardEnabled(true);
+}
+
+} // namespace UpgradeSetup

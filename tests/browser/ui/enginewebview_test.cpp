@@ -1,0 +1,124 @@
+#include "browser/tabmanager.h"
+#include "browser/ui/browserpage.h"
+#include "browser/ui/enginewebview.h"
+#include "common/tempdir.h"
+
+#include <QCoreApplication>
+#include <QDeadlineTimer>
+#include <QEventLoop>
+#include <QTabBar>
+#include <QToolBar>
+#include <QWebEnginePage>
+#include <functional>
+#include <gtest/gtest.h>
+
+namespace {
+
+// Runs the event loop until the condition holds or 20 seconds pass.
+bool waitFor(const std::function<bool()>& condition)
+{
+    QDeadlineTimer deadline(20000);
+    while (!condition() && !deadline.hasExpired())
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
+    return condition();
+}
+
+QByteArray page(const QByteArray& title, const QByteArray& body = {})
+{
+    return "<!DOCTYPE html><html><head><meta charset=\"utf-8\"><title>" + title +
+           "</title></head><body>" + body + "</body></html>";
+}
+
+class EngineTabsTest : public ::testing::Test
+{
+  protected:
+    void SetUp() override
+    {
+        m_blank = m_dir.createFile("blank.htm", page("空白页"));
+        m_page.tabManager()->setBlankPagePath(m_blank);
+        m_page.tabManager()->setEncoder([](const QString& s) { return s.toUtf8(); });
+        m_page.resize(800, 600);
+        m_page.show();
+        m_page.tabManager()->buildFirstTab();
+    }
+    QString caption(int index) const { return m_page.caption(index); }
+
+    TestDir m_dir;
+    EngineWebViewFactory m_factory;
+    BrowserPage m_page{&m_factory};
+    QString m_blank;
+};
+
+TEST_F(EngineTabsTest, LocalPageInNewTabShowsItsShortCaption)
+{
+    EXPECT_TRUE(waitFor([&] {
+        return caption(0) == "空白页" &&
+               m_page.tabManager()->currentView()->documentTitle() == "空白页";
+    })) << caption(0).toStdString();
+
+    const QString file = m_dir.createFile("news.htm", page("Caption test page"));
+    m_page.tabManager()->addweb(file);
+    ASSERT_EQ(m_page.tabManager()->count(), 2);
+    EXPECT_TRUE(waitFor([&] { return caption(1) == "Caption t..."; })) << caption(1).toStdString();
+    EXPECT_EQ(m_page.tabManager()->view(1)->locationName(), "Caption test page");
+    EXPECT_TRUE(m_page.tabManager()->view(1)->locationUrl().endsWith("news.htm"));
+}
+
+TEST_F(EngineTabsTest, BackFlagFollowsHistoryAndWindowCloseClosesTab)
+{
+    const QString second = m_dir.createFile("second.htm", page("second"));
+    const QString closing = m_dir.createFile(
+        "close.htm", page("closing", "<a id=\"x\" href=\"#\" onclick=\"window.close()\">x</a>"));
+    m_page.tabManager()->addweb(m_dir.createFile("first.htm", page("first")));
+    WebView* view = m_page.tabManager()->currentView();
+    ASSERT_TRUE(waitFor([&] { return caption(1) == "first"; }));
+    view->navigate(second);
+    EXPECT_TRUE(waitFor([&] { return m_page.tabManager()->canGoBack(1); }));
+    EXPECT_FALSE(m_page.tabManager()->canGoForward(1));
+    EXPECT_TRUE(m_page.navigationBar()->actions().at(0)->isEnabled());
+
+    view->goBack();
+    EXPECT_TRUE(waitFor([&] { return m_page.tabManager()->canGoForward(1); }));
+
+    // The engine lets a script close a tab whose history holds one page.
+    m_page.tabManager()->addweb(closing);
+    ASSERT_TRUE(waitFor([&] { return caption(2) == "closing"; }));
+    static_cast<EngineWebView*>(m_page.tabManager()->currentView())
+        ->engineView()
+        ->page()
+        ->runJavaScript("window.close()");
+    EXPECT_TRUE(waitFor([&] { return m_page.tabManager()->count() == 2; }));
+}
+
+TEST_F(EngineTabsTest, SilentFirstTabSwallowsScriptDialogs)
+{
+    // With a dialog shown the title would never change: alert() would wait for a click.
+    m_page.tabManager()->currentView()->navigate(
+        m_dir.createFile("alert.htm", page("before", "<script>alert('x');confirm('y');"
+                                                     "document.title='after';</script>")));
+    EXPECT_TRUE(waitFor([&] { return caption(0) == "after"; })) << caption(0).toStdString();
+}
+
+TEST(EngineWebView, TextSizeLevels)
+{
+    EXPECT_EQ(EngineWebView::zoomForTextSize(2), 1.0);
+    EXPECT_LT(EngineWebView::zoomForTextSize(0), EngineWebView::zoomForTextSize(1));
+    EXPECT_GT(EngineWebView::zoomForTextSize(4), EngineWebView::zoomForTextSize(3));
+    EXPECT_LT(EngineWebView::zoomForTextSize(5), 0);
+    EngineWebView view;
+    EXPECT_TRUE(view.execCommand(WebView::TextSize, 4));
+    EXPECT_DOUBLE_EQ(view.engineView()->zoomFactor(), EngineWebView::zoomForTextSize(4));
+    EXPECT_FALSE(view.execCommand(WebView::TextSize, 9));
+    // Commands not available yet fail quietly.
+    EXPECT_FALSE(view.execCommand(WebView::InternetOptions));
+}
+
+TEST(EngineWebView, AddressOfTypedText)
+{
+    EXPECT_EQ(EngineWebView::addressOf("/tmp/a b.htm"), QUrl::fromLocalFile("/tmp/a b.htm"));
+    EXPECT_EQ(EngineWebView::addressOf(" http://127.0.0.1:8080/x?q=1 "),
+              QUrl("http://127.0.0.1:8080/x?q=1"));
+    EXPECT_EQ(EngineWebView::addressOf("www.example.com").scheme(), "http");
+}
+
+} // namespace

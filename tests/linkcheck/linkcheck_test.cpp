@@ -1,0 +1,168 @@
+#include "common/netserver.h"
+#include "common/netwait.h"
+#include "linkcheck/linkcheck.h"
+#include "spider/iedownload.h"
+
+#include <QProcess>
+#include <QProcessEnvironment>
+#include <gtest/gtest.h>
+
+namespace {
+
+struct TextsCase
+{
+    int code;
+    quint32 result;
+    const char* label6;
+    const char* label7;
+};
+
+class CompletionTexts : public ::testing::TestWithParam<TextsCase>
+{
+};
+
+TEST_P(CompletionTexts, FollowTheOutcomeRule)
+{
+    const auto& c = GetParam();
+    const LinkCheckTexts t = LinkCheck::completionTexts(c.code, c.result);
+    EXPECT_EQ(t.label6.toStdString(), c.label6);
+    EXPECT_EQ(t.label7.toStdString(), c.label7);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, CompletionTexts,
+    ::testing::Values(TextsCase{200, IECode::Abort, "Finished...", "OK"},
+                      TextsCase{200, IECode::Ok, "Finished...", "OK"},
+                      TextsCase{404, IECode::Abort, "Not Found", "Not Found"},
+                      TextsCase{401, IECode::Abort, "Unauthorized", "Unauthorized"},
+                      TextsCase{400, IECode::Abort, "Cancelled ...", "Bad Request"},
+                      TextsCase{304, IECode::Abort, "Cancelled ...", "Not Modified"},
+                      TextsCase{299, IECode::Abort, "Cancelled ...", "Unknown Response"},
+                      TextsCase{503, IECode::Abort, "Service Unavailable", "Service Unavailable"},
+                      TextsCase{0, IECode::HostNotFound, "The server or proxy was not found.",
+                                "Unknown Response"},
+                      TextsCase{0, IECode::TimedOut, "The Internet connection has timed out.",
+                                "Unknown Response"},
+                      TextsCase{0, IECode::InvalidUrlSyntax,
+                                "A moniker could not be created because of invalid URL syntax.",
+                                "Unknown Response"}));
+
+TEST(LinkChecker, ShowsTheStagesThenTheOutcome)
+{
+    NetWait::ensureApp();
+    RawServer server([](RawServer& s, int fd, const std::string&) {
+        s.send(fd, RawServer::response(200, "OK", std::string(50000, 'x')));
+    });
+    TIEDownload down;
+    LinkCheck::applySettings(down);
+    LinkChecker checker(&down);
+    EXPECT_EQ(checker.label6(), "Wait..");
+    EXPECT_EQ(checker.label7(), "Wait ..");
+    QStringList stages;
+    QObject::connect(&checker, &LinkChecker::label6Changed, [&](const QString& t) { stages << t; });
+    bool idle = false;
+    QObject::connect(&checker, &LinkChecker::idle, [&] { idle = true; });
+    checker.check(QString::fromStdString(server.url("/page")));
+    ASSERT_TRUE(NetWait::until([&] { return idle; }));
+    EXPECT_EQ(stages.join('|').toStdString(),
+              "Finding resource...|Connecting...|Sending request...|Finished...");
+    EXPECT_EQ(checker.label7(), "OK");
+    const std::string head = server.heads().at(0);
+    EXPECT_NE(head.find("User-agent: Mozilla/4.0 (compatible; MSIE 5.0; Win32)\r\n"),
+              std::string::npos);
+
+    checker.reset();
+    EXPECT_EQ(checker.label6(), "...");
+    EXPECT_EQ(checker.label7(), " ...");
+}
+
+// vantorin-cli check against servers of every kind; the two printed lines are the labels.
+struct CliCase
+{
+    const char* name;
+    std::string answer; // raw response; empty: accept and never answer
+    const char* label6;
+    const char* label7;
+};
+
+std::string plain(int status, const char* reason, const std::string& extra = {})
+{
+    return "HTTP/1.1 " + std::to_string(status) + " " + reason + "\r\nConnection: close\r\n" +
+           extra + "\r\n";
+}
+
+class CheckCommand : public ::testing::TestWithParam<CliCase>
+{
+};
+
+std::pair<int, QStringList> runCheck(const QString& url)
+{
+    NetWait::ensureApp();
+    QProcess p;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert("VANTORIN_CHECK_TIMEOUT_MS", "300");
+    p.setProcessEnvironment(env);
+    p.start(QStringLiteral(VANTORIN_BIN_DIR "/vantorin-cli"), {"check", url});
+    p.waitForFinished(30000);
+    return {p.exitCode(), QString::fromUtf8(p.readAllStandardOutput()).split('\n')};
+}
+
+TEST_P(CheckCommand, PrintsTheOutcome)
+{
+    const CliCase& c = GetParam();
+    const std::string answer = c.answer;
+    RawServer server([answer](RawServer& s, int fd, const std::string& head) {
+        if (answer.empty())
+            s.waitForStop(std::chrono::seconds(30));
+        else if (head.rfind("GET /target", 0) == 0)
+            s.send(fd, RawServer::response(200, "OK", "target"));
+        else
+            s.send(fd, answer);
+    });
+    const auto [code, lines] = runCheck(QString::fromStdString(server.url("/x")));
+    EXPECT_EQ(code, 0);
+    ASSERT_GE(lines.size(), 2);
+    EXPECT_EQ(lines[0].toStdString(), c.label6);
+    EXPECT_EQ(lines[1].toStdString(), c.label7);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Servers, CheckCommand,
+    ::testing::Values(
+        CliCase{"ok", RawServer::response(200, "OK", "page"), "Finished...", "OK"},
+        CliCase{"empty", RawServer::response(200, "OK", ""), "Finished...", "OK"},
+        CliCase{"nocontent", plain(204, "No Content"), "Cancelled ...", "No Content"},
+        CliCase{"unknown", RawServer::response(299, "Odd", "x"), "Cancelled ...",
+                "Unknown Response"},
+        CliCase{"moved", plain(301, "Moved Permanently", "Location: /target\r\n"), "Finished...",
+                "OK"},
+        CliCase{"movedNowhere", plain(301, "Moved Permanently"), "Cancelled ...",
+                "Moved Permanently"},
+        CliCase{"notmodified", plain(304, "Not Modified"), "Cancelled ...", "Not Modified"},
+        CliCase{"bad", RawServer::response(400, "Bad Request", "x"), "Cancelled ...",
+                "Bad Request"},
+        CliCase{"unauthorized",
+                RawServer::response(401, "Unauthorized", "x", "WWW-Authenticate: Basic\r\n"),
+                "Unauthorized", "Unauthorized"},
+        CliCase{"notfound", RawServer::response(404, "Not Found", "x"), "Not Found", "Not Found"},
+        CliCase{"unavailable", RawServer::response(503, "Service Unavailable", "x"),
+                "Service Unavailable", "Service Unavailable"},
+        CliCase{"silent", "", "The Internet connection has timed out.", "Unknown Response"}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST(CheckCommandAddresses, UnknownHostAndMalformedAddress)
+{
+    auto [code, lines] = runCheck("http://no-such-host.invalid/");
+    EXPECT_EQ(code, 0);
+    EXPECT_EQ(lines.mid(0, 2),
+              QStringList({"The server or proxy was not found.", "Unknown Response"}));
+    for (const char* bad : {"not an address", ""}) {
+        std::tie(code, lines) = runCheck(bad);
+        EXPECT_EQ(code, 0);
+        EXPECT_EQ(lines.mid(0, 2),
+                  QStringList({"A moniker could not be created because of invalid URL syntax.",
+                               "Unknown Response"}));
+    }
+}
+
+} // namespace

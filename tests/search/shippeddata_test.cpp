@@ -116,6 +116,12 @@ INSTANTIATE_TEST_SUITE_P(
             "Example Domain", "WebThis domain is for use in examples."},
         PageCase{"Sohu", "csearcher", "so360.htm", 2, "https://www.so.com/link?m=abc", "示例 网站",
                  "示例网站的描述。"},
+        PageCase{"Sina", "csearcher", "baidu.htm", 2, "http://www.baidu.com/link?url=AbC123",
+                 "示例 MP3 下载", "示例网站提供音乐下载。"},
+        PageCase{"Sina", "searcherweb", "baidu.htm", 2, "http://www.baidu.com/link?url=AbC123",
+                 "示例 MP3 下载", "示例网站提供音乐下载。"},
+        PageCase{"Sogua", "csearchmp3cn", "baidu.htm", 2, "http://www.baidu.com/link?url=AbC123",
+                 "示例 MP3 下载", "示例网站提供音乐下载。"},
         PageCase{"163", "searcherweb", "mojeek.htm", 2, "https://example.com/", "Example Domain",
                  "This domain is for use in illustrative examples."},
         PageCase{"Mamma", "csearchmp3en", "mojeek.htm", 2, "https://example.com/", "Example Domain",
@@ -135,4 +141,6 @@ INSTANTIATE_TEST_SUITE_P(
         PageCase{"Fastyeahnews", "csearcherNew", "rank163.htm", 2,
                  "https://www.163.com/news/article/AAA.html",
                  "\xbd\xf1\xc8\xd5\xd2\xaa\xce\xc5\xd2\xbb", "12345"}),
-    [](const testing::TestParamInfo<PageCase>& info) { return std::string(info.param.section); });
+    [](const testing::TestParamInfo<PageCase>& info) {
+        return std::string(info.param.section) + "_" + info.param.worker;
+    });

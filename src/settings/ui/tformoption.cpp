@@ -19,6 +19,7 @@
 #include <QFrame>
 #include <QGridLayout>
 #include <QGroupBox>
+#include <QGuiApplication>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
@@ -28,6 +29,7 @@
 #include <QPainter>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QScreen>
 #include <QSpinBox>
 #include <QTabWidget>
 #include <QTimer>
@@ -75,6 +77,23 @@ QPixmap sidePicture(const QSize& size)
         p.drawText(QRect(10, 16 + 20 * i, 20, 20), Qt::AlignCenter, caption.mid(i, 1));
     return picture;
 }
+
+// One line; a text too long for it loses its middle on screen, not its end.
+class ElidedLabel : public QLabel
+{
+  public:
+    using QLabel::QLabel;
+
+  protected:
+    void paintEvent(QPaintEvent*) override
+    {
+        QPainter p(this);
+        const QRect area = contentsRect();
+        p.setPen(palette().color(foregroundRole()));
+        p.drawText(area, Qt::AlignLeft | Qt::AlignVCenter,
+                   fontMetrics().elidedText(text(), Qt::ElideMiddle, area.width()));
+    }
+};
 
 QLabel* previewPanel(const char* name, const QString& text, QWidget* parent)
 {
@@ -136,6 +155,9 @@ Tformoption::Tformoption(Tform1* main, QWidget* parent)
     setModal(true);
     setFont(songFont());
     setFixedSize(594, 349);
+    // Centred on the screen, not over the main window.
+    if (QScreen* screen = parent ? parent->screen() : QGuiApplication::primaryScreen())
+        move(screen->availableGeometry().center() - rect().center());
 
     m_fontDialog = [](QFont& font, QWidget* parent) {
         bool ok = false;
@@ -317,9 +339,9 @@ void Tformoption::buildNetworkPage(QWidget* page)
     connect(restore, &QPushButton::clicked, this, &Tformoption::SpeedButton9Click);
     auto* label13 = new QLabel(QStringLiteral("现默认浏览器路径:"), browser);
     label13->setObjectName(QStringLiteral("Label13"));
-    m_lhw = new QLabel(browser);
+    m_lhw = new ElidedLabel(browser);
     m_lhw->setObjectName(QStringLiteral("LHW"));
-    m_lhw->setWordWrap(true);
+    m_lhw->setMinimumWidth(1);
     m_lhw->setTextFormat(Qt::PlainText);
     m_lhw->setTextInteractionFlags(Qt::TextSelectableByMouse);
     m_lhw->setStyleSheet(QStringLiteral("color: #1a4d99;"));
@@ -630,6 +652,7 @@ void Tformoption::showCommand(const QByteArray& command)
 {
     m_shownCommand = command;
     m_lhw->setText(QFile::decodeName(command));
+    m_lhw->setToolTip(m_lhw->text());
 }
 
 void Tformoption::message(const QString& text)

@@ -3,8 +3,8 @@
 // as in a search), and a 100 000-row record file opened and saved. Prints times and the
 // resident memory.
 //
-// With --show [FILE] it instead opens the main window with a filled result list (the record
-// file, or made-up rows) and keeps it up, for a look at the list.
+// With --show [FILE] [--detail] it instead opens the main window with a filled result list (the
+// record file, or made-up rows) and keeps it up, for a look at the list.
 #include "app/tform1.h"
 #include "platform/appdir.h"
 #include "search/searchworkers.h"
@@ -103,7 +103,7 @@ QByteArray sampleFile()
     return text;
 }
 
-int show(QApplication& app, const QString& file)
+int show(QApplication& app, const QString& file, bool detail)
 {
     auto* window = new Tform1;
     window->setAskOnExit(false);
@@ -119,6 +119,8 @@ int show(QApplication& app, const QString& file)
     window->fastSearchPage()->edit1()->setEditText(QStringLiteral("mp3 下载"));
     window->resultsPage()->openRecordFile(path);
     window->resultsPage()->view()->selectRow(1);
+    if (detail)
+        window->resultsPage()->showxxClick();
     window->pageweb()->setCurrentIndex(0);
     window->show();
     return app.exec();
@@ -135,8 +137,11 @@ int main(int argc, char** argv)
     QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
     QApplication app(argc, argv);
     QCoreApplication::setApplicationName(QStringLiteral("vantorin"));
-    if (argc > 1 && qstrcmp(argv[1], "--show") == 0)
-        return show(app, argc > 2 ? QString::fromLocal8Bit(argv[2]) : QString());
+    const QStringList args = QCoreApplication::arguments();
+    if (args.value(1) == QLatin1String("--show")) {
+        const QString file = args.value(2) == QLatin1String("--detail") ? QString() : args.value(2);
+        return show(app, file, args.contains(QStringLiteral("--detail")));
+    }
 
     QTemporaryDir dir;
     AppDir::setExeDir(dir.path() + QLatin1Char('/'));

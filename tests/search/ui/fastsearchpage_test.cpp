@@ -24,6 +24,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
+#include <QMouseEvent>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRadioButton>
@@ -396,14 +397,43 @@ TEST_F(FastSearchUi, PageTextIsNeverMarkup)
     EXPECT_TRUE(m_pages.targets().empty());
 }
 
+void click(QWidget* widget, const QPoint& pos)
+{
+    QMouseEvent press(QEvent::MouseButtonPress, pos, widget->mapToGlobal(pos), Qt::LeftButton,
+                      Qt::LeftButton, Qt::NoModifier);
+    QMouseEvent release(QEvent::MouseButtonRelease, pos, widget->mapToGlobal(pos), Qt::LeftButton,
+                        Qt::NoButton, Qt::NoModifier);
+    QApplication::sendEvent(widget, &press);
+    QApplication::sendEvent(widget, &release);
+}
+
 TEST_F(FastSearchUi, LinkLabelOpensItsAddressOrCaptionAndCopies)
 {
     LinkLabel label("http://caption/");
+    label.resize(200, 20);
+    click(&label, {5, 5});
+    label.setUrl("http://address/");
+    click(&label, {5, 5});
+    label.setUrl("file:///etc/passwd");
+    click(&label, {5, 5});
+    EXPECT_EQ(m_opened.urls, (QList<QUrl>{QUrl("http://caption/"), QUrl("http://address/")}));
     label.copyCaption();
     EXPECT_EQ(QApplication::clipboard()->text(), "http://caption/");
-    EXPECT_EQ(label.target(), "http://caption/");
-    label.setUrl("http://address/");
-    EXPECT_EQ(label.target(), "http://address/");
+}
+
+TEST_F(FastSearchUi, EngineLinkOpensItsHomePage)
+{
+    const QByteArray engine = "<IMG src=\"idx:1\"><a href=\"http://home.example/\">"
+                              "<FONT color=\"clgreen\">Example</FONT></a>";
+    fill(mainList(), {ResultRow{"http://a/", {"t", engine, "."}}});
+    m_window->resize(1000, 600);
+    m_window->show();
+    ResultListView* listview = results()->view();
+    const QRect cell = listview->visualRect(mainList()->index(0, 2));
+    click(listview->viewport(), cell.topLeft() + QPoint(2, 9)); // the picture: no link
+    EXPECT_TRUE(m_opened.urls.isEmpty());
+    click(listview->viewport(), cell.topLeft() + QPoint(30, 9));
+    EXPECT_EQ(m_opened.urls, QList<QUrl>{QUrl("http://home.example/")});
 }
 
 TEST_F(FastSearchUi, AppearanceFromTheSettingsReachesTheList)

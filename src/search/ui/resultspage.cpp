@@ -209,11 +209,8 @@ void ResultsPage::setAppearance(const ListAppearance& look)
     m_view->setDetailFont(look.detailFont);
     m_model->setUrlColor(look.urlColor);
     m_view->setBackground(look.background);
-}
-
-void ResultsPage::setDetailColor(const QColor& color)
-{
-    m_view->setDetailColor(color);
+    if (look.detailColor.isValid())
+        m_view->setDetailColor(look.detailColor);
 }
 
 void ResultsPage::listviewSelectItem(int row)

@@ -31,10 +31,8 @@ class ResultsPage : public ResultListPage
     QPlainTextEdit* memo() const { return m_memo; }
     LinkCheckPage* linkCheckPage() const { return m_linkCheck; }
 
-    // The list's font, detail font, URL colour and background.
+    // The list's font, detail font and colour, URL colour and background.
     void setAppearance(const ListAppearance& look);
-    // The colour of the detail lines' text.
-    void setDetailColor(const QColor& color);
 
     // Reads a record file into the list (not cleared first); false with an error message
     // shown when the file cannot be read.

@@ -1,6 +1,7 @@
 #include "search/ui/systemopen.h"
 
 #include "search/ui/resultinfo.h"
+#include "settings/ui/systembrowser.h"
 
 #include <QDesktopServices>
 #include <QRegularExpression>
@@ -49,7 +50,7 @@ QUrl linkUrl(const QString& address)
 bool openInDefaultBrowser(const QString& address)
 {
     const QUrl url = webUrl(address);
-    return url.isValid() && QDesktopServices::openUrl(url);
+    return url.isValid() && openInSystemBrowser(url.toString());
 }
 
 bool openLink(const QString& address)

@@ -441,7 +441,9 @@ TEST_F(FastSearchUi, AppearanceFromTheSettingsReachesTheList)
     ListAppearance look = m_window->listAppearance();
     look.urlColor = QColor(1, 2, 3);
     look.font.setPointSize(14);
+    look.detailColor = QColor(4, 5, 6);
     m_window->setListAppearance(look);
+    EXPECT_EQ(results()->view()->detailColor(), QColor(4, 5, 6));
     fill(mainList(), {ResultRow{"http://a/", {}}});
     EXPECT_EQ(mainList()->index(0, 0).data(Qt::ForegroundRole).value<QColor>(), QColor(1, 2, 3));
     EXPECT_EQ(results()->view()->font().pointSize(), 14);

@@ -21,6 +21,7 @@
 #include "settings/settingsstore.h"
 #include "spider/ui/imageresultspage.h"
 #include "spider/ui/spiderpage.h"
+#include "upgrade/ui/tautoup2.h"
 
 #include <QAction>
 #include <QActionGroup>
@@ -98,6 +99,7 @@ Tform1::Tform1(WebViewFactory* factory, QWidget* parent)
 
     buildMenus();
     buildToolbars();
+    Tautoup2::installCommands(this);
     buildPages(factory);
     buildStatusBar();
     formCreate();

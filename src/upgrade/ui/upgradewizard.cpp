@@ -115,7 +115,8 @@ UpgradeWizard::UpgradeWizard(UpgradeTexts::Language language, QWidget* parent)
     outer->addLayout(buttons);
 
     m_address->setMinimumWidth(300);
-    outer->setSizeConstraint(QLayout::SetFixedSize);
+    // Sized for the download; the end state keeps the size and leaves the space empty.
+    setFixedSize(sizeHint());
 
     connect(m_finish, &QPushButton::clicked, this, [this] {
         if (!m_completed)

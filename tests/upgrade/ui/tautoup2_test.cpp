@@ -190,14 +190,14 @@ class Mirror
     std::vector<std::string> m_hits;
 };
 
-// A program folder with fastsearch.dat (version 300), upgrade.ini pointing link4 at the
+// A program folder with fastsearch.dat (version 310), upgrade.ini pointing link4 at the
 // mirror's /update/ and link1 at /secret/, and a stand-in for the file replacer.
 class UpgradeWindow : public ::testing::Test
 {
   protected:
     void SetUp() override
     {
-        m_dir.createFile("fastsearch.dat", "[autoup]\nnumber=300\n");
+        m_dir.createFile("fastsearch.dat", "[autoup]\nnumber=310\n");
         m_dir.createFile("upgrade.ini",
                          QByteArray::fromStdString("[link4]\naddress=" + m_mirror.url("/update/") +
                                                    "\n[link1]\ncaption=本地镜像\n"
@@ -285,7 +285,7 @@ TEST_F(UpgradeWindow, OffersTheFourMirrorsWithTheFirstChosen)
     EXPECT_TRUE(w.mirrorButtons().first()->isChecked());
     EXPECT_EQ(w.selectedMirror().infoFileUrl(),
               QByteArray::fromStdString(m_mirror.url("/update/vantorin3.inf")));
-    EXPECT_EQ(w.upgrader()->versionNumber(), "300");
+    EXPECT_EQ(w.upgrader()->versionNumber(), "310");
     EXPECT_EQ(w.upgrader()->restartParams(), "/afterupgrade");
     EXPECT_EQ(w.upgrader()->programPath(),
               m_dir.dirWithSlash() + QFileInfo(QApplication::applicationFilePath()).fileName());
@@ -299,7 +299,7 @@ TEST_F(UpgradeWindow, OffersTheFourMirrorsWithTheFirstChosen)
 
 TEST_F(UpgradeWindow, SameVersionSaysNoUpgradeIsNeeded)
 {
-    m_mirror.setInfo("#version=300\r\n#url=" + fileUrl("a.exe") + "\r\n");
+    m_mirror.setInfo("#version=310\r\n#url=" + fileUrl("a.exe") + "\r\n");
     window();
     start();
     waitUntilSettled();
@@ -389,7 +389,7 @@ TEST_F(UpgradeWindow, LaterLeavesTheProgramAlone)
 
 TEST_F(UpgradeWindow, ProtectedInfoFileAsksForUserNameAndPassword)
 {
-    m_mirror.setInfo("#version=300\n#url=" + fileUrl("a.exe") + "\n");
+    m_mirror.setInfo("#version=310\n#url=" + fileUrl("a.exe") + "\n");
     QString dialogText;
     QStringList labels;
     bool hidden = false;

@@ -157,9 +157,23 @@ class Mirror
                                          return sink.write(block.data(), block.size());
                                      });
         });
+        s.Get(R"(/release/(.*))", [this](const httplib::Request& req, httplib::Response& res) {
+            std::lock_guard lock(m_mutex);
+            const auto it = m_release.find(req.matches[1]);
+            if (it == m_release.end()) {
+                res.status = 404;
+                return;
+            }
+            res.set_content(it->second, "application/octet-stream");
+        });
         m_server.start();
     }
 
+    void putRelease(const std::string& name, const std::string& body)
+    {
+        std::lock_guard lock(m_mutex);
+        m_release[name] = body;
+    }
     void setInfo(const std::string& info)
     {
         std::lock_guard lock(m_mutex);
@@ -187,6 +201,7 @@ class Mirror
     TestServer m_server;
     std::mutex m_mutex;
     std::string m_info;
+    std::map<std::string, std::string> m_release;
     std::vector<std::string> m_hits;
 };
 
@@ -371,6 +386,38 @@ TEST_F(UpgradeWindow, NewerVersionAsksThenDownloadsInTheWizardAndRestarts)
     EXPECT_TRUE(m_launched.endsWith("/Upgrader3"));
     EXPECT_TRUE(m_launchArgs.contains("+/afterupgrade0")) << m_launchArgs.join(' ').toStdString();
     EXPECT_EQ(window().wizard(), nullptr);
+    EXPECT_EQ(m_modals.names(), QStringList{"askUpgrade"});
+}
+
+// The whole road with the real file replacer: the program in the folder (a script standing
+// in for it) is replaced and started again with "/afterupgrade".
+TEST_F(UpgradeWindow, FinishedUpgradeRestartsTheNewProgram)
+{
+    const QString replacer = QStringLiteral(VANTORIN_BIN_DIR "/Upgrader3");
+    if (!QFileInfo(replacer).isExecutable())
+        GTEST_SKIP() << "Upgrader3 is not built";
+    QFile::remove(m_dir.filePath("Upgrader3"));
+    ASSERT_TRUE(QFile::copy(replacer, m_dir.filePath("Upgrader3")));
+    const std::string program =
+        QFileInfo(QApplication::applicationFilePath()).fileName().toStdString();
+    const QByteArray v1 = "#!/bin/sh\necho \"v1 $*\" > \"$(dirname \"$0\")/started.txt\"\n";
+    const QByteArray v2 = "#!/bin/sh\necho \"v2 $*\" > \"$(dirname \"$0\")/started.txt\"\n";
+    const QString installed = m_dir.createFile(QString::fromStdString(program), v1);
+    QFile::setPermissions(installed, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    m_mirror.putRelease(program, v2.toStdString());
+    m_mirror.setInfo("#version=311\n#url=" + m_mirror.url("/release/") + program + "\n");
+    m_modals.click("askUpgrade", "yesButton");
+    window().upgrader()->setLauncher({});
+    window().upgrader()->setWaitPid(0); // this test is not the program that has to end
+
+    start();
+    waitUntilSettled();
+    ASSERT_NE(window().wizard(), nullptr);
+    window().wizard()->finishButton()->click();
+    EXPECT_TRUE(window().restartRequested());
+    ASSERT_TRUE(waitUntil([this] { return QFile::exists(m_dir.filePath("started.txt")); }));
+    EXPECT_EQ(m_dir.readFile("started.txt"), "v2 /afterupgrade\n");
+    EXPECT_EQ(m_dir.readFile(QString::fromStdString(program)), v2);
     EXPECT_EQ(m_modals.names(), QStringList{"askUpgrade"});
 }
 

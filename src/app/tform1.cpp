@@ -25,6 +25,7 @@
 #include "settings/ui/tformoption.h"
 #include "spider/ui/imageresultspage.h"
 #include "spider/ui/spiderpage.h"
+#include "upgrade/ui/tautoup2.h"
 
 #include <QAction>
 #include <QActionGroup>
@@ -103,6 +104,7 @@ Tform1::Tform1(WebViewFactory* factory, QWidget* parent)
 
     buildMenus();
     buildToolbars();
+    Tautoup2::installCommands(this);
     buildPages(factory);
     buildStatusBar();
     TransferProgress::install(this);

@@ -1,3 +1,4 @@
+#include "common/netwait.h"
 #include "common/testserver.h"
 #include "linkcheck/linkcheck.h"
 #include "linkcheck/ui/linkcheckpage.h"
@@ -6,28 +7,13 @@
 
 #include <QAction>
 #include <QApplication>
-#include <QElapsedTimer>
 #include <QLabel>
 #include <QMenu>
 #include <QTabWidget>
-#include <QThread>
 #include <QToolButton>
 #include <gtest/gtest.h>
 
 namespace {
-
-bool waitFor(const std::function<bool()>& pred, int ms = 10000)
-{
-    QElapsedTimer timer;
-    timer.start();
-    while (!pred()) {
-        if (timer.elapsed() > ms)
-            return false;
-        QApplication::processEvents(QEventLoop::AllEvents, 10);
-        QThread::msleep(1);
-    }
-    return true;
-}
 
 // A loopback server and the page on its own (no main window).
 class LinkCheckPageTest : public ::testing::Test
@@ -65,7 +51,7 @@ class LinkCheckPageTest : public ::testing::Test
         bool idle = false;
         QObject::connect(page.checker(), &LinkChecker::idle, &guard, [&] { idle = true; });
         page.checkButton()->click();
-        ASSERT_TRUE(waitFor([&] { return idle; }));
+        ASSERT_TRUE(NetWait::until([&] { return idle; }));
     }
 
     static QByteArray address(const char* path)
@@ -173,7 +159,7 @@ TEST(LinkCheckCommands, ContextMenuItemShowsThePageAndChecks)
     QObject::connect(page->checker(), &LinkChecker::idle, [&] { idle = true; });
     menu->findChild<QAction*>(QStringLiteral("N5"))->trigger();
     EXPECT_EQ(pagelm->currentIndex(), 1);
-    ASSERT_TRUE(waitFor([&] { return idle; }));
+    ASSERT_TRUE(NetWait::until([&] { return idle; }));
     EXPECT_EQ(page->label6()->text(), "Finished...");
     EXPECT_EQ(page->label7()->text(), "OK");
 }

@@ -1,5 +1,6 @@
 #include "app/tform1.h"
 #include "browser/fakewebview.h"
+#include "common/netwait.h"
 #include "common/tempdir.h"
 #include "common/testserver.h"
 #include "linkcheck/linkcheck.h"
@@ -14,30 +15,15 @@
 
 #include <QAction>
 #include <QApplication>
-#include <QElapsedTimer>
 #include <QLabel>
 #include <QMap>
 #include <QProgressBar>
 #include <QTabWidget>
-#include <QThread>
 #include <QToolBar>
 #include <gtest/gtest.h>
 #include <thread>
 
 namespace {
-
-bool waitFor(const std::function<bool()>& pred, int ms = 10000)
-{
-    QElapsedTimer timer;
-    timer.start();
-    while (!pred()) {
-        if (timer.elapsed() > ms)
-            return false;
-        QApplication::processEvents(QEventLoop::AllEvents, 10);
-        QThread::msleep(1);
-    }
-    return true;
-}
 
 // The display bound to one client whose events are raised on a worker thread, as the search
 // workers raise them.
@@ -60,7 +46,7 @@ class TransferProgressTest : public ::testing::Test
         bool done = false;
         QMetaObject::invokeMethod(
             &display, [&] { done = true; }, Qt::QueuedConnection);
-        ASSERT_TRUE(waitFor([&] { return done; }));
+        ASSERT_TRUE(NetWait::until([&] { return done; }));
     }
 
     QProgressBar bar;
@@ -217,7 +203,7 @@ TEST_F(MainWindowLinkCheck, ClientsDriveTheStatusBarAndTheScope)
             emit w.clients()->client(n)->workBegin(8192);
             emit w.clients()->client(n)->work(2048);
         }).join();
-        ASSERT_TRUE(waitFor([&] { return w.statusText(2) == "2048 bytes of 8192 bytes."; }));
+        ASSERT_TRUE(NetWait::until([&] { return w.statusText(2) == "2048 bytes of 8192 bytes."; }));
         EXPECT_EQ(w.progressBar()->value(), 2048);
         w.setStatusText(2, {});
     }
@@ -243,7 +229,7 @@ TEST_F(MainWindowLinkCheck, ToolbarItemShowsThePageAndChecks)
     ASSERT_NE(item, nullptr);
     item->trigger();
     EXPECT_EQ(results->pagelm()->currentWidget(), page);
-    ASSERT_TRUE(waitFor([&] { return idle; }));
+    ASSERT_TRUE(NetWait::until([&] { return idle; }));
     EXPECT_EQ(page->label6()->text(), "Finished...");
     EXPECT_EQ(page->label7()->text(), "OK");
 }

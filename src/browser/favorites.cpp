@@ -4,6 +4,7 @@
 #include "platform/ini.h"
 #include "platform/override.h"
 
+#include <QCollator>
 #include <QFile>
 #include <QStringConverter>
 #include <QUrl>
@@ -303,10 +304,18 @@ QList<Entry> list(const QByteArray& folder)
         entries.append(entry);
     }
     ::closedir(dir);
-    std::stable_sort(entries.begin(), entries.end(), [](const Entry& a, const Entry& b) {
+    // Latin names first, then Chinese ones by pinyin, as a Chinese desktop lists them.
+    QCollator collator(QLocale(QLocale::Chinese, QLocale::China));
+    collator.setCaseSensitivity(Qt::CaseInsensitive);
+    collator.setNumericMode(true);
+    std::stable_sort(entries.begin(), entries.end(), [&](const Entry& a, const Entry& b) {
         if (a.kind != b.kind)
             return a.kind == Entry::Folder;
-        const int order = a.displayName.compare(b.displayName, Qt::CaseInsensitive);
+        const bool aWide = !a.displayName.isEmpty() && a.displayName.front().unicode() >= 0x2E80;
+        const bool bWide = !b.displayName.isEmpty() && b.displayName.front().unicode() >= 0x2E80;
+        if (aWide != bWide)
+            return bWide;
+        const int order = collator.compare(a.displayName, b.displayName);
         return order != 0 ? order < 0 : a.nativePath < b.nativePath;
     });
     return entries;

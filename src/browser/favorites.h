@@ -26,7 +26,8 @@ struct Entry
 };
 
 // Subfolders, then shortcuts (.url files, web-link .desktop files, symbolic links to
-// files), each group ordered by display name without regard to case. Hidden entries,
+// files), each group ordered by display name as a Chinese desktop orders them (pinyin,
+// without regard to case, numbers by value). Hidden entries,
 // desktop.ini and anything else are left out. An unreadable folder lists as empty.
 QList<Entry> list(const QByteArray& folder);
 

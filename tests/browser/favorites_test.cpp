@@ -117,6 +117,8 @@ TEST_F(FavoritesFolder, CreatedOnFirstUseAndListsAForeignFolder)
     m_dir.createFile("Favorites/.hidden.url", "[InternetShortcut]\nURL=http://h.cn/\n");
     m_dir.createFile("Favorites/notes.txt", "not a shortcut");
     m_dir.createFile("Favorites/web.desktop", "[Desktop Entry]\nType=Link\nURL=http://w.cn/\n");
+    m_dir.createFile("Favorites/网易.url", "[InternetShortcut]\nURL=http://163.cn/\n");
+    m_dir.createFile("Favorites/搜狐.url", "[InternetShortcut]\nURL=http://sohu.cn/\n");
     m_dir.createFile("Favorites/app.desktop", "[Desktop Entry]\nType=Application\nExec=x\n");
     // A title in GBK, as a folder copied from an older system names it.
     const QByteArray gbkPath = root() + "/" + gbkSina + ".url";
@@ -126,7 +128,7 @@ TEST_F(FavoritesFolder, CreatedOnFirstUseAndListsAForeignFolder)
     fclose(file);
     ASSERT_EQ(symlink((root() + "/zeta.url").constData(), (root() + "/link").constData()), 0);
 
-    EXPECT_EQ(names(root()), QStringList({"+Links", "Alpha", "link", "web", "zeta", "新浪"}));
+    EXPECT_EQ(names(root()), QStringList({"+Links", "Alpha", "link", "web", "zeta", "搜狐", "网易", "新浪"}));
     EXPECT_EQ(Favorites::resolve(entry("新浪").nativePath), "http://www.sina.com.cn/");
     EXPECT_EQ(Favorites::resolve(entry("link").nativePath), "http://z.cn/");
     EXPECT_EQ(Favorites::resolve(entry("web").nativePath), "http://w.cn/");

@@ -33,7 +33,7 @@ FavoritesPage::FavoritesPage(Tform1* main, QWidget* parent) : QWidget(parent), m
     };
     connect(add("favUp", QStringLiteral("向上"), QStyle::SP_FileDialogToParent),
             &QAction::triggered, this, &FavoritesPage::goUp);
-    add("favAddPage", QStringLiteral("添加"), QStyle::SP_FileDialogNewFolder);
+    add("favAddPage", QStringLiteral("添加"), QStyle::SP_DialogYesButton);
     add("favOrganize", QStringLiteral("整理"), QStyle::SP_FileDialogDetailedView);
     layout->addWidget(m_bar);
 

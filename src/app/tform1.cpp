@@ -20,6 +20,7 @@
 #include "search/ui/newspage.h"
 #include "search/ui/resultspage.h"
 #include "settings/settingsstore.h"
+#include "settings/ui/tformoption.h"
 #include "spider/ui/imageresultspage.h"
 #include "spider/ui/spiderpage.h"
 
@@ -103,6 +104,7 @@ Tform1::Tform1(WebViewFactory* factory, QWidget* parent)
     buildStatusBar();
     new BrowserCommands(this);
     formCreate();
+    Tformoption::installCommands(this);
 }
 
 Tform1::~Tform1()

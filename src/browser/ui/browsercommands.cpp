@@ -11,14 +11,13 @@
 #include "browser/ui/organizefavoritesdialog.h"
 #include "browser/ui/pagepropertiesdialog.h"
 #include "browser/ui/twopen.h"
+#include "settings/ui/tformoption.h"
 
 #include <QAction>
 #include <QActionGroup>
-#include <QDialogButtonBox>
 #include <QDir>
 #include <QFileDialog>
 #include <QFileInfo>
-#include <QLabel>
 #include <QLayout>
 #include <QMenu>
 #include <QMessageBox>
@@ -26,10 +25,8 @@
 #include <QPrintDialog>
 #include <QPrinter>
 #include <QPrinterInfo>
-#include <QPushButton>
 #include <QStatusBar>
 #include <QTabBar>
-#include <QVBoxLayout>
 
 namespace {
 
@@ -347,27 +344,8 @@ void BrowserCommands::viewSource()
 
 void BrowserCommands::internetOptions()
 {
-    // The network settings live in the options window; this points the way there.
-    QDialog dialog(m_main);
-    dialog.setObjectName(QStringLiteral("internetOptions"));
-    dialog.setWindowTitle(QStringLiteral("Internet选项"));
-    auto* text = new QLabel(QStringLiteral("代理服务器等网络设置在“Vantorin设置”的网络页中。\n"
-                                           "脱机浏览请使用“文件”菜单中的“脱机工作”。"),
-                            &dialog);
-    auto* buttons = new QDialogButtonBox(&dialog);
-    QPushButton* settings =
-        buttons->addButton(QStringLiteral("Vantorin设置..."), QDialogButtonBox::ActionRole);
-    buttons->addButton(QStringLiteral("关闭"), QDialogButtonBox::RejectRole);
-    auto* layout = new QVBoxLayout(&dialog);
-    layout->addWidget(text);
-    layout->addWidget(buttons);
-    connect(buttons, &QDialogButtonBox::rejected, &dialog, &QDialog::reject);
-    connect(settings, &QPushButton::clicked, &dialog, [this, &dialog] {
-        dialog.accept();
-        if (QAction* options = m_main->action(QStringLiteral("meuNetop")))
-            options->trigger();
-    });
-    dialog.exec();
+    // Our network settings are the options window's network page.
+    Tformoption::showFor(m_main, Tformoption::Page::Network);
 }
 
 bool BrowserCommands::offline() const

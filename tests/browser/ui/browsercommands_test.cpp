@@ -10,8 +10,11 @@
 #include "common/tempdir.h"
 #include "platform/appdir.h"
 #include "platform/registry.h"
+#include "settings/ui/tformoption.h"
 
 #include <QAction>
+#include <QApplication>
+#include <QTimer>
 #include <QComboBox>
 #include <QListWidget>
 #include <QMenu>
@@ -202,6 +205,21 @@ TEST_F(BrowserCommandsTest, FindOpensTheBarOnTheCurrentView)
     EXPECT_EQ(commands()->findBar()->view(), tabs()->currentView());
     tabs()->selectTab(0);
     EXPECT_EQ(commands()->findBar()->view(), tabs()->view(0));
+}
+
+TEST_F(BrowserCommandsTest, InternetOptionsOpensTheNetworkPageOfTheOptions)
+{
+    window();
+    int shownPage = -1;
+    QTimer::singleShot(0, [&] {
+        auto* options = qobject_cast<QDialog*>(QApplication::activeModalWidget());
+        ASSERT_TRUE(options);
+        EXPECT_EQ(options->metaObject()->className(), QByteArray("Tformoption"));
+        shownPage = options->findChild<QTabWidget*>()->currentIndex();
+        options->reject();
+    });
+    trigger("meuInternet");
+    EXPECT_EQ(shownPage, int(Tformoption::Page::Network));
 }
 
 TEST(FindBar, StatusText)

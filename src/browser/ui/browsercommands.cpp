@@ -28,13 +28,6 @@
 #include <QStatusBar>
 #include <QTabBar>
 
-namespace {
-
-// Set while a page prints: a second print waits for it, a closed tab ends it.
-QPointer<WebView> printingView;
-
-} // namespace
-
 BrowserCommands::BrowserCommands(Tform1* main) : QObject(main), m_main(main)
 {
     setObjectName(QStringLiteral("browserCommands"));
@@ -280,12 +273,12 @@ void BrowserCommands::print(std::unique_ptr<QPrinter> printer)
     WebView* v = view();
     if (!v)
         return;
-    if (m_printer && printingView) {
+    if (m_printer && m_printingView) {
         showMessage(QStringLiteral("上一页正在打印，请稍后再试。"));
         return;
     }
     m_printer = std::move(printer);
-    printingView = v;
+    m_printingView = v;
     const auto connection = connect(
         v, &WebView::printFinished, this,
         [this](bool ok) {

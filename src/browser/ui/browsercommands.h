@@ -3,6 +3,7 @@
 #include "browser/webview.h"
 
 #include <QObject>
+#include <QPointer>
 #include <QRect>
 #include <functional>
 #include <memory>
@@ -88,4 +89,6 @@ class BrowserCommands : public QObject
     QString m_favoritesPath;
     MessageFunction m_message;
     std::unique_ptr<QPrinter> m_printer; // kept until the page has printed
+    // Set while a page prints: a second print waits for it, a closed tab ends it.
+    QPointer<WebView> m_printingView;
 };

@@ -16,6 +16,7 @@
 #include "platform/ansicodec.h"
 #include "platform/appdir.h"
 #include "platform/registry.h"
+#include "search/searchworkers.h"
 #include "search/ui/fastsearchpage.h"
 #include "search/ui/newspage.h"
 #include "search/ui/resultspage.h"
@@ -23,6 +24,7 @@
 #include "settings/ui/tformoption.h"
 #include "spider/ui/imageresultspage.h"
 #include "spider/ui/spiderpage.h"
+#include "upgrade/ui/tautoup2.h"
 
 #include <QAction>
 #include <QActionGroup>
@@ -84,7 +86,8 @@ int bgrFromColor(const QColor& color)
 }
 
 Tform1::Tform1(WebViewFactory* factory, QWidget* parent)
-    : QMainWindow(parent), m_clients(std::make_unique<HttpClients>())
+    : QMainWindow(parent), m_clients(std::make_unique<HttpClients>()),
+      m_workers(std::make_unique<SearchWorkers>(*m_clients))
 {
     setObjectName(QStringLiteral("Tform1"));
     setWindowTitle(QStringLiteral("Vantorin专业版 ( Vantorin 2002 professional ver3.1 )"));
@@ -100,6 +103,7 @@ Tform1::Tform1(WebViewFactory* factory, QWidget* parent)
 
     buildMenus();
     buildToolbars();
+    Tautoup2::installCommands(this);
     buildPages(factory);
     buildStatusBar();
     new BrowserCommands(this);
@@ -124,8 +128,8 @@ void Tform1::buildMenus()
 
     QMenu* file = topMenu("menuFile", QStringLiteral("文件(&F)"));
     item(file, "fileOpenLocation", QStringLiteral("打开Web Explorer"));
-    item(file, "fileOpenRecord", QStringLiteral("打开Fast Search!记录"));
-    item(file, "fileSaveRecord", QStringLiteral("保存Fast Search!记录"));
+    item(file, "FastSearch1", QStringLiteral("打开Fast Search!记录"));
+    item(file, "FastSearch2", QStringLiteral("保存Fast Search!记录"));
     item(file, "fileSaveWeb", QStringLiteral("保存Web Explorer"));
     item(file, "fileSaveAs", QStringLiteral("另存Web Explorer"));
     file->addSeparator();

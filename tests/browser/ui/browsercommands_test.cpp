@@ -133,9 +133,8 @@ TEST_F(BrowserCommandsTest, StripMenuStopStopsThePageInsteadOfGoingOffline)
 TEST_F(BrowserCommandsTest, FullScreenTwiceRestoresTheFrame)
 {
     window().show();
-    window().setGeometry(120, 90, 700, 480);
+    window().setGeometry(120, 90, 1000, 600);
     const QRect before = window().geometry();
-    window().statusBarWidget()->hide();
 
     for (const char* second : {"TBItem3", "viewFullScreen", "TBItem4"}) {
         trigger("TBItem4");

@@ -5,6 +5,7 @@
 #include "app/taskform.h"
 #include "app/ticomo.h"
 #include "browser/tabmanager.h"
+#include "browser/ui/browsercommands.h"
 #include "browser/ui/browserpage.h"
 #include "browser/ui/enginewebview.h"
 #include "browser/ui/favoritespage.h"
@@ -108,6 +109,7 @@ Tform1::Tform1(WebViewFactory* factory, QWidget* parent)
     buildPages(factory);
     buildStatusBar();
     TransferProgress::install(this);
+    new BrowserCommands(this);
     formCreate();
     Tformoption::installCommands(this);
 }

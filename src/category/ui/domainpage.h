@@ -1,16 +1,29 @@
 #pragma once
 
+#include <QList>
 #include <QWidget>
 
+class QCheckBox;
+class QLineEdit;
 class Tform1;
 
-// TabSheet2 "域名申请" of pagecon: domain-name registration.
+// TabSheet2 "域名申请" of pagecon: domain-name checks and the common-name registration.
 class DomainPage : public QWidget
 {
     Q_OBJECT
-public:
+  public:
     explicit DomainPage(Tform1* main, QWidget* parent = nullptr);
 
-private:
+    // "注册/查询" and "快速注册".
+    void SpeedButton2Click();
+    void SpeedButton3Click();
+
+    // The top-level domain boxes in the order their parameters are appended.
+    QList<bool> domainTicks() const;
+
+  private:
     Tform1* m_main;
+    QLineEdit* m_furl;
+    QLineEdit* m_furl2;
+    QList<QCheckBox*> m_boxes; // parameter order
 };

@@ -19,6 +19,7 @@
 #include "search/ui/newspage.h"
 #include "search/ui/resultspage.h"
 #include "settings/settingsstore.h"
+#include "settings/ui/tformoption.h"
 #include "spider/ui/imageresultspage.h"
 #include "spider/ui/spiderpage.h"
 
@@ -101,6 +102,7 @@ Tform1::Tform1(WebViewFactory* factory, QWidget* parent)
     buildPages(factory);
     buildStatusBar();
     formCreate();
+    Tformoption::installCommands(this);
 }
 
 Tform1::~Tform1()

@@ -40,6 +40,9 @@ struct ListAppearance
     QFont detailFont;  // Font/FontName2, FontSize2
     QColor urlColor;   // URL/URL_Color
     QColor background; // Mainpan/Mainpan_Color
+    // Font/Font2_Color: not read at start (invalid, the list's own colour) until the options
+    // window is confirmed.
+    QColor detailColor;
 };
 
 // A colour stored with red in the low byte, then green, then blue.

@@ -15,6 +15,7 @@
 #include "platform/ansicodec.h"
 #include "platform/appdir.h"
 #include "platform/registry.h"
+#include "search/searchworkers.h"
 #include "search/ui/fastsearchpage.h"
 #include "search/ui/newspage.h"
 #include "search/ui/resultspage.h"
@@ -83,7 +84,8 @@ int bgrFromColor(const QColor& color)
 }
 
 Tform1::Tform1(WebViewFactory* factory, QWidget* parent)
-    : QMainWindow(parent), m_clients(std::make_unique<HttpClients>())
+    : QMainWindow(parent), m_clients(std::make_unique<HttpClients>()),
+      m_workers(std::make_unique<SearchWorkers>(*m_clients))
 {
     setObjectName(QStringLiteral("Tform1"));
     setWindowTitle(QStringLiteral("Vantorin专业版 ( Vantorin 2002 professional ver3.1 )"));
@@ -122,8 +124,8 @@ void Tform1::buildMenus()
 
     QMenu* file = topMenu("menuFile", QStringLiteral("文件(&F)"));
     item(file, "fileOpenLocation", QStringLiteral("打开Web Explorer"));
-    item(file, "fileOpenRecord", QStringLiteral("打开Fast Search!记录"));
-    item(file, "fileSaveRecord", QStringLiteral("保存Fast Search!记录"));
+    item(file, "FastSearch1", QStringLiteral("打开Fast Search!记录"));
+    item(file, "FastSearch2", QStringLiteral("保存Fast Search!记录"));
     item(file, "fileSaveWeb", QStringLiteral("保存Web Explorer"));
     item(file, "fileSaveAs", QStringLiteral("另存Web Explorer"));
     file->addSeparator();

@@ -28,6 +28,7 @@ class QStatusBar;
 class QTabWidget;
 class QToolBar;
 class ResultsPage;
+class SearchWorkers;
 class SpiderPage;
 class TabManager;
 class WebView;
@@ -98,6 +99,9 @@ class Tform1 : public QMainWindow
 
     // IdHTTP1 .. IdHTTP7.
     HttpClients* clients() const { return m_clients.get(); }
+    // Starts the search workers on those clients; stops and waits for them before the
+    // clients go.
+    SearchWorkers* searchWorkers() const { return m_workers.get(); }
 
     // Status bar sb: panel 0 holds the progress bar; 1 browser status and spider messages,
     // 2 and 3 the link checker, 4 the product name.
@@ -168,6 +172,7 @@ class Tform1 : public QMainWindow
 
     std::unique_ptr<WebViewFactory> m_ownFactory;
     std::unique_ptr<HttpClients> m_clients;
+    std::unique_ptr<SearchWorkers> m_workers; // after m_clients: destroyed first
     std::unique_ptr<IniFile> m_categoryFile;
     AskFunction m_ask;
 

@@ -3,7 +3,6 @@
 #include "app/icons.h"
 #include "app/tform1.h"
 #include "category/ui/pageactions.h"
-#include "category/ui/pagepictures.h"
 #include "platform/ansicodec.h"
 
 #include <QButtonGroup>
@@ -146,17 +145,8 @@ AuxSearchPage::AuxSearchPage(Tform1* main, QWidget* parent) : QWidget(parent), m
     layout->addLayout(news);
     layout->addStretch(1);
 
-    auto* image12 = new PictureLink(QStringLiteral("Image12"),
-                                    PagePictures::banner(QStringLiteral("Vantorin"),
-                                                         QStringLiteral("让你网络搜索更轻松!"),
-                                                         QColor(0x1565c0), QSize(200, 44)),
-                                    this);
-    image12->setToolTip(QStringLiteral("访问我们主页"));
-    connect(image12, &PictureLink::clicked, this,
-            [this] { PageActions::runLinkCommand(m_main, QStringLiteral("Image12")); });
-    layout->addWidget(image12);
-
-    // The browser page's commands are made after the left pages: connect once all exist.
+    // The browser page's commands and later pages' pictures come after this page: connect
+    // once all exist.
     PageActions::wireLinkCommands(m_main);
     QMetaObject::invokeMethod(
         this, [this] { PageActions::wireLinkCommands(m_main); }, Qt::QueuedConnection);
@@ -176,7 +166,8 @@ AuxSearch::Special AuxSearchPage::selectedSpecial() const
 void AuxSearchPage::OtherButtonClick()
 {
     const QByteArray text = Ansi::fromUnicode(m_oedit->text());
-    PageActions::run(m_main, this, AuxSearch::specialSearch(selectedSpecial(), text), text);
+    PageActions::run(m_main, this, AuxSearch::specialSearch(selectedSpecial(), text), m_dialogs,
+                     text);
 }
 
 void AuxSearchPage::StockButtonClick()
@@ -185,10 +176,11 @@ void AuxSearchPage::StockButtonClick()
     const int item = m_stock->findText(m_stock->currentText(), Qt::MatchExactly);
     PageActions::run(m_main, this,
                      AuxSearch::stockLookup(m_stock->currentText(), item,
-                                            Ansi::fromUnicode(m_stockEdit->text())));
+                                            Ansi::fromUnicode(m_stockEdit->text())),
+                     m_dialogs);
 }
 
 void AuxSearchPage::newsClick(AuxSearch::News button)
 {
-    PageActions::run(m_main, this, AuxSearch::newsDigest(button));
+    PageActions::run(m_main, this, AuxSearch::newsDigest(button), m_dialogs);
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "category/auxsearch.h"
+#include "search/ui/pagedialogs.h"
 
 #include <QWidget>
 
@@ -25,8 +26,11 @@ class AuxSearchPage : public QWidget
     void StockButtonClick();
     void newsClick(AuxSearch::News button);
 
+    void setDialogs(const PageDialogs& dialogs) { m_dialogs = dialogs; }
+
   private:
     Tform1* m_main;
+    PageDialogs m_dialogs = PageDialogs::standard();
     QLineEdit* m_oedit;
     QButtonGroup* m_specials;
     QComboBox* m_stock;

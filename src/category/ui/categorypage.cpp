@@ -4,8 +4,8 @@
 #include "category/categorysearch.h"
 #include "category/categorytable.h"
 #include "category/ui/pageactions.h"
-#include "category/ui/pagepictures.h"
 #include "platform/ansicodec.h"
+#include "search/ui/fastsearchpage.h"
 
 #include <QComboBox>
 #include <QCoreApplication>
@@ -38,7 +38,7 @@ CategoryPage::CategoryPage(Tform1* main, QWidget* parent) : QWidget(parent), m_m
     m_fieldButton->setText(QStringLiteral("字段设置"));
     m_fieldButton->setPopupMode(QToolButton::InstantPopup);
     m_fieldButton->setToolButtonStyle(Qt::ToolButtonTextOnly);
-    m_fieldButton->setMenu(PageActions::keywordMenu(m_main));
+    m_fieldButton->setMenu(m_main->fastSearchPage()->keywordFormMenu());
     buttons->addWidget(m_fieldButton);
     buttons->addStretch(1);
     m_flsearch = new QPushButton(QStringLiteral("搜 索"), this);
@@ -55,16 +55,6 @@ CategoryPage::CategoryPage(Tform1* main, QWidget* parent) : QWidget(parent), m_m
     m_weblistbox = new QListWidget(this);
     m_weblistbox->setObjectName(QStringLiteral("weblistbox"));
     layout->addWidget(m_weblistbox, 1);
-
-    auto* image13 =
-        new PictureLink(QStringLiteral("Image13"),
-                        PagePictures::banner(QStringLiteral("Vantorin"), QStringLiteral("分类搜索"),
-                                             QColor(0x1565c0), QSize(200, 40)),
-                        this);
-    image13->setToolTip(QStringLiteral("访问我们主页"));
-    connect(image13, &PictureLink::clicked, this,
-            [this] { PageActions::runLinkCommand(m_main, QStringLiteral("Image13")); });
-    layout->addWidget(image13);
 
     m_searchurl = new QLineEdit(this);
     m_searchurl->setObjectName(QStringLiteral("searchurl"));
@@ -112,12 +102,12 @@ void CategoryPage::flsearchClick()
     if (m_searching)
         return;
     const IniFile& file = m_main->categoryFile();
-    const CategorySearch::Run run = CategorySearch::search(
-        Ansi::fromUnicode(m_searchurl2->text()),
-        PageActions::checkedForm(PageActions::keywordMenu(m_main)), m_webcb->currentIndex(),
-        ticks(), [&file](const QByteArray& section, const QByteArray& key) {
-            return file.readString(section, key);
-        });
+    const CategorySearch::Run run =
+        CategorySearch::search(Ansi::fromUnicode(m_searchurl2->text()),
+                               m_main->fastSearchPage()->keywordForm(), m_webcb->currentIndex(),
+                               ticks(), [&file](const QByteArray& section, const QByteArray& key) {
+                                   return file.readString(section, key);
+                               });
     if (!run.showBrowser)
         return;
 

@@ -103,22 +103,18 @@ DomainPage::DomainPage(Tform1* main, QWidget* parent) : QWidget(parent), m_main(
 
     // The maker's second site and the outside site behind the two small pictures.
     auto* pictures = new QHBoxLayout;
-    auto* image3 = new PictureLink(QStringLiteral("Image3"),
-                                   PagePictures::banner(QStringLiteral("Vantorin"), QString(),
-                                                        QColor(0x2e7d32), QSize(100, 30)),
-                                   this);
+    auto* image3 = new QLabel(this);
+    image3->setObjectName(QStringLiteral("Image3"));
+    image3->setPixmap(PagePictures::banner(QStringLiteral("Vantorin"), QString(), QColor(0x2e7d32),
+                                           QSize(100, 30)));
     image3->setToolTip(QStringLiteral("访问我们的网站"));
-    auto* image14 = new PictureLink(
-        QStringLiteral("Image14"),
-        PagePictures::banner(QStringLiteral("Web"), QString(), QColor(0x00838f), QSize(100, 30)),
-        this);
+    auto* image14 = new QLabel(this);
+    image14->setObjectName(QStringLiteral("Image14"));
+    image14->setPixmap(
+        PagePictures::banner(QStringLiteral("Web"), QString(), QColor(0x00838f), QSize(100, 30)));
     pictures->addWidget(image3);
     pictures->addWidget(image14);
     layout->addLayout(pictures);
-    connect(image3, &PictureLink::clicked, this,
-            [this] { PageActions::runLinkCommand(m_main, QStringLiteral("Image3")); });
-    connect(image14, &PictureLink::clicked, this,
-            [this] { PageActions::runLinkCommand(m_main, QStringLiteral("Image14")); });
 }
 
 QList<bool> DomainPage::domainTicks() const
@@ -132,11 +128,13 @@ QList<bool> DomainPage::domainTicks() const
 void DomainPage::SpeedButton2Click()
 {
     PageActions::run(m_main, this,
-                     AuxSearch::domainCheck(Ansi::fromUnicode(m_furl->text()), domainTicks()));
+                     AuxSearch::domainCheck(Ansi::fromUnicode(m_furl->text()), domainTicks()),
+                     m_dialogs);
 }
 
 void DomainPage::SpeedButton3Click()
 {
     PageActions::run(m_main, this,
-                     AuxSearch::commonNameRegistration(Ansi::fromUnicode(m_furl2->text())));
+                     AuxSearch::commonNameRegistration(Ansi::fromUnicode(m_furl2->text())),
+                     m_dialogs);
 }

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "search/ui/pagedialogs.h"
+
 #include <QList>
 #include <QWidget>
 
@@ -21,8 +23,11 @@ class DomainPage : public QWidget
     // The top-level domain boxes in the order their parameters are appended.
     QList<bool> domainTicks() const;
 
+    void setDialogs(const PageDialogs& dialogs) { m_dialogs = dialogs; }
+
   private:
     Tform1* m_main;
+    PageDialogs m_dialogs = PageDialogs::standard();
     QLineEdit* m_furl;
     QLineEdit* m_furl2;
     QList<QCheckBox*> m_boxes; // parameter order

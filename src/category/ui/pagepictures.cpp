@@ -1,7 +1,6 @@
 #include "category/ui/pagepictures.h"
 
 #include <QLinearGradient>
-#include <QMouseEvent>
 #include <QPainter>
 
 namespace PagePictures {
@@ -38,19 +37,3 @@ QPixmap banner(const QString& title, const QString& subtitle, const QColor& colo
 }
 
 } // namespace PagePictures
-
-PictureLink::PictureLink(const QString& objectName, const QPixmap& picture, QWidget* parent)
-    : QLabel(parent)
-{
-    setObjectName(objectName);
-    setPixmap(picture);
-    setCursor(Qt::PointingHandCursor);
-    setAlignment(Qt::AlignCenter);
-}
-
-void PictureLink::mouseReleaseEvent(QMouseEvent* event)
-{
-    if (event->button() == Qt::LeftButton && rect().contains(event->position().toPoint()))
-        emit clicked();
-    QLabel::mouseReleaseEvent(event);
-}

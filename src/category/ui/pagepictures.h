@@ -1,7 +1,6 @@
 #pragma once
 
 #include <QColor>
-#include <QLabel>
 #include <QPixmap>
 #include <QString>
 
@@ -12,17 +11,3 @@ namespace PagePictures {
 QPixmap banner(const QString& title, const QString& subtitle, const QColor& color, QSize size);
 
 } // namespace PagePictures
-
-// A picture that acts as a link: hand cursor, clicked() on a left click.
-class PictureLink : public QLabel
-{
-    Q_OBJECT
-  public:
-    PictureLink(const QString& objectName, const QPixmap& picture, QWidget* parent = nullptr);
-
-  signals:
-    void clicked();
-
-  protected:
-    void mouseReleaseEvent(QMouseEvent* event) override;
-};

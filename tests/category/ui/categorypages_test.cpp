@@ -5,18 +5,24 @@
 #include "category/ui/auxsearchpage.h"
 #include "category/ui/categorypage.h"
 #include "category/ui/domainpage.h"
-#include "category/ui/pageactions.h"
+#include "common/searchtesting.h"
 #include "common/tempdir.h"
 #include "platform/appdir.h"
 #include "platform/registry.h"
+#include "search/ui/fastsearchpage.h"
+#include "search/ui/newspage.h"
+#include "search/ui/resultlistmodel.h"
+#include "search/ui/resultspage.h"
 
 #include <QAction>
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QDesktopServices>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QMenu>
+#include <QMouseEvent>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTabWidget>
@@ -25,16 +31,33 @@
 #include <gtest/gtest.h>
 #include <memory>
 
+using namespace SearchTesting;
+
+// Catches what the pages hand to the system's open action.
+class UrlRecorder : public QObject
+{
+    Q_OBJECT
+  public:
+    QList<QUrl> urls;
+  public slots:
+    void open(const QUrl& url) { urls.append(url); }
+};
+
 // Readable failures for QString comparisons.
 void PrintTo(const QString& text, std::ostream* os)
 {
     *os << '"' << text.toStdString() << '"';
 }
 
+void PrintTo(const QUrl& url, std::ostream* os)
+{
+    *os << url.toString().toStdString();
+}
+
 namespace {
 
-// A program folder with its own websearch.dat; messages, shell opens and worker starts are
-// recorded instead of shown or run.
+// A program folder with its own websearch.dat, and engines and news sources on a loopback
+// page server; messages and the system's open action are recorded instead of shown.
 class CategoryPagesTest : public ::testing::Test
 {
   protected:
@@ -51,22 +74,21 @@ class CategoryPagesTest : public ::testing::Test
                                           "[yahoocn]\nURL=http://f.test/?p=\n"
                                           "[yahootw]\nURL=http://g.test/?p=\n"
                                           "[lycoscn]\nURL=http://h.test/?p=\n");
-        PageActions::setMessageFunction(
-            [this](QWidget*, const QString& text) { m_messages.append(text); });
-        PageActions::setShellFunction([this](const QUrl& url) { m_shell.append(url); });
-        PageActions::setWorkerFunction(
-            [this](Tform1*, const QByteArray& worker, const QByteArray& keyword) {
-                m_workers.append(worker + " " + keyword);
-            });
+        QByteArray definitions;
+        for (const char* section : {"DelphiVCL", "astalavista", "Fastyeahnews", "FastsinaGSDP",
+                                    "FastsinaHotnew", "Fastsinaspnew"})
+            definitions += loopbackSection(section, m_pages.base());
+        m_dir.createFile("fastsearch.dat", definitions);
+        for (const char* scheme : kSchemes)
+            QDesktopServices::setUrlHandler(QLatin1String(scheme), &m_shell, "open");
     }
     void TearDown() override
     {
         if (m_window)
             m_window->setAskOnExit(false);
         m_window.reset();
-        PageActions::setMessageFunction({});
-        PageActions::setShellFunction({});
-        PageActions::setWorkerFunction({});
+        for (const char* scheme : kSchemes)
+            QDesktopServices::unsetUrlHandler(QLatin1String(scheme));
         AppDir::setExeDir({});
         AppDir::setUserDataDir({});
         Registry::setStorePath({});
@@ -77,6 +99,10 @@ class CategoryPagesTest : public ::testing::Test
         if (!m_window) {
             m_window = std::make_unique<Tform1>(&m_factory);
             QApplication::processEvents(); // the link commands are connected once all exist
+            PageDialogs dialogs;
+            dialogs.message = [this](QWidget*, const QString& text) { m_messages.append(text); };
+            m_window->auxSearchPage()->setDialogs(dialogs);
+            m_window->domainPage()->setDialogs(dialogs);
         }
         return *m_window;
     }
@@ -99,13 +125,34 @@ class CategoryPagesTest : public ::testing::Test
     int pageweb() { return window().pageweb()->currentIndex(); }
     void click(const char* name) { child<QAbstractButton>(name)->click(); }
 
+    ResultListModel* list(bool news)
+    {
+        return news ? window().newsPage()->model() : window().resultsPage()->model();
+    }
+    bool waitForWorkers()
+    {
+        return waitUntil([this] {
+            return window().resultsPage()->activeWorkers() == 0 &&
+                   window().newsPage()->activeWorkers() == 0 && list(false)->queued() == 0 &&
+                   list(true)->queued() == 0;
+        });
+    }
+    QList<QByteArray> captions(bool news)
+    {
+        QList<QByteArray> out;
+        for (int i = 0; i < list(news)->rowCount(); ++i)
+            out.append(list(news)->row(i).caption);
+        return out;
+    }
+
+    static constexpr const char* kSchemes[] = {"http", "https", "mailto", "file"};
     TestDir m_dir;
     TestDir m_userData;
+    PageServer m_pages;
     FakeWebViewFactory m_factory;
+    UrlRecorder m_shell;
     std::unique_ptr<Tform1> m_window;
     QStringList m_messages;
-    QList<QUrl> m_shell;
-    QList<QByteArray> m_workers;
 };
 
 QString local(const TestDir& dir, const char* name)
@@ -164,8 +211,7 @@ TEST_F(CategoryPagesTest, SearchOpensOneNewTabPerTickedEngineInListOrder)
 
 TEST_F(CategoryPagesTest, SearchUsesTheSharedKeywordForm)
 {
-    QMenu* forms = window().findChild<QMenu*>("PopupMenu1");
-    ASSERT_NE(forms, nullptr);
+    QMenu* forms = window().fastSearchPage()->keywordFormMenu();
     EXPECT_EQ(child<QToolButton>("ToolbarButton972")->menu(), forms);
     EXPECT_TRUE(window().action("N13")->isChecked());
     window().categoryPage()->setTicks(bits("1"));
@@ -230,7 +276,7 @@ TEST_F(CategoryPagesTest, EmptyFieldsGiveTheirMessages)
 
     EXPECT_EQ(m_messages, (QStringList{keyword, keyword, "请选择搜索引擎", domain, domain}));
     EXPECT_EQ(tabs().count(), before);
-    EXPECT_TRUE(m_workers.isEmpty());
+    EXPECT_EQ(window().resultsPage()->activeWorkers(), 0);
 }
 
 TEST_F(CategoryPagesTest, StockStartsWithPromptAndOpensItemFourWithCode0005)
@@ -311,32 +357,57 @@ TEST_F(CategoryPagesTest, AnonymousVisitWithThePromptOpensThePromptItself)
                           "/bin/go?istate=start&util=page_summary&url=http://example.test/"});
 }
 
-TEST_F(CategoryPagesTest, SpecialSearchesStartTheirWorkersWithTheTypedText)
+TEST_F(CategoryPagesTest, SpecialSearchesFillTheMainListWithTheTypedText)
 {
+    m_pages.serve("DelphiVCL", 2);
+    m_pages.serve("astalavista", 1);
     click("Crksoft");
     EXPECT_EQ(child<QLineEdit>("oedit")->text(), "请输入要软件名称[英文]");
-    child<QLineEdit>("oedit")->setText("  ");
+    child<QLineEdit>("oedit")->setText("zip");
     window().pageweb()->setCurrentIndex(1);
     click("OtherButton");
     EXPECT_EQ(pageweb(), 0);
+    ASSERT_TRUE(waitForWorkers());
+    EXPECT_EQ(captions(false), QList<QByteArray>{"http://astalavista/1"});
+
     click("DelphiVCL");
     child<QLineEdit>("oedit")->setText("grid");
     click("OtherButton");
-    EXPECT_EQ(m_workers, (QList<QByteArray>{"csearchcrk   ", "csearchVCL grid"}));
+    EXPECT_EQ(list(false)->rowCount(), 0); // cleared at once
+    ASSERT_TRUE(waitForWorkers());
+    EXPECT_EQ(captions(false), (QList<QByteArray>{"http://DelphiVCL/1", "http://DelphiVCL/2"}));
+    EXPECT_EQ(m_pages.targets(),
+              (std::vector<std::string>{"/astalavista?q=zip&n=1", "/DelphiVCL?q=grid&n=1"}));
+
+    // Blanks are not refused.
+    child<QLineEdit>("oedit")->setText("  ");
+    click("OtherButton");
+    EXPECT_EQ(window().resultsPage()->activeWorkers(), 1);
+    ASSERT_TRUE(waitForWorkers());
     EXPECT_TRUE(m_messages.isEmpty());
+    EXPECT_TRUE(captions(true).isEmpty());
 }
 
-TEST_F(CategoryPagesTest, NewsButtonsGoThroughTheNewsMenuItems)
+TEST_F(CategoryPagesTest, NewsButtonsFillTheNewsListWithTheirDigests)
 {
-    PageActions::setWorkerFunction({}); // the program's own route
-    QStringList triggered;
-    for (const char* item : {"N3", "N8", "N9", "N6"})
-        QObject::connect(window().action(item), &QAction::triggered,
-                         [&triggered, item] { triggered.append(item); });
-    for (const char* button : {"NewButton", "stocknews", "GameNew", "sport"})
-        click(button);
-    EXPECT_EQ(triggered, (QStringList{"N3", "N8", "N9", "N6"}));
-    EXPECT_EQ(pageweb(), 2);
+    const struct
+    {
+        const char* button;
+        const char* firstSource;
+    } cases[] = {{"NewButton", "Fastyeahnews"},
+                 {"stocknews", "FastsinaGSDP"},
+                 {"GameNew", "FastsinaHotnew"},
+                 {"sport", "Fastsinaspnew"}};
+    for (const auto& c : cases) {
+        m_pages.serve(c.firstSource, 1);
+        window().pageweb()->setCurrentIndex(0);
+        click(c.button);
+        EXPECT_EQ(pageweb(), 2) << c.button;
+        ASSERT_TRUE(waitForWorkers()) << c.button;
+        EXPECT_EQ(captions(true).value(0), QByteArray("http://") + c.firstSource + "/1")
+            << c.button;
+    }
+    EXPECT_TRUE(captions(false).isEmpty());
 }
 
 TEST_F(CategoryPagesTest, LinkCommandsOpenTheirTargets)
@@ -346,14 +417,19 @@ TEST_F(CategoryPagesTest, LinkCommandsOpenTheirTargets)
         ASSERT_NE(window().action(name), nullptr) << name;
         window().action(name)->trigger();
     }
-    for (const char* name : {"Image12", "Image13", "Image3", "Image14"}) {
+    // Image13 lies on the link checker's page, the others on the domain page.
+    for (const char* name : {"Image13", "Image3", "Image14"}) {
         auto* picture = child<QWidget>(name);
-        QMetaObject::invokeMethod(picture, "clicked");
+        ASSERT_NE(picture, nullptr);
+        EXPECT_EQ(picture->cursor().shape(), Qt::PointingHandCursor) << name;
+        QMouseEvent release(QEvent::MouseButtonRelease, QPointF(1, 1), QPointF(1, 1),
+                            Qt::LeftButton, Qt::NoButton, Qt::NoModifier);
+        QApplication::sendEvent(picture, &release);
     }
-    EXPECT_EQ(m_shell.size(), 7);
-    EXPECT_EQ(m_shell.value(0), QUrl(AuxHosts::HomePage));
-    EXPECT_EQ(m_shell.value(2), QUrl(AuxHosts::MakerMail));
-    EXPECT_EQ(m_shell.value(2).scheme(), "mailto");
+    const QUrl home(AuxHosts::HomePage);
+    EXPECT_EQ(m_shell.urls, (QList<QUrl>{home, home, QUrl(AuxHosts::MakerMail), home,
+                                         QUrl(AuxHosts::SecondSite), QUrl(AuxHosts::OutsideSite)}));
+    EXPECT_EQ(m_shell.urls.value(2).scheme(), "mailto");
     EXPECT_EQ(tabs().count(), before);
 
     window().pageweb()->setCurrentIndex(0);
@@ -374,3 +450,5 @@ TEST_F(CategoryPagesTest, LinkCommandsOpenTheirTargets)
     EXPECT_EQ(openedFrom(before), (QStringList{phone, phone, phone, help, help}));
     EXPECT_EQ(tabs().currentIndex(), tabs().count() - 1);
 }
+
+#include "categorypages_test.moc"

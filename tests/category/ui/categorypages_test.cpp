@@ -33,16 +33,6 @@
 
 using namespace SearchTesting;
 
-// Catches what the pages hand to the system's open action.
-class UrlRecorder : public QObject
-{
-    Q_OBJECT
-  public:
-    QList<QUrl> urls;
-  public slots:
-    void open(const QUrl& url) { urls.append(url); }
-};
-
 // Readable failures for QString comparisons.
 void PrintTo(const QString& text, std::ostream* os)
 {
@@ -58,8 +48,13 @@ namespace {
 
 // A program folder with its own websearch.dat, and engines and news sources on a loopback
 // page server; messages and the system's open action are recorded instead of shown.
-class CategoryPagesTest : public ::testing::Test
+class CategoryPagesTest : public QObject, public ::testing::Test
 {
+    Q_OBJECT
+  public slots:
+    // The system's open action.
+    void open(const QUrl& url) { m_shell.append(url); }
+
   protected:
     void SetUp() override
     {
@@ -80,7 +75,7 @@ class CategoryPagesTest : public ::testing::Test
             definitions += loopbackSection(section, m_pages.base());
         m_dir.createFile("fastsearch.dat", definitions);
         for (const char* scheme : kSchemes)
-            QDesktopServices::setUrlHandler(QLatin1String(scheme), &m_shell, "open");
+            QDesktopServices::setUrlHandler(QLatin1String(scheme), this, "open");
     }
     void TearDown() override
     {
@@ -150,7 +145,7 @@ class CategoryPagesTest : public ::testing::Test
     TestDir m_userData;
     PageServer m_pages;
     FakeWebViewFactory m_factory;
-    UrlRecorder m_shell;
+    QList<QUrl> m_shell;
     std::unique_ptr<Tform1> m_window;
     QStringList m_messages;
 };
@@ -427,9 +422,9 @@ TEST_F(CategoryPagesTest, LinkCommandsOpenTheirTargets)
         QApplication::sendEvent(picture, &release);
     }
     const QUrl home(AuxHosts::HomePage);
-    EXPECT_EQ(m_shell.urls, (QList<QUrl>{home, home, QUrl(AuxHosts::MakerMail), home,
-                                         QUrl(AuxHosts::SecondSite), QUrl(AuxHosts::OutsideSite)}));
-    EXPECT_EQ(m_shell.urls.value(2).scheme(), "mailto");
+    EXPECT_EQ(m_shell, (QList<QUrl>{home, home, QUrl(AuxHosts::MakerMail), home,
+                                    QUrl(AuxHosts::SecondSite), QUrl(AuxHosts::OutsideSite)}));
+    EXPECT_EQ(m_shell.value(2).scheme(), "mailto");
     EXPECT_EQ(tabs().count(), before);
 
     window().pageweb()->setCurrentIndex(0);

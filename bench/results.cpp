@@ -3,12 +3,13 @@
 // as in a search), and a 100 000-row record file opened and saved. Prints times and the
 // resident memory.
 //
-// With --show [FILE] [--detail] it instead opens the main window with a filled result list (the
-// record file, or made-up rows) and keeps it up, for a look at the list.
+// With --show [FILE] [--detail] [--news] it instead opens the main window with a filled result list
+// (the record file, or made-up rows) and keeps it up, for a look at the list.
 #include "app/tform1.h"
 #include "platform/appdir.h"
 #include "search/searchworkers.h"
 #include "search/ui/fastsearchpage.h"
+#include "search/ui/newspage.h"
 #include "search/ui/resultlistmodel.h"
 #include "search/ui/resultlistview.h"
 #include "search/ui/resultspage.h"
@@ -103,7 +104,7 @@ QByteArray sampleFile()
     return text;
 }
 
-int show(QApplication& app, const QString& file, bool detail)
+int show(QApplication& app, const QString& file, bool detail, bool news)
 {
     auto* window = new Tform1;
     window->setAskOnExit(false);
@@ -122,6 +123,15 @@ int show(QApplication& app, const QString& file, bool detail)
     if (detail)
         window->resultsPage()->showxxClick();
     window->pageweb()->setCurrentIndex(0);
+    if (news) {
+        ResultListModel* list = window->newsPage()->model();
+        for (int i = 0; i < 40; ++i)
+            list->enqueue({"http://news.example.cn/" + QByteArray::number(i) + ".shtml",
+                           {"新闻标题 " + QByteArray::number(i), " 简要内容 ", "Sina[新浪新闻]"}});
+        list->flush();
+        window->newsPage()->view()->selectRow(2);
+        window->pageweb()->setCurrentIndex(2);
+    }
     window->show();
     return app.exec();
 }
@@ -139,8 +149,10 @@ int main(int argc, char** argv)
     QCoreApplication::setApplicationName(QStringLiteral("vantorin"));
     const QStringList args = QCoreApplication::arguments();
     if (args.value(1) == QLatin1String("--show")) {
-        const QString file = args.value(2) == QLatin1String("--detail") ? QString() : args.value(2);
-        return show(app, file, args.contains(QStringLiteral("--detail")));
+        const QString file =
+            args.value(2).startsWith(QLatin1String("--")) ? QString() : args.value(2);
+        return show(app, file, args.contains(QStringLiteral("--detail")),
+                    args.contains(QStringLiteral("--news")));
     }
 
     QTemporaryDir dir;

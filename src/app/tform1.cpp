@@ -23,6 +23,7 @@
 #include "settings/ui/tformoption.h"
 #include "spider/ui/imageresultspage.h"
 #include "spider/ui/spiderpage.h"
+#include "upgrade/ui/tautoup2.h"
 
 #include <QAction>
 #include <QActionGroup>
@@ -101,6 +102,7 @@ Tform1::Tform1(WebViewFactory* factory, QWidget* parent)
 
     buildMenus();
     buildToolbars();
+    Tautoup2::installCommands(this);
     buildPages(factory);
     buildStatusBar();
     formCreate();

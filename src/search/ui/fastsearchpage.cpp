@@ -3,6 +3,7 @@
 #include "app/tform1.h"
 #include "platform/ansicodec.h"
 #include "search/roster.h"
+#include "search/ui/newspage.h"
 #include "search/ui/resultspage.h"
 
 #include <QAction>
@@ -146,4 +147,16 @@ void FastSearchPage::searchbuttonClick()
     m_edit->setText(Ansi::toUnicode(m_keyword));
     if (const QRadioButton* category = selectedCategory())
         results->startWorker(category->objectName().toLatin1(), m_keyword);
+}
+
+bool FastSearchPage::startWorker(const QByteArray& name, const QByteArray& keyword)
+{
+    const WorkerSpec* spec = ResultListPage::findWorker(name);
+    if (!spec)
+        return false;
+    if (spec->list == ResultList::News)
+        m_main->newsPage()->startWorker(*spec, keyword);
+    else
+        m_main->resultsPage()->startWorker(*spec, keyword);
+    return true;
 }

@@ -47,6 +47,11 @@ class FastSearchPage : public QWidget
 
     void setDialogs(const PageDialogs& dialogs) { m_dialogs = dialogs; }
 
+    // Starts a worker by class or category name ("csearchVCL", "sport") into its list (the
+    // main list or the news list), which is cleared first; the keyword as given. Leaves the
+    // pages as they are. False when the roster has no such worker.
+    Q_INVOKABLE bool startWorker(const QByteArray& name, const QByteArray& keyword);
+
   public slots:
     // "搜 索": convert the keyword and start the selected category's worker.
     void searchbuttonClick();

@@ -30,11 +30,15 @@ void ResultListPage::startWorker(const WorkerSpec& spec, const QByteArray& keywo
         });
 }
 
-bool ResultListPage::startWorker(const QByteArray& name, const QByteArray& keyword)
+const WorkerSpec* ResultListPage::findWorker(const QByteArray& name)
 {
     const WorkerSpec* spec = Roster::byName(name);
-    if (!spec)
-        spec = Roster::byCategory(name);
+    return spec ? spec : Roster::byCategory(name);
+}
+
+bool ResultListPage::startWorker(const QByteArray& name, const QByteArray& keyword)
+{
+    const WorkerSpec* spec = findWorker(name);
     if (!spec)
         return false;
     startWorker(*spec, keyword);

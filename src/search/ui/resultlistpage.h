@@ -28,6 +28,8 @@ class ResultListPage : public QWidget
     // By worker class name ("csearchVCL") or category name ("websearch", "sport"); false
     // when the roster has no such worker.
     bool startWorker(const QByteArray& name, const QByteArray& keyword = {});
+    // The roster's worker by class name or category name; null when there is none.
+    static const WorkerSpec* findWorker(const QByteArray& name);
 
     void setDialogs(const PageDialogs& dialogs) { m_dialogs = dialogs; }
     // Workers started here whose end has not arrived yet; their rows all arrive before it.

@@ -258,6 +258,26 @@ TEST_F(FastSearchUi, NewsMenuFillsTheNewsList)
     EXPECT_EQ(mainList()->rowCount(), 0);
 }
 
+TEST_F(FastSearchUi, OtherPagesStartWorkersIntoTheirLists)
+{
+    m_pages.serve("Fastyeahnews", 1);
+    m_pages.serve("Yahoo", 1);
+    fill(mainList(), {ResultRow{"http://old/", {}}});
+    // The way the auxiliary page reaches it.
+    bool started = true;
+    QMetaObject::invokeMethod(fast(), "startWorker", Q_RETURN_ARG(bool, started),
+                              Q_ARG(QByteArray, "nosuch"), Q_ARG(QByteArray, "kw"));
+    EXPECT_FALSE(started);
+    QMetaObject::invokeMethod(fast(), "startWorker", Q_RETURN_ARG(bool, started),
+                              Q_ARG(QByteArray, "csearcherNew"), Q_ARG(QByteArray, {}));
+    EXPECT_TRUE(started);
+    EXPECT_TRUE(fast()->startWorker("websearch", "typed as is"));
+    ASSERT_TRUE(waitForWorkers());
+    EXPECT_EQ(captions(news()->model()).value(0), "http://Fastyeahnews/1");
+    EXPECT_EQ(captions(mainList()), QList<QByteArray>{"http://Yahoo/1"});
+    EXPECT_EQ(m_window->pageweb()->currentIndex(), 0);
+}
+
 TEST_F(FastSearchUi, SelectionFillsTheInformationBar)
 {
     fill(mainList(), {ResultRow{"  http://a/x \t", {" Title ", "e", "m", "desc"}},

@@ -11,6 +11,8 @@
 #include "category/ui/auxsearchpage.h"
 #include "category/ui/categorypage.h"
 #include "category/ui/domainpage.h"
+#include "linkcheck/ui/led.h"
+#include "linkcheck/ui/transferprogress.h"
 #include "net/httpclient.h"
 #include "platform/ansicodec.h"
 #include "platform/appdir.h"
@@ -105,6 +107,7 @@ Tform1::Tform1(WebViewFactory* factory, QWidget* parent)
     Tautoup2::installCommands(this);
     buildPages(factory);
     buildStatusBar();
+    TransferProgress::install(this);
     formCreate();
     Tformoption::installCommands(this);
 }
@@ -293,10 +296,8 @@ void Tform1::buildToolbars()
     m_tool3 = new QToolBar(this);
     m_tool3->setObjectName(QStringLiteral("tool3"));
     m_tool3->setMovable(false);
-    auto* led = new QFrame(m_tool3);
+    auto* led = new Led(m_tool3);
     led->setObjectName(QStringLiteral("led"));
-    led->setFixedSize(160, 40);
-    led->setStyleSheet(QStringLiteral("QFrame#led { background: black; border: 1px solid gray; }"));
     m_tool3->addWidget(led);
 }
 

@@ -113,7 +113,7 @@ class Tform1 : public QMainWindow
     QTabWidget* pagecon() const { return m_pagecon; }
     QTabWidget* pageweb() const { return m_pageweb; }
     QToolBar* tool2() const { return m_tool2; }
-    // Holds the placeholder "led" for the transfer scope (replace it there).
+    // Holds the transfer scope "led".
     QToolBar* tool3() const { return m_tool3; }
 
     bool askOnExit() const { return m_askOnExit; }

@@ -12,6 +12,7 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMouseEvent>
 #include <QPushButton>
 #include <QVBoxLayout>
 
@@ -112,9 +113,24 @@ DomainPage::DomainPage(Tform1* main, QWidget* parent) : QWidget(parent), m_main(
     image14->setObjectName(QStringLiteral("Image14"));
     image14->setPixmap(
         PagePictures::banner(QStringLiteral("Web"), QString(), QColor(0x00838f), QSize(100, 30)));
-    pictures->addWidget(image3);
-    pictures->addWidget(image14);
+    for (QLabel* picture : {image3, image14}) {
+        picture->setCursor(Qt::PointingHandCursor);
+        picture->installEventFilter(this);
+        pictures->addWidget(picture);
+    }
     layout->addLayout(pictures);
+}
+
+bool DomainPage::eventFilter(QObject* watched, QEvent* event)
+{
+    if (event->type() == QEvent::MouseButtonRelease) {
+        const auto* mouse = static_cast<QMouseEvent*>(event);
+        const auto* picture = static_cast<QWidget*>(watched);
+        if (mouse->button() == Qt::LeftButton &&
+            picture->rect().contains(mouse->position().toPoint()))
+            PageActions::runLinkCommand(m_main, picture->objectName());
+    }
+    return QWidget::eventFilter(watched, event);
 }
 
 QList<bool> DomainPage::domainTicks() const

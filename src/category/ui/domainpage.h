@@ -25,6 +25,10 @@ class DomainPage : public QWidget
 
     void setDialogs(const PageDialogs& dialogs) { m_dialogs = dialogs; }
 
+  protected:
+    // Image3 and Image14 are links.
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
   private:
     Tform1* m_main;
     PageDialogs m_dialogs = PageDialogs::standard();

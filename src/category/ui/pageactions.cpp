@@ -9,42 +9,9 @@
 
 #include <QAction>
 #include <QDesktopServices>
-#include <QMouseEvent>
 #include <QTabWidget>
 
 namespace PageActions {
-namespace {
-
-const char* const kWired = "vantorinLinkCommandWired";
-
-// Turns the pictures of the link commands, whichever page holds them, into links.
-class PictureClicks : public QObject
-{
-  public:
-    explicit PictureClicks(Tform1* main) : QObject(main), m_main(main)
-    {
-        setObjectName(QStringLiteral("linkCommandPictures"));
-    }
-
-  protected:
-    bool eventFilter(QObject* watched, QEvent* event) override
-    {
-        if (event->type() == QEvent::MouseButtonRelease) {
-            auto* mouse = static_cast<QMouseEvent*>(event);
-            auto* picture = static_cast<QWidget*>(watched);
-            if (mouse->button() == Qt::LeftButton &&
-                picture->rect().contains(mouse->position().toPoint()))
-                runLinkCommand(m_main, picture->objectName());
-        }
-        return QObject::eventFilter(watched, event);
-    }
-
-  private:
-    Tform1* m_main;
-};
-
-} // namespace
-
 QString tabAddress(const QByteArray& address)
 {
     return CategorySearch::addressToUrl(address).toString(QUrl::FullyEncoded);
@@ -90,23 +57,14 @@ void run(Tform1* main, QWidget* parent, const AuxSearch::Action& action, const P
 
 void wireLinkCommands(Tform1* main)
 {
-    QObject* clicks = main->findChild<QObject*>(QStringLiteral("linkCommandPictures"),
-                                                Qt::FindDirectChildrenOnly);
-    if (!clicks)
-        clicks = new PictureClicks(main);
+    static const char* const kWired = "vantorinLinkCommandWired";
     for (const QString& name : AuxSearch::linkCommands()) {
-        if (QAction* action = main->action(name); action && !action->property(kWired).toBool()) {
-            action->setProperty(kWired, true);
-            QObject::connect(action, &QAction::triggered, main,
-                             [main, name] { runLinkCommand(main, name); });
-        }
-        for (QWidget* picture : main->findChildren<QWidget*>(name)) {
-            if (picture->property(kWired).toBool())
-                continue;
-            picture->setProperty(kWired, true);
-            picture->setCursor(Qt::PointingHandCursor);
-            picture->installEventFilter(clicks);
-        }
+        QAction* action = main->action(name);
+        if (!action || action->property(kWired).toBool())
+            continue;
+        action->setProperty(kWired, true);
+        QObject::connect(action, &QAction::triggered, main,
+                         [main, name] { runLinkCommand(main, name); });
     }
 }
 

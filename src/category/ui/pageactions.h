@@ -21,9 +21,8 @@ QString tabAddress(const QByteArray& address);
 void run(Tform1* main, QWidget* parent, const AuxSearch::Action& action, const PageDialogs& dialogs,
          const QByteArray& keyword = {});
 
-// Connects the main window's link commands (home pages, mail, help, text messages) and makes
-// their pictures (Image12, Image13, Image3, Image14, on whichever page) links with a hand
-// cursor; what exists now is connected, each once however often this runs.
+// Connects the main window's menu and toolbar link commands (home pages, mail, help, text
+// messages) that exist now; each is connected once however often this runs.
 void wireLinkCommands(Tform1* main);
 // Runs one link command by the object name of its control.
 void runLinkCommand(Tform1* main, const QString& objectName);

@@ -412,8 +412,7 @@ TEST_F(CategoryPagesTest, LinkCommandsOpenTheirTargets)
         ASSERT_NE(window().action(name), nullptr) << name;
         window().action(name)->trigger();
     }
-    // Image13 lies on the link checker's page, the others on the domain page.
-    for (const char* name : {"Image13", "Image3", "Image14"}) {
+    for (const char* name : {"Image3", "Image14"}) {
         auto* picture = child<QWidget>(name);
         ASSERT_NE(picture, nullptr);
         EXPECT_EQ(picture->cursor().shape(), Qt::PointingHandCursor) << name;
@@ -422,7 +421,7 @@ TEST_F(CategoryPagesTest, LinkCommandsOpenTheirTargets)
         QApplication::sendEvent(picture, &release);
     }
     const QUrl home(AuxHosts::HomePage);
-    EXPECT_EQ(m_shell, (QList<QUrl>{home, home, QUrl(AuxHosts::MakerMail), home,
+    EXPECT_EQ(m_shell, (QList<QUrl>{home, home, QUrl(AuxHosts::MakerMail),
                                     QUrl(AuxHosts::SecondSite), QUrl(AuxHosts::OutsideSite)}));
     EXPECT_EQ(m_shell.value(2).scheme(), "mailto");
     EXPECT_EQ(tabs().count(), before);

@@ -5,7 +5,6 @@
 #include "search/extractor.h"
 
 #include <QByteArray>
-
 #include <chrono>
 #include <cstdio>
 

@@ -1,5 +1,6 @@
 #include "app/tform1.h"
 #include "app/tlogo.h"
+#include "upgrade/ui/tautoup2.h"
 
 #include <QApplication>
 
@@ -9,6 +10,7 @@ int main(int argc, char** argv)
     QApplication app(argc, argv);
     QCoreApplication::setApplicationName(QStringLiteral("vantorin"));
     // Only "/afterupgrade" means anything, and only to the upgrade; nothing else is read.
+    Tautoup2::afterUpgradeStart(app.arguments());
 
     Tlogo* splash = Tlogo::showAndWait();
     app.setProperty("applicationTitle", QStringLiteral("Vantorin(Vantorin)"));

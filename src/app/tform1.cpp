@@ -5,22 +5,28 @@
 #include "app/taskform.h"
 #include "app/ticomo.h"
 #include "browser/tabmanager.h"
+#include "browser/ui/browsercommands.h"
 #include "browser/ui/browserpage.h"
 #include "browser/ui/enginewebview.h"
 #include "browser/ui/favoritespage.h"
 #include "category/ui/auxsearchpage.h"
 #include "category/ui/categorypage.h"
 #include "category/ui/domainpage.h"
+#include "linkcheck/ui/led.h"
+#include "linkcheck/ui/transferprogress.h"
 #include "net/httpclient.h"
 #include "platform/ansicodec.h"
 #include "platform/appdir.h"
 #include "platform/registry.h"
+#include "search/searchworkers.h"
 #include "search/ui/fastsearchpage.h"
 #include "search/ui/newspage.h"
 #include "search/ui/resultspage.h"
 #include "settings/settingsstore.h"
+#include "settings/ui/tformoption.h"
 #include "spider/ui/imageresultspage.h"
 #include "spider/ui/spiderpage.h"
+#include "upgrade/ui/tautoup2.h"
 
 #include <QAction>
 #include <QActionGroup>
@@ -82,7 +88,8 @@ int bgrFromColor(const QColor& color)
 }
 
 Tform1::Tform1(WebViewFactory* factory, QWidget* parent)
-    : QMainWindow(parent), m_clients(std::make_unique<HttpClients>())
+    : QMainWindow(parent), m_clients(std::make_unique<HttpClients>()),
+      m_workers(std::make_unique<SearchWorkers>(*m_clients))
 {
     setObjectName(QStringLiteral("Tform1"));
     setWindowTitle(QStringLiteral("Vantorin专业版 ( Vantorin 2002 professional ver3.1 )"));
@@ -98,9 +105,13 @@ Tform1::Tform1(WebViewFactory* factory, QWidget* parent)
 
     buildMenus();
     buildToolbars();
+    Tautoup2::installCommands(this);
     buildPages(factory);
     buildStatusBar();
+    TransferProgress::install(this);
+    new BrowserCommands(this);
     formCreate();
+    Tformoption::installCommands(this);
 }
 
 Tform1::~Tform1()
@@ -120,8 +131,8 @@ void Tform1::buildMenus()
 
     QMenu* file = topMenu("menuFile", QStringLiteral("文件(&F)"));
     item(file, "fileOpenLocation", QStringLiteral("打开Web Explorer"));
-    item(file, "fileOpenRecord", QStringLiteral("打开Fast Search!记录"));
-    item(file, "fileSaveRecord", QStringLiteral("保存Fast Search!记录"));
+    item(file, "FastSearch1", QStringLiteral("打开Fast Search!记录"));
+    item(file, "FastSearch2", QStringLiteral("保存Fast Search!记录"));
     item(file, "fileSaveWeb", QStringLiteral("保存Web Explorer"));
     item(file, "fileSaveAs", QStringLiteral("另存Web Explorer"));
     file->addSeparator();
@@ -287,10 +298,8 @@ void Tform1::buildToolbars()
     m_tool3 = new QToolBar(this);
     m_tool3->setObjectName(QStringLiteral("tool3"));
     m_tool3->setMovable(false);
-    auto* led = new QFrame(m_tool3);
+    auto* led = new Led(m_tool3);
     led->setObjectName(QStringLiteral("led"));
-    led->setFixedSize(160, 40);
-    led->setStyleSheet(QStringLiteral("QFrame#led { background: black; border: 1px solid gray; }"));
     m_tool3->addWidget(led);
 }
 

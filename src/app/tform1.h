@@ -28,6 +28,7 @@ class QStatusBar;
 class QTabWidget;
 class QToolBar;
 class ResultsPage;
+class SearchWorkers;
 class SpiderPage;
 class TabManager;
 class WebView;
@@ -40,6 +41,9 @@ struct ListAppearance
     QFont detailFont;  // Font/FontName2, FontSize2
     QColor urlColor;   // URL/URL_Color
     QColor background; // Mainpan/Mainpan_Color
+    // Font/Font2_Color: not read at start (invalid, the list's own colour) until the options
+    // window is confirmed.
+    QColor detailColor;
 };
 
 // A colour stored with red in the low byte, then green, then blue.
@@ -95,6 +99,9 @@ class Tform1 : public QMainWindow
 
     // IdHTTP1 .. IdHTTP7.
     HttpClients* clients() const { return m_clients.get(); }
+    // Starts the search workers on those clients; stops and waits for them before the
+    // clients go.
+    SearchWorkers* searchWorkers() const { return m_workers.get(); }
 
     // Status bar sb: panel 0 holds the progress bar; 1 browser status and spider messages,
     // 2 and 3 the link checker, 4 the product name.
@@ -106,7 +113,7 @@ class Tform1 : public QMainWindow
     QTabWidget* pagecon() const { return m_pagecon; }
     QTabWidget* pageweb() const { return m_pageweb; }
     QToolBar* tool2() const { return m_tool2; }
-    // Holds the placeholder "led" for the transfer scope (replace it there).
+    // Holds the transfer scope "led".
     QToolBar* tool3() const { return m_tool3; }
 
     bool askOnExit() const { return m_askOnExit; }
@@ -165,6 +172,7 @@ class Tform1 : public QMainWindow
 
     std::unique_ptr<WebViewFactory> m_ownFactory;
     std::unique_ptr<HttpClients> m_clients;
+    std::unique_ptr<SearchWorkers> m_workers; // after m_clients: destroyed first
     std::unique_ptr<IniFile> m_categoryFile;
     AskFunction m_ask;
 

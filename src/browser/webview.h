@@ -3,6 +3,7 @@
 #include <QObject>
 #include <QString>
 
+class QPrinter;
 class QWidget;
 
 // One embedded web view, as every browser tab and the image preview use it. The tab manager
@@ -39,6 +40,7 @@ class WebView : public QObject
     // The document's own title; empty when it has none.
     virtual QString documentTitle() const = 0;
 
+    // Offline work: no request leaves the machine (local files still show).
     virtual bool offline() const = 0;
     virtual void setOffline(bool on) = 0;
     // Script dialogs suppressed.
@@ -58,6 +60,21 @@ class WebView : public QObject
     // The widget showing the page; owned by the view.
     virtual QWidget* widget() = 0;
 
+    // Page operations with a result of their own. A view that lacks one returns false (or
+    // reports nothing); callers treat that like any failing command.
+    enum SaveFormat { SaveHtmlOnly, SaveComplete, SaveSingleFile };
+    // Saves the whole page to a file; pageSaved reports the outcome.
+    virtual bool savePage(const QString& /*filePath*/, SaveFormat) { return false; }
+    // Prints to the printer, or to a PDF file; printFinished reports the outcome.
+    virtual bool print(QPrinter*) { return false; }
+    virtual bool printToPdf(const QString& /*filePath*/) { return false; }
+    // Highlights the text in the page, going forward or backward from the current match;
+    // empty text clears it. findTextFinished reports the matches.
+    virtual void findText(const QString& /*text*/, bool /*backward*/) {}
+    // Asks for the document's type ("text/html") and size in bytes; pageInfoKnown answers
+    // (empty type and -1 when unknown).
+    virtual void requestPageInfo() { emit pageInfoKnown({}, -1); }
+
   signals:
     void statusTextChange(const QString& text);
     // command: CommandForward or CommandBack.
@@ -69,6 +86,11 @@ class WebView : public QObject
     void beforeNavigate2(WebView* view, const QString& url);
     // The page asked to close its own window (script window.close()).
     void closeRequested(WebView* view);
+    void pageSaved(bool ok, const QString& filePath);
+    void printFinished(bool ok);
+    // activeMatch is 1-based, 0 with no match.
+    void findTextFinished(int activeMatch, int numberOfMatches);
+    void pageInfoKnown(const QString& mimeType, qint64 bytes);
 };
 
 // Makes the views of new tabs; the tab manager is given one so tests can hand it fakes.

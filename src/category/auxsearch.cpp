@@ -1,8 +1,8 @@
 #include "category/auxsearch.h"
 
-#include "category/addresstrim.h"
 #include "category/addressurl.h"
 #include "category/auxhosts.h"
+#include "search/textops.h"
 
 namespace AuxSearch {
 namespace {
@@ -123,8 +123,7 @@ Action stockLookup(const QString& listText, int item, const QByteArray& code)
         return message(EmptyKeywordMessage, BrowserPage);
     if (item < 0 || item >= kStockTypeCount)
         return message(NoStockTypeMessage, BrowserPage);
-    return open(Action::Kind::NewTab, CategorySearch::trimAddress(stockAddress(item, code)),
-                BrowserPage);
+    return open(Action::Kind::NewTab, TextOps::trim(stockAddress(item, code)), BrowserPage);
 }
 
 Action newsDigest(News button)
@@ -180,7 +179,7 @@ Action domainCheck(const QByteArray& name, const QList<bool>& ticks)
         if (ticks.at(i))
             address += boxes.at(i).parameter;
     }
-    return open(Action::Kind::CurrentTab, CategorySearch::trimAddress(address), BrowserPage);
+    return open(Action::Kind::CurrentTab, TextOps::trim(address), BrowserPage);
 }
 
 Action commonNameRegistration(const QByteArray& keyword)
@@ -189,7 +188,7 @@ Action commonNameRegistration(const QByteArray& keyword)
         return message(EmptyDomainMessage);
     const QByteArray address = AuxHosts::Registrar + QByteArray("/CNAddress/mcheck.jsp?idUser=") +
                                AuxHosts::RegistrarAccount + "&queryt=" + keyword;
-    return open(Action::Kind::NewTab, CategorySearch::trimAddress(address), BrowserPage);
+    return open(Action::Kind::NewTab, TextOps::trim(address), BrowserPage);
 }
 
 QStringList linkCommands()

@@ -1,7 +1,7 @@
 #include "category/categorysearch.h"
 
-#include "category/addresstrim.h"
 #include "category/categorytable.h"
+#include "search/textops.h"
 
 namespace CategorySearch {
 
@@ -32,7 +32,7 @@ QByteArray escapeKeyword(const QByteArray& typed)
 
 QByteArray engineAddress(const QByteArray& url, const QByteArray& keyword, const QByteArray& url2)
 {
-    return trimAddress(url + keyword + url2);
+    return TextOps::trim(url + keyword + url2);
 }
 
 QList<QByteArray> addresses(int category, const QByteArray& keyword, const QList<bool>& ticks,
@@ -56,14 +56,15 @@ QList<QByteArray> addresses(int category, const QByteArray& keyword, const QList
     return result;
 }
 
-Run search(const QByteArray& typedKeyword, const QByteArray& convertedKeyword, int category,
-           const QList<bool>& ticks, const HalvesReader& read)
+Run search(const QByteArray& typedKeyword, KeywordForm form, int category, const QList<bool>& ticks,
+           const HalvesReader& read)
 {
     Run run;
     if (typedKeyword.isEmpty())
         return run;
     run.showBrowser = true;
-    run.addresses = addresses(category, convertedKeyword, ticks, read);
+    run.convertedKeyword = Keyword::convert(escapeKeyword(typedKeyword), form);
+    run.addresses = addresses(category, run.convertedKeyword, ticks, read);
     return run;
 }
 

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "search/keyword.h"
+
 #include <QByteArray>
 #include <QList>
 #include <QString>
@@ -27,13 +29,15 @@ QList<QByteArray> addresses(int category, const QByteArray& keyword, const QList
                             const HalvesReader& read);
 
 // What pressing "搜 索" does: nothing for an empty keyword box; otherwise the browser page is
-// shown and the addresses open one tab each (none when nothing is ticked).
+// shown and the addresses open one tab each (none when nothing is ticked). The keyword is
+// escaped, then converted by the form shared with the fast search.
 struct Run
 {
     bool showBrowser = false;
+    QByteArray convertedKeyword; // what the hidden keyword field receives
     QList<QByteArray> addresses;
 };
-Run search(const QByteArray& typedKeyword, const QByteArray& convertedKeyword, int category,
-           const QList<bool>& ticks, const HalvesReader& read);
+Run search(const QByteArray& typedKeyword, KeywordForm form, int category, const QList<bool>& ticks,
+           const HalvesReader& read);
 
 } // namespace CategorySearch

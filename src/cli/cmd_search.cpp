@@ -14,7 +14,6 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-
 #include <map>
 #include <optional>
 
@@ -74,6 +73,8 @@ bool useFolder(const Arguments& a)
         if (!dir.endsWith(QLatin1Char('/')))
             dir += QLatin1Char('/');
         AppDir::setExeDir(dir);
+        // The named folder is the only place the .dat files are read from.
+        AppDir::setUserDataDir(dir);
     }
     const QString definitions = AppDir::filePath(QStringLiteral("fastsearch.dat"));
     if (!QFileInfo(definitions).isReadable()) {
@@ -111,15 +112,15 @@ int extractCommand(const QList<QByteArray>& args)
         if (workers.isEmpty())
             Cli::error(QStringLiteral("no engine section %1").arg(QString::fromLocal8Bit(section)));
         else
-            Cli::error(QStringLiteral("section %1 is run by %2; name one with --as")
-                           .arg(QString::fromLocal8Bit(section),
-                                QString::fromLatin1(workers.join(", "))));
+            Cli::error(
+                QStringLiteral("section %1 is run by %2; name one with --as")
+                    .arg(QString::fromLocal8Bit(section), QString::fromLatin1(workers.join(", "))));
         return Cli::usage("extract");
     }
     QFile pageFile(QString::fromLocal8Bit(a->positional.first()));
     if (!pageFile.open(QIODevice::ReadOnly)) {
-        Cli::error(QStringLiteral("cannot read %1: %2")
-                       .arg(pageFile.fileName(), pageFile.errorString()));
+        Cli::error(
+            QStringLiteral("cannot read %1: %2").arg(pageFile.fileName(), pageFile.errorString()));
         return Cli::Failed;
     }
     const QByteArray page = pageFile.readAll();

@@ -79,6 +79,8 @@ int usage(const char* command)
 int main(int argc, char** argv)
 {
     QCoreApplication app(argc, argv);
+    // Same name as the program, so both find the same user data folder.
+    QCoreApplication::setApplicationName(QStringLiteral("vantorin"));
     QList<QByteArray> args;
     for (int i = 1; i < argc; ++i)
         args.append(QByteArray(argv[i]));

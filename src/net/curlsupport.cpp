@@ -1,5 +1,6 @@
 #include "net/curlsupport.h"
 
+#include <cctype>
 #include <mutex>
 
 namespace CurlSupport {
@@ -26,8 +27,11 @@ QByteArray wireForm(const QByteArray& url)
     static const char hex[] = "0123456789ABCDEF";
     // The target starts at the first "/", "?" or "#" after "scheme://host:port".
     qsizetype start = 0;
-    const qsizetype scheme = url.indexOf("://");
-    if (scheme >= 0) {
+    qsizetype scheme = 0;
+    while (scheme < url.size() && (std::isalnum(static_cast<unsigned char>(url[scheme])) ||
+                                   url[scheme] == '+' || url[scheme] == '-' || url[scheme] == '.'))
+        ++scheme;
+    if (scheme > 0 && url.mid(scheme, 3) == "://") {
         start = scheme + 3;
         while (start < url.size() && url[start] != '/' && url[start] != '?' && url[start] != '#')
             ++start;

@@ -87,7 +87,6 @@ QList<QByteArray> workersOf(const QByteArray& section)
 
 } // namespace Engines
 
-
 QByteArray EngineTexts::engineCellFor(const QByteArray& home, const QByteArray& label)
 {
     return "<IMG src=\"idx:1\"><a href=\"" + home + "\"><FONT color=\"clgreen\">" + label +

@@ -33,15 +33,20 @@ QByteArray alternativeUrl(const QByteArray& record, const EngineDef& def, bool s
 QByteArray caption(const EngineRule& rule, const EngineDef& def, const QByteArray& record)
 {
     switch (rule.caption) {
-    case CaptionRule::Plain: return standardUrl(record, def.string5, def.string3);
-    case CaptionRule::Trimmed: return trim(standardUrl(record, def.string5, def.string3));
-    case CaptionRule::Prefix: return def.string6 + standardUrl(record, def.string5, def.string3);
+    case CaptionRule::Plain:
+        return standardUrl(record, def.string5, def.string3);
+    case CaptionRule::Trimmed:
+        return trim(standardUrl(record, def.string5, def.string3));
+    case CaptionRule::Prefix:
+        return def.string6 + standardUrl(record, def.string5, def.string3);
     case CaptionRule::PrefixTrimmed:
         return def.string6 + trim(standardUrl(record, def.string5, def.string3));
     case CaptionRule::PrefixShtml:
         return def.string6 + standardUrl(record, def.string5, def.string3) + "shtml";
-    case CaptionRule::Alternatives: return alternativeUrl(record, def, false);
-    case CaptionRule::AlternativesShort: return alternativeUrl(record, def, true);
+    case CaptionRule::Alternatives:
+        return alternativeUrl(record, def, false);
+    case CaptionRule::AlternativesShort:
+        return alternativeUrl(record, def, true);
     case CaptionRule::SitePrefix:
         return QByteArray(rule.site ? rule.site : "") + "/mp3search/" +
                standardUrl(record, def.string5, def.string3);
@@ -52,7 +57,8 @@ QByteArray caption(const EngineRule& rule, const EngineDef& def, const QByteArra
             v = find(def.string3, record, u);
         return cut(record, u, v - u);
     }
-    case CaptionRule::YahooEn: break; // handled by its layouts
+    case CaptionRule::YahooEn:
+        break; // handled by its layouts
     }
     return standardUrl(record, def.string5, def.string3);
 }

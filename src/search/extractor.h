@@ -5,7 +5,6 @@
 
 #include <QByteArray>
 #include <QList>
-
 #include <functional>
 
 // The marker scan: cuts one row per record out of an engine's result page. Pure: no file

@@ -7,9 +7,15 @@ QByteArray convert(const QByteArray& typed, KeywordForm form)
     const char* separator = "+";
     switch (form) {
     case KeywordForm::All:
-    case KeywordForm::Exact: separator = "+"; break;
-    case KeywordForm::Any: separator = " | "; break;
-    case KeywordForm::Logic: separator = " - "; break;
+    case KeywordForm::Exact:
+        separator = "+";
+        break;
+    case KeywordForm::Any:
+        separator = " | ";
+        break;
+    case KeywordForm::Logic:
+        separator = " - ";
+        break;
     }
     QByteArray out;
     out.reserve(typed.size() + 2);

@@ -32,9 +32,12 @@ const QList<WorkerSpec> roster = {
 const char* WorkerSpec::flagFileName() const
 {
     switch (flags) {
-    case FlagFile::Setup: return "fastsetup.dat";
-    case FlagFile::Search: return "fastsearch.dat";
-    case FlagFile::None: break;
+    case FlagFile::Setup:
+        return "fastsetup.dat";
+    case FlagFile::Search:
+        return "fastsearch.dat";
+    case FlagFile::None:
+        break;
     }
     return nullptr;
 }

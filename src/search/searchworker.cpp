@@ -32,9 +32,9 @@ QByteArray SearchWorker::requestAddress(const QByteArray& surl, const QByteArray
 void SearchWorker::run()
 {
     SearchOutcome outcome;
-    const IniFile definitions(AppDir::filePath(QStringLiteral("fastsearch.dat")));
+    const IniFile definitions(AppDir::readPath(QStringLiteral("fastsearch.dat")));
     const char* flagName = m_spec.flagFileName();
-    const IniFile flags(flagName ? AppDir::filePath(QString::fromLatin1(flagName)) : QString());
+    const IniFile flags(flagName ? AppDir::readPath(QString::fromLatin1(flagName)) : QString());
 
     for (const RosterEngine& engine : m_spec.engines) {
         if (m_cancel) {

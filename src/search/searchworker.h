@@ -7,7 +7,6 @@
 #include <QMetaType>
 #include <QString>
 #include <QThread>
-
 #include <atomic>
 
 class HttpClients;

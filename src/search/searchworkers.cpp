@@ -2,7 +2,8 @@
 
 SearchWorkers::SearchWorkers(const HttpClients& clients, QObject* parent)
     : QObject(parent), m_clients(clients)
-{}
+{
+}
 
 SearchWorkers::~SearchWorkers()
 {

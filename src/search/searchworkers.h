@@ -3,7 +3,6 @@
 #include "search/searchworker.h"
 
 #include <QObject>
-
 #include <functional>
 
 // Starts search workers and keeps track of the running ones, so that closing the program

@@ -14,8 +14,8 @@ qsizetype find(const QByteArray& needle, const QByteArray& text, qsizetype start
         return 0;
     // glibc's memmem is a two-way search with vectorised fast paths: linear in the text.
     const char* base = text.constData();
-    const void* hit = memmem(base + start - 1, size_t(text.size() - start + 1),
-                             needle.constData(), size_t(needle.size()));
+    const void* hit = memmem(base + start - 1, size_t(text.size() - start + 1), needle.constData(),
+                             size_t(needle.size()));
     return hit ? static_cast<const char*>(hit) - base + 1 : 0;
 }
 

@@ -228,6 +228,12 @@ class TBSCB : public QObject
 // Fetches one address per request on a worker thread; every event is raised on the thread
 // that owns the component, in the order of the request's progress. A handler's result acts on
 // the request. Requests still running when the component goes away are stopped quietly.
+// Requests always run asynchronously: the Asynchronous option only shows in the flag word, as
+// blocking the owner's thread would also block the events the request waits for. Redirects are
+// followed (at most 20, http and https only); a 401 is answered once with the credentials that
+// OnAuthenticate (or Username/Password) gives. Certificate problems are reported through
+// OnGetWindow/OnSecurityProblem and always fail the request. The user agent starts empty (no
+// header) until the owner sets one.
 class TIEDownload : public QObject
 {
     Q_OBJECT

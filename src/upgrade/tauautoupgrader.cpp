@@ -11,7 +11,6 @@
 #include <QPointer>
 #include <QProcess>
 #include <QThread>
-
 #include <cstdlib>
 #include <unistd.h>
 
@@ -91,12 +90,8 @@ void TauAutoUpgrader::startRequest(const QByteArray& url, const QString& localPa
     if (m_cancel)
         m_cancel->store(true);
     m_cancel = std::make_shared<std::atomic<bool>>(false);
-    TransferRequest request{url,
-                            localPath,
-                            m_user.toUtf8(),
-                            m_password.toUtf8(),
-                            m_agent,
-                            m_cancel};
+    TransferRequest request{url,     localPath, m_user.toUtf8(), m_password.toUtf8(),
+                            m_agent, m_cancel};
     const quint64 id = ++m_requestId;
     QMetaObject::invokeMethod(
         m_worker, [worker = m_worker, id, request] { worker->run(id, request); },
@@ -437,8 +432,7 @@ bool TauAutoUpgrader::handleAfterRestart(const QStringList& arguments)
     return true;
 }
 
-QStringList TauAutoUpgrader::replacerArguments(const QString& program,
-                                               const QString& restartParams,
+QStringList TauAutoUpgrader::replacerArguments(const QString& program, const QString& restartParams,
                                                InfoFile::Method method, qint64 waitPid,
                                                const QStringList& files)
 {
@@ -464,14 +458,15 @@ bool TauAutoUpgrader::launchReplacer(QString* error)
         *error = QStringLiteral("cannot create a temporary folder");
         return false;
     }
-    const QString copy = QFile::decodeName(dirTemplate) + QLatin1Char('/') +
-                         QLatin1String(replacerName);
+    const QString copy =
+        QFile::decodeName(dirTemplate) + QLatin1Char('/') + QLatin1String(replacerName);
     if (!QFile::copy(m_replacerPath, copy) ||
         !QFile::setPermissions(copy, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner)) {
         QDir(QFile::decodeName(dirTemplate)).removeRecursively();
         *error = QStringLiteral("cannot copy the file replacer to ") + copy;
         return false;
     }
+    m_downloaded.removeDuplicates(); // a name listed twice arrives once
     const QStringList args =
         replacerArguments(m_programPath, m_restartParams, m_offer.method, m_waitPid, m_downloaded);
     const bool started =

@@ -9,7 +9,6 @@
 #include <QObject>
 #include <QString>
 #include <QStringList>
-
 #include <atomic>
 #include <functional>
 #include <memory>
@@ -39,7 +38,7 @@ struct UpgradePrompt
         NoUpdateAvailable,
         NoInfoFile,
         HostUnreachable,
-        AskAbort,           // the wizard's cancel while files come in; yes: abort
+        AskAbort, // the wizard's cancel while files come in; yes: abort
     };
     enum class Icon { Question, Information, Warning, Error };
     Kind kind;
@@ -85,7 +84,7 @@ struct UpgradeProgress
 class TauAutoUpgrader : public QObject
 {
     Q_OBJECT
-public:
+  public:
     enum class State { Idle, FetchingInfo, Asking, FetchingFiles, WaitingForFinish, Restarting };
     // Which of the component's own message boxes are shown.
     enum Message {
@@ -178,7 +177,7 @@ public:
     // in the last minute may be another instance's and stay.
     static void removeStaleReplacers();
 
-signals:
+  signals:
     void stateChanged(TauAutoUpgrader::State state);
     void noInfoFile(int status);
     void hostUnreachable(const QString& url);
@@ -203,7 +202,7 @@ signals:
     // Method 2: the address handed to the browser.
     void browserOpened(const QString& url);
 
-private:
+  private:
     void setState(State s);
     void startRequest(const QByteArray& url, const QString& localPath);
     void onProgress(quint64 id, qint64 bytesRead, qint64 total, qint64 elapsedMs);

@@ -15,9 +15,10 @@ TransferFigures transferFigures(qint64 bytesRead, qint64 total, qint64 elapsedMs
             f.secondsLeft = std::max<qint64>(0, whole - f.elapsedSeconds);
         }
     }
-    f.kbPerSecond = f.elapsedSeconds > 0 ? bytesRead / 1024.0 / f.elapsedSeconds : bytesRead / 1024.0;
+    f.kbPerSecond =
+        f.elapsedSeconds > 0 ? bytesRead / 1024.0 / f.elapsedSeconds : bytesRead / 1024.0;
     if (fileCount > 0)
-        f.overallPercent = std::min(
-            100, int(std::lround(fileIndex * 100.0 / fileCount)) + f.percent / fileCount);
+        f.overallPercent =
+            std::min(100, int(std::lround(fileIndex * 100.0 / fileCount)) + f.percent / fileCount);
     return f;
 }

@@ -54,16 +54,16 @@ Language languageForLocale(const QLocale& locale);
 // back to English); empty for an index out of range.
 QString text(Language language, int entry);
 
-QString fileSize(Language language, qint64 bytes);              // entry 6
-QString transferRate(Language language, double kbPerSecond);    // entry 7
-QString timeLeft(Language language, qint64 seconds);            // entry 8
-QString downloadingNOfM(Language language, int n, int of);      // entry 9
+QString fileSize(Language language, qint64 bytes);                 // entry 6
+QString transferRate(Language language, double kbPerSecond);       // entry 7
+QString timeLeft(Language language, qint64 seconds);               // entry 8
+QString downloadingNOfM(Language language, int n, int of);         // entry 9
 QString completedNote(Language language, const QString& appTitle); // entry 10
 // Entry 23; a non-empty message stands on lines of its own.
 QString askUpgrade(Language language, const QString& appTitle, const QString& message);
-QString askSkipFile(Language language, const QString& fileName); // entry 28
-QString lostFileCaption(Language language, int status);          // entry 21 + " #" + status
-QString passwordPrompt(Language language, const QString& url);   // entry 29
+QString askSkipFile(Language language, const QString& fileName);    // entry 28
+QString lostFileCaption(Language language, int status);             // entry 21 + " #" + status
+QString passwordPrompt(Language language, const QString& url);      // entry 29
 QString noNewerVersion(Language language, const QString& appTitle); // entry 24
 
 } // namespace UpgradeTexts

@@ -2,7 +2,6 @@
 
 #include <QElapsedTimer>
 #include <QFile>
-
 #include <curl/curl.h>
 #include <fcntl.h>
 #include <mutex>

@@ -4,8 +4,8 @@
 #include <QMetaType>
 #include <QObject>
 #include <QString>
-
 #include <atomic>
+#include <functional>
 #include <memory>
 
 // One GET of the upgrade, run on the upgrader's worker thread with its own curl handle.
@@ -35,7 +35,7 @@ struct TransferResult
         Short,           // 200, but fewer bytes than announced or the connection broke
         CannotStore,     // the local file could not be created or written
         Cancelled,
-        TooLarge,        // an answer over the limit for memory or for a file
+        TooLarge, // an answer over the limit for memory or for a file
     };
     Outcome outcome = Outcome::HostUnreachable;
     int status = 0;
@@ -50,7 +50,7 @@ Q_DECLARE_METATYPE(TransferResult)
 class UpgradeTransfer : public QObject
 {
     Q_OBJECT
-public:
+  public:
     // Largest in-memory answer; an info file is a few lines.
     static constexpr qint64 MaxMemoryBytes = 1 << 20;
 
@@ -62,7 +62,7 @@ public:
     static TransferResult perform(const TransferRequest& request,
                                   const std::function<void(qint64, qint64, qint64)>& onBlock);
 
-signals:
+  signals:
     // bytesRead, total (-1 unknown), milliseconds since the request started
     void progress(quint64 id, qint64 bytesRead, qint64 total, qint64 elapsedMs);
     void finished(quint64 id, const TransferResult& result);

@@ -143,25 +143,62 @@ TEST(CategorySearch, EmptyKeywordBoxDoesNothing)
 {
     FakeFile file;
     const CategorySearch::Run run =
-        CategorySearch::search("", "", 9, CategoryTable::startTicks(), file.reader());
+        CategorySearch::search("", KeywordForm::All, 9, CategoryTable::startTicks(), file.reader());
     EXPECT_FALSE(run.showBrowser);
     EXPECT_TRUE(run.addresses.isEmpty());
     EXPECT_TRUE(file.asked.isEmpty());
 }
 
+struct FormCase
+{
+    QByteArray typed;
+    KeywordForm form;
+    QByteArray address;
+};
+
+class SearchForms : public testing::TestWithParam<FormCase>
+{
+};
+
+TEST_P(SearchForms, KeywordFormShapesEveryAddress)
+{
+    FakeFile file;
+    file.values["sina/URL"] = "https://s/?q=";
+    file.values["sina/URL2"] = "&c=news";
+    QList<bool> ticks(20, false);
+    ticks[2] = true;
+    const CategorySearch::Run run =
+        CategorySearch::search(GetParam().typed, GetParam().form, 9, ticks, file.reader());
+    EXPECT_TRUE(run.showBrowser);
+    EXPECT_EQ(run.addresses, QList<QByteArray>{GetParam().address});
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, SearchForms,
+    testing::Values(FormCase{"mp3 download", KeywordForm::All, "https://s/?q=mp3+download&c=news"},
+                    FormCase{"a b", KeywordForm::Any, "https://s/?q=a | b&c=news"},
+                    FormCase{"a b", KeywordForm::Logic, "https://s/?q=a - b&c=news"},
+                    FormCase{"a b", KeywordForm::Exact, "https://s/?q=(a+b)&c=news"},
+                    FormCase{"a  b", KeywordForm::All, "https://s/?q=a++b&c=news"},
+                    // A box of blanks is not empty: it searches for the separators.
+                    FormCase{"  ", KeywordForm::All, "https://s/?q=++&c=news"},
+                    FormCase{"c++ c#", KeywordForm::All, "https://s/?q=c%2B%2B+c%23&c=news"},
+                    FormCase{"\xc4\xe3 \xba\xc3", KeywordForm::All,
+                             "https://s/?q=\xc4\xe3+\xba\xc3&c=news"}));
+
 TEST(CategorySearch, SearchShowsTheBrowserEvenWithNothingTicked)
 {
     FakeFile file;
     const CategorySearch::Run none =
-        CategorySearch::search("a b", "a+b", 9, QList<bool>(20, false), file.reader());
+        CategorySearch::search("a b", KeywordForm::All, 9, QList<bool>(20, false), file.reader());
     EXPECT_TRUE(none.showBrowser);
+    EXPECT_EQ(none.convertedKeyword, "a+b");
     EXPECT_TRUE(none.addresses.isEmpty());
 
-    // A box of blanks is not empty: it searches for the separators.
-    const CategorySearch::Run blanks =
-        CategorySearch::search("  ", "++", 9, CategoryTable::startTicks(), file.reader());
-    EXPECT_TRUE(blanks.showBrowser);
-    EXPECT_EQ(blanks.addresses, QList<QByteArray>(6, "++"));
+    // The start state opens six tabs, in list order.
+    const CategorySearch::Run start = CategorySearch::search(
+        "k", KeywordForm::All, 9, CategoryTable::startTicks(), file.reader());
+    EXPECT_EQ(start.addresses.size(), 6);
 }
 
 TEST(CategorySearch, EscapeKeywordKeepsQueryValuesWhole)

@@ -44,8 +44,7 @@ QByteArray listPage(const QList<QList<QByteArray>>& records)
 
 PageServer::PageServer()
 {
-    m_server.server().Get(R"(/(\w+))", [this](const httplib::Request& req,
-                                              httplib::Response& res) {
+    m_server.server().Get(R"(/(\w+))", [this](const httplib::Request& req, httplib::Response& res) {
         const std::string section = req.matches[1];
         std::unique_lock lock(m_mutex);
         m_targets.push_back(req.target);
@@ -77,7 +76,8 @@ void PageServer::serve(const std::string& section, int count, int status)
     QList<QList<QByteArray>> records;
     for (int i = 1; i <= count; ++i) {
         const QByteArray n = QByteArray::number(i);
-        records.append({"http://" + QByteArray::fromStdString(section) + "/" + n, "T" + n, "D" + n});
+        records.append(
+            {"http://" + QByteArray::fromStdString(section) + "/" + n, "T" + n, "D" + n});
     }
     std::lock_guard lock(m_mutex);
     m_pages[section] = {status, listPage(records).toStdString()};

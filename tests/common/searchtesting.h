@@ -1,11 +1,10 @@
 #pragma once
 
+#include "common/testserver.h"
+
 #include <QByteArray>
 #include <QList>
 #include <QString>
-
-#include "common/testserver.h"
-
 #include <condition_variable>
 #include <functional>
 #include <map>

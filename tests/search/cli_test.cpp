@@ -3,9 +3,8 @@
 #include "common/searchtesting.h"
 #include "common/tempdir.h"
 
-#include <gtest/gtest.h>
-
 #include <QProcess>
+#include <gtest/gtest.h>
 
 using namespace SearchTesting;
 
@@ -53,7 +52,8 @@ struct CliConvertCase
 };
 
 class CliConvert : public testing::TestWithParam<CliConvertCase>
-{};
+{
+};
 
 TEST_P(CliConvert, PrintsTheConvertedKeyword)
 {
@@ -106,11 +106,10 @@ TEST(CliExtract, ShippedDefinitionsCutFixturePages)
         "<IMG src=\"idx:1\"><a href=\"https://www.mojeek.com/\"><FONT color=\"clgreen\">mojeek.com"
         "</FONT></a>";
     EXPECT_EQ(r.lines(),
-              (QList<QByteArray>{
-                  "https://example.com/\tExample Domain\t" + cell + "\t" + blueDot +
-                      "\tThis domain is for use in illustrative examples.",
-                  "https://www.iana.org/help/example-domains\tExample Domains\t" + cell + "\t" +
-                      blueDot + "\tAs described in RFC 2606."}));
+              (QList<QByteArray>{"https://example.com/\tExample Domain\t" + cell + "\t" + blueDot +
+                                     "\tThis domain is for use in illustrative examples.",
+                                 "https://www.iana.org/help/example-domains\tExample Domains\t" +
+                                     cell + "\t" + blueDot + "\tAs described in RFC 2606."}));
 }
 
 TEST(CliExtract, SectionOfTwoWorkersNeedsAs)
@@ -139,8 +138,8 @@ TEST(CliExtract, FieldsAreEscapedAndNewsRowsHaveTheirTag)
     dir.createFile("fastsearch.dat", "[Fastsinaspnew]\nstring1=<li>\nstring2=</a>\nstring3=\"\n"
                                      "string4=/li>\nstring5=/\nstring6=https://s\n");
     dir.createFile("page.htm", "<li><a href=\"/1\">A\tb\\c</a><span>\r\n(12-01</span></li>");
-    const CliResult r = cli({"extract", "--section", "Fastsinaspnew", "--dir", dir.path(),
-                             dir.filePath("page.htm")});
+    const CliResult r = cli(
+        {"extract", "--section", "Fastsinaspnew", "--dir", dir.path(), dir.filePath("page.htm")});
     ASSERT_EQ(r.code, 0) << r.err.toStdString();
     EXPECT_EQ(r.out, "https://s/1\tA\\tb\\\\c\t\\r\\n(12-01)\tSina[新浪新闻]\n");
 }
@@ -148,8 +147,8 @@ TEST(CliExtract, FieldsAreEscapedAndNewsRowsHaveTheirTag)
 TEST(CliExtract, UnreadableInputExitsWithOne)
 {
     TestDir dir;
-    CliResult r = cli({"extract", "--section", "Yahoo", "--dir", shippedDir,
-                       dir.filePath("missing.htm")});
+    CliResult r =
+        cli({"extract", "--section", "Yahoo", "--dir", shippedDir, dir.filePath("missing.htm")});
     EXPECT_EQ(r.code, 1);
     EXPECT_FALSE(r.err.isEmpty());
     r = cli({"extract", "--section", "Yahoo", "--dir", dir.path(), fixture("yahoo.htm")});
@@ -196,8 +195,8 @@ TEST_F(CliSearch, FormConvertsTheKeywordExceptForAuxiliarySearches)
     define({"MyDriver", "DelphiVCL"});
     m_pages.serve("MyDriver");
     m_pages.serve("DelphiVCL");
-    EXPECT_EQ(cli({"search", "--form", "exact", "--dir", m_dir.path(), "searchdevi", "a", "b"}).code,
-              0);
+    EXPECT_EQ(
+        cli({"search", "--form", "exact", "--dir", m_dir.path(), "searchdevi", "a", "b"}).code, 0);
     EXPECT_EQ(cli({"search", "--dir", m_dir.path(), "--form", "any", "DelphiVCL", "a", "b"}).code,
               0);
     ASSERT_EQ(m_pages.targets().size(), 2u);

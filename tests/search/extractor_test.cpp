@@ -1,7 +1,6 @@
 #include "search/extractor.h"
 
 #include <gtest/gtest.h>
-
 #include <random>
 
 namespace {
@@ -10,8 +9,17 @@ const QByteArray cell = EngineTexts::engineCellFor("http://e.example/", "E");
 
 EngineRule rule(CaptionRule caption, ResultList list = ResultList::Main, bool trimTitle = false)
 {
-    return EngineRule{"T", "w", list, caption, trimTitle, "E", "http://e.example/",
-                      false, nullptr, false, "http://music.example"};
+    return EngineRule{"T",
+                      "w",
+                      list,
+                      caption,
+                      trimTitle,
+                      "E",
+                      "http://e.example/",
+                      false,
+                      nullptr,
+                      false,
+                      "http://music.example"};
 }
 
 EngineTexts mainTexts()
@@ -189,7 +197,8 @@ struct CaptionCase
 };
 
 class CaptionRules : public testing::TestWithParam<CaptionCase>
-{};
+{
+};
 
 TEST_P(CaptionRules, CaptionFromRecord)
 {
@@ -220,8 +229,8 @@ INSTANTIATE_TEST_SUITE_P(
                     "PREhttp://a/"},
         CaptionCase{"PrefixShtml", CaptionRule::PrefixShtml, "<a href=\"http://a/1.\">",
                     "PREhttp://a/1.shtml"},
-        CaptionCase{"AlternativesFirst", CaptionRule::Alternatives, "<a href=\"ftp://f/\"><b x=\"http://h/\">",
-                    "http://h/"},
+        CaptionCase{"AlternativesFirst", CaptionRule::Alternatives,
+                    "<a href=\"ftp://f/\"><b x=\"http://h/\">", "http://h/"},
         CaptionCase{"AlternativesFallback", CaptionRule::Alternatives, "<a href=\"mms://m/\">",
                     "mms://m/"},
         CaptionCase{"AlternativesLast", CaptionRule::Alternatives, "<a href=\"rtsp://r/\">",
@@ -232,8 +241,8 @@ INSTANTIATE_TEST_SUITE_P(
                     "<a href=\"http://s/song.mp3X\">", "http://s/song.mp3"},
         CaptionCase{"SitePrefix", CaptionRule::SitePrefix, "<a href=\"http1.mp3\">",
                     "http://music.example/mp3search/http1.mp3"},
-        CaptionCase{"EndAlternativeWins", CaptionRule::EndAlternative,
-                    "<a href=\"http://a/b?q\">", "http://a/b"},
+        CaptionCase{"EndAlternativeWins", CaptionRule::EndAlternative, "<a href=\"http://a/b?q\">",
+                    "http://a/b"},
         CaptionCase{"EndAlternativeAfterPlainEnd", CaptionRule::EndAlternative,
                     "<a href=\"http://a/b\" x=\"?\">", "http://a/b\" x=\""},
         CaptionCase{"EndAlternativeFallback", CaptionRule::EndAlternative,

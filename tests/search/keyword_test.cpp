@@ -10,7 +10,8 @@ struct ConvertCase
 };
 
 class KeywordConvert : public testing::TestWithParam<ConvertCase>
-{};
+{
+};
 
 TEST_P(KeywordConvert, BlanksBecomeTheFormsSeparator)
 {
@@ -19,20 +20,18 @@ TEST_P(KeywordConvert, BlanksBecomeTheFormsSeparator)
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, KeywordConvert,
-    testing::Values(ConvertCase{"a b", KeywordForm::All, "a+b"},
-                    ConvertCase{"a b", KeywordForm::Any, "a | b"},
-                    ConvertCase{"a b", KeywordForm::Logic, "a - b"},
-                    ConvertCase{"a b", KeywordForm::Exact, "(a+b)"},
-                    ConvertCase{"mp3 download", KeywordForm::Exact, "(mp3+download)"},
-                    ConvertCase{"a  b", KeywordForm::Any, "a |  | b"},
-                    ConvertCase{" a ", KeywordForm::All, "+a+"},
-                    ConvertCase{"  ", KeywordForm::Logic, " -  - "},
-                    ConvertCase{"", KeywordForm::Exact, "()"},
-                    ConvertCase{"", KeywordForm::All, ""},
-                    ConvertCase{"a\tb+c", KeywordForm::All, "a\tb+c"},
-                    // GBK "中文 歌曲": multi-byte characters pass intact.
-                    ConvertCase{"\xd6\xd0\xce\xc4 \xb8\xe8\xc7\xfa", KeywordForm::All,
-                                "\xd6\xd0\xce\xc4+\xb8\xe8\xc7\xfa"}));
+    testing::Values(
+        ConvertCase{"a b", KeywordForm::All, "a+b"}, ConvertCase{"a b", KeywordForm::Any, "a | b"},
+        ConvertCase{"a b", KeywordForm::Logic, "a - b"},
+        ConvertCase{"a b", KeywordForm::Exact, "(a+b)"},
+        ConvertCase{"mp3 download", KeywordForm::Exact, "(mp3+download)"},
+        ConvertCase{"a  b", KeywordForm::Any, "a |  | b"},
+        ConvertCase{" a ", KeywordForm::All, "+a+"},
+        ConvertCase{"  ", KeywordForm::Logic, " -  - "}, ConvertCase{"", KeywordForm::Exact, "()"},
+        ConvertCase{"", KeywordForm::All, ""}, ConvertCase{"a\tb+c", KeywordForm::All, "a\tb+c"},
+        // GBK "中文 歌曲": multi-byte characters pass intact.
+        ConvertCase{"\xd6\xd0\xce\xc4 \xb8\xe8\xc7\xfa", KeywordForm::All,
+                    "\xd6\xd0\xce\xc4+\xb8\xe8\xc7\xfa"}));
 
 TEST(KeywordForm, NamesOfTheCommandLine)
 {

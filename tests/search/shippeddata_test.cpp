@@ -6,9 +6,8 @@
 #include "search/extractor.h"
 #include "search/roster.h"
 
-#include <gtest/gtest.h>
-
 #include <QFile>
+#include <gtest/gtest.h>
 
 namespace {
 
@@ -77,7 +76,8 @@ struct PageCase
 };
 
 class ShippedMarkers : public testing::TestWithParam<PageCase>
-{};
+{
+};
 
 TEST_P(ShippedMarkers, CutTheServicesPages)
 {
@@ -104,20 +104,28 @@ INSTANTIATE_TEST_SUITE_P(
                  "https://r.search.yahoo.com/_ylt=A1/RV=2/RE=1/RO=10/RU=https%3a%2f%2fwww.example."
                  "com%2f/RK=2/RS=x-",
                  "www.example.com Example Domain", "This domain is for use in examples."},
-        PageCase{"GoCom", "searcherEn", "bing.htm", 2,
-                 "https://www.bing.com/ck/a?!&amp;&amp;p=aaa&amp;u=a1aHR0cHM6Ly9leGFtcGxlLmNvbS8&amp;"
-                 "ntb=1",
-                 "Example Domain", "WebThis domain is for use in examples."},
-        PageCase{"MP3Boxsk", "csearchmp3en", "bing.htm", 2,
-                 "https://www.bing.com/ck/a?!&amp;&amp;p=aaa&amp;u=a1aHR0cHM6Ly9leGFtcGxlLmNvbS8&amp;"
-                 "ntb=1",
-                 "Example Domain", "WebThis domain is for use in examples."},
-        PageCase{"Sohu", "csearcher", "so360.htm", 2, "https://www.so.com/link?m=abc",
-                 "示例 网站", "示例网站的描述。"},
+        PageCase{
+            "GoCom", "searcherEn", "bing.htm", 2,
+            "https://www.bing.com/ck/a?!&amp;&amp;p=aaa&amp;u=a1aHR0cHM6Ly9leGFtcGxlLmNvbS8&amp;"
+            "ntb=1",
+            "Example Domain", "WebThis domain is for use in examples."},
+        PageCase{
+            "MP3Boxsk", "csearchmp3en", "bing.htm", 2,
+            "https://www.bing.com/ck/a?!&amp;&amp;p=aaa&amp;u=a1aHR0cHM6Ly9leGFtcGxlLmNvbS8&amp;"
+            "ntb=1",
+            "Example Domain", "WebThis domain is for use in examples."},
+        PageCase{"Sohu", "csearcher", "so360.htm", 2, "https://www.so.com/link?m=abc", "示例 网站",
+                 "示例网站的描述。"},
+        PageCase{"Sina", "csearcher", "baidu.htm", 2, "http://www.baidu.com/link?url=AbC123",
+                 "示例 MP3 下载", "示例网站提供音乐下载。"},
+        PageCase{"Sina", "searcherweb", "baidu.htm", 2, "http://www.baidu.com/link?url=AbC123",
+                 "示例 MP3 下载", "示例网站提供音乐下载。"},
+        PageCase{"Sogua", "csearchmp3cn", "baidu.htm", 2, "http://www.baidu.com/link?url=AbC123",
+                 "示例 MP3 下载", "示例网站提供音乐下载。"},
         PageCase{"163", "searcherweb", "mojeek.htm", 2, "https://example.com/", "Example Domain",
                  "This domain is for use in illustrative examples."},
-        PageCase{"Mamma", "csearchmp3en", "mojeek.htm", 2, "https://example.com/",
-                 "Example Domain", "This domain is for use in illustrative examples."},
+        PageCase{"Mamma", "csearchmp3en", "mojeek.htm", 2, "https://example.com/", "Example Domain",
+                 "This domain is for use in illustrative examples."},
         PageCase{"SinaNews", "csearchfnews", "sinanews.htm", 2,
                  "https://news.sina.com.cn/c/2026-12-01/doc-abc.shtml", "新闻标题一",
                  "新浪网 2026-12-01 08:00新闻摘要一。"},
@@ -131,6 +139,8 @@ INSTANTIATE_TEST_SUITE_P(
                  "大盘今日走势", "(12月01日 10:20)"},
         // The rank pages are GBK: titles stay in the page's bytes.
         PageCase{"Fastyeahnews", "csearcherNew", "rank163.htm", 2,
-                 "https://www.163.com/news/article/AAA.html", "\xbd\xf1\xc8\xd5\xd2\xaa\xce\xc5\xd2\xbb",
-                 "12345"}),
-    [](const testing::TestParamInfo<PageCase>& info) { return std::string(info.param.section); });
+                 "https://www.163.com/news/article/AAA.html",
+                 "\xbd\xf1\xc8\xd5\xd2\xaa\xce\xc5\xd2\xbb", "12345"}),
+    [](const testing::TestParamInfo<PageCase>& info) {
+        return std::string(info.param.section) + "_" + info.param.worker;
+    });

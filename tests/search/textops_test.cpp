@@ -13,7 +13,8 @@ struct FindCase
 };
 
 class FindTest : public testing::TestWithParam<FindCase>
-{};
+{
+};
 
 TEST_P(FindTest, FirstOccurrenceAtOrAfterStart)
 {
@@ -40,7 +41,8 @@ struct CutCase
 };
 
 class CutTest : public testing::TestWithParam<CutCase>
-{};
+{
+};
 
 TEST_P(CutTest, ClippedSubstring)
 {
@@ -48,12 +50,13 @@ TEST_P(CutTest, ClippedSubstring)
     EXPECT_EQ(cut(c.text, c.from, c.count), c.expected);
 }
 
-INSTANTIATE_TEST_SUITE_P(Cases, CutTest,
-                         testing::Values(CutCase{"abcdef", 2, 3, "bcd"}, CutCase{"abcdef", 1, 6, "abcdef"},
-                                         CutCase{"abcdef", 4, 100, "def"}, CutCase{"abcdef", 0, 2, "ab"},
-                                         CutCase{"abcdef", -5, 2, "ab"}, CutCase{"abcdef", 2, 0, ""},
-                                         CutCase{"abcdef", 2, -1, ""}, CutCase{"abcdef", 7, 1, ""},
-                                         CutCase{"abcdef", 6, 1, "f"}, CutCase{"", 1, 1, ""}));
+INSTANTIATE_TEST_SUITE_P(
+    Cases, CutTest,
+    testing::Values(CutCase{"abcdef", 2, 3, "bcd"}, CutCase{"abcdef", 1, 6, "abcdef"},
+                    CutCase{"abcdef", 4, 100, "def"}, CutCase{"abcdef", 0, 2, "ab"},
+                    CutCase{"abcdef", -5, 2, "ab"}, CutCase{"abcdef", 2, 0, ""},
+                    CutCase{"abcdef", 2, -1, ""}, CutCase{"abcdef", 7, 1, ""},
+                    CutCase{"abcdef", 6, 1, "f"}, CutCase{"", 1, 1, ""}));
 
 struct TextCase
 {
@@ -62,31 +65,36 @@ struct TextCase
 };
 
 class StripTest : public testing::TestWithParam<TextCase>
-{};
+{
+};
 
 TEST_P(StripTest, TextContent)
 {
     EXPECT_EQ(strip(GetParam().input), GetParam().expected);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Cases, StripTest,
-    testing::Values(TextCase{"<b>Foo</b> bar<br>", "Foo bar"}, TextCase{"plain text", ""},
-                    TextCase{"a>b>c<d", "b>c"}, TextCase{"x>tail", "tail"},
-                    TextCase{"<p>&nbsp; a  b</p>", "&nbsp; a  b"}, TextCase{"<<>>", ">"},
-                    TextCase{"", ""}, TextCase{QByteArray("<b>ab\0cd</b>", 12), "ab"},
-                    TextCase{QByteArray(">x\0>y", 5), "x"}, TextCase{"<i>\xc4\xe3\xba\xc3</i>", "\xc4\xe3\xba\xc3"}));
+INSTANTIATE_TEST_SUITE_P(Cases, StripTest,
+                         testing::Values(TextCase{"<b>Foo</b> bar<br>", "Foo bar"},
+                                         TextCase{"plain text", ""}, TextCase{"a>b>c<d", "b>c"},
+                                         TextCase{"x>tail", "tail"},
+                                         TextCase{"<p>&nbsp; a  b</p>", "&nbsp; a  b"},
+                                         TextCase{"<<>>", ">"}, TextCase{"", ""},
+                                         TextCase{QByteArray("<b>ab\0cd</b>", 12), "ab"},
+                                         TextCase{QByteArray(">x\0>y", 5), "x"},
+                                         TextCase{"<i>\xc4\xe3\xba\xc3</i>", "\xc4\xe3\xba\xc3"}));
 
 class TrimTest : public testing::TestWithParam<TextCase>
-{};
+{
+};
 
 TEST_P(TrimTest, DropsControlsAndBlanksAtBothEnds)
 {
     EXPECT_EQ(trim(GetParam().input), GetParam().expected);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Cases, TrimTest,
-    testing::Values(TextCase{" \t\r\na b\r\n ", "a b"}, TextCase{"\x01x\x1f", "x"},
-                    TextCase{"   ", ""}, TextCase{"", ""}, TextCase{"\xa1\xa1 ", "\xa1\xa1"},
-                    TextCase{"\x80\xff", "\x80\xff"}, TextCase{QByteArray("\0a\0", 3), "a"}));
+INSTANTIATE_TEST_SUITE_P(Cases, TrimTest,
+                         testing::Values(TextCase{" \t\r\na b\r\n ", "a b"},
+                                         TextCase{"\x01x\x1f", "x"}, TextCase{"   ", ""},
+                                         TextCase{"", ""}, TextCase{"\xa1\xa1 ", "\xa1\xa1"},
+                                         TextCase{"\x80\xff", "\x80\xff"},
+                                         TextCase{QByteArray("\0a\0", 3), "a"}));

@@ -4,10 +4,8 @@
 #include "platform/appdir.h"
 #include "search/searchworkers.h"
 
-#include <gtest/gtest.h>
-
 #include <QCoreApplication>
-
+#include <gtest/gtest.h>
 #include <optional>
 
 using namespace SearchTesting;
@@ -85,13 +83,15 @@ const QList<QByteArray> siteSearch = {"Yahoo", "Sina", "Sohu", "Sohu2"};
 TEST_F(SearchWorkerTest, SwitchedOffEngineIsNotRequestedOthersRunInOrder)
 {
     define(siteSearch);
-    m_dir.createFile(QStringLiteral("fastsetup.dat"), "[Yahoo]\nnum=0\n[Sina]\nnum=1\n[Sohu]\nnum=x\n");
+    m_dir.createFile(QStringLiteral("fastsetup.dat"),
+                     "[Yahoo]\nnum=0\n[Sina]\nnum=1\n[Sohu]\nnum=x\n");
     for (const char* s : {"Yahoo", "Sina", "Sohu", "Sohu2"})
         serve(s, 2);
     const Run r = run("csearcher", "mp3+download");
     EXPECT_EQ(requestedSections(), (std::vector<std::string>{"Sina", "Sohu", "Sohu2"}));
-    EXPECT_EQ(captions(r), (QList<QByteArray>{"http://Sina/1", "http://Sina/2", "http://Sohu/1",
-                                              "http://Sohu/2", "http://Sohu2/1", "http://Sohu2/2"}));
+    EXPECT_EQ(captions(r),
+              (QList<QByteArray>{"http://Sina/1", "http://Sina/2", "http://Sohu/1", "http://Sohu/2",
+                                 "http://Sohu2/1", "http://Sohu2/2"}));
     EXPECT_EQ(r.outcome->kind, SearchOutcome::Done);
     EXPECT_EQ(r.lists, QList<ResultList>(6, ResultList::Main));
     EXPECT_EQ(r.rows[0].cells.value(0), "T1");
@@ -136,8 +136,8 @@ TEST_F(SearchWorkerTest, FailedFetchEndsTheWorker)
     m_pages.clear();
     serve("YahooWeb", 2);
     r = run("searcherweb");
-    EXPECT_EQ(captions(r), (QList<QByteArray>{"http://YahooWeb/1", "http://YahooWeb/2",
-                                              "http://china/1"}));
+    EXPECT_EQ(captions(r),
+              (QList<QByteArray>{"http://YahooWeb/1", "http://YahooWeb/2", "http://china/1"}));
     EXPECT_EQ(requestedSections(), (std::vector<std::string>{"YahooWeb", "china", "Sohu2"}));
     EXPECT_EQ(r.outcome->section, "Sohu2");
 }
@@ -146,7 +146,8 @@ TEST_F(SearchWorkerTest, NewsDigestsRunTheirSourcesInOrderWithoutFlags)
 {
     define({"FastsinaGSDP", "FastsinaGSNew", "FastsinaGS", "Fastyeahnews", "FastSinanews"});
     m_dir.createFile(QStringLiteral("fastsetup.dat"), "[FastsinaGSDP]\nnum=0\n");
-    for (const char* s : {"FastsinaGSDP", "FastsinaGSNew", "FastsinaGS", "Fastyeahnews", "FastSinanews"})
+    for (const char* s :
+         {"FastsinaGSDP", "FastsinaGSNew", "FastsinaGS", "Fastyeahnews", "FastSinanews"})
         serve(s);
     Run r = run("csearcherGSKX", "ignored");
     EXPECT_EQ(captions(r), (QList<QByteArray>{"http://FastsinaGSDP/1", "http://FastsinaGSNew/1",
@@ -195,10 +196,12 @@ TEST_F(SearchWorkerTest, SeveralWorkersAtOnceKeepTheirOrder)
     QList<QByteArray> site, english;
     int ended = 0;
     const auto onEnd = [&](const SearchOutcome&) { ++ended; };
-    workers.start(*Roster::byName("csearcher"), "a", &receiver,
-                  [&](const ResultRow& row, ResultList) { site.append(row.caption); }, onEnd);
-    workers.start(*Roster::byName("searcherEn"), "b", &receiver,
-                  [&](const ResultRow& row, ResultList) { english.append(row.caption); }, onEnd);
+    workers.start(
+        *Roster::byName("csearcher"), "a", &receiver,
+        [&](const ResultRow& row, ResultList) { site.append(row.caption); }, onEnd);
+    workers.start(
+        *Roster::byName("searcherEn"), "b", &receiver,
+        [&](const ResultRow& row, ResultList) { english.append(row.caption); }, onEnd);
     ASSERT_TRUE(waitUntil([&] { return ended == 2; }));
     ASSERT_EQ(site.size(), 120);
     ASSERT_EQ(english.size(), 90);

@@ -7,7 +7,6 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QThread>
-
 #include <gtest/gtest.h>
 #include <map>
 #include <mutex>
@@ -46,7 +45,7 @@ bool waitUntil(const std::function<bool()>& done, int ms = 10000)
 // A mirror on 127.0.0.1 serving fixed bodies, plus a few special routes.
 class Mirror
 {
-public:
+  public:
     Mirror()
     {
         auto& s = m_server.server();
@@ -105,7 +104,7 @@ public:
     std::string url(const std::string& path) const { return m_server.url(path); }
     QByteArray infoUrl() const { return QByteArray::fromStdString(url("/update/vantorin3.inf")); }
 
-private:
+  private:
     TestServer m_server;
     std::mutex m_mutex;
     std::map<std::string, std::string> m_files;
@@ -114,7 +113,7 @@ private:
 
 class AutoUpgrader : public testing::Test
 {
-protected:
+  protected:
     void SetUp() override
     {
         ensureApp();
@@ -132,15 +131,15 @@ protected:
             const auto it = m_answers.find(p.kind);
             return it != m_answers.end() && it->second;
         });
-        m_up->setCredentialsHandler([this](const CredentialsPrompt& p, QString& user,
-                                           QString& password) {
-            m_credentialPrompts.push_back(p);
-            if (m_credentials.first.isEmpty())
-                return false;
-            user = m_credentials.first;
-            password = m_credentials.second;
-            return true;
-        });
+        m_up->setCredentialsHandler(
+            [this](const CredentialsPrompt& p, QString& user, QString& password) {
+                m_credentialPrompts.push_back(p);
+                if (m_credentials.first.isEmpty())
+                    return false;
+                user = m_credentials.first;
+                password = m_credentials.second;
+                return true;
+            });
         m_up->setUrlOpener([this](const QString& url) {
             m_opened << url;
             return true;
@@ -151,9 +150,8 @@ protected:
             return true;
         });
         auto* up = m_up.get();
-        QObject::connect(up, &TauAutoUpgrader::noInfoFile, [this](int s) {
-            m_events << QStringLiteral("noInfoFile %1").arg(s);
-        });
+        QObject::connect(up, &TauAutoUpgrader::noInfoFile,
+                         [this](int s) { m_events << QStringLiteral("noInfoFile %1").arg(s); });
         QObject::connect(up, &TauAutoUpgrader::hostUnreachable,
                          [this] { m_events << QStringLiteral("hostUnreachable"); });
         QObject::connect(up, &TauAutoUpgrader::noUpdateAvailable,
@@ -165,7 +163,8 @@ protected:
         QObject::connect(up, &TauAutoUpgrader::laterUpgrade,
                          [this] { m_events << QStringLiteral("laterUpgrade"); });
         QObject::connect(up, &TauAutoUpgrader::fileStarted, [this](int i, int n, const QString& u) {
-            m_events << QStringLiteral("fileStarted %1/%2 %3").arg(i).arg(n).arg(u.section('/', -1));
+            m_events
+                << QStringLiteral("fileStarted %1/%2 %3").arg(i).arg(n).arg(u.section('/', -1));
         });
         QObject::connect(up, &TauAutoUpgrader::progress,
                          [this](const UpgradeProgress& p) { m_progress.push_back(p); });
@@ -205,7 +204,8 @@ protected:
         ASSERT_TRUE(waitUntil([this] {
             const State s = m_up->state();
             return s == State::Idle || s == State::WaitingForFinish || s == State::Restarting;
-        })) << "still in state " << int(m_up->state());
+        })) << "still in state "
+            << int(m_up->state());
     }
 
     std::string fileUrl(const std::string& name) const { return m_mirror.url("/bin/" + name); }
@@ -253,8 +253,7 @@ TEST_F(AutoUpgrader, NewerVersionWithoutFilesMeansNoUpgrade)
 TEST_F(AutoUpgrader, TrailingBlankIsANewVersion)
 {
     m_mirror.put("/bin/a.dat", "new contents");
-    check("#VERSION=300 \r\n#message={Fixes\r\nmany things}\r\n#url=" + fileUrl("a.dat") +
-          "\r\n");
+    check("#VERSION=300 \r\n#message={Fixes\r\nmany things}\r\n#url=" + fileUrl("a.dat") + "\r\n");
     ASSERT_EQ(m_up->state(), State::WaitingForFinish) << m_events.join(';').toStdString();
     EXPECT_EQ(m_events, (QStringList{"beginUpgrade", "fileStarted 0/1 a.dat", "fileDone a.dat.uTMP",
                                      "filesComplete"}));
@@ -312,7 +311,8 @@ void PrintTo(const ListCase& c, std::ostream* os)
 }
 
 class AutoUpgraderList : public AutoUpgrader, public testing::WithParamInterface<ListCase>
-{};
+{
+};
 
 TEST_P(AutoUpgraderList, DownloadsListedFiles)
 {
@@ -332,11 +332,11 @@ TEST_P(AutoUpgraderList, DownloadsListedFiles)
 }
 
 // keys: pairs of (url suffix, '-' for plain url) and file letter.
-INSTANTIATE_TEST_SUITE_P(Mirror, AutoUpgraderList,
-                         testing::Values(ListCase{"urlUrl1Url2", "-a1b2c", {"a.dat.uTMP", "c.dat.uTMP"}},
-                                         ListCase{"url1ToUrl3", "1a2b3c",
-                                                  {"a.dat.uTMP", "b.dat.uTMP", "c.dat.uTMP"}}),
-                         [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(
+    Mirror, AutoUpgraderList,
+    testing::Values(ListCase{"urlUrl1Url2", "-a1b2c", {"a.dat.uTMP", "c.dat.uTMP"}},
+                    ListCase{"url1ToUrl3", "1a2b3c", {"a.dat.uTMP", "b.dat.uTMP", "c.dat.uTMP"}}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(AutoUpgrader, MethodTwoOpensTheFirstAddressInTheBrowser)
 {
@@ -387,7 +387,8 @@ TEST_F(AutoUpgrader, UnreachableMirrorShowsNothing)
 }
 
 class AutoUpgraderLostFile : public AutoUpgrader, public testing::WithParamInterface<bool>
-{};
+{
+};
 
 TEST_P(AutoUpgraderLostFile, AsksToSkip)
 {
@@ -436,7 +437,8 @@ TEST_F(AutoUpgrader, CancelWhileDownloadingRemovesFiles)
     m_mirror.put("/update/vantorin3.inf",
                  "#version=301\n#url=" + fileUrl("a.dat") + "\n#url2=" + m_mirror.url("/slow.dat"));
     m_up->checkUpdate();
-    ASSERT_TRUE(waitUntil([this] { return !m_progress.empty() && m_progress.back().fileIndex == 1; }));
+    ASSERT_TRUE(
+        waitUntil([this] { return !m_progress.empty() && m_progress.back().fileIndex == 1; }));
     EXPECT_EQ(m_up->abortQuestion().text,
               QStringLiteral("The update is not completed.\nWould you like to abort upgrading?"));
     m_up->abort();
@@ -444,6 +446,45 @@ TEST_F(AutoUpgrader, CancelWhileDownloadingRemovesFiles)
     EXPECT_EQ(m_events.back(), QStringLiteral("aborted"));
     // The stopped transfer removes its partial file on the worker thread.
     EXPECT_TRUE(waitUntil([this] { return uTmpFiles().isEmpty(); }));
+}
+
+class AutoUpgraderUnstorable : public AutoUpgrader, public testing::WithParamInterface<bool>
+{
+};
+
+TEST_P(AutoUpgraderUnstorable, AsksWhetherToGoOn)
+{
+    const bool goOn = GetParam();
+    m_answers[Kind::ContinueUnstorable] = goOn;
+    m_mirror.put("/bin/a.dat", "a");
+    m_mirror.put("/bin/b.dat", "b");
+    // A folder in the way of the download's name cannot be replaced by a file.
+    m_dir.createFile("a.dat.uTMP/keep", "keep");
+    check("#version=301\n#url1=" + fileUrl("a.dat") + "\n#url2=" + fileUrl("b.dat") + "\n");
+    ASSERT_TRUE(prompted(Kind::ContinueUnstorable));
+    EXPECT_EQ(m_prompts.back().caption, QStringLiteral("Error"));
+    EXPECT_EQ(m_prompts.back().text, QStringLiteral("Can't store downloaded file to hard disk.\n"
+                                                    "Continue application upgrade?"));
+    EXPECT_EQ(m_dir.readFile("a.dat.uTMP/keep"), "keep");
+    if (goOn) {
+        EXPECT_EQ(m_up->state(), State::WaitingForFinish);
+        EXPECT_EQ(m_dir.readFile("b.dat.uTMP"), "b");
+    } else {
+        EXPECT_EQ(m_events.back(), QStringLiteral("aborted"));
+        EXPECT_FALSE(QFileInfo::exists(m_dir.filePath("b.dat.uTMP")));
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Answer, AutoUpgraderUnstorable, testing::Values(true, false),
+                         [](const auto& info) { return info.param ? "GoOn" : "Abort"; });
+
+TEST_F(AutoUpgrader, DestroyedWhileDownloading)
+{
+    m_mirror.put("/update/vantorin3.inf", "#version=301\n#url=" + m_mirror.url("/slow.dat"));
+    m_up->checkUpdate();
+    ASSERT_TRUE(waitUntil([this] { return !m_progress.empty(); }));
+    m_up.reset(); // stops the transfer and joins the worker
+    EXPECT_TRUE(uTmpFiles().isEmpty());
 }
 
 struct UnsafeCase
@@ -458,7 +499,8 @@ void PrintTo(const UnsafeCase& c, std::ostream* os)
 }
 
 class AutoUpgraderUnsafe : public AutoUpgrader, public testing::WithParamInterface<UnsafeCase>
-{};
+{
+};
 
 TEST_P(AutoUpgraderUnsafe, RefusesFileName)
 {

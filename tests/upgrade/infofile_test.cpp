@@ -22,7 +22,8 @@ void PrintTo(const ValueCase& c, std::ostream* os)
 }
 
 class InfoFileValue : public testing::TestWithParam<ValueCase>
-{};
+{
+};
 
 TEST_P(InfoFileValue, CutsSingleLineValue)
 {
@@ -74,7 +75,8 @@ void PrintTo(const ListCase& c, std::ostream* os)
 }
 
 class InfoFileList : public testing::TestWithParam<ListCase>
-{};
+{
+};
 
 TEST_P(InfoFileList, FollowsNumberingRule)
 {
@@ -83,17 +85,17 @@ TEST_P(InfoFileList, FollowsNumberingRule)
 
 INSTANTIATE_TEST_SUITE_P(
     Table, InfoFileList,
-    testing::Values(
-        ListCase{"urlThenUrl1Url2SkipsUrl1", "#url=a\n#url1=b\n#url2=c\n", {"a", "c"}},
-        ListCase{"onlyNumbered", "#url1=a\n#url2=b\n#url3=c\n", {"a", "b", "c"}},
-        ListCase{"urlAndUrl0StartAt3", "#url=a\n#url0=b\n#url1=x\n#url2=y\n#url3=c\n",
-                 {"a", "b", "c"}},
-        ListCase{"url0Only", "#url0=a\n#url2=b\n", {"a", "b"}},
-        ListCase{"gapStops", "#url1=a\n#url3=c\n", {"a"}},
-        ListCase{"emptyNumberedStops", "#url1=a\n#url2=\n#url3=c\n", {"a"}},
-        ListCase{"emptyUrlIgnored", "#url=\n#url1=a\n", {"a"}},
-        ListCase{"none", "#version=301\n", {}},
-        ListCase{"capitals", "#URL=a\n#Url2=b\n", {"a", "b"}}),
+    testing::Values(ListCase{"urlThenUrl1Url2SkipsUrl1", "#url=a\n#url1=b\n#url2=c\n", {"a", "c"}},
+                    ListCase{"onlyNumbered", "#url1=a\n#url2=b\n#url3=c\n", {"a", "b", "c"}},
+                    ListCase{"urlAndUrl0StartAt3",
+                             "#url=a\n#url0=b\n#url1=x\n#url2=y\n#url3=c\n",
+                             {"a", "b", "c"}},
+                    ListCase{"url0Only", "#url0=a\n#url2=b\n", {"a", "b"}},
+                    ListCase{"gapStops", "#url1=a\n#url3=c\n", {"a"}},
+                    ListCase{"emptyNumberedStops", "#url1=a\n#url2=\n#url3=c\n", {"a"}},
+                    ListCase{"emptyUrlIgnored", "#url=\n#url1=a\n", {"a"}},
+                    ListCase{"none", "#version=301\n", {}},
+                    ListCase{"capitals", "#URL=a\n#Url2=b\n", {"a", "b"}}),
     [](const auto& info) { return std::string(info.param.name); });
 
 struct MethodCase
@@ -109,7 +111,8 @@ void PrintTo(const MethodCase& c, std::ostream* os)
 }
 
 class InfoFileMethod : public testing::TestWithParam<MethodCase>
-{};
+{
+};
 
 TEST_P(InfoFileMethod, ReadsMethodAndRedirect)
 {
@@ -118,17 +121,17 @@ TEST_P(InfoFileMethod, ReadsMethodAndRedirect)
 
 INSTANTIATE_TEST_SUITE_P(
     Table, InfoFileMethod,
-    testing::Values(MethodCase{"missing", "#version=1", Method::SelfUpgrade},
-                    MethodCase{"zero", "#method=0", Method::SelfUpgrade},
-                    MethodCase{"one", "#method=1", Method::ExternalSetup},
-                    MethodCase{"two", "#method=2", Method::OpenInBrowser},
-                    MethodCase{"firstCharCounts", "#method=21", Method::OpenInBrowser},
-                    MethodCase{"other", "#method=x", Method::SelfUpgrade},
-                    MethodCase{"emptyRedirectYes", "#method=\r\n#redirect=Yes", Method::OpenInBrowser},
-                    MethodCase{"missingRedirectLower", "#redirect=y", Method::OpenInBrowser},
-                    MethodCase{"redirectNo", "#redirect=no", Method::SelfUpgrade},
-                    MethodCase{"methodWinsOverRedirect", "#method=1\n#redirect=y",
-                               Method::ExternalSetup}),
+    testing::Values(
+        MethodCase{"missing", "#version=1", Method::SelfUpgrade},
+        MethodCase{"zero", "#method=0", Method::SelfUpgrade},
+        MethodCase{"one", "#method=1", Method::ExternalSetup},
+        MethodCase{"two", "#method=2", Method::OpenInBrowser},
+        MethodCase{"firstCharCounts", "#method=21", Method::OpenInBrowser},
+        MethodCase{"other", "#method=x", Method::SelfUpgrade},
+        MethodCase{"emptyRedirectYes", "#method=\r\n#redirect=Yes", Method::OpenInBrowser},
+        MethodCase{"missingRedirectLower", "#redirect=y", Method::OpenInBrowser},
+        MethodCase{"redirectNo", "#redirect=no", Method::SelfUpgrade},
+        MethodCase{"methodWinsOverRedirect", "#method=1\n#redirect=y", Method::ExternalSetup}),
     [](const auto& info) { return std::string(info.param.name); });
 
 struct VersionCase
@@ -147,7 +150,8 @@ void PrintTo(const VersionCase& c, std::ostream* os)
 }
 
 class InfoFileVersion : public testing::TestWithParam<VersionCase>
-{};
+{
+};
 
 TEST_P(InfoFileVersion, DecidesUpgrade)
 {
@@ -170,8 +174,7 @@ INSTANTIATE_TEST_SUITE_P(
         VersionCase{"dateLater", "#date=05/21/2002", byDate, "", "05/20/2002", true},
         VersionCase{"dateSame", "#date=05/20/2002", byDate, "", "05/20/2002", false},
         VersionCase{"dateEarlier", "#date=12/31/2001", byDate, "", "05/20/2002", false},
-        VersionCase{"dateNextYearEarlierMonth", "#date=01/02/2003", byDate, "", "05/20/2002",
-                    true},
+        VersionCase{"dateNextYearEarlierMonth", "#date=01/02/2003", byDate, "", "05/20/2002", true},
         VersionCase{"dateShortDigits", "#date=6/1/2002", byDate, "", "05/20/2002", true},
         VersionCase{"dateMalformed", "#date=2003-01-01", byDate, "", "05/20/2002", false},
         VersionCase{"dateMissing", "#version=999", byDate, "", "05/20/2002", false},
@@ -184,11 +187,12 @@ TEST(InfoFile, FileNames)
     EXPECT_EQ(remoteFileName("http://host/bin/a.exe"), "a.exe");
     EXPECT_EQ(remoteFileName("http://host/bin/"), "");
     EXPECT_EQ(remoteFileName("a.exe"), "a.exe");
-    for (const QByteArray& bad : {QByteArray(), QByteArray("."), QByteArray(".."),
-                                  QByteArray("..\\x"), QByteArray("a\\b"), QByteArray("a/b"),
-                                  QByteArray("a\0b", 3)})
+    for (const QByteArray& bad :
+         {QByteArray(), QByteArray("."), QByteArray(".."), QByteArray("..\\x"), QByteArray("a\\b"),
+          QByteArray("a/b"), QByteArray("a\0b", 3)})
         EXPECT_FALSE(isSafeFileName(bad)) << bad.toStdString();
-    for (const QByteArray& good : {QByteArray("a.exe"), QByteArray("..a"), QByteArray("fastsearch.dat")})
+    for (const QByteArray& good :
+         {QByteArray("a.exe"), QByteArray("..a"), QByteArray("fastsearch.dat")})
         EXPECT_TRUE(isSafeFileName(good)) << good.toStdString();
 }
 
@@ -258,8 +262,9 @@ TEST(UpgradeTexts, Formatted)
     EXPECT_EQ(askUpgrade(en, QStringLiteral("V"), QString()),
               QStringLiteral("A newer version of V was released.\n\nDo you want to update your "
                              "version with the latest one?"));
-    EXPECT_EQ(askSkipFile(zh, QStringLiteral("a.exe")),
-              QStringLiteral("檔案 a.exe 找不到或者發生錯誤.\n\n您要忽略這個檔案並且繼續升級作業嗎 ?"));
+    EXPECT_EQ(
+        askSkipFile(zh, QStringLiteral("a.exe")),
+        QStringLiteral("檔案 a.exe 找不到或者發生錯誤.\n\n您要忽略這個檔案並且繼續升級作業嗎 ?"));
     EXPECT_EQ(lostFileCaption(en, 404), QStringLiteral("Error #404"));
     EXPECT_EQ(text(zh, Yes), QStringLiteral("(&Y)好"));
     EXPECT_EQ(text(zh, Later), QStringLiteral("(&L)稍等一下"));

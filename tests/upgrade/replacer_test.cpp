@@ -4,7 +4,6 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QProcess>
-
 #include <gtest/gtest.h>
 
 namespace {
@@ -19,19 +18,26 @@ QByteArray recorder(const char* tag, const char* file)
 QFile::Permissions mode(int bits)
 {
     QFile::Permissions p;
-    if (bits & 0400) p |= QFile::ReadOwner | QFile::ReadUser;
-    if (bits & 0200) p |= QFile::WriteOwner | QFile::WriteUser;
-    if (bits & 0100) p |= QFile::ExeOwner | QFile::ExeUser;
-    if (bits & 0040) p |= QFile::ReadGroup;
-    if (bits & 0010) p |= QFile::ExeGroup;
-    if (bits & 0004) p |= QFile::ReadOther;
-    if (bits & 0001) p |= QFile::ExeOther;
+    if (bits & 0400)
+        p |= QFile::ReadOwner | QFile::ReadUser;
+    if (bits & 0200)
+        p |= QFile::WriteOwner | QFile::WriteUser;
+    if (bits & 0100)
+        p |= QFile::ExeOwner | QFile::ExeUser;
+    if (bits & 0040)
+        p |= QFile::ReadGroup;
+    if (bits & 0010)
+        p |= QFile::ExeGroup;
+    if (bits & 0004)
+        p |= QFile::ReadOther;
+    if (bits & 0001)
+        p |= QFile::ExeOther;
     return p;
 }
 
 class Replacer : public testing::Test
 {
-protected:
+  protected:
     void SetUp() override
     {
         m_program = m_dir.createFile("vantorin", recorder("v1", "started.txt"));

@@ -3,9 +3,29 @@
 #include <QAction>
 #include <QFileInfo>
 #include <QUrl>
+#include <QWebEngineDownloadRequest>
+#include <QWebEngineFindTextResult>
 #include <QWebEngineHistory>
 #include <QWebEnginePage>
+#include <QWebEngineProfile>
+#include <QWebEngineUrlRequestInterceptor>
 #include <QWebEngineView>
+#include <atomic>
+
+// Keeps a page's requests on the machine while offline work is on.
+class OfflineInterceptor : public QWebEngineUrlRequestInterceptor
+{
+  public:
+    using QWebEngineUrlRequestInterceptor::QWebEngineUrlRequestInterceptor;
+
+    std::atomic<bool> offline = false;
+
+    void interceptRequest(QWebEngineUrlRequestInfo& info) override
+    {
+        if (offline && EngineWebView::needsNetwork(info.requestUrl()))
+            info.block(true);
+    }
+};
 
 // A page that can keep script dialogs quiet and hands popups to a window of their own.
 class EnginePage : public QWebEnginePage
@@ -67,6 +87,8 @@ EngineWebView::EngineWebView(QObject* parent) : WebView(parent)
     m_view = new QWebEngineView;
     m_page = new EnginePage(m_view);
     m_view->setPage(m_page);
+    m_interceptor = new OfflineInterceptor(m_page);
+    m_page->setUrlRequestInterceptor(m_interceptor);
 
     connect(m_page, &EnginePage::navigationRequested, this,
             [this](const QUrl& url) { emit beforeNavigate2(this, url.toString()); });
@@ -86,6 +108,28 @@ EngineWebView::EngineWebView(QObject* parent) : WebView(parent)
     });
     connect(m_page, &QWebEnginePage::windowCloseRequested, this,
             [this] { emit closeRequested(this); });
+    connect(m_page, &QWebEnginePage::findTextFinished, this,
+            [this](const QWebEngineFindTextResult& result) {
+                emit findTextFinished(result.activeMatch(), result.numberOfMatches());
+            });
+    connect(m_view, &QWebEngineView::printFinished, this, &WebView::printFinished);
+    connect(m_page, &QWebEnginePage::pdfPrintingFinished, this,
+            [this](const QString&, bool ok) { emit printFinished(ok); });
+    // A saved page arrives as a download of this page's profile.
+    connect(m_page->profile(), &QWebEngineProfile::downloadRequested, this,
+            [this](QWebEngineDownloadRequest* download) {
+                if (!m_view || download->page() != m_page || !download->isSavePageDownload())
+                    return;
+                connect(download, &QWebEngineDownloadRequest::isFinishedChanged, this,
+                        [this, download] {
+                            if (!download->isFinished())
+                                return;
+                            emit pageSaved(download->state() ==
+                                               QWebEngineDownloadRequest::DownloadCompleted,
+                                           download->downloadDirectory() + QLatin1Char('/') +
+                                               download->downloadFileName());
+                        });
+            });
 }
 
 EngineWebView::~EngineWebView()
@@ -116,6 +160,22 @@ QString EngineWebView::documentTitle() const
     if (title == url.toString() || title == url.toString(QUrl::RemoveScheme).mid(2))
         return {};
     return title;
+}
+
+bool EngineWebView::offline() const
+{
+    return m_interceptor->offline;
+}
+
+void EngineWebView::setOffline(bool on)
+{
+    m_interceptor->offline = on;
+}
+
+bool EngineWebView::needsNetwork(const QUrl& url)
+{
+    static const QStringList local = {"file", "data", "qrc", "blob", "about", "filesystem"};
+    return !local.contains(url.scheme().toLower());
 }
 
 bool EngineWebView::silent() const
@@ -219,6 +279,66 @@ bool EngineWebView::execCommand(Command command, int argument)
         return false;
     }
     return false;
+}
+
+bool EngineWebView::savePage(const QString& filePath, SaveFormat format)
+{
+    if (!m_view || m_page->url().isEmpty())
+        return false;
+    const QWebEngineDownloadRequest::SavePageFormat formats[] = {
+        QWebEngineDownloadRequest::SingleHtmlSaveFormat,
+        QWebEngineDownloadRequest::CompleteHtmlSaveFormat,
+        QWebEngineDownloadRequest::MimeHtmlSaveFormat};
+    m_page->save(filePath, formats[format]);
+    return true;
+}
+
+bool EngineWebView::print(QPrinter* printer)
+{
+    if (!m_view || !printer)
+        return false;
+    m_view->print(printer);
+    return true;
+}
+
+bool EngineWebView::printToPdf(const QString& filePath)
+{
+    if (!m_view)
+        return false;
+    m_page->printToPdf(filePath);
+    return true;
+}
+
+void EngineWebView::findText(const QString& text, bool backward)
+{
+    if (m_view)
+        m_page->findText(text,
+                         backward ? QWebEnginePage::FindBackward : QWebEnginePage::FindFlags());
+}
+
+void EngineWebView::requestPageInfo()
+{
+    if (!m_view) {
+        emit pageInfoKnown({}, -1);
+        return;
+    }
+    // The body size as received when the engine knows it, else the size of the markup.
+    static const QString script = QStringLiteral(
+        "(function(){var n=performance.getEntriesByType('navigation')[0];"
+        "var s=n&&n.decodedBodySize?n.decodedBodySize:"
+        "new Blob([document.documentElement?document.documentElement.outerHTML:'']).size;"
+        "return [document.contentType||'', s];})()");
+    QPointer<EngineWebView> self(this);
+    m_page->runJavaScript(script, [self](const QVariant& result) {
+        if (!self)
+            return;
+        const QVariantList values = result.toList();
+        if (values.size() != 2) {
+            emit self->pageInfoKnown({}, -1);
+            return;
+        }
+        emit self->pageInfoKnown(values[0].toString(), values[1].toLongLong());
+    });
 }
 
 QWidget* EngineWebView::widget()

@@ -5,6 +5,7 @@
 #include <QPointer>
 #include <QWebEngineView>
 class EnginePage;
+class OfflineInterceptor;
 
 // The web view on QtWebEngine.
 class EngineWebView : public WebView
@@ -17,8 +18,8 @@ class EngineWebView : public WebView
     QString locationName() const override;
     QString locationUrl() const override;
     QString documentTitle() const override;
-    bool offline() const override { return m_offline; }
-    void setOffline(bool on) override { m_offline = on; }
+    bool offline() const override;
+    void setOffline(bool on) override;
     bool silent() const override;
     void setSilent(bool on) override;
     bool registerAsDropTarget() const override;
@@ -34,6 +35,15 @@ class EngineWebView : public WebView
     QWidget* widget() override;
     QWebEngineView* engineView() const { return m_view; }
 
+    bool savePage(const QString& filePath, SaveFormat format) override;
+    bool print(QPrinter* printer) override;
+    bool printToPdf(const QString& filePath) override;
+    void findText(const QString& text, bool backward) override;
+    void requestPageInfo() override;
+
+    // Whether a request for the address would leave the machine (blocked while offline).
+    static bool needsNetwork(const QUrl& url);
+
     // Zoom factor of a text size level 0 (smallest) .. 4 (largest); -1 for other levels.
     static double zoomForTextSize(int level);
     // The address of a typed text: a local path becomes a file address, "www.x.cn" a web one.
@@ -44,7 +54,7 @@ class EngineWebView : public WebView
 
     QPointer<QWebEngineView> m_view;
     EnginePage* m_page = nullptr;
-    bool m_offline = false;
+    OfflineInterceptor* m_interceptor = nullptr;
     bool m_canGoBack = false;
     bool m_canGoForward = false;
 };

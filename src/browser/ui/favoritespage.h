@@ -1,16 +1,44 @@
 #pragma once
 
+#include <QByteArray>
 #include <QWidget>
 
+class QListWidget;
+class QListWidgetItem;
+class QToolBar;
 class Tform1;
 
-// TabSheet3 "收藏夹" of pagecon: the favourites list.
+// TabSheet3 "收藏夹" of pagecon: one folder of the user's Favorites at a time, with "向上"
+// (back to the Favorites folder itself), "添加" and "整理" (favAddPage, favOrganize, wired
+// by the browser commands).
 class FavoritesPage : public QWidget
 {
     Q_OBJECT
   public:
     explicit FavoritesPage(Tform1* main, QWidget* parent = nullptr);
 
+    QListWidget* list() const { return m_list; } // FavoritesListView1
+    QToolBar* toolBar() const { return m_bar; }
+    QByteArray folder() const { return m_folder; }
+
+    // Lists a folder, with its first entry selected.
+    void showFolder(const QByteArray& nativeFolder);
+    // Lists the current folder again (the Favorites folder when it is gone).
+    void reload();
+    // What a double-click does to the row.
+    void activate(int row);
+
+  public slots:
+    void goUp(); // "向上": the Favorites folder itself
+
+  signals:
+    void urlSelected(const QString& url);
+
   private:
+    void onActivated(QListWidgetItem* item);
+
     Tform1* m_main;
+    QToolBar* m_bar;
+    QListWidget* m_list;
+    QByteArray m_folder;
 };

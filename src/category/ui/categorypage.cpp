@@ -1,3 +1,128 @@
 #include "category/ui/categorypage.h"
 
-CategoryPage::CategoryPage(Tform1* main, QWidget* parent) : QWidget(parent), m_main(main) {}
+#include "app/tform1.h"
+#include "category/categorysearch.h"
+#include "category/categorytable.h"
+#include "category/ui/pageactions.h"
+#include "platform/ansicodec.h"
+#include "search/ui/fastsearchpage.h"
+
+#include <QComboBox>
+#include <QCoreApplication>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPointer>
+#include <QPushButton>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+CategoryPage::CategoryPage(Tform1* main, QWidget* parent) : QWidget(parent), m_main(main)
+{
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(6, 8, 6, 6);
+    layout->setSpacing(6);
+
+    auto* prompt = new QLabel(QStringLiteral("请输入要搜索的关键字段"), this);
+    prompt->setObjectName(QStringLiteral("Label5"));
+    layout->addWidget(prompt);
+
+    m_searchurl2 = new QLineEdit(this);
+    m_searchurl2->setObjectName(QStringLiteral("searchurl2"));
+    layout->addWidget(m_searchurl2);
+
+    auto* buttons = new QHBoxLayout;
+    m_fieldButton = new QToolButton(this);
+    m_fieldButton->setObjectName(QStringLiteral("ToolbarButton972"));
+    m_fieldButton->setText(QStringLiteral("字段设置"));
+    m_fieldButton->setPopupMode(QToolButton::InstantPopup);
+    m_fieldButton->setToolButtonStyle(Qt::ToolButtonTextOnly);
+    m_fieldButton->setMenu(m_main->fastSearchPage()->keywordFormMenu());
+    buttons->addWidget(m_fieldButton);
+    buttons->addStretch(1);
+    m_flsearch = new QPushButton(QStringLiteral("搜 索"), this);
+    m_flsearch->setObjectName(QStringLiteral("flsearch"));
+    buttons->addWidget(m_flsearch);
+    layout->addLayout(buttons);
+
+    m_webcb = new QComboBox(this);
+    m_webcb->setObjectName(QStringLiteral("webcb"));
+    m_webcb->addItems(CategoryTable::captions());
+    m_webcb->setMaxVisibleItems(CategoryTable::count());
+    layout->addWidget(m_webcb);
+
+    m_weblistbox = new QListWidget(this);
+    m_weblistbox->setObjectName(QStringLiteral("weblistbox"));
+    layout->addWidget(m_weblistbox, 1);
+
+    m_searchurl = new QLineEdit(this);
+    m_searchurl->setObjectName(QStringLiteral("searchurl"));
+    m_searchurl->hide();
+
+    // The start state is not the category's own ticks: the main window ticks engines 0 to 5.
+    m_webcb->setCurrentIndex(CategoryTable::StartCategory);
+    webcbChange(CategoryTable::StartCategory);
+    setTicks(CategoryTable::startTicks());
+
+    connect(m_webcb, &QComboBox::currentIndexChanged, this, &CategoryPage::webcbChange);
+    connect(m_flsearch, &QPushButton::clicked, this, &CategoryPage::flsearchClick);
+    connect(m_searchurl2, &QLineEdit::returnPressed, this, &CategoryPage::flsearchClick);
+}
+
+void CategoryPage::webcbChange(int category)
+{
+    m_weblistbox->clear();
+    for (const QString& caption : CategoryTable::engineCaptions(category)) {
+        auto* item = new QListWidgetItem(caption, m_weblistbox);
+        item->setFlags(Qt::ItemIsEnabled | Qt::ItemIsSelectable | Qt::ItemIsUserCheckable);
+        item->setCheckState(Qt::Unchecked);
+    }
+    setTicks(CategoryTable::defaultTicks(category));
+}
+
+QList<bool> CategoryPage::ticks() const
+{
+    QList<bool> result;
+    for (int i = 0; i < m_weblistbox->count(); ++i)
+        result.append(m_weblistbox->item(i)->checkState() == Qt::Checked);
+    return result;
+}
+
+void CategoryPage::setTicks(const QList<bool>& ticks)
+{
+    for (int i = 0; i < m_weblistbox->count(); ++i)
+        m_weblistbox->item(i)->setCheckState(ticks.value(i) ? Qt::Checked : Qt::Unchecked);
+}
+
+void CategoryPage::flsearchClick()
+{
+    // The tabs open with window messages running in between; a second press meanwhile would
+    // interleave two searches.
+    if (m_searching)
+        return;
+    const IniFile& file = m_main->categoryFile();
+    const CategorySearch::Run run =
+        CategorySearch::search(Ansi::fromUnicode(m_searchurl2->text()),
+                               m_main->fastSearchPage()->keywordForm(), m_webcb->currentIndex(),
+                               ticks(), [&file](const QByteArray& section, const QByteArray& key) {
+                                   return file.readString(section, key);
+                               });
+    if (!run.showBrowser)
+        return;
+
+    m_searching = true;
+    const QPointer<CategoryPage> alive(this);
+    m_main->showBrowserPage();
+    m_searchurl->setText(Ansi::toUnicode(run.convertedKeyword));
+    QCoreApplication::processEvents();
+    for (const QByteArray& address : run.addresses) {
+        // Closing the window while the tabs open ends the search with it.
+        if (!alive)
+            return;
+        m_main->addweb(PageActions::tabAddress(address));
+        QCoreApplication::processEvents();
+    }
+    if (alive)
+        m_searching = false;
+}

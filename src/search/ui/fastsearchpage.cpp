@@ -1,3 +1,162 @@
 #include "search/ui/fastsearchpage.h"
 
-FastSearchPage::FastSearchPage(Tform1* main, QWidget* parent) : QWidget(parent), m_main(main) {}
+#include "app/tform1.h"
+#include "platform/ansicodec.h"
+#include "search/roster.h"
+#include "search/ui/newspage.h"
+#include "search/ui/resultspage.h"
+
+#include <QAction>
+#include <QActionGroup>
+#include <QButtonGroup>
+#include <QComboBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTabWidget>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+namespace {
+
+const struct
+{
+    const char* name;
+    KeywordForm form;
+    const char* caption;
+} kForms[] = {{"N13", KeywordForm::All, "全部关键字段"},
+              {"N15", KeywordForm::Any, "任意关键字段"},
+              {"N16", KeywordForm::Logic, "逻辑关键字段"},
+              {"N18", KeywordForm::Exact, "精确关键短语"}};
+
+const struct
+{
+    const char* name;
+    const char* caption;
+} kCategories[] = {{"websearch", "网站搜索[中文]"},      {"websearch2", "网页搜索[中文]"},
+                   {"weben", "网站搜索[英文]"},          {"mp3search", "MP3音乐搜索[中文]"},
+                   {"mp3en", "MP3音乐搜索[英文]"},       {"softcn", "软件搜索[中文]"},
+                   {"searchdevi", "硬件驱动搜索[中文]"}, {"searchnews", "新闻搜索[中文]"}};
+
+} // namespace
+
+FastSearchPage::FastSearchPage(Tform1* main, QWidget* parent) : QWidget(parent), m_main(main)
+{
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(8, 8, 8, 8);
+    layout->setSpacing(6);
+
+    auto* prompt = new QLabel(QStringLiteral("请输入要搜索的关键字段"), this);
+    prompt->setObjectName(QStringLiteral("Label1"));
+    layout->addWidget(prompt);
+
+    m_edit1 = new QComboBox(this);
+    m_edit1->setObjectName(QStringLiteral("edit1"));
+    m_edit1->setEditable(true);
+    m_edit1->setInsertPolicy(QComboBox::NoInsert);
+    layout->addWidget(m_edit1);
+    setFocusProxy(m_edit1);
+
+    m_popupMenu1 = new QMenu(this);
+    m_popupMenu1->setObjectName(QStringLiteral("PopupMenu1"));
+    auto* forms = new QActionGroup(m_popupMenu1);
+    forms->setExclusive(true);
+    for (const auto& form : kForms) {
+        QAction* action = m_popupMenu1->addAction(QString::fromUtf8(form.caption));
+        action->setObjectName(QLatin1String(form.name));
+        action->setCheckable(true);
+        action->setData(int(form.form));
+        action->setChecked(form.form == KeywordForm::All);
+        forms->addAction(action);
+    }
+
+    auto* buttons = new QHBoxLayout;
+    m_formButton = new QToolButton(this);
+    m_formButton->setObjectName(QStringLiteral("ToolbarButton971"));
+    m_formButton->setText(QStringLiteral("字段设置"));
+    m_formButton->setMenu(m_popupMenu1);
+    m_formButton->setPopupMode(QToolButton::InstantPopup);
+    m_searchButton = new QPushButton(QStringLiteral("搜 索"), this);
+    m_searchButton->setObjectName(QStringLiteral("searchbutton"));
+    buttons->addWidget(m_formButton);
+    buttons->addStretch(1);
+    buttons->addWidget(m_searchButton);
+    layout->addLayout(buttons);
+
+    m_group = new QButtonGroup(this);
+    m_group->setExclusive(true);
+    for (const auto& category : kCategories) {
+        auto* radio = new QRadioButton(QString::fromUtf8(category.caption), this);
+        radio->setObjectName(QLatin1String(category.name));
+        m_group->addButton(radio);
+        m_categories.append(radio);
+        layout->addWidget(radio);
+    }
+    m_categories.first()->setChecked(true);
+
+    m_edit = new QLineEdit(this);
+    m_edit->setObjectName(QStringLiteral("Edit"));
+    m_edit->hide();
+    layout->addStretch(1);
+
+    connect(m_searchButton, &QPushButton::clicked, this, &FastSearchPage::searchbuttonClick);
+    connect(m_edit1->lineEdit(), &QLineEdit::returnPressed, this,
+            &FastSearchPage::searchbuttonClick);
+    if (QAction* search = m_main->action(QStringLiteral("TBItem7")))
+        connect(search, &QAction::triggered, this, &FastSearchPage::searchbuttonClick);
+}
+
+KeywordForm FastSearchPage::keywordForm() const
+{
+    for (QAction* action : m_popupMenu1->actions())
+        if (action->isChecked())
+            return KeywordForm(action->data().toInt());
+    return KeywordForm::All;
+}
+
+void FastSearchPage::setKeywordForm(KeywordForm form)
+{
+    keywordFormAction(form)->setChecked(true);
+}
+
+QAction* FastSearchPage::keywordFormAction(KeywordForm form) const
+{
+    for (QAction* action : m_popupMenu1->actions())
+        if (KeywordForm(action->data().toInt()) == form)
+            return action;
+    return nullptr;
+}
+
+QRadioButton* FastSearchPage::selectedCategory() const
+{
+    return qobject_cast<QRadioButton*>(m_group->checkedButton());
+}
+
+void FastSearchPage::searchbuttonClick()
+{
+    ResultsPage* results = m_main->resultsPage();
+    m_main->pageweb()->setCurrentWidget(results);
+    const QString typed = m_edit1->currentText();
+    if (typed.isEmpty()) {
+        m_dialogs.message(this, EmptyKeywordMessage);
+        return;
+    }
+    m_keyword = Keyword::convert(Ansi::fromUnicode(typed), keywordForm());
+    m_edit->setText(Ansi::toUnicode(m_keyword));
+    if (const QRadioButton* category = selectedCategory())
+        results->startWorker(category->objectName().toLatin1(), m_keyword);
+}
+
+bool FastSearchPage::startWorker(const QByteArray& name, const QByteArray& keyword)
+{
+    const WorkerSpec* spec = ResultListPage::findWorker(name);
+    if (!spec)
+        return false;
+    if (spec->list == ResultList::News)
+        m_main->newsPage()->startWorker(*spec, keyword);
+    else
+        m_main->resultsPage()->startWorker(*spec, keyword);
+    return true;
+}

@@ -1,16 +1,70 @@
 #pragma once
 
+#include "search/keyword.h"
+#include "search/ui/pagedialogs.h"
+
+#include <QByteArray>
+#include <QList>
 #include <QWidget>
 
+class QAction;
+class QButtonGroup;
+class QComboBox;
+class QLineEdit;
+class QMenu;
+class QPushButton;
+class QRadioButton;
+class QToolButton;
 class Tform1;
 
-// TabSheet1 "快速搜索" of pagecon: keyword box, search categories, search button.
+// TabSheet1 "快速搜索" of pagecon: keyword box, keyword forms, search categories, search
+// button.
 class FastSearchPage : public QWidget
 {
     Q_OBJECT
-public:
+  public:
+    inline static const QString EmptyKeywordMessage = QStringLiteral("请填写搜索的关键字段");
+
     explicit FastSearchPage(Tform1* main, QWidget* parent = nullptr);
 
-private:
+    QComboBox* edit1() const { return m_edit1; }
+    // The hidden field `Edit` that holds the converted keyword.
+    QLineEdit* edit() const { return m_edit; }
+    // The converted keyword as the workers get it.
+    QByteArray keyword() const { return m_keyword; }
+    QPushButton* searchButton() const { return m_searchButton; }
+
+    // PopupMenu1, the keyword-form menu, shared with the category search: its checked item
+    // says how a typed keyword is converted.
+    QMenu* keywordFormMenu() const { return m_popupMenu1; }
+    KeywordForm keywordForm() const;
+    void setKeywordForm(KeywordForm form);
+    QAction* keywordFormAction(KeywordForm form) const;
+
+    // The radio buttons in page order, by the names the roster knows them by.
+    QList<QRadioButton*> categories() const { return m_categories; }
+    QRadioButton* selectedCategory() const;
+
+    void setDialogs(const PageDialogs& dialogs) { m_dialogs = dialogs; }
+
+    // Starts a worker by class or category name ("csearchVCL", "sport") into its list (the
+    // main list or the news list), which is cleared first; the keyword as given. Leaves the
+    // pages as they are. False when the roster has no such worker.
+    Q_INVOKABLE bool startWorker(const QByteArray& name, const QByteArray& keyword);
+
+  public slots:
+    // "搜 索": convert the keyword and start the selected category's worker.
+    void searchbuttonClick();
+
+  private:
     Tform1* m_main;
+    PageDialogs m_dialogs = PageDialogs::standard();
+    QComboBox* m_edit1;
+    QLineEdit* m_edit;
+    QByteArray m_keyword;
+    QToolButton* m_formButton;
+    QMenu* m_popupMenu1;
+    QPushButton* m_searchButton;
+    QButtonGroup* m_group;
+    QList<QRadioButton*> m_categories;
 };

@@ -1,3 +1,124 @@
 #include "search/ui/newspage.h"
 
-NewsPage::NewsPage(Tform1* main, QWidget* parent) : QWidget(parent), m_main(main) {}
+#include "app/tform1.h"
+#include "search/ui/linklabel.h"
+#include "search/ui/resultinfo.h"
+#include "search/ui/resultlistmodel.h"
+#include "search/ui/resultlistview.h"
+
+#include <QAction>
+#include <QHBoxLayout>
+#include <QItemSelectionModel>
+#include <QLabel>
+#include <QMenu>
+#include <QTabWidget>
+#include <QVBoxLayout>
+
+namespace {
+
+const QStringList kHeaders = {QStringLiteral("网址(URL):"), QStringLiteral("资讯主题:"),
+                              QStringLiteral("其它:"), QStringLiteral("搜索引擎"),
+                              QStringLiteral("::")};
+const QList<int> kWidths = {200, 250, 150, 100, 60};
+
+} // namespace
+
+NewsPage::NewsPage(Tform1* main, QWidget* parent) : ResultListPage(main, kHeaders, kWidths, parent)
+{
+    m_view->setObjectName(QStringLiteral("Listview2"));
+    m_view->setShowGrid(true);
+
+    m_popupMenu2 = new QMenu(this);
+    m_popupMenu2->setObjectName(QStringLiteral("PopupMenu2"));
+    QAction* browse = m_popupMenu2->addAction(QStringLiteral("快速浏览网址"));
+    browse->setObjectName(QStringLiteral("MenuItem3"));
+    QAction* system = m_popupMenu2->addAction(QStringLiteral("启动默认浏览器浏览"));
+    system->setObjectName(QStringLiteral("MenuItem5"));
+    connect(browse, &QAction::triggered, this, &NewsPage::MenuItem3Click);
+    connect(system, &QAction::triggered, this, &NewsPage::MenuItem5Click);
+
+    m_urlLabel3 = new LinkLabel(QStringLiteral("about:blank"), this);
+    m_urlLabel3->setObjectName(QStringLiteral("UrlLabel3"));
+    m_label25 = new QLabel(QStringLiteral("Title:"), this);
+    m_label25->setObjectName(QStringLiteral("Label25"));
+    m_label25->setTextFormat(Qt::PlainText);
+    auto* urlLine = new QHBoxLayout;
+    auto* urlHeading = new QLabel(QStringLiteral("URL :"), this);
+    urlHeading->setObjectName(QStringLiteral("Label24"));
+    urlLine->addWidget(urlHeading);
+    urlLine->addWidget(m_urlLabel3, 1);
+
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 4);
+    layout->setSpacing(2);
+    layout->addWidget(m_view, 1);
+    layout->addLayout(urlLine);
+    layout->addWidget(m_label25);
+
+    connect(m_view->selectionModel(), &QItemSelectionModel::selectionChanged, this,
+            [this](const QItemSelection& selected) {
+                if (!selected.isEmpty())
+                    Listview2SelectItem(selected.indexes().first().row());
+            });
+    connect(m_view, &QWidget::customContextMenuRequested, this, [this](const QPoint& pos) {
+        m_popupMenu2->popup(m_view->viewport()->mapToGlobal(pos));
+    });
+
+    const struct
+    {
+        const char* action;
+        void (NewsPage::*handler)();
+    } menu[] = {{"N3", &NewsPage::NewButtonClick},
+                {"N8", &NewsPage::stocknewsClick},
+                {"N9", &NewsPage::GameNewClick},
+                {"N6", &NewsPage::sportClick}};
+    for (const auto& item : menu)
+        if (QAction* action = m_main->action(QLatin1String(item.action)))
+            connect(action, &QAction::triggered, this, item.handler);
+}
+
+bool NewsPage::startDigest(const QByteArray& name)
+{
+    m_main->pageweb()->setCurrentWidget(this);
+    return startWorker(name);
+}
+
+void NewsPage::Listview2SelectItem(int row)
+{
+    if (row < 0 || row >= m_model->rowCount())
+        return;
+    const ResultInfo::NewsInfo info = ResultInfo::newsInfo(m_model->row(row));
+    m_urlLabel3->setCaption(info.url);
+    m_urlLabel3->setUrl(info.url);
+    m_label25->setText(info.title);
+}
+
+void NewsPage::MenuItem3Click()
+{
+    openInBrowser(m_urlLabel3->url());
+}
+
+void NewsPage::MenuItem5Click()
+{
+    openInDefaultBrowser(m_urlLabel3->url());
+}
+
+void NewsPage::NewButtonClick()
+{
+    startDigest("csearcherNew");
+}
+
+void NewsPage::stocknewsClick()
+{
+    startDigest("csearcherGSKX");
+}
+
+void NewsPage::GameNewClick()
+{
+    startDigest("csearcherYlNew");
+}
+
+void NewsPage::sportClick()
+{
+    startDigest("csearcherSPNew");
+}

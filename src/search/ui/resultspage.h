@@ -1,16 +1,67 @@
 #pragma once
 
-#include <QWidget>
+#include "search/ui/resultlistpage.h"
 
-class Tform1;
+class LinkCheckPage;
+class LinkLabel;
+class QAction;
+class QLabel;
+class QMenu;
+class QPlainTextEdit;
+class QTabWidget;
+class QToolBar;
+struct ListAppearance;
 
-// TabSheet5 "Fast Search!" of Pageweb: the result list, its toolbar and the info pages.
-class ResultsPage : public QWidget
+// TabSheet5 "Fast Search!" of Pageweb: the main result list `listview`, its toolbar, its
+// context menu `pmemu` and the information bar `pagelm`; also the record-file commands.
+class ResultsPage : public ResultListPage
 {
     Q_OBJECT
-public:
+  public:
+    inline static const QString SaveFilter = QStringLiteral("KVX[Vantorin专用格式] (*.KVX)");
+    inline static const QString OpenFilter = QStringLiteral("*.KVX(Vantorin专用格式) (*.KVX)");
+
     explicit ResultsPage(Tform1* main, QWidget* parent = nullptr);
 
-private:
-    Tform1* m_main;
+    QToolBar* toolbar() const { return m_toolbar; }
+    QMenu* pmemu() const { return m_pmemu; }
+    QTabWidget* pagelm() const { return m_pagelm; }
+    LinkLabel* urlLabel1() const { return m_urlLabel1; }
+    QLabel* label2() const { return m_label2; }
+    QPlainTextEdit* memo() const { return m_memo; }
+    LinkCheckPage* linkCheckPage() const { return m_linkCheck; }
+
+    // The list's font, detail font and colour, URL colour and background.
+    void setAppearance(const ListAppearance& look);
+
+    // Reads a record file into the list (not cleared first); false with an error message
+    // shown when the file cannot be read.
+    bool openRecordFile(const QString& path);
+    // Saves the list as the save command does when name was chosen in the dialog.
+    bool saveRecordFile(const QString& name);
+
+  public slots:
+    void listviewSelectItem(int row);
+    void TBItem19Click();    // also MenuItem1: open in the built-in browser
+    void defopen2Click();    // also defopen: open in the default browser
+    void showxxClick();      // also n77, n88: detail lines on or off
+    void TBItem16Click();    // also n44: information bar on or off
+    void FastSearch1Click(); // open a record file
+    void FastSearch2Click(); // save the list to a record file
+
+  private:
+    void buildToolbar();
+    void buildMenu();
+    QWidget* buildInfoBar();
+
+    QToolBar* m_toolbar = nullptr;
+    QMenu* m_pmemu = nullptr;
+    QAction* m_n44 = nullptr;
+    QAction* m_n77 = nullptr;
+    QAction* m_n88 = nullptr;
+    QTabWidget* m_pagelm = nullptr;
+    LinkLabel* m_urlLabel1 = nullptr;
+    QLabel* m_label2 = nullptr;
+    QPlainTextEdit* m_memo = nullptr;
+    LinkCheckPage* m_linkCheck = nullptr;
 };

@@ -10,8 +10,8 @@
 //               "+/afterupgrade0" restarts with "/afterupgrade" after a self-upgrade.
 // FILE.uTMP     downloaded files in the program's folder; each replaces the file of its name
 //               without ".uTMP". Without any, every *.uTMP file in the folder is taken.
-// --pid         wait until this process has ended; otherwise only until PROGRAM can be
-//               opened for writing.
+// --pid         wait until this process (the program) has ended; without it, wait until
+//               PROGRAM can be opened for writing.
 // --timeout     give up waiting after this many seconds (default 600): nothing is replaced.
 //
 // Exit codes: 0 done (the program was started), 1 a failure, 2 wrong usage.
@@ -130,9 +130,10 @@ bool programWritable(const std::string& program)
 bool waitForProgram(const Options& o)
 {
     using Clock = std::chrono::steady_clock;
-    const auto deadline =
-        Clock::now() + std::chrono::milliseconds(long(o.timeoutSeconds * 1000));
-    while (!((o.pid <= 0 || processGone(o.pid)) && programWritable(o.program))) {
+    const auto deadline = Clock::now() + std::chrono::milliseconds(long(o.timeoutSeconds * 1000));
+    // Other instances may still run the program: rename() does not disturb them, so with
+    // a pid only that process is waited for.
+    while (!(o.pid > 0 ? processGone(o.pid) : programWritable(o.program))) {
         if (Clock::now() >= deadline)
             return false;
         std::this_thread::sleep_for(std::chrono::milliseconds(50));

@@ -14,6 +14,17 @@
 
 namespace {
 
+// The test environment may reach this program with only its first variable set; the engine
+// cannot start as root without these.
+const bool engineEnvironment = [] {
+    qputenv("QTWEBENGINE_DISABLE_SANDBOX", "1");
+    if (qEnvironmentVariableIsEmpty("QTWEBENGINE_CHROMIUM_FLAGS"))
+        qputenv("QTWEBENGINE_CHROMIUM_FLAGS", "--disable-gpu --no-sandbox "
+                                              "--disable-background-networking "
+                                              "--disable-component-update");
+    return true;
+}();
+
 // Runs the event loop until the condition holds or 20 seconds pass.
 bool waitFor(const std::function<bool()>& condition)
 {

@@ -1,0 +1,183 @@
+// Loopback throughput of the HTTP client and the downloader: one large body, then many small
+// requests one at a time and all at once. Prints MB/s and requests/s; asserts nothing.
+// The server is a bare thread-per-connection one with a deep backlog: a shallow backlog drops
+// simultaneous connects, which then wait a second for the SYN retry and swamp the figures.
+#include "net/httpclient.h"
+#include "spider/iedownload.h"
+
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <arpa/inet.h>
+#include <atomic>
+#include <cstdio>
+#include <cstdlib>
+#include <netinet/in.h>
+#include <poll.h>
+#include <string>
+#include <sys/socket.h>
+#include <thread>
+#include <unistd.h>
+#include <vector>
+
+namespace {
+
+class Server
+{
+  public:
+    Server()
+        : m_big(answer(std::string(32 * 1024 * 1024, 'b'))), m_small(answer(std::string(2048, 's')))
+    {
+        m_fd = ::socket(AF_INET, SOCK_STREAM, 0);
+        int one = 1;
+        setsockopt(m_fd, SOL_SOCKET, SO_REUSEADDR, &one, sizeof one);
+        sockaddr_in addr{};
+        addr.sin_family = AF_INET;
+        addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        ::bind(m_fd, reinterpret_cast<sockaddr*>(&addr), sizeof addr);
+        ::listen(m_fd, 1024);
+        socklen_t len = sizeof addr;
+        getsockname(m_fd, reinterpret_cast<sockaddr*>(&addr), &len);
+        m_port = ntohs(addr.sin_port);
+        m_acceptor = std::thread([this] { run(); });
+    }
+    ~Server()
+    {
+        m_stop = true;
+        m_acceptor.join();
+        ::close(m_fd);
+    }
+    int port() const { return m_port; }
+
+  private:
+    void run()
+    {
+        const std::string& big = m_big;
+        const std::string& small = m_small;
+        while (!m_stop) {
+            pollfd p{m_fd, POLLIN, 0};
+            if (::poll(&p, 1, 20) <= 0)
+                continue;
+            const int c = ::accept(m_fd, nullptr, nullptr);
+            if (c < 0)
+                continue;
+            std::thread([c, &big, &small] {
+                std::string head;
+                char buf[4096];
+                while (head.find("\r\n\r\n") == std::string::npos) {
+                    const ssize_t n = ::recv(c, buf, sizeof buf, 0);
+                    if (n <= 0)
+                        break;
+                    head.append(buf, size_t(n));
+                }
+                const std::string& out = head.find("/big") != std::string::npos ? big : small;
+                size_t done = 0;
+                while (done < out.size()) {
+                    const ssize_t n = ::send(c, out.data() + done, out.size() - done, MSG_NOSIGNAL);
+                    if (n <= 0)
+                        break;
+                    done += size_t(n);
+                }
+                ::close(c);
+            }).detach();
+        }
+    }
+    static std::string answer(const std::string& body)
+    {
+        return "HTTP/1.1 200 OK\r\nContent-Length: " + std::to_string(body.size()) +
+               "\r\nConnection: close\r\n\r\n" + body;
+    }
+
+    const std::string m_big;
+    const std::string m_small;
+    int m_fd = -1;
+    int m_port = 0;
+    std::atomic<bool> m_stop{false};
+    std::thread m_acceptor;
+};
+
+double seconds(const QElapsedTimer& t)
+{
+    return double(t.nsecsElapsed()) / 1e9;
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    QCoreApplication app(argc, argv);
+    const int n = argc > 1 ? std::atoi(argv[1]) : 200;
+    Server server;
+    const QByteArray base = "http://127.0.0.1:" + QByteArray::number(server.port());
+
+    HttpClients clients;
+    HttpClient* client = clients.client(7);
+    client->get(base + "/big"); // warm-up: first touch of the server's pages
+    QElapsedTimer t;
+    t.start();
+    const QByteArray body = client->get(base + "/big");
+    std::printf("httpclient  32 MB body   %8.1f MB/s\n", double(body.size()) / 1e6 / seconds(t));
+
+    t.restart();
+    for (int i = 0; i < n; ++i)
+        client->get(base + "/small");
+    std::printf("httpclient  2 KB pages   %8.0f requests/s (one at a time)\n", n / seconds(t));
+
+    t.restart();
+    std::atomic<int> failed{0};
+    {
+        std::vector<std::thread> threads;
+        for (int i = 0; i < n; ++i)
+            threads.emplace_back([&] {
+                try {
+                    client->get(base + "/small");
+                } catch (const HttpError&) {
+                    ++failed;
+                }
+            });
+        for (auto& th : threads)
+            th.join();
+    }
+    std::printf("httpclient  2 KB pages   %8.0f requests/s (%d threads at once, %d failed)\n",
+                n / seconds(t), n, failed.load());
+
+    TIEDownload down;
+    int done = 0;
+    int bad = 0;
+    qint64 bytes = 0;
+    down.OnComplete = [&](TBSCB*, QBuffer* stream, quint32 result) {
+        if (stream)
+            bytes = stream->size();
+        if (result != IECode::Ok)
+            ++bad;
+    };
+    QObject::connect(&down, &TIEDownload::requestStopped, [&] { ++done; });
+    const auto waitFor = [&](int count) {
+        while (done < count)
+            app.processEvents(QEventLoop::WaitForMoreEvents);
+    };
+
+    t.restart();
+    down.Download(QString::fromLatin1(base + "/big"));
+    waitFor(1);
+    std::printf("downloader  32 MB body   %8.1f MB/s\n", double(bytes) / 1e6 / seconds(t));
+
+    done = 0;
+    t.restart();
+    for (int i = 0; i < n; ++i) {
+        down.Download(QString::fromLatin1(base + "/small"));
+        waitFor(i + 1);
+    }
+    std::printf("downloader  2 KB pages   %8.0f requests/s (one at a time)\n", n / seconds(t));
+
+    done = 0;
+    bad = 0;
+    t.restart();
+    for (int i = 0; i < n; ++i)
+        down.Download(QString::fromLatin1(base + "/small"));
+    waitFor(n);
+    std::printf("downloader  2 KB pages   %8.0f requests/s (%d at once, %d failed)\n",
+                n / seconds(t), n, bad);
+
+    TIEDownload::waitForWorkers(5000);
+    return 0;
+}

@@ -1,0 +1,94 @@
+#pragma once
+
+#include "browser/webview.h"
+
+#include <QObject>
+#include <QPointer>
+#include <QRect>
+#include <functional>
+#include <memory>
+
+class FindBar;
+class QPrinter;
+class Tform1;
+
+// The browser's commands on the current tab's view, the open-location dialog and the
+// favourites, wired to the main window's actions by name. Made once, as a child of the
+// main window.
+class BrowserCommands : public QObject
+{
+    Q_OBJECT
+  public:
+    explicit BrowserCommands(Tform1* main);
+    ~BrowserCommands() override;
+
+    // The window's frame as full screen found it.
+    struct SavedFrame
+    {
+        Qt::WindowStates state;
+        QRect geometry;
+    };
+
+    bool fullScreenOn() const { return m_fullScreenOn; }
+    bool offline() const;
+    FindBar* findBar() const { return m_findBar; }
+    // Where the favourites live, as the last menu rebuild found it; empty when not found.
+    QString favoritesPath() const { return m_favoritesPath; }
+
+    // Messages to the user; tests replace the message box.
+    using MessageFunction = std::function<void(const QString& caption, const QString& text)>;
+    void setMessageFunction(MessageFunction show) { m_message = std::move(show); }
+
+    // Filters of the save dialog, in order, and the form a choice saves in.
+    static QStringList saveFilters();
+    static WebView::SaveFormat saveFormatFor(int filterIndex, const QString& fileName);
+
+  public slots:
+    void back();
+    void forward();
+    void stop();
+    void refresh();
+    void setTextSize(int level); // 0 smallest .. 4 largest, current view only
+    void cut();
+    void copy();
+    void selectAll();
+    void find();
+    void saveAs();
+    void print();     // at once on the default printer; the dialog when there is none
+    void pageSetup(); // the print dialog
+    void properties();
+    void viewSource();
+    void internetOptions();
+    void toggleOffline();
+    void toggleFullScreen();
+    void openLocation();
+    void addFavorite();
+    void organizeFavorites();
+    // rebuildmenu / buildfanmenu: trims the favourites menu and locates the folder.
+    void rebuildMenu();
+
+    // The second halves of the commands, after their dialogs.
+    bool savePageTo(const QString& filePath, WebView::SaveFormat format);
+    bool printToPdf(const QString& filePath);
+    // Opens the address of the open-location dialog in the current tab.
+    void openAddress(const QString& text);
+    // Adds the current page to the folder under the title; false with nothing added.
+    bool addCurrentPage(const QString& title, const QByteArray& folder);
+
+  private:
+    WebView* view() const;
+    void connectAction(const char* name, void (BrowserCommands::*slot)());
+    void applyOffline(bool on);
+    void showMessage(const QString& text);
+    void print(std::unique_ptr<QPrinter> printer);
+
+    Tform1* m_main;
+    FindBar* m_findBar = nullptr;
+    bool m_fullScreenOn = false;
+    SavedFrame m_savedFrame;
+    QString m_favoritesPath;
+    MessageFunction m_message;
+    std::unique_ptr<QPrinter> m_printer; // kept until the page has printed
+    // Set while a page prints: a second print waits for it, a closed tab ends it.
+    QPointer<WebView> m_printingView;
+};

@@ -1,0 +1,129 @@
+#include "linkcheck/ui/linkcheckpage.h"
+
+#include "app/icons.h"
+#include "app/tform1.h"
+#include "category/auxsearch.h"
+#include "linkcheck/linkcheck.h"
+#include "platform/ansicodec.h"
+#include "platform/appdir.h"
+#include "search/ui/linklabel.h"
+#include "spider/iedownload.h"
+
+#include <QAction>
+#include <QDesktopServices>
+#include <QGridLayout>
+#include <QLabel>
+#include <QMouseEvent>
+#include <QTabWidget>
+#include <QToolButton>
+#include <QUrl>
+
+namespace {
+
+// Image13: a click opens the product's home page with the system's open action.
+class HomeImage : public QLabel
+{
+  public:
+    using QLabel::QLabel;
+
+  protected:
+    void mouseReleaseEvent(QMouseEvent* event) override
+    {
+        QLabel::mouseReleaseEvent(event);
+        if (event->button() != Qt::LeftButton || !rect().contains(event->position().toPoint()))
+            return;
+        const AuxSearch::Action action = AuxSearch::linkCommand(objectName(), AppDir::exeDir());
+        if (action.kind == AuxSearch::Action::Kind::Shell)
+            QDesktopServices::openUrl(QUrl::fromEncoded(action.target));
+    }
+};
+
+} // namespace
+
+LinkCheckPage::LinkCheckPage(Tform1* main, QWidget* parent) : QWidget(parent), m_main(main)
+{
+    auto plainLabel = [this](const char* name, const QString& text) {
+        auto* label = new QLabel(text, this);
+        label->setObjectName(QLatin1String(name));
+        label->setTextFormat(Qt::PlainText);
+        return label;
+    };
+    m_urlLabel2 = new LinkLabel(QStringLiteral("About:blank"), this);
+    m_urlLabel2->setObjectName(QStringLiteral("UrlLabel2"));
+    m_label6 = plainLabel("Label6", LinkCheck::InitialLabel6);
+    m_label7 = plainLabel("Label7", LinkCheck::InitialLabel7);
+    m_check = new QToolButton(this);
+    m_check->setObjectName(QStringLiteral("FlatSpeedButton5"));
+    m_check->setText(QStringLiteral("链接检查"));
+    m_check->setAutoRaise(true);
+    auto* image = new HomeImage(this);
+    image->setObjectName(QStringLiteral("Image13"));
+    image->setPixmap(Icons::legendImage(5).pixmap(32, 32));
+    image->setCursor(Qt::PointingHandCursor);
+
+    auto* grid = new QGridLayout(this);
+    grid->setContentsMargins(6, 4, 6, 4);
+    grid->addWidget(plainLabel("Label3", QStringLiteral("URL :")), 0, 0);
+    grid->addWidget(m_urlLabel2, 0, 1);
+    grid->addWidget(plainLabel("Label4", QStringLiteral("情况:")), 1, 0);
+    grid->addWidget(m_label6, 1, 1);
+    grid->addWidget(plainLabel("Label5", QStringLiteral("结果:")), 2, 0);
+    grid->addWidget(m_label7, 2, 1);
+    grid->addWidget(m_check, 3, 0, 1, 2, Qt::AlignLeft);
+    grid->addWidget(image, 0, 2, 4, 1, Qt::AlignTop | Qt::AlignRight);
+    grid->setColumnStretch(1, 1);
+    grid->setRowStretch(4, 1);
+
+    m_iedown = new TIEDownload(this);
+    m_iedown->setObjectName(QStringLiteral("iedown"));
+    LinkCheck::applySettings(*m_iedown);
+    m_checker = new LinkChecker(m_iedown, this);
+    connect(m_checker, &LinkChecker::label6Changed, m_label6, &QLabel::setText);
+    connect(m_checker, &LinkChecker::label7Changed, m_label7, &QLabel::setText);
+
+    connect(m_check, &QToolButton::clicked, this, &LinkCheckPage::FlatSpeedButton5Click);
+    connectCommand("N5", &LinkCheckPage::N5Click);
+    connectCommand("TBItem17", &LinkCheckPage::TBItem17Click);
+}
+
+void LinkCheckPage::connectCommand(const char* name, void (LinkCheckPage::*handler)())
+{
+    // The results page that holds this page builds its menu and toolbar first, but is not
+    // yet part of the main window while it builds this page: look there, then in the window.
+    const QString objectName = QLatin1String(name);
+    QAction* action = nullptr;
+    for (QObject* p = parent(); p && !action; p = p->parent())
+        action = p->findChild<QAction*>(objectName);
+    if (!action && m_main)
+        action = m_main->action(objectName);
+    if (action)
+        connect(action, &QAction::triggered, this, handler);
+}
+
+void LinkCheckPage::setAddress(const QByteArray& address)
+{
+    const QString text = Ansi::toUnicode(address);
+    m_urlLabel2->setCaption(text);
+    m_urlLabel2->setUrl(text);
+}
+
+void LinkCheckPage::resetLabels()
+{
+    m_checker->reset();
+}
+
+void LinkCheckPage::FlatSpeedButton5Click()
+{
+    m_checker->check(m_urlLabel2->url());
+}
+
+void LinkCheckPage::N5Click()
+{
+    for (QWidget* w = parentWidget(); w; w = w->parentWidget()) {
+        if (auto* pagelm = qobject_cast<QTabWidget*>(w)) {
+            pagelm->setCurrentWidget(this);
+            break;
+        }
+    }
+    FlatSpeedButton5Click();
+}

@@ -1,0 +1,90 @@
+#include "linkcheck/ui/transferprogress.h"
+
+#include "app/tform1.h"
+#include "linkcheck/ui/led.h"
+#include "net/httpclient.h"
+
+#include <QProgressBar>
+#include <QToolBar>
+#include <algorithm>
+#include <climits>
+
+TransferProgress::TransferProgress(QProgressBar* bar, Led* led, PanelSetter setPanel,
+                                   QObject* parent)
+    : QObject(parent), m_bar(bar), m_led(led), m_setPanel(std::move(setPanel))
+{
+}
+
+TransferProgress* TransferProgress::install(Tform1* main)
+{
+    auto* display = new TransferProgress(
+        main->progressBar(), main->tool3()->findChild<Led*>(QStringLiteral("led")),
+        [main](int panel, const QString& text) { main->setStatusText(panel, text); }, main);
+    for (int n = 1; n <= 6; ++n)
+        display->bind(main->clients()->client(n));
+    return display;
+}
+
+void TransferProgress::bind(HttpClient* client)
+{
+    // Queued even when raised on this thread, so every event takes the same road in order.
+    connect(client, &HttpClient::status, this, &TransferProgress::IdHTTP4Status,
+            Qt::QueuedConnection);
+    connect(client, &HttpClient::workBegin, this, &TransferProgress::IdHTTP4WorkBegin,
+            Qt::QueuedConnection);
+    connect(client, &HttpClient::work, this, &TransferProgress::IdHTTP4Work, Qt::QueuedConnection);
+    connect(client, &HttpClient::workEnd, this, &TransferProgress::IdHTTP4WorkEnd,
+            Qt::QueuedConnection);
+}
+
+QString TransferProgress::workText(qint64 count, qint64 max)
+{
+    return QStringLiteral("%1 bytes of %2 bytes.").arg(count).arg(max);
+}
+
+void TransferProgress::IdHTTP4Status(const QString& text)
+{
+    m_setPanel(2, text);
+}
+
+void TransferProgress::IdHTTP4WorkBegin(qint64 workCountMax)
+{
+    m_max = workCountMax;
+    if (m_bar) {
+        // The bar counts in int; sizes beyond that are shown in proportion.
+        m_bar->setRange(0, workCountMax > 0 ? int(std::min<qint64>(workCountMax, INT_MAX)) : 100);
+        m_bar->setValue(0);
+    }
+    if (m_led)
+        m_led->addSample(0);
+    if (workCountMax > 0)
+        m_setPanel(2, QStringLiteral("Transfering: %1").arg(workCountMax));
+}
+
+void TransferProgress::IdHTTP4Work(qint64 workCount)
+{
+    if (m_max <= 0)
+        return;
+    m_setPanel(2, workText(workCount, m_max));
+    setBar(workCount);
+    if (m_led)
+        m_led->addSample(workCount);
+}
+
+void TransferProgress::IdHTTP4WorkEnd()
+{
+    m_setPanel(3, DoneText);
+    if (m_bar)
+        m_bar->setValue(0);
+    if (m_led)
+        m_led->addSample(0);
+}
+
+void TransferProgress::setBar(qint64 count)
+{
+    if (!m_bar)
+        return;
+    const qint64 clamped = std::clamp<qint64>(count, 0, m_max);
+    const qint64 value = m_max > INT_MAX ? qint64(double(clamped) / m_max * INT_MAX) : clamped;
+    m_bar->setValue(int(value));
+}

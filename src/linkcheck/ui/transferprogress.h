@@ -1,0 +1,50 @@
+#pragma once
+
+#include <QObject>
+#include <QString>
+#include <functional>
+
+class HttpClient;
+class Led;
+class QProgressBar;
+class Tform1;
+
+// The transfer-progress display shared by the HTTP clients IdHTTP1 .. IdHTTP6: status bar
+// panels 2 and 3, the progress bar and the scope. The clients raise their events on search
+// worker threads; bind() queues them to this object's thread, where they are applied in the
+// order raised.
+class TransferProgress : public QObject
+{
+    Q_OBJECT
+  public:
+    using PanelSetter = std::function<void(int panel, const QString& text)>;
+
+    inline static const QString DoneText = QStringLiteral("搜索完成");
+
+    TransferProgress(QProgressBar* bar, Led* led, PanelSetter setPanel, QObject* parent = nullptr);
+
+    // The display of the main window, bound to IdHTTP1 .. IdHTTP6 (IdHTTP7 has none).
+    static TransferProgress* install(Tform1* main);
+
+    void bind(HttpClient* client);
+
+    // The size announced by the last work begin (0 or less: not announced).
+    qint64 maximum() const { return m_max; }
+
+    // "2048 bytes of 8192 bytes."
+    static QString workText(qint64 count, qint64 max);
+
+  public slots:
+    void IdHTTP4Status(const QString& text);
+    void IdHTTP4WorkBegin(qint64 workCountMax);
+    void IdHTTP4Work(qint64 workCount);
+    void IdHTTP4WorkEnd();
+
+  private:
+    void setBar(qint64 count);
+
+    QProgressBar* m_bar;
+    Led* m_led;
+    PanelSetter m_setPanel;
+    qint64 m_max = 0;
+};

@@ -1,0 +1,33 @@
+#include "search/ui/pagedialogs.h"
+
+#include <QApplication>
+#include <QFileDialog>
+#include <QMessageBox>
+
+PageDialogs PageDialogs::standard()
+{
+    PageDialogs dialogs;
+    dialogs.message = [](QWidget* parent, const QString& text) {
+        QMessageBox::information(parent, QApplication::applicationName(), text);
+    };
+    dialogs.error = [](QWidget* parent, const QString& text) {
+        QMessageBox::critical(parent, QApplication::applicationName(), text);
+    };
+    dialogs.saveFileName = [](QWidget* parent, const QString& proposed, const QString& filter) {
+        QFileDialog dialog(parent);
+        dialog.setObjectName(QStringLiteral("save"));
+        dialog.setAcceptMode(QFileDialog::AcceptSave);
+        dialog.setNameFilter(filter);
+        dialog.selectFile(proposed);
+        return dialog.exec() == QDialog::Accepted ? dialog.selectedFiles().value(0) : QString();
+    };
+    dialogs.openFileName = [](QWidget* parent, const QString& filter) {
+        QFileDialog dialog(parent);
+        dialog.setObjectName(QStringLiteral("Open"));
+        dialog.setAcceptMode(QFileDialog::AcceptOpen);
+        dialog.setFileMode(QFileDialog::ExistingFile);
+        dialog.setNameFilter(filter);
+        return dialog.exec() == QDialog::Accepted ? dialog.selectedFiles().value(0) : QString();
+    };
+    return dialogs;
+}

@@ -1,0 +1,38 @@
+#include "settings/optionsrules.h"
+
+#include "net/httpclient.h"
+#include "platform/ansicodec.h"
+#include "settings/browsercommand.h"
+
+namespace OptionsRules {
+
+void applyProxy(const HttpClients& clients, const ProxySettings& proxy)
+{
+    for (int n = 1; n <= ProxiedClients; ++n)
+        if (HttpClient* client = clients.client(n))
+            client->setProxy(proxy);
+}
+
+std::optional<QByteArray> commandOnConfirm(bool makeDefault, const QString& chosenPath,
+                                           const QByteArray& shownCommand)
+{
+    if (!makeDefault)
+        return shownCommand;
+    if (chosenPath.trimmed().isEmpty())
+        return std::nullopt;
+    return BrowserCommand::forBrowser(chosenPath);
+}
+
+std::optional<QByteArray> commandToRestore(const QByteArray& oldSet)
+{
+    if (oldSet.trimmed().isEmpty())
+        return std::nullopt;
+    return oldSet;
+}
+
+QByteArray editedText(const QString& now, const QByteArray& loaded)
+{
+    return now == Ansi::toUnicode(loaded) ? loaded : Ansi::fromUnicode(now);
+}
+
+} // namespace OptionsRules

@@ -1,0 +1,42 @@
+#pragma once
+
+#include <QByteArray>
+#include <QString>
+#include <QStringList>
+
+struct TLinkFound;
+
+// The decisions of the image spider pages, apart from their widgets.
+namespace ImageSpider {
+
+// The address box's first text.
+inline const QString AddressHint = QStringLiteral("http://[搜索网站的网址]");
+
+// What the type list shows instead of "mail": mail addresses are never listed.
+inline const QString RefusedType = QStringLiteral("不能添加此类型");
+
+// The message that refuses a start address, or empty when the scan may start.
+QString startRefusal(const QString& address);
+
+// The line "添加类型" appends to the type list for the typed text.
+QString typeLineFor(const QString& typed);
+
+// The type list's lines as the spider takes them: one per line, 8-bit.
+QByteArray typeListText(const QStringList& lines);
+
+// A found link as a row of the results list: the type as "%-4s " formats it, and the address.
+struct LinkRow
+{
+    QString caption;
+    QString url;
+    bool operator==(const LinkRow&) const = default;
+};
+LinkRow linkRow(const TLinkFound& link);
+
+// Caption of the pages' message boxes: the application's title.
+QString messageTitle();
+
+// The file name a saved picture is offered under: the last segment of the address's path.
+QString suggestedFileName(const QString& url);
+
+} // namespace ImageSpider

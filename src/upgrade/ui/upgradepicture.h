@@ -1,0 +1,7 @@
+#pragma once
+
+#include <QPixmap>
+
+// The upgrade's side picture (the window's Image1 and the wizard's 118 x 218 picture),
+// drawn rather than shipped.
+QPixmap upgradePicture(int width, int height);

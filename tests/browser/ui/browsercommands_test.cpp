@@ -1,0 +1,378 @@
+#include "app/tform1.h"
+#include "browser/fakewebview.h"
+#include "browser/favorites.h"
+#include "browser/tabmanager.h"
+#include "browser/ui/browsercommands.h"
+#include "browser/ui/browserpage.h"
+#include "browser/ui/favoritespage.h"
+#include "browser/ui/findbar.h"
+#include "browser/ui/twopen.h"
+#include "common/tempdir.h"
+#include "platform/appdir.h"
+#include "platform/registry.h"
+#include "settings/ui/tformoption.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QTimer>
+#include <QComboBox>
+#include <QListWidget>
+#include <QMenu>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QStatusBar>
+#include <QTabWidget>
+#include <gtest/gtest.h>
+#include <memory>
+
+namespace {
+
+// A fake view that also keeps the commands it was given.
+class RecordingWebView : public FakeWebView
+{
+  public:
+    bool execCommand(Command command, int argument) override
+    {
+        commands.append({command, argument});
+        return true;
+    }
+    void stop() override { ++stops; }
+
+    QList<QPair<Command, int>> commands;
+    int stops = 0;
+};
+
+class RecordingFactory : public WebViewFactory
+{
+  public:
+    WebView* createView() override { return new RecordingWebView; }
+};
+
+class BrowserCommandsTest : public ::testing::Test
+{
+  protected:
+    void SetUp() override
+    {
+        AppDir::setExeDir(m_dir.dirWithSlash());
+        AppDir::setUserDataDir(m_userData.dirWithSlash());
+        Registry::setStorePath(m_userData.filePath("registry.ini"));
+        Favorites::setFolderPath(m_userData.filePath("Favorites"));
+        m_dir.createFile("Quorvane.ini", "[formstate]\nmax=0\n");
+    }
+    void TearDown() override
+    {
+        if (m_window)
+            m_window->setAskOnExit(false);
+        m_window.reset();
+        // Names that are not UTF-8 are beyond the temporary folder's own clean-up.
+        Favorites::remove({Favorites::Entry::Folder, {}, Favorites::nativeFolderPath()});
+        Favorites::setFolderPath({});
+        AppDir::setExeDir({});
+        AppDir::setUserDataDir({});
+        Registry::setStorePath({});
+    }
+    Tform1& window()
+    {
+        if (!m_window) {
+            m_window = std::make_unique<Tform1>(&m_factory);
+            commands()->setMessageFunction(
+                [this](const QString&, const QString& text) { m_messages.append(text); });
+        }
+        return *m_window;
+    }
+    BrowserCommands* commands() { return window().findChild<BrowserCommands*>(); }
+    TabManager* tabs() { return window().tabManager(); }
+    RecordingWebView* view(int index)
+    {
+        return static_cast<RecordingWebView*>(tabs()->view(index));
+    }
+    void trigger(const char* name)
+    {
+        QAction* action = window().action(QLatin1String(name));
+        ASSERT_TRUE(action) << name;
+        action->trigger();
+    }
+
+    TestDir m_dir;
+    TestDir m_userData;
+    RecordingFactory m_factory;
+    std::unique_ptr<Tform1> m_window;
+    QStringList m_messages;
+};
+
+TEST_F(BrowserCommandsTest, OfflineTwiceReturnsEveryViewToOnline)
+{
+    tabs()->addweb("http://a.cn/");
+    tabs()->addweb("http://b.cn/");
+    QAction* item = window().action("fileOffline");
+
+    trigger("fileOffline");
+    EXPECT_TRUE(item->isChecked());
+    for (WebView* v : tabs()->views())
+        EXPECT_TRUE(v->offline());
+    // A tab opened meanwhile works offline too.
+    tabs()->addweb("http://c.cn/");
+    EXPECT_TRUE(tabs()->currentView()->offline());
+
+    trigger("fileOffline");
+    EXPECT_FALSE(item->isChecked());
+    for (WebView* v : tabs()->views())
+        EXPECT_FALSE(v->offline());
+    tabs()->addweb("http://d.cn/");
+    EXPECT_FALSE(tabs()->currentView()->offline());
+}
+
+TEST_F(BrowserCommandsTest, StripMenuStopSwitchesOfflineWorkLikeTheFileMenu)
+{
+    trigger("PMeutabStop");
+    EXPECT_EQ(view(0)->stops, 0);
+    EXPECT_TRUE(window().action("fileOffline")->isChecked());
+    EXPECT_TRUE(view(0)->offline());
+    trigger("PMeutabStop");
+    EXPECT_FALSE(window().action("fileOffline")->isChecked());
+    EXPECT_FALSE(view(0)->offline());
+}
+
+TEST_F(BrowserCommandsTest, FullScreenTwiceRestoresTheFrame)
+{
+    window().show();
+    window().setGeometry(120, 90, 1000, 600);
+    const QRect before = window().geometry();
+
+    for (const char* second : {"TBItem3", "viewFullScreen", "TBItem4"}) {
+        trigger("TBItem4");
+        EXPECT_TRUE(commands()->fullScreenOn());
+        EXPECT_TRUE(window().isFullScreen());
+        EXPECT_TRUE(window().statusBarWidget()->isVisible());
+        trigger(second);
+        EXPECT_FALSE(commands()->fullScreenOn());
+        EXPECT_FALSE(window().isFullScreen());
+        EXPECT_EQ(window().geometry(), before) << second;
+        EXPECT_FALSE(window().browserPage()->tabStrip()->isHidden());
+    }
+
+    window().showMaximized();
+    commands()->toggleFullScreen();
+    commands()->toggleFullScreen();
+    EXPECT_TRUE(window().isMaximized());
+    EXPECT_FALSE(window().isFullScreen());
+}
+
+TEST_F(BrowserCommandsTest, TextSizeActsOnTheCurrentViewOnly)
+{
+    tabs()->addweb("http://a.cn/");
+    tabs()->addweb("http://b.cn/");
+    tabs()->selectTab(1);
+    QAction* smaller = window().action("textSizeSmaller");
+    EXPECT_TRUE(window().action("textSizeMedium")->isChecked());
+
+    smaller->trigger();
+    EXPECT_TRUE(smaller->isChecked());
+    EXPECT_FALSE(window().action("textSizeMedium")->isChecked());
+    const QList<QPair<WebView::Command, int>> expected = {{WebView::TextSize, 1}};
+    EXPECT_EQ(view(1)->commands, expected);
+    EXPECT_TRUE(view(0)->commands.isEmpty());
+    EXPECT_TRUE(view(2)->commands.isEmpty());
+
+    commands()->setTextSize(4);
+    EXPECT_TRUE(window().action("textSizeLargest")->isChecked());
+    EXPECT_EQ(view(1)->commands.last(), qMakePair(WebView::TextSize, 4));
+}
+
+TEST_F(BrowserCommandsTest, EditCommandsGoToTheCurrentView)
+{
+    tabs()->addweb("http://a.cn/");
+    trigger("editCopy");
+    trigger("editSelectAll");
+    const QList<QPair<WebView::Command, int>> expected = {{WebView::Copy, 0},
+                                                          {WebView::SelectAll, 0}};
+    EXPECT_EQ(view(1)->commands, expected);
+    EXPECT_FALSE(window().action("editCut")->isEnabled());
+}
+
+TEST_F(BrowserCommandsTest, ViewSourceOpensANewTab)
+{
+    tabs()->addweb("http://a.cn/x.htm");
+    trigger("viewSource");
+    ASSERT_EQ(tabs()->count(), 3);
+    EXPECT_EQ(view(2)->url, "view-source:http://a.cn/x.htm");
+}
+
+TEST_F(BrowserCommandsTest, FindOpensTheBarOnTheCurrentView)
+{
+    tabs()->addweb("http://a.cn/");
+    window().show();
+    trigger("editFind");
+    EXPECT_TRUE(commands()->findBar()->isVisible());
+    EXPECT_EQ(commands()->findBar()->view(), tabs()->currentView());
+    tabs()->selectTab(0);
+    EXPECT_EQ(commands()->findBar()->view(), tabs()->view(0));
+}
+
+TEST_F(BrowserCommandsTest, InternetOptionsOpensTheNetworkPageOfTheOptions)
+{
+    window();
+    int shownPage = -1;
+    QTimer::singleShot(0, [&] {
+        auto* options = qobject_cast<QDialog*>(QApplication::activeModalWidget());
+        ASSERT_TRUE(options);
+        EXPECT_EQ(options->metaObject()->className(), QByteArray("Tformoption"));
+        shownPage = options->findChild<QTabWidget*>()->currentIndex();
+        options->reject();
+    });
+    trigger("meuInternet");
+    EXPECT_EQ(shownPage, int(Tformoption::Page::Network));
+}
+
+TEST(FindBar, StatusText)
+{
+    EXPECT_EQ(FindBar::statusText("", 0, 0), "");
+    EXPECT_EQ(FindBar::statusText("abc", 0, 0), "找不到");
+    EXPECT_EQ(FindBar::statusText("abc", 2, 5), "第 2 项，共 5 项");
+}
+
+TEST(SaveAs, FormatFollowsFilterAndSuffix)
+{
+    EXPECT_EQ(BrowserCommands::saveFormatFor(0, "/x/a.htm"), WebView::SaveComplete);
+    EXPECT_EQ(BrowserCommands::saveFormatFor(1, "/x/a"), WebView::SaveSingleFile);
+    EXPECT_EQ(BrowserCommands::saveFormatFor(2, "/x/a.html"), WebView::SaveHtmlOnly);
+    EXPECT_EQ(BrowserCommands::saveFormatFor(0, "/x/a.MHT"), WebView::SaveSingleFile);
+}
+
+TEST_F(BrowserCommandsTest, OpenLocationTrimsAndUsesTheCurrentTab)
+{
+    tabs()->addweb("http://a.cn/");
+    window().pageweb()->setCurrentIndex(0);
+    commands()->openAddress("  \thttp://127.0.0.1:1/page.htm  ");
+    EXPECT_EQ(tabs()->count(), 2);
+    EXPECT_EQ(view(1)->navigations.last(), "http://127.0.0.1:1/page.htm");
+    EXPECT_EQ(window().pageweb()->currentWidget(), window().browserPage());
+
+    commands()->openAddress("   ");
+    EXPECT_EQ(view(1)->navigations.size(), 2);
+}
+
+TEST(Twopen, HistoryFromTheRegistryAtMost25AndNeverWritten)
+{
+    TestDir dir;
+    Registry::setStorePath(dir.filePath("registry.ini"));
+    QList<QByteArray> urls;
+    for (int i = 1; i <= 25; ++i)
+        urls.append("http://h" + QByteArray::number(i) + ".cn/");
+    ASSERT_TRUE(Registry::setTypedUrls(urls));
+    const QByteArray stored = dir.readFile("registry.ini");
+
+    Twopen dialog;
+    dialog.loadHistory();
+    EXPECT_EQ(dialog.history().size(), 25);
+    EXPECT_EQ(dialog.text(), "http://h1.cn/");
+    dialog.setText("  http://typed.cn/  ");
+    EXPECT_EQ(dialog.address(), "http://typed.cn/");
+    dialog.okButton()->click();
+    EXPECT_EQ(dialog.result(), QDialog::Accepted);
+    EXPECT_EQ(dir.readFile("registry.ini"), stored);
+    Registry::setStorePath({});
+
+    QStringList many;
+    for (int i = 0; i < 30; ++i)
+        many << QString::number(i);
+    dialog.setHistory(many);
+    EXPECT_EQ(dialog.history().size(), 25);
+}
+
+TEST(Twopen, OkWaitsForAnAddress)
+{
+    Twopen dialog;
+    dialog.setHistory({});
+    EXPECT_FALSE(dialog.okButton()->isEnabled());
+    dialog.setText("   ");
+    EXPECT_FALSE(dialog.okButton()->isEnabled());
+    dialog.opurl()->setEditText("/tmp/a.htm");
+    EXPECT_TRUE(dialog.okButton()->isEnabled());
+    EXPECT_EQ(Twopen::browseFilters().first().left(6), "HTML文件");
+    EXPECT_EQ(Twopen::browseFilters().size(), 10);
+    EXPECT_EQ(dialog.windowTitle(), "打开");
+}
+
+// "新浪" in GBK.
+const QByteArray gbkSina("\xD0\xC2\xC0\xCB");
+
+TEST_F(BrowserCommandsTest, FavouritesFromAFolderOfShortcutsOpenInTheRightTab)
+{
+    m_userData.createFile("Favorites/Links/inner.url",
+                          "[InternetShortcut]\r\nURL=http://i.cn/\r\n");
+    m_userData.createFile("Favorites/a.url", "[DEFAULT]\r\nBASEURL=http://x.cn/\r\n"
+                                             "[InternetShortcut]\r\nURL=http://a.cn/\r\n"
+                                             "IconIndex=0\r\n");
+    m_userData.createFile("Favorites/broken.url", "[InternetShortcut]\r\n");
+    const QByteArray gbkPath =
+        QFile::encodeName(m_userData.filePath("Favorites")) + "/" + gbkSina + ".url";
+    FILE* file = fopen(gbkPath.constData(), "wb");
+    ASSERT_TRUE(file);
+    fputs("[InternetShortcut]\r\nURL=http://www.sina.com.cn/\r\n", file);
+    fclose(file);
+
+    FavoritesPage* page = window().favoritesPage();
+    QListWidget* list = page->list();
+    ASSERT_EQ(list->count(), 4);
+    EXPECT_EQ(list->item(0)->text(), "Links");
+    EXPECT_EQ(list->item(1)->text(), "a");
+    EXPECT_EQ(list->item(3)->text(), "新浪");
+    EXPECT_EQ(list->currentRow(), 0);
+    window().pageweb()->setCurrentIndex(0);
+
+    // The blank first tab is reused ...
+    page->activate(3);
+    EXPECT_EQ(tabs()->count(), 1);
+    EXPECT_EQ(view(0)->url, "http://www.sina.com.cn/");
+    EXPECT_EQ(window().pageweb()->currentWidget(), window().browserPage());
+    // ... a tab showing a page is not.
+    view(0)->load("新浪首页", "新浪首页");
+    page->activate(1);
+    ASSERT_EQ(tabs()->count(), 2);
+    EXPECT_EQ(view(1)->url, "http://a.cn/");
+
+    // A shortcut without an address says so and opens nothing.
+    page->activate(2);
+    EXPECT_EQ(tabs()->count(), 2);
+
+    page->activate(0);
+    ASSERT_EQ(list->count(), 1);
+    EXPECT_EQ(list->item(0)->text(), "inner");
+    page->activate(0);
+    EXPECT_EQ(tabs()->currentView()->locationUrl(), "http://i.cn/");
+    window().action("favUp")->trigger();
+    EXPECT_EQ(list->count(), 4);
+}
+
+TEST_F(BrowserCommandsTest, AddFavouriteWritesAShortcutAndListsIt)
+{
+    window();
+    view(0)->url = "http://127.0.0.1:1/news.htm";
+    ASSERT_TRUE(commands()->addCurrentPage(QStringLiteral("新闻:今日"), {}));
+    EXPECT_EQ(m_userData.readFile("Favorites/新闻_今日.url"),
+              "[InternetShortcut]\r\nURL=http://127.0.0.1:1/news.htm\r\n");
+    EXPECT_EQ(window().favoritesPage()->list()->item(0)->text(), "新闻_今日");
+    EXPECT_EQ(commands()->favoritesPath(), m_userData.filePath("Favorites"));
+
+    // A tab that has never navigated adds nothing (and asks nothing).
+    view(0)->url.clear();
+    trigger("TBItem1");
+    EXPECT_EQ(window().favoritesPage()->list()->count(), 1);
+}
+
+TEST_F(BrowserCommandsTest, FavouritesFolderThatCannotBeMadeIsReported)
+{
+    m_userData.createFile("Favorites", "a file in the way");
+    // The start reports it without stopping.
+    const QMessageBox* box = window().findChild<QMessageBox*>();
+    ASSERT_TRUE(box);
+    EXPECT_EQ(box->text(), "访问收藏夹主键错误！");
+    EXPECT_EQ(box->windowTitle(), "提示信息");
+    commands()->rebuildMenu();
+    EXPECT_EQ(m_messages, QStringList({"访问收藏夹主键错误！"}));
+    EXPECT_TRUE(commands()->favoritesPath().isEmpty());
+    EXPECT_EQ(window().menu("menuFavorites")->actions().size(), 1);
+}
+
+} // namespace

@@ -1,0 +1,148 @@
+#include "browser/ui/enginewebview.h"
+#include "browser/ui/pagepropertiesdialog.h"
+#include "common/netwait.h"
+#include "common/tempdir.h"
+#include "common/testserver.h"
+
+#include <QWebEngineView>
+#include <atomic>
+#include <gtest/gtest.h>
+
+namespace {
+
+const bool engineEnvironment = [] {
+    qputenv("QTWEBENGINE_DISABLE_SANDBOX", "1");
+    if (qEnvironmentVariableIsEmpty("QTWEBENGINE_CHROMIUM_FLAGS"))
+        qputenv("QTWEBENGINE_CHROMIUM_FLAGS", "--disable-gpu --no-sandbox "
+                                              "--disable-background-networking "
+                                              "--disable-component-update");
+    return true;
+}();
+
+QByteArray page(const QByteArray& title, const QByteArray& body = {})
+{
+    return "<!DOCTYPE html><html><head><meta charset=\"utf-8\"><title>" + title +
+           "</title></head><body>" + body + "</body></html>";
+}
+
+// One real view showing pages from a folder and from a loopback server that counts visits.
+class EngineCommandsTest : public ::testing::Test
+{
+  protected:
+    void SetUp() override
+    {
+        m_server.server().Get("/page", [this](const httplib::Request&, httplib::Response& res) {
+            ++m_hits;
+            res.set_content(page("served").toStdString(), "text/html");
+        });
+        m_server.start();
+        m_view.widget()->resize(640, 480);
+        m_view.widget()->show();
+    }
+    // Navigates and waits for the document to complete.
+    bool load(const QString& address)
+    {
+        int done = 0;
+        QObject context;
+        QObject::connect(&m_view, &WebView::documentComplete, &context, [&] { ++done; });
+        m_view.navigate(address);
+        return NetWait::until([&] { return done > 0; }, 20000);
+    }
+    QString served() const { return QString::fromStdString(m_server.url("/page")); }
+
+    TestServer m_server;
+    std::atomic<int> m_hits = 0;
+    TestDir m_dir;
+    EngineWebView m_view;
+};
+
+TEST_F(EngineCommandsTest, OfflineSendsNoRequestUntilSwitchedBack)
+{
+    ASSERT_TRUE(load(served()));
+    EXPECT_EQ(m_hits, 1);
+
+    m_view.setOffline(true);
+    EXPECT_TRUE(m_view.offline());
+    ASSERT_TRUE(load(served() + "?again"));
+    EXPECT_EQ(m_hits, 1);
+    // Pages on this machine still show.
+    ASSERT_TRUE(load(m_dir.createFile("local.htm", page("local"))));
+    EXPECT_EQ(m_view.documentTitle(), "local");
+
+    m_view.setOffline(false);
+    ASSERT_TRUE(load(served() + "?online"));
+    EXPECT_EQ(m_hits, 2);
+    EXPECT_EQ(m_view.documentTitle(), "served");
+}
+
+TEST_F(EngineCommandsTest, FindCountsTheMatches)
+{
+    ASSERT_TRUE(load(m_dir.createFile("find.htm", page("find", "apple pear apple plum apple"))));
+    QList<QPair<int, int>> found;
+    QObject::connect(&m_view, &WebView::findTextFinished, [&](int active, int count) {
+        found.append({active, count});
+    });
+    m_view.findText("apple", false);
+    ASSERT_TRUE(NetWait::until([&] { return found.size() > 0; }, 10000));
+    EXPECT_EQ(found.last(), qMakePair(1, 3));
+    m_view.findText("apple", true);
+    ASSERT_TRUE(NetWait::until([&] { return found.size() > 1; }, 10000));
+    EXPECT_EQ(found.last(), qMakePair(3, 3));
+    m_view.findText("banana", false);
+    ASSERT_TRUE(NetWait::until([&] { return found.size() > 2; }, 10000));
+    EXPECT_EQ(found.last().second, 0);
+}
+
+TEST_F(EngineCommandsTest, SavesAndPrintsTheWholePage)
+{
+    ASSERT_TRUE(load(m_dir.createFile("save.htm", page("saved page", "<p>body text</p>"))));
+
+    QList<QPair<bool, QString>> saved;
+    QObject::connect(&m_view, &WebView::pageSaved, [&](bool ok, const QString& file) {
+        saved.append({ok, file});
+    });
+    const QString archive = m_dir.filePath("out.mht");
+    ASSERT_TRUE(m_view.savePage(archive, WebView::SaveSingleFile));
+    ASSERT_TRUE(NetWait::until([&] { return saved.size() > 0; }, 20000));
+    EXPECT_EQ(saved.first(), qMakePair(true, archive));
+    EXPECT_TRUE(m_dir.readFile("out.mht").contains("body text"));
+
+    QList<bool> printed;
+    QObject::connect(&m_view, &WebView::printFinished, [&](bool ok) { printed.append(ok); });
+    ASSERT_TRUE(m_view.printToPdf(m_dir.filePath("out.pdf")));
+    ASSERT_TRUE(NetWait::until([&] { return printed.size() > 0; }, 20000));
+    EXPECT_TRUE(printed.first());
+    EXPECT_TRUE(m_dir.readFile("out.pdf").startsWith("%PDF"));
+}
+
+TEST_F(EngineCommandsTest, PropertiesShowTitleAddressTypeAndSize)
+{
+    ASSERT_TRUE(load(served()));
+    PagePropertiesDialog dialog(&m_view);
+    EXPECT_EQ(dialog.titleText(), "served");
+    EXPECT_EQ(dialog.addressText(), served());
+    ASSERT_TRUE(NetWait::until([&] { return dialog.sizeText() != "正在读取..."; }, 10000));
+    EXPECT_EQ(dialog.typeText(), "HTML 文档 (text/html)");
+    EXPECT_EQ(dialog.sizeText(), PagePropertiesDialog::formatSize(qint64(page("served").size())));
+}
+
+TEST(PagePropertiesDialog, Formats)
+{
+    EXPECT_EQ(PagePropertiesDialog::formatSize(-1), "未知");
+    EXPECT_EQ(PagePropertiesDialog::formatSize(12345), "12,345 字节");
+    EXPECT_EQ(PagePropertiesDialog::formatType(""), "未知");
+    EXPECT_EQ(PagePropertiesDialog::formatType("image/png"), "PNG 图像 (image/png)");
+    EXPECT_EQ(PagePropertiesDialog::formatType("application/x-thing"), "application/x-thing");
+}
+
+TEST(EngineWebView, OnlyNonLocalAddressesNeedTheNetwork)
+{
+    EXPECT_TRUE(EngineWebView::needsNetwork(QUrl("http://127.0.0.1/")));
+    EXPECT_TRUE(EngineWebView::needsNetwork(QUrl("https://a.cn/")));
+    EXPECT_TRUE(EngineWebView::needsNetwork(QUrl("ftp://a.cn/")));
+    EXPECT_FALSE(EngineWebView::needsNetwork(QUrl("file:///tmp/a.htm")));
+    EXPECT_FALSE(EngineWebView::needsNetwork(QUrl("data:text/html,x")));
+    EXPECT_FALSE(EngineWebView::needsNetwork(QUrl("about:blank")));
+}
+
+} // namespace

@@ -1,0 +1,167 @@
+#include "common/netwait.h"
+#include "common/testserver.h"
+#include "linkcheck/linkcheck.h"
+#include "linkcheck/ui/linkcheckpage.h"
+#include "search/ui/linklabel.h"
+#include "spider/iedownload.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QLabel>
+#include <QMenu>
+#include <QTabWidget>
+#include <QToolButton>
+#include <gtest/gtest.h>
+
+namespace {
+
+// A loopback server and the page on its own (no main window).
+class LinkCheckPageTest : public ::testing::Test
+{
+  protected:
+    static void SetUpTestSuite()
+    {
+        s_server = new TestServer;
+        s_server->server().Get("/ok", [](const httplib::Request&, httplib::Response& res) {
+            res.set_content(std::string(20000, 'x'), "text/html");
+        });
+        s_server->server().Get("/empty", [](const httplib::Request&, httplib::Response& res) {
+            res.set_content("", "text/html");
+        });
+        s_server->server().Get("/missing", [](const httplib::Request&, httplib::Response& res) {
+            res.status = 404;
+            res.set_content("gone", "text/plain");
+        });
+        s_server->server().Get("/down", [](const httplib::Request&, httplib::Response& res) {
+            res.status = 503;
+            res.set_content("busy", "text/plain");
+        });
+        s_server->start();
+    }
+    static void TearDownTestSuite()
+    {
+        delete s_server;
+        s_server = nullptr;
+    }
+
+    // Presses the page's button and waits for the check's end.
+    void check()
+    {
+        QObject guard;
+        bool idle = false;
+        QObject::connect(page.checker(), &LinkChecker::idle, &guard, [&] { idle = true; });
+        page.checkButton()->click();
+        ASSERT_TRUE(NetWait::until([&] { return idle; }));
+    }
+
+    static QByteArray address(const char* path)
+    {
+        return QByteArray::fromStdString(s_server->url(path));
+    }
+
+    static TestServer* s_server;
+    LinkCheckPage page{nullptr};
+};
+TestServer* LinkCheckPageTest::s_server = nullptr;
+
+TEST_F(LinkCheckPageTest, StartsWithTheWaitingTextsAndTheDownloaderSettings)
+{
+    EXPECT_EQ(page.urlLabel()->caption(), "About:blank");
+    EXPECT_TRUE(page.urlLabel()->url().isEmpty());
+    EXPECT_EQ(page.label6()->text(), "Wait..");
+    EXPECT_EQ(page.label7()->text(), "Wait ..");
+    EXPECT_EQ(page.checkButton()->text(), "链接检查");
+    TIEDownload* d = page.iedown();
+    EXPECT_EQ(d->timeOut(), 60000);
+    EXPECT_EQ(d->userAgent(), "Mozilla/4.0 (compatible; MSIE 5.0; Win32)");
+    EXPECT_EQ(d->additionalHeader(),
+              QStringList{"Content-Type: application/x-www-form-urlencoded"});
+}
+
+struct OutcomeCase
+{
+    const char* name;
+    const char* address; // a path on the loopback server, or a whole address
+    const char* label6;
+    const char* label7;
+};
+
+class PageOutcome : public LinkCheckPageTest, public ::testing::WithParamInterface<OutcomeCase>
+{
+};
+
+TEST_P(PageOutcome, ShowsTheOutcomeTexts)
+{
+    const OutcomeCase& c = GetParam();
+    const QByteArray target = c.address[0] == '/' ? address(c.address) : QByteArray(c.address);
+    page.setAddress(target);
+    EXPECT_EQ(page.urlLabel()->caption(), QString::fromLatin1(target));
+    check();
+    EXPECT_EQ(page.label6()->text().toStdString(), c.label6);
+    EXPECT_EQ(page.label7()->text().toStdString(), c.label7);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, PageOutcome,
+    ::testing::Values(OutcomeCase{"Ok", "/ok", "Finished...", "OK"},
+                      OutcomeCase{"OkWithoutBody", "/empty", "Finished...", "OK"},
+                      OutcomeCase{"NotFound", "/missing", "Not Found", "Not Found"},
+                      OutcomeCase{"Unavailable", "/down", "Service Unavailable",
+                                  "Service Unavailable"},
+                      OutcomeCase{"UnknownHost", "http://no-such-host.invalid/",
+                                  "The server or proxy was not found.", "Unknown Response"},
+                      OutcomeCase{"Malformed", "http://[bad",
+                                  "A moniker could not be created because of invalid URL syntax.",
+                                  "Unknown Response"}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(LinkCheckPageTest, ACheckBeforeAnySelectionFailsToStart)
+{
+    check();
+    EXPECT_EQ(page.label6()->text(),
+              "A moniker could not be created because of invalid URL syntax.");
+    EXPECT_EQ(page.label7()->text(), "Unknown Response");
+}
+
+TEST_F(LinkCheckPageTest, SelectingAnotherRowResetsTheOutcome)
+{
+    page.setAddress(address("/ok"));
+    check();
+    ASSERT_EQ(page.label7()->text(), "OK");
+    page.setAddress(address("/missing"));
+    page.resetLabels();
+    EXPECT_EQ(page.label6()->text(), "...");
+    EXPECT_EQ(page.label7()->text(), " ...");
+    EXPECT_EQ(page.checker()->label7(), " ...");
+}
+
+// The results page builds its context menu before the information bar that holds the page;
+// N5 there switches the bar to the page and checks.
+TEST(LinkCheckCommands, ContextMenuItemShowsThePageAndChecks)
+{
+    TestServer server;
+    server.server().Get("/ok", [](const httplib::Request&, httplib::Response& res) {
+        res.set_content("fine", "text/html");
+    });
+    server.start();
+
+    QWidget results;
+    auto* menu = new QMenu(&results);
+    menu->addAction(QStringLiteral("检查网址的有效性"))->setObjectName(QStringLiteral("N5"));
+    auto* pagelm = new QTabWidget(&results);
+    pagelm->addTab(new QWidget, QStringLiteral("信息栏"));
+    auto* page = new LinkCheckPage(nullptr, pagelm);
+    pagelm->addTab(page, QStringLiteral("链接检查"));
+    ASSERT_EQ(pagelm->currentIndex(), 0);
+
+    page->setAddress(QByteArray::fromStdString(server.url("/ok")));
+    bool idle = false;
+    QObject::connect(page->checker(), &LinkChecker::idle, [&] { idle = true; });
+    menu->findChild<QAction*>(QStringLiteral("N5"))->trigger();
+    EXPECT_EQ(pagelm->currentIndex(), 1);
+    ASSERT_TRUE(NetWait::until([&] { return idle; }));
+    EXPECT_EQ(page->label6()->text(), "Finished...");
+    EXPECT_EQ(page->label7()->text(), "OK");
+}
+
+} // namespace

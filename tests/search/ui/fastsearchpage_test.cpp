@@ -1,0 +1,528 @@
+#include "app/tform1.h"
+#include "browser/fakewebview.h"
+#include "browser/tabmanager.h"
+#include "browser/ui/browserpage.h"
+#include "common/searchtesting.h"
+#include "common/tempdir.h"
+#include "linkcheck/ui/linkcheckpage.h"
+#include "platform/appdir.h"
+#include "platform/registry.h"
+#include "search/searchworkers.h"
+#include "search/ui/fastsearchpage.h"
+#include "search/ui/linklabel.h"
+#include "search/ui/markup.h"
+#include "search/ui/newspage.h"
+#include "search/ui/resultlistmodel.h"
+#include "search/ui/resultlistview.h"
+#include "search/ui/resultspage.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QClipboard>
+#include <QComboBox>
+#include <QDesktopServices>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
+#include <QMouseEvent>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTabWidget>
+#include <QUrl>
+#include <gtest/gtest.h>
+#include <memory>
+
+using namespace SearchTesting;
+
+// Catches what the pages hand to the system's open action.
+class UrlRecorder : public QObject
+{
+    Q_OBJECT
+  public:
+    QList<QUrl> urls;
+  public slots:
+    void open(const QUrl& url) { urls.append(url); }
+};
+
+namespace {
+
+// A program folder whose engines and news sources all point at a loopback page server.
+class FastSearchUi : public testing::Test
+{
+  protected:
+    void SetUp() override
+    {
+        AppDir::setExeDir(m_dir.dirWithSlash());
+        AppDir::setUserDataDir(m_user.dirWithSlash());
+        Registry::setStorePath(m_user.filePath("registry.ini"));
+        QByteArray definitions;
+        for (const char* section : {"Yahoo", "Sina", "Sohu", "Sohu2", "YahooWeb", "china", "163",
+                                    "Fastyeahnews", "FastSinanews"})
+            definitions += loopbackSection(section, m_pages.base());
+        m_dir.createFile("fastsearch.dat", definitions);
+        for (const char* scheme : {"http", "https", "ftp", "mailto", "file"})
+            QDesktopServices::setUrlHandler(QLatin1String(scheme), &m_opened, "open");
+
+        m_window = std::make_unique<Tform1>(&m_factory);
+        m_window->setAskOnExit(false);
+        PageDialogs dialogs;
+        dialogs.message = [this](QWidget*, const QString& text) { m_messages.append(text); };
+        dialogs.error = [this](QWidget*, const QString& text) { m_errors.append(text); };
+        dialogs.saveFileName = [this](QWidget*, const QString& proposed, const QString&) {
+            m_proposed = proposed;
+            return m_answer;
+        };
+        dialogs.openFileName = [this](QWidget*, const QString&) { return m_answer; };
+        fast()->setDialogs(dialogs);
+        results()->setDialogs(dialogs);
+        news()->setDialogs(dialogs);
+    }
+
+    void TearDown() override
+    {
+        m_window.reset();
+        for (const char* scheme : {"http", "https", "ftp", "mailto", "file"})
+            QDesktopServices::unsetUrlHandler(QLatin1String(scheme));
+        AppDir::setExeDir({});
+        AppDir::setUserDataDir({});
+        Registry::setStorePath({});
+    }
+
+    FastSearchPage* fast() const { return m_window->fastSearchPage(); }
+    ResultsPage* results() const { return m_window->resultsPage(); }
+    NewsPage* news() const { return m_window->newsPage(); }
+    ResultListModel* mainList() const { return results()->model(); }
+    QAction* act(const char* name) const { return m_window->action(QLatin1String(name)); }
+    FakeWebView* currentView() const { return static_cast<FakeWebView*>(m_window->currentView()); }
+
+    // Until every worker has ended and its rows are in the lists.
+    bool waitForWorkers()
+    {
+        return waitUntil([this] {
+            return results()->activeWorkers() == 0 && news()->activeWorkers() == 0 &&
+                   mainList()->queued() == 0 && news()->model()->queued() == 0;
+        });
+    }
+
+    QList<QByteArray> captions(const ResultListModel* model) const
+    {
+        QList<QByteArray> out;
+        for (int i = 0; i < model->rowCount(); ++i)
+            out.append(model->row(i).caption);
+        return out;
+    }
+
+    void search(const QString& typed)
+    {
+        fast()->edit1()->setEditText(typed);
+        fast()->searchButton()->click();
+    }
+
+    void fill(ResultListModel* model, const QList<ResultRow>& rows)
+    {
+        for (const ResultRow& row : rows)
+            model->enqueue(row);
+        model->flush();
+    }
+
+    TestDir m_dir;
+    TestDir m_user;
+    PageServer m_pages;
+    FakeWebViewFactory m_factory;
+    UrlRecorder m_opened;
+    std::unique_ptr<Tform1> m_window;
+    QStringList m_messages;
+    QStringList m_errors;
+    QString m_proposed;
+    QString m_answer;
+};
+
+TEST_F(FastSearchUi, StartState)
+{
+    EXPECT_EQ(fast()->selectedCategory()->objectName(), "websearch");
+    EXPECT_EQ(fast()->categories().size(), 8);
+    EXPECT_EQ(fast()->keywordForm(), KeywordForm::All);
+    EXPECT_TRUE(fast()->edit()->isHidden());
+    ResultListView* listview = results()->view();
+    EXPECT_EQ(listview->rowHeight(), 18);
+    EXPECT_FALSE(listview->detailShown());
+    EXPECT_EQ(listview->columnWidth(1), 230);
+    QStringList headers;
+    for (int i = 0; i < mainList()->columnCount(); ++i)
+        headers.append(mainList()->headerTitle(i));
+    EXPECT_EQ(headers, QStringList({"URL", "Title", "Search", "", "Contents", ":::"}));
+    EXPECT_EQ(results()->urlLabel1()->caption(), "about:blank");
+    EXPECT_EQ(results()->urlLabel1()->url(), "");
+    EXPECT_EQ(results()->pagelm()->tabText(1), "链接检查");
+    EXPECT_EQ(results()->pagelm()->count(), 3);
+    EXPECT_TRUE(results()->pmemu()->findChild<QAction*>("n44")->isChecked());
+    EXPECT_EQ(results()->pmemu()->defaultAction()->objectName(), "n88");
+}
+
+struct FormCase
+{
+    const char* item;
+    const char* typed;
+    const char* converted;
+};
+
+class KeywordForms : public FastSearchUi, public testing::WithParamInterface<FormCase>
+{
+};
+
+TEST_P(KeywordForms, MenuItemShapesTheKeyword)
+{
+    QAction* item = fast()->keywordFormMenu()->findChild<QAction*>(GetParam().item);
+    ASSERT_TRUE(item);
+    item->trigger();
+    int checked = 0;
+    for (QAction* action : fast()->keywordFormMenu()->actions())
+        checked += action->isChecked() ? 1 : 0;
+    EXPECT_EQ(checked, 1);
+    EXPECT_TRUE(item->isChecked());
+
+    search(QString::fromUtf8(GetParam().typed));
+    EXPECT_EQ(fast()->edit()->text(), QString::fromUtf8(GetParam().converted));
+    EXPECT_EQ(fast()->keyword(), QByteArray(GetParam().converted));
+    EXPECT_TRUE(m_messages.isEmpty());
+    EXPECT_TRUE(waitForWorkers());
+}
+
+INSTANTIATE_TEST_SUITE_P(Forms, KeywordForms,
+                         testing::Values(FormCase{"N13", "mp3 download", "mp3+download"},
+                                         FormCase{"N18", "mp3 download", "(mp3+download)"},
+                                         FormCase{"N15", "a  b", "a |  | b"},
+                                         FormCase{"N16", "a b", "a - b"},
+                                         FormCase{"N13", "  ", "++"}));
+
+TEST_F(FastSearchUi, EmptyKeywordShowsTheMessageAndStartsNothing)
+{
+    fast()->edit()->setText("kept");
+    m_window->pageweb()->setCurrentIndex(2);
+    fill(mainList(), {ResultRow{"http://old/", {"old"}}});
+
+    act("TBItem7")->trigger();
+
+    EXPECT_EQ(m_messages, QStringList{"请填写搜索的关键字段"});
+    EXPECT_EQ(m_window->pageweb()->currentWidget(), results());
+    EXPECT_EQ(fast()->edit()->text(), "kept");
+    EXPECT_EQ(mainList()->rowCount(), 1);
+    EXPECT_EQ(m_window->searchWorkers()->running(), 0);
+    EXPECT_TRUE(m_pages.targets().empty());
+}
+
+TEST_F(FastSearchUi, SearchButtonFillsTheListInEngineOrder)
+{
+    m_pages.serve("Yahoo", 3);
+    m_pages.serve("Sina", 2);
+    m_pages.serve("Sohu", 1);
+    m_pages.serve("Sohu2", 2);
+    fill(mainList(), {ResultRow{"http://old/", {"old"}}});
+
+    search("mp3 download");
+    EXPECT_EQ(mainList()->rowCount(), 0); // cleared at once
+    ASSERT_TRUE(waitForWorkers());
+
+    EXPECT_EQ(m_pages.sections(), (std::vector<std::string>{"Yahoo", "Sina", "Sohu", "Sohu2"}));
+    EXPECT_EQ(m_pages.targets().front(), "/Yahoo?q=mp3+download&n=1");
+    EXPECT_EQ(
+        captions(mainList()),
+        (QList<QByteArray>{"http://Yahoo/1", "http://Yahoo/2", "http://Yahoo/3", "http://Sina/1",
+                           "http://Sina/2", "http://Sohu/1", "http://Sohu2/1", "http://Sohu2/2"}));
+    EXPECT_EQ(mainList()->index(2, 1).data().toString(), "T3");
+    EXPECT_EQ(mainList()->index(2, 4).data().toString(), "D3");
+    const QList<Markup::Piece> engine = Markup::parse(mainList()->index(0, 2).data().toString());
+    ASSERT_EQ(engine.size(), 2);
+    EXPECT_EQ(engine[0].image, 1);
+    EXPECT_EQ(engine[1].text, "Yahoo!");
+
+    // Another category, another worker; the list starts again.
+    m_pages.serve("YahooWeb", 1);
+    fast()->categories().at(1)->setChecked(true);
+    act("TBItem7")->trigger();
+    ASSERT_TRUE(waitForWorkers());
+    EXPECT_EQ(captions(mainList()).value(0), "http://YahooWeb/1");
+}
+
+TEST_F(FastSearchUi, NewsMenuFillsTheNewsList)
+{
+    m_pages.serve("Fastyeahnews", 2);
+    m_pages.serve("FastSinanews", 1);
+    act("N3")->trigger();
+    EXPECT_EQ(m_window->pageweb()->currentWidget(), news());
+    ASSERT_TRUE(waitForWorkers());
+    EXPECT_EQ(captions(news()->model()),
+              (QList<QByteArray>{"http://Fastyeahnews/1", "http://Fastyeahnews/2",
+                                 "http://FastSinanews/1"}));
+    EXPECT_EQ(mainList()->rowCount(), 0);
+}
+
+TEST_F(FastSearchUi, OtherPagesStartWorkersIntoTheirLists)
+{
+    m_pages.serve("Fastyeahnews", 1);
+    m_pages.serve("Yahoo", 1);
+    fill(mainList(), {ResultRow{"http://old/", {}}});
+    // The way the auxiliary page reaches it.
+    bool started = true;
+    QMetaObject::invokeMethod(fast(), "startWorker", Q_RETURN_ARG(bool, started),
+                              Q_ARG(QByteArray, "nosuch"), Q_ARG(QByteArray, "kw"));
+    EXPECT_FALSE(started);
+    QMetaObject::invokeMethod(fast(), "startWorker", Q_RETURN_ARG(bool, started),
+                              Q_ARG(QByteArray, "csearcherNew"), Q_ARG(QByteArray, {}));
+    EXPECT_TRUE(started);
+    EXPECT_TRUE(fast()->startWorker("websearch", "typed as is"));
+    ASSERT_TRUE(waitForWorkers());
+    EXPECT_EQ(captions(news()->model()).value(0), "http://Fastyeahnews/1");
+    EXPECT_EQ(captions(mainList()), QList<QByteArray>{"http://Yahoo/1"});
+    EXPECT_EQ(m_window->pageweb()->currentIndex(), 0);
+}
+
+TEST_F(FastSearchUi, SelectionFillsTheInformationBar)
+{
+    fill(mainList(), {ResultRow{"  http://a/x \t", {" Title ", "e", "m", "desc"}},
+                      ResultRow{"http://short/", {}}});
+    LinkCheckPage* check = results()->linkCheckPage();
+    check->label6()->setText("Finished...");
+
+    results()->view()->selectRow(0);
+    EXPECT_EQ(results()->urlLabel1()->caption(), "http://a/x");
+    EXPECT_EQ(results()->urlLabel1()->url(), "http://a/x");
+    EXPECT_EQ(check->urlLabel()->caption(), "http://a/x");
+    EXPECT_EQ(check->urlLabel()->url(), "http://a/x");
+    EXPECT_EQ(results()->label2()->text(), "Title : Title");
+    EXPECT_EQ(results()->memo()->toPlainText(), "Contents : desc\n Title \nURL:   http://a/x \t");
+    EXPECT_EQ(check->label6()->text(), "...");
+    EXPECT_EQ(check->label7()->text(), " ...");
+
+    results()->view()->selectRow(1); // fewer cells than the bar shows
+    EXPECT_EQ(results()->label2()->text(), "Title : ");
+    EXPECT_EQ(results()->memo()->toPlainText(), "Contents : \n\nURL: http://short/");
+}
+
+TEST_F(FastSearchUi, NewsSelectionKeepsBlanks)
+{
+    fill(news()->model(), {ResultRow{"  http://n/1", {" T ", "d", "src"}}});
+    news()->view()->selectRow(0);
+    EXPECT_EQ(news()->urlLabel3()->caption(), "  http://n/1");
+    EXPECT_EQ(news()->urlLabel3()->url(), "  http://n/1");
+    EXPECT_EQ(news()->label25()->text(), "Title :  T ");
+}
+
+TEST_F(FastSearchUi, NothingOpensBeforeASelection)
+{
+    const int navigations = int(currentView()->navigations.size());
+    for (const char* item : {"TBItem19", "defopen2"})
+        act(item)->trigger();
+    for (const char* item : {"MenuItem1", "defopen"})
+        results()->pmemu()->findChild<QAction*>(item)->trigger();
+    for (const char* item : {"MenuItem3", "MenuItem5"})
+        news()->popupMenu2()->findChild<QAction*>(item)->trigger();
+    EXPECT_EQ(m_window->pageweb()->currentIndex(), 0);
+    EXPECT_EQ(currentView()->navigations.size(), navigations);
+    EXPECT_TRUE(m_opened.urls.isEmpty());
+}
+
+TEST_F(FastSearchUi, SelectedResultOpensInTheCurrentTabOrTheDefaultBrowser)
+{
+    fill(mainList(), {ResultRow{" http://a/x ", {"t"}}});
+    fill(news()->model(), {ResultRow{" http://n/1", {"t"}}});
+    results()->view()->selectRow(0);
+    news()->view()->selectRow(0);
+    const int tabs = m_window->tabManager()->count();
+
+    act("TBItem19")->trigger();
+    EXPECT_EQ(m_window->pageweb()->currentWidget(), m_window->browserPage());
+    EXPECT_EQ(currentView()->navigations.last(), "http://a/x");
+    news()->popupMenu2()->findChild<QAction*>("MenuItem3")->trigger();
+    EXPECT_EQ(currentView()->navigations.last(), "http://n/1");
+    EXPECT_EQ(m_window->tabManager()->count(), tabs);
+
+    act("defopen2")->trigger();
+    news()->popupMenu2()->findChild<QAction*>("MenuItem5")->trigger();
+    EXPECT_EQ(m_opened.urls, (QList<QUrl>{QUrl("http://a/x"), QUrl("http://n/1")}));
+}
+
+TEST_F(FastSearchUi, DefaultBrowserRefusesWhatIsNoWebAddress)
+{
+    fill(mainList(), {ResultRow{"file:///etc/passwd", {"t"}}, ResultRow{"C:\\x.exe", {}}});
+    for (int row : {0, 1}) {
+        results()->view()->selectRow(row);
+        act("defopen2")->trigger();
+    }
+    EXPECT_TRUE(m_opened.urls.isEmpty());
+}
+
+TEST_F(FastSearchUi, DetailLinesToggle)
+{
+    ResultListView* listview = results()->view();
+    QAction* n77 = results()->pmemu()->findChild<QAction*>("n77");
+    QAction* n88 = results()->pmemu()->findChild<QAction*>("n88");
+
+    act("showxx")->trigger();
+    EXPECT_TRUE(listview->detailShown());
+    EXPECT_EQ(listview->rowHeight(), 48);
+    EXPECT_TRUE(n77->isChecked());
+    EXPECT_FALSE(n88->isChecked());
+
+    n77->trigger(); // the checked item turns its state off again
+    EXPECT_FALSE(listview->detailShown());
+    EXPECT_EQ(listview->rowHeight(), 18);
+    EXPECT_FALSE(n77->isChecked());
+    EXPECT_TRUE(n88->isChecked());
+
+    n88->trigger();
+    EXPECT_TRUE(listview->detailShown());
+    EXPECT_TRUE(n77->isChecked());
+    EXPECT_FALSE(n88->isChecked());
+}
+
+TEST_F(FastSearchUi, InformationBarToggle)
+{
+    QAction* n44 = results()->pmemu()->findChild<QAction*>("n44");
+    act("TBItem16")->trigger();
+    EXPECT_TRUE(results()->pagelm()->isHidden());
+    EXPECT_FALSE(n44->isChecked());
+    n44->trigger();
+    EXPECT_FALSE(results()->pagelm()->isHidden());
+    EXPECT_TRUE(n44->isChecked());
+}
+
+TEST_F(FastSearchUi, PageTextIsNeverMarkup)
+{
+    const QByteArray title = "<img src=http://x/>";
+    fill(mainList(), {ResultRow{"<b>http://a/</b>", {title, title, title, "<i>d</i>"}}});
+    const QAbstractItemView* listview = results()->view();
+    for (int column : {0, 1, 4})
+        EXPECT_EQ(qobject_cast<const MarkupDelegate*>(
+                      listview->itemDelegateForIndex(mainList()->index(0, column))),
+                  nullptr)
+            << column;
+    EXPECT_NE(qobject_cast<const MarkupDelegate*>(
+                  listview->itemDelegateForIndex(mainList()->index(0, 2))),
+              nullptr);
+    // Even in the engine column a foreign tag stays text.
+    const QList<Markup::Piece> engine = Markup::parse(mainList()->index(0, 2).data().toString());
+    ASSERT_EQ(engine.size(), 1);
+    EXPECT_EQ(engine[0].text, QString::fromLatin1(title));
+
+    results()->view()->selectRow(0);
+    EXPECT_EQ(results()->label2()->textFormat(), Qt::PlainText);
+    EXPECT_EQ(results()->label2()->text(), "Title : <img src=http://x/>");
+    EXPECT_EQ(results()->urlLabel1()->textFormat(), Qt::PlainText);
+
+    results()->resize(800, 400);
+    act("showxx")->trigger();
+    EXPECT_FALSE(results()->grab().isNull()); // paints without fetching anything
+    EXPECT_TRUE(m_pages.targets().empty());
+}
+
+void click(QWidget* widget, const QPoint& pos)
+{
+    QMouseEvent press(QEvent::MouseButtonPress, pos, widget->mapToGlobal(pos), Qt::LeftButton,
+                      Qt::LeftButton, Qt::NoModifier);
+    QMouseEvent release(QEvent::MouseButtonRelease, pos, widget->mapToGlobal(pos), Qt::LeftButton,
+                        Qt::NoButton, Qt::NoModifier);
+    QApplication::sendEvent(widget, &press);
+    QApplication::sendEvent(widget, &release);
+}
+
+TEST_F(FastSearchUi, LinkLabelOpensItsAddressOrCaptionAndCopies)
+{
+    LinkLabel label("http://caption/");
+    label.resize(200, 20);
+    click(&label, {5, 5});
+    label.setUrl("http://address/");
+    click(&label, {5, 5});
+    label.setUrl("file:///etc/passwd");
+    click(&label, {5, 5});
+    EXPECT_EQ(m_opened.urls, (QList<QUrl>{QUrl("http://caption/"), QUrl("http://address/")}));
+    label.copyCaption();
+    EXPECT_EQ(QApplication::clipboard()->text(), "http://caption/");
+}
+
+TEST_F(FastSearchUi, EngineLinkOpensItsHomePage)
+{
+    const QByteArray engine = "<IMG src=\"idx:1\"><a href=\"http://home.example/\">"
+                              "<FONT color=\"clgreen\">Example</FONT></a>";
+    fill(mainList(), {ResultRow{"http://a/", {"t", engine, "."}}});
+    m_window->resize(1000, 600);
+    m_window->show();
+    ResultListView* listview = results()->view();
+    const QRect cell = listview->visualRect(mainList()->index(0, 2));
+    click(listview->viewport(), cell.topLeft() + QPoint(2, 9)); // the picture: no link
+    EXPECT_TRUE(m_opened.urls.isEmpty());
+    click(listview->viewport(), cell.topLeft() + QPoint(30, 9));
+    EXPECT_EQ(m_opened.urls, QList<QUrl>{QUrl("http://home.example/")});
+}
+
+TEST_F(FastSearchUi, AppearanceFromTheSettingsReachesTheList)
+{
+    ListAppearance look = m_window->listAppearance();
+    look.urlColor = QColor(1, 2, 3);
+    look.font.setPointSize(14);
+    look.detailColor = QColor(4, 5, 6);
+    m_window->setListAppearance(look);
+    EXPECT_EQ(results()->view()->detailColor(), QColor(4, 5, 6));
+    fill(mainList(), {ResultRow{"http://a/", {}}});
+    EXPECT_EQ(mainList()->index(0, 0).data(Qt::ForegroundRole).value<QColor>(), QColor(1, 2, 3));
+    EXPECT_EQ(results()->view()->font().pointSize(), 14);
+}
+
+TEST_F(FastSearchUi, SaveProposesTheKeywordAndAppendsKvx)
+{
+    fast()->edit1()->setEditText("mp3");
+    fill(mainList(), {ResultRow{"http://a/", {"t", "e", "m", "B"}}});
+    m_answer = m_dir.filePath("saved");
+    act("TBItem2")->trigger();
+    EXPECT_EQ(m_proposed, "mp3");
+    EXPECT_EQ(m_dir.readFile("saved.KVX"), "http://a/,t,e,m,B\r\n");
+
+    m_answer = m_dir.filePath("menu.KVX");
+    act("FastSearch2")->trigger();
+    EXPECT_TRUE(QFile::exists(m_dir.filePath("menu.KVX.KVX")));
+
+    m_answer.clear(); // cancelled
+    act("TBItem2")->trigger();
+    EXPECT_TRUE(m_errors.isEmpty());
+}
+
+TEST_F(FastSearchUi, FailedSaveReportsAndLosesNothing)
+{
+    m_dir.createFile("plain", "a file, not a folder");
+    m_dir.createFile("taken.KVX/inside", "a folder where the record file would go");
+    fill(mainList(), {ResultRow{"http://a/", {"t"}}});
+    for (const char* name : {"plain/sub", "taken"}) {
+        m_answer = m_dir.filePath(name);
+        act("TBItem2")->trigger();
+    }
+    EXPECT_EQ(m_errors.size(), 2);
+    EXPECT_EQ(m_dir.readFile("taken.KVX/inside"), "a folder where the record file would go");
+    EXPECT_EQ(mainList()->rowCount(), 1);
+}
+
+TEST_F(FastSearchUi, OpenAppendsRecordsAndReportsUnreadableFiles)
+{
+    m_dir.createFile("r.KVX", "http://a/,t,e,m,d\r\nhttp://b/,t2,e,m,d,x,y\r\n");
+    fill(mainList(), {ResultRow{"http://first/", {}}});
+    m_answer = m_dir.filePath("r.KVX");
+    act("TBItem6")->trigger();
+    act("FastSearch1")->trigger();
+    EXPECT_EQ(captions(mainList()), (QList<QByteArray>{"http://first/", "http://a/", "http://b/",
+                                                       "http://a/", "http://b/"}));
+    EXPECT_EQ(mainList()->columnCount(), 7); // an untitled column for the extra field
+    EXPECT_EQ(mainList()->index(2, 6).data().toString(), "y");
+
+    m_answer = m_dir.filePath("missing.KVX");
+    act("TBItem6")->trigger();
+    EXPECT_EQ(m_errors, QStringList{"File cannot be opened"});
+    EXPECT_EQ(mainList()->rowCount(), 5);
+
+    m_answer.clear();
+    act("TBItem6")->trigger();
+    EXPECT_EQ(mainList()->rowCount(), 5);
+}
+
+} // namespace
+
+#include "fastsearchpage_test.moc"

@@ -1,0 +1,400 @@
+#include "app/tform1.h"
+#include "browser/fakewebview.h"
+#include "browser/ui/enginewebview.h"
+#include "common/netwait.h"
+#include "common/tempdir.h"
+#include "common/testserver.h"
+#include "platform/appdir.h"
+#include "platform/registry.h"
+#include "spider/thtscan.h"
+#include "spider/ui/imageresultspage.h"
+#include "spider/ui/imagespider.h"
+#include "spider/ui/picturesaver.h"
+#include "spider/ui/spiderpage.h"
+
+#include <QFile>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPushButton>
+#include <QSpinBox>
+#include <QTreeWidget>
+#include <atomic>
+#include <gtest/gtest.h>
+#include <memory>
+
+namespace {
+
+using ImageSpider::LinkRow;
+
+const std::string Picture("GIF89a\x01\x00\x01\x00\x00\xff\x00,\x00\x00\x00\x00", 17);
+
+// The image spider pages of a main window, with a small site on the loopback.
+class SpiderPagesTest : public ::testing::Test
+{
+  protected:
+    void SetUp() override
+    {
+        AppDir::setExeDir(m_dir.dirWithSlash());
+        AppDir::setUserDataDir(m_userData.dirWithSlash());
+        Registry::setStorePath(m_userData.filePath("registry.ini"));
+        m_window = std::make_unique<Tform1>(&m_factory);
+        m_window->setAskOnExit(false);
+        spider = m_window->spiderPage();
+        results = m_window->imageResultsPage();
+        scan = spider->httpScan1();
+        scan->setFileOfResults(m_dir.filePath("results.txt"));
+        scan->setTimerInterval(20);
+        spider->setMessageFunction([this](const QString& text) { messages.append(text); });
+        results->setMessageFunction([this](const QString& text) { messages.append(text); });
+        results->setViewFactory(&m_factory);
+
+        auto& s = m_server.server();
+        s.Get("/", [](const httplib::Request&, httplib::Response& res) {
+            res.set_content("<html><body><img src=\"pics/a.gif\"> <a href='b.jpg'>b</a>\n"
+                            "<a href=\"page2.htm\">two</a> <img src=c.png>\n"
+                            "<a href=\"mailto:web@example.cn?subject=hi\">mail</a></body></html>",
+                            "text/html");
+        });
+        s.Get("/page2.htm", [](const httplib::Request&, httplib::Response& res) {
+            res.set_content("<html><body><img src=\"d.bmp\"><a href=\"/\">home</a>"
+                            "<img src=\"/pics/a.gif\"></body></html>",
+                            "text/html");
+        });
+        s.Get("/pics/a.gif", [](const httplib::Request&, httplib::Response& res) {
+            res.set_content(Picture, "image/gif");
+        });
+        s.Get("/slow.htm", [this](const httplib::Request&, httplib::Response& res) {
+            NetWait::until([this] { return m_release.load(); }, 10000);
+            res.set_content("<html></html>", "text/html");
+        });
+        m_server.start();
+    }
+    void TearDown() override
+    {
+        m_release = true;
+        m_window.reset();
+        m_server.stop();
+        AppDir::setExeDir({});
+        AppDir::setUserDataDir({});
+        Registry::setStorePath({});
+    }
+
+    QString url(const std::string& path) const
+    {
+        return QString::fromStdString(m_server.url(path));
+    }
+    QString status() const { return m_window->statusText(1); }
+
+    // Presses "搜 索" on the address and waits for the scan's end.
+    bool scanTo(const QString& address)
+    {
+        bool ended = false;
+        auto c = QObject::connect(scan, &THttpScan::OnWorking, [&](QObject*, bool on) {
+            if (!on)
+                ended = true;
+        });
+        spider->fedit1()->setText(address);
+        spider->fsButton2()->click();
+        const bool ok = scan->isRunning() && NetWait::until([&] { return ended; }, 20000);
+        QObject::disconnect(c);
+        return ok;
+    }
+
+    QList<LinkRow> rows() const
+    {
+        QList<LinkRow> list;
+        QTreeWidget* view = results->listview4();
+        for (int i = 0; i < view->topLevelItemCount(); ++i)
+            list.append({view->topLevelItem(i)->text(0), view->topLevelItem(i)->text(1)});
+        return list;
+    }
+    QStringList typeLines() const
+    {
+        QStringList lines;
+        for (int i = 0; i < spider->listBox1()->count(); ++i)
+            lines.append(spider->listBox1()->item(i)->text());
+        return lines;
+    }
+    QByteArray resultsFile() const { return m_dir.readFile("results.txt"); }
+    FakeWebView* preview() { return static_cast<FakeWebView*>(results->web2()); }
+    void addType(const QString& text)
+    {
+        spider->fedit2()->setText(text);
+        spider->addlist()->click();
+    }
+
+    TestDir m_dir;
+    TestDir m_userData;
+    FakeWebViewFactory m_factory;
+    TestServer m_server;
+    std::atomic<bool> m_release{false};
+    std::unique_ptr<Tform1> m_window;
+    SpiderPage* spider = nullptr;
+    ImageResultsPage* results = nullptr;
+    THttpScan* scan = nullptr;
+    QStringList messages;
+};
+
+TEST_F(SpiderPagesTest, ControlsStartAsShipped)
+{
+    EXPECT_EQ(spider->fedit1()->text(), "http://[搜索网站的网址]");
+    EXPECT_EQ(typeLines(), (QStringList{"gif", "jpg", "bmp"}));
+    EXPECT_EQ(spider->editint1()->value(), 3);
+    EXPECT_EQ(spider->editint1()->minimum(), 3);
+    EXPECT_EQ(spider->editint1()->maximum(), 30);
+    EXPECT_EQ(spider->editint2()->value(), 2);
+    EXPECT_EQ(spider->editint2()->minimum(), 2);
+    EXPECT_EQ(spider->editint2()->maximum(), 10);
+    EXPECT_EQ(spider->fsButton2()->text(), "搜 索");
+    EXPECT_EQ(spider->flatSpeedButton4()->text(), "停 止");
+    EXPECT_EQ(results->listview4()->headerItem()->text(1), "网址(URL)");
+    EXPECT_EQ(results->url2()->text(), "现在无搜寻记录");
+    EXPECT_EQ(results->flatSpeedButton7()->text(), "保存图片");
+
+    EXPECT_TRUE(scan->typeFilterEnabled());
+    EXPECT_EQ(scan->depthSearchLevel(), 3);
+    EXPECT_EQ(scan->concurrentDownloads(), 6);
+    EXPECT_EQ(scan->timeOut(), 300);
+    EXPECT_EQ(scan->retries(), 3);
+    EXPECT_EQ(scan->maxQueueSize(), 5000);
+    EXPECT_FALSE(scan->seekRobotsTxt());
+    EXPECT_FALSE(results->hasWeb2()); // no engine until a preview is wanted
+}
+
+TEST_F(SpiderPagesTest, ScanListsWantedLinksInOrderAndEveryLinkReachesTheFile)
+{
+    spider->editint1()->setValue(5);
+    spider->editint2()->setValue(4);
+    ASSERT_TRUE(scanTo(url("/")));
+    EXPECT_EQ(status(), "正在进行图片搜索...");
+    EXPECT_EQ(spider->fedit1()->text(), url("/"));
+    EXPECT_TRUE(spider->fsButton2()->isEnabled());
+    EXPECT_EQ(scan->depthSearchLevel(), 5);
+    EXPECT_EQ(scan->concurrentDownloads(), 4);
+    EXPECT_EQ(rows(), (QList<LinkRow>{{"gif  ", url("/pics/a.gif")},
+                                      {"jpg  ", url("/b.jpg")},
+                                      {"bmp  ", url("/d.bmp")}}));
+    const QByteArray file = resultsFile();
+    for (const char* line : {"\"htm\";\"", "\"png\";\"", "\"mail\";\"web@example.cn\""})
+        EXPECT_TRUE(file.contains(line)) << line;
+    EXPECT_TRUE(messages.isEmpty()) << messages.join('\n').toStdString();
+
+    // A new scan starts from an empty list.
+    ASSERT_TRUE(scanTo(url("/")));
+    EXPECT_EQ(rows().size(), 3);
+}
+
+TEST_F(SpiderPagesTest, TypeListEditsDecideWhatIsListed)
+{
+    spider->flatSpeedButton6()->click();
+    EXPECT_TRUE(typeLines().isEmpty());
+    ASSERT_TRUE(scanTo(url("/")));
+    EXPECT_TRUE(rows().isEmpty()); // filter on, nothing wanted
+    EXPECT_TRUE(resultsFile().contains("a.gif"));
+
+    addType("PNG");
+    addType("mail");
+    addType("Mail");
+    addType("htm");
+    EXPECT_EQ(typeLines(), (QStringList{"PNG", "不能添加此类型", "不能添加此类型", "htm"}));
+    ASSERT_TRUE(scanTo(url("/")));
+    EXPECT_EQ(rows(), (QList<LinkRow>{{"htm  ", url("/page2.htm")}, {"png  ", url("/c.png")}}));
+}
+
+struct RefusedCase
+{
+    const char* label;
+    const char* address;
+};
+
+void PrintTo(const RefusedCase& c, std::ostream* os)
+{
+    *os << c.label;
+}
+
+class RefusedStart : public SpiderPagesTest, public ::testing::WithParamInterface<RefusedCase>
+{
+};
+
+TEST_P(RefusedStart, AsksForAnAddressAndLeavesEverything)
+{
+    results->listview4()->addTopLevelItem(new QTreeWidgetItem({"gif  ", "http://x/a.gif"}));
+    m_window->setStatusText(1, "before");
+    spider->fedit1()->setText(QString::fromUtf8(GetParam().address));
+    spider->fsButton2()->click();
+    EXPECT_EQ(messages, QStringList{"请填写搜索的关键字段"});
+    EXPECT_FALSE(scan->isRunning());
+    EXPECT_EQ(status(), "before");
+    EXPECT_EQ(rows().size(), 1);
+}
+
+// The address box's first text is a hint, not an address.
+INSTANTIATE_TEST_SUITE_P(Addresses, RefusedStart,
+                         ::testing::Values(RefusedCase{"empty", ""},
+                                           RefusedCase{"scheme", "http://"},
+                                           RefusedCase{"hint", "http://[搜索网站的网址]"}));
+
+TEST_F(SpiderPagesTest, FailedStartShowsTheSpidersMessage)
+{
+    scan->setFileOfResults(m_dir.filePath("missing/results.txt"));
+    spider->fedit1()->setText(url("/"));
+    spider->fsButton2()->click();
+    ASSERT_EQ(messages.size(), 1);
+    EXPECT_TRUE(messages[0].startsWith("unable to create file: ")) << messages[0].toStdString();
+    EXPECT_FALSE(scan->isRunning());
+    EXPECT_TRUE(rows().isEmpty());
+    EXPECT_TRUE(spider->fsButton2()->isEnabled());
+}
+
+TEST_F(SpiderPagesTest, StopEndsARunningScanAndIsQuietWhenIdle)
+{
+    spider->flatSpeedButton4()->click();
+    EXPECT_EQ(status(), "");
+
+    bool ended = false;
+    QObject::connect(scan, &THttpScan::OnWorking, [&](QObject*, bool on) { ended = !on; });
+    spider->fedit1()->setText(url("/slow.htm"));
+    spider->fsButton2()->click();
+    ASSERT_TRUE(scan->isRunning());
+    EXPECT_EQ(status(), "正在进行图片搜索...");
+    spider->flatSpeedButton4()->click();
+    EXPECT_EQ(status(), "图片搜索停止...");
+    EXPECT_TRUE(NetWait::until([&] { return ended; }, 10000));
+    EXPECT_FALSE(scan->isRunning());
+}
+
+TEST_F(SpiderPagesTest, SelectingARowShowsItAndPreviewsIt)
+{
+    ASSERT_TRUE(scanTo(url("/")));
+    QTreeWidget* list = results->listview4();
+    list->setCurrentItem(list->topLevelItem(1));
+    EXPECT_EQ(results->la14()->text(), "类型名称:jpg  ");
+    EXPECT_EQ(results->url2()->text(), url("/b.jpg"));
+    EXPECT_EQ(preview()->navigations, QStringList{url("/b.jpg")});
+
+    // Taking a row out of a multiple selection previews nothing new.
+    list->topLevelItem(2)->setSelected(true);
+    EXPECT_EQ(preview()->navigations.size(), 2);
+    list->topLevelItem(2)->setSelected(false);
+    EXPECT_EQ(preview()->navigations.size(), 2);
+    EXPECT_EQ(results->url2()->text(), url("/d.bmp"));
+}
+
+TEST_F(SpiderPagesTest, SaveWritesThePreviewedPicture)
+{
+    ASSERT_TRUE(scanTo(url("/")));
+    QString offered;
+    const QString target = m_dir.filePath("saved.gif");
+    results->setFileNameFunction([&](const QString& suggested) {
+        offered = suggested;
+        return target;
+    });
+    results->listview4()->setCurrentItem(results->listview4()->topLevelItem(0));
+    bool saved = false;
+    QObject::connect(results->saver(), &PictureSaver::saved, [&] { saved = true; });
+    results->flatSpeedButton7()->click();
+    ASSERT_TRUE(NetWait::until([&] { return saved; }));
+    EXPECT_EQ(offered, "a.gif");
+    EXPECT_EQ(m_dir.readFile("saved.gif"), QByteArray::fromStdString(Picture));
+    EXPECT_TRUE(status().startsWith("图片已保存: ")) << status().toStdString();
+    EXPECT_TRUE(messages.isEmpty());
+}
+
+TEST_F(SpiderPagesTest, FailedSaveTellsAndKeepsTheOldFile)
+{
+    m_dir.createFile("old.jpg", "old picture");
+    results->setFileNameFunction([&](const QString&) { return m_dir.filePath("old.jpg"); });
+    ASSERT_TRUE(scanTo(url("/")));
+    results->listview4()->setCurrentItem(results->listview4()->topLevelItem(1)); // 404
+    results->flatSpeedButton7()->click();
+    ASSERT_TRUE(NetWait::until([&] { return !messages.isEmpty(); }));
+    EXPECT_TRUE(messages[0].startsWith("保存图片失败: " + url("/b.jpg")))
+        << messages[0].toStdString();
+    EXPECT_EQ(m_dir.readFile("old.jpg"), "old picture");
+}
+
+TEST_F(SpiderPagesTest, SaveWithoutPreviewOrWithCancelledDialogWritesNothing)
+{
+    int asked = 0;
+    results->setFileNameFunction([&](const QString&) {
+        ++asked;
+        return QString();
+    });
+    results->flatSpeedButton7()->click();
+    EXPECT_EQ(messages, QStringList{"您现在还没有使用,所以没有内容可以保存"});
+    EXPECT_EQ(asked, 0);
+
+    results->listview4()->addTopLevelItem(new QTreeWidgetItem({"gif  ", url("/pics/a.gif")}));
+    results->listview4()->setCurrentItem(results->listview4()->topLevelItem(0));
+    results->flatSpeedButton7()->click();
+    EXPECT_EQ(asked, 1);
+    EXPECT_EQ(results->saver()->runningCount(), 0);
+    EXPECT_EQ(messages.size(), 1);
+}
+
+TEST_F(SpiderPagesTest, PreviewShowsThePictureInTheWebEngine)
+{
+    EngineWebViewFactory engine;
+    results->setViewFactory(&engine);
+    m_window->resize(900, 700);
+    m_window->pageweb()->setCurrentWidget(results);
+    m_window->show();
+    results->listview4()->addTopLevelItem(new QTreeWidgetItem({"gif  ", url("/pics/a.gif")}));
+    results->listview4()->setCurrentItem(results->listview4()->topLevelItem(0));
+    WebView* view = results->web2();
+    ASSERT_NE(dynamic_cast<EngineWebView*>(view), nullptr);
+    bool loaded = false;
+    QObject::connect(view, &WebView::documentComplete, [&] { loaded = true; });
+    ASSERT_TRUE(NetWait::until([&] { return loaded; }, 30000));
+    EXPECT_EQ(view->locationUrl(), url("/pics/a.gif"));
+    EXPECT_TRUE(view->widget()->isVisible());
+}
+
+struct TypeLineCase
+{
+    const char* typed;
+    const char* line;
+};
+
+void PrintTo(const TypeLineCase& c, std::ostream* os)
+{
+    *os << '"' << c.typed << '"';
+}
+
+class TypeLine : public ::testing::TestWithParam<TypeLineCase>
+{
+};
+
+TEST_P(TypeLine, MailIsRefusedInAnyCase)
+{
+    EXPECT_EQ(ImageSpider::typeLineFor(QString::fromUtf8(GetParam().typed)),
+              QString::fromUtf8(GetParam().line));
+}
+
+INSTANTIATE_TEST_SUITE_P(Typed, TypeLine,
+                         ::testing::Values(TypeLineCase{"mail", "不能添加此类型"},
+                                           TypeLineCase{"MAIL", "不能添加此类型"},
+                                           TypeLineCase{" mail ", "不能添加此类型"},
+                                           TypeLineCase{"mails", "mails"},
+                                           TypeLineCase{"png", "png"}, TypeLineCase{"", ""}));
+
+TEST(ImageSpiderRows, CaptionIsTheTypeInFourColumnsAndABlank)
+{
+    TLinkFound link;
+    link.urlFound = "http://h/x.theme";
+    for (const auto& [type, caption] :
+         {std::pair{"gif", "gif  "}, {"jpeg", "jpeg "}, {"theme", "theme "}, {"z", "z    "}}) {
+        link.typeLink = type;
+        EXPECT_EQ(ImageSpider::linkRow(link), (LinkRow{caption, "http://h/x.theme"}));
+    }
+}
+
+TEST(ImageSpiderRows, SuggestedFileNameIsTheLastPathSegment)
+{
+    EXPECT_EQ(ImageSpider::suggestedFileName("http://h/a/b.gif?x=1#y"), "b.gif");
+    EXPECT_EQ(ImageSpider::suggestedFileName("http://h/a/"), "picture");
+    EXPECT_EQ(ImageSpider::suggestedFileName("http://h"), "picture");
+}
+
+} // namespace

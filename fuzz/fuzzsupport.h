@@ -14,12 +14,12 @@
 namespace Fuzz {
 
 // A broken promise of the code under test; libFuzzer reports the abort with the input.
-#define FUZZ_CHECK(cond)                                                                         \
-    do {                                                                                         \
-        if (!(cond)) {                                                                           \
-            std::fprintf(stderr, "check failed: %s (%s:%d)\n", #cond, __FILE__, __LINE__);       \
-            std::abort();                                                                        \
-        }                                                                                        \
+#define FUZZ_CHECK(cond)                                                                           \
+    do {                                                                                           \
+        if (!(cond)) {                                                                             \
+            std::fprintf(stderr, "check failed: %s (%s:%d)\n", #cond, __FILE__, __LINE__);         \
+            std::abort();                                                                          \
+        }                                                                                          \
     } while (0)
 
 inline QByteArray bytes(const std::string& s)
@@ -41,8 +41,8 @@ inline QByteArray takeRest(FuzzedDataProvider& fdp)
 // on every input, and the atomic writes flush them to disk.
 inline QString scratchFile(const char* name)
 {
-    const QString dir = QDir(QStringLiteral("/dev/shm")).exists() ? QStringLiteral("/dev/shm")
-                                                                   : QDir::tempPath();
+    const QString dir =
+        QDir(QStringLiteral("/dev/shm")).exists() ? QStringLiteral("/dev/shm") : QDir::tempPath();
     return dir + QStringLiteral("/vantorin-fuzz-%1-%2").arg(::getpid()).arg(QLatin1String(name));
 }
 

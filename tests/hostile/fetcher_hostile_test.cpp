@@ -28,9 +28,7 @@ TEST_P(FetcherHostile, ScanGoesOnAndEnds)
 {
     const FetchCase param = GetParam();
     NetWait::ensureApp();
-    auto hostile = Hostile::server(param.which);
-    auto good = Hostile::goodServer();
-    const qint64 memoryBefore = Hostile::residentBytes();
+    const Hostile::Scene scene(param.which);
 
     TMFDwnld fetcher;
     fetcher.setTimeOutMs(1500);
@@ -42,8 +40,8 @@ TEST_P(FetcherHostile, ScanGoesOnAndEnds)
                      [&](const TFetchedPage& page) { pages[page.url.url()] = page.body.size(); });
     QObject::connect(&fetcher, &TMFDwnld::error,
                      [&](const TScanError& error) { errors.append(error); });
-    const QByteArray hostileUrl = QByteArray::fromStdString(hostile->url("/h.htm"));
-    const QByteArray goodUrl = QByteArray::fromStdString(good->url("/g.htm"));
+    const QByteArray hostileUrl = QByteArray::fromStdString(scene.hostile->url("/h.htm"));
+    const QByteArray goodUrl = QByteArray::fromStdString(scene.good->url("/g.htm"));
     ASSERT_TRUE(fetcher.queue(hostileUrl, {}, 1, 0, 32));
     ASSERT_TRUE(fetcher.queue(goodUrl, {}, 1, 0, 32));
 
@@ -81,22 +79,21 @@ TEST_P(FetcherHostile, ScanGoesOnAndEnds)
         EXPECT_GE(pages.value(hostileUrl, -1), 1);
         break;
     }
-    EXPECT_LT(Hostile::residentBytes() - memoryBefore, Hostile::MemoryAllowance);
+    scene.expectBoundedMemory();
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Cases, FetcherHostile,
-    ::testing::Values(FetchCase{Case::Silent, Expect::TimeOut},
-                      FetchCase{Case::Trickle, Expect::TimeOut},
-                      FetchCase{Case::EndlessBody, Expect::Page},
-                      FetchCase{Case::ShortOfAnnounced, Expect::Error},
-                      FetchCase{Case::BadStatusLine, Expect::Error},
-                      FetchCase{Case::BadHeaders, Expect::Error},
-                      FetchCase{Case::ManyHeaders, Expect::Page},
-                      FetchCase{Case::RedirectLoop, Expect::Error},
-                      FetchCase{Case::RedirectToFile, Expect::Error},
-                      FetchCase{Case::BadChunked, Expect::Error},
-                      FetchCase{Case::ResetMidBody, Expect::Error}),
-    Hostile::CaseName());
+INSTANTIATE_TEST_SUITE_P(Cases, FetcherHostile,
+                         ::testing::Values(FetchCase{Case::Silent, Expect::TimeOut},
+                                           FetchCase{Case::Trickle, Expect::TimeOut},
+                                           FetchCase{Case::EndlessBody, Expect::Page},
+                                           FetchCase{Case::ShortOfAnnounced, Expect::Error},
+                                           FetchCase{Case::BadStatusLine, Expect::Error},
+                                           FetchCase{Case::BadHeaders, Expect::Error},
+                                           FetchCase{Case::ManyHeaders, Expect::Page},
+                                           FetchCase{Case::RedirectLoop, Expect::Error},
+                                           FetchCase{Case::RedirectToFile, Expect::Error},
+                                           FetchCase{Case::BadChunked, Expect::Error},
+                                           FetchCase{Case::ResetMidBody, Expect::Error}),
+                         Hostile::CaseName());
 
 } // namespace

@@ -3,10 +3,10 @@
 #include "common/netserver.h"
 
 #include <QByteArray>
-#include <gtest/gtest.h>
 #include <chrono>
 #include <fstream>
 #include <functional>
+#include <gtest/gtest.h>
 #include <memory>
 #include <string>
 #include <thread>
@@ -16,32 +16,32 @@
 namespace Hostile {
 
 enum class Case {
-    Silent,          // accepts, reads the request, never answers
-    Trickle,         // headers, then one body byte a second, without end
-    EndlessBody,     // 200 without a length, then body blocks until the client gives up
-    ShortOfAnnounced,// announces 1 GB, sends 100 bytes, closes
-    BadStatusLine,   // a status line that is no HTTP
-    BadHeaders,      // a header line without a colon, a NUL, a negative length
-    ManyHeaders,     // 10 000 header lines
-    RedirectLoop,    // every request redirected to itself
-    RedirectToFile,  // a redirect to a file: address
-    BadChunked,      // chunked encoding with a chunk size that is no number
-    ResetMidBody,    // half the announced body, then a TCP reset
+    Silent,           // accepts, reads the request, never answers
+    Trickle,          // headers, then one body byte a second, without end
+    EndlessBody,      // 200 without a length, then body blocks until the client gives up
+    ShortOfAnnounced, // announces 1 GB, sends 100 bytes, closes
+    BadStatusLine,    // a status line that is no HTTP
+    BadHeaders,       // a header line without a colon, a NUL, a negative length
+    ManyHeaders,      // 10 000 header lines
+    RedirectLoop,     // every request redirected to itself
+    RedirectToFile,   // a redirect to a file: address
+    BadChunked,       // chunked encoding with a chunk size that is no number
+    ResetMidBody,     // half the announced body, then a TCP reset
 };
 
 inline const char* name(Case c)
 {
-    static const char* const names[] = {"Silent",        "Trickle",          "EndlessBody",
+    static const char* const names[] = {"Silent",           "Trickle",       "EndlessBody",
                                         "ShortOfAnnounced", "BadStatusLine", "BadHeaders",
-                                        "ManyHeaders",   "RedirectLoop",     "RedirectToFile",
-                                        "BadChunked",    "ResetMidBody"};
+                                        "ManyHeaders",      "RedirectLoop",  "RedirectToFile",
+                                        "BadChunked",       "ResetMidBody"};
     return names[int(c)];
 }
 
-constexpr Case AllCases[] = {Case::Silent,         Case::Trickle,        Case::EndlessBody,
+constexpr Case AllCases[] = {Case::Silent,           Case::Trickle,       Case::EndlessBody,
                              Case::ShortOfAnnounced, Case::BadStatusLine, Case::BadHeaders,
-                             Case::ManyHeaders,    Case::RedirectLoop,   Case::RedirectToFile,
-                             Case::BadChunked,     Case::ResetMidBody};
+                             Case::ManyHeaders,      Case::RedirectLoop,  Case::RedirectToFile,
+                             Case::BadChunked,       Case::ResetMidBody};
 
 inline void serve(Case c, RawServer& s, int fd, const std::string& head)
 {
@@ -158,6 +158,21 @@ inline qint64 residentBytes()
 
 // How much the resident memory may grow over one case: the clients hold at most a few MiB.
 constexpr qint64 MemoryAllowance = 64LL * 1024 * 1024;
+
+// One case's servers, the hostile one and a sound one for the requests that must go on
+// meanwhile, and the resident memory before the case.
+struct Scene
+{
+    explicit Scene(Case c, const std::string& goodBody = "good page")
+        : hostile(server(c)), good(goodServer(goodBody)), memoryBefore(residentBytes())
+    {
+    }
+    void expectBoundedMemory() const { EXPECT_LT(residentBytes() - memoryBefore, MemoryAllowance); }
+
+    std::unique_ptr<RawServer> hostile;
+    std::unique_ptr<RawServer> good;
+    qint64 memoryBefore;
+};
 
 struct CaseName
 {

@@ -32,23 +32,22 @@ class HttpClientHostile : public ::testing::TestWithParam<HttpCase>
 TEST_P(HttpClientHostile, EndsWithoutHarm)
 {
     const HttpCase param = GetParam();
-    auto hostile = Hostile::server(param.which);
-    auto good = Hostile::goodServer();
+    const Hostile::Scene scene(param.which);
     HttpClient client(QStringLiteral("IdHTTP1"), true, true);
     client.setMaxBodySize(1 << 20);
-    const qint64 memoryBefore = Hostile::residentBytes();
 
     std::atomic<bool> cancel{false};
     auto hostileGet = std::async(std::launch::async, [&]() -> std::string {
         try {
-            const QByteArray body = client.get(QByteArray::fromStdString(hostile->url("/h")), &cancel);
+            const QByteArray body =
+                client.get(QByteArray::fromStdString(scene.hostile->url("/h")), &cancel);
             return "body:" + body.left(20).toStdString();
         } catch (const HttpError& e) {
             return std::string("error:") + e.what();
         }
     });
     // The same instance serves another worker while the hostile get hangs or fails.
-    EXPECT_EQ(client.get(QByteArray::fromStdString(good->url("/g"))), "good page");
+    EXPECT_EQ(client.get(QByteArray::fromStdString(scene.good->url("/g"))), "good page");
 
     std::string outcome;
     {
@@ -68,22 +67,21 @@ TEST_P(HttpClientHostile, EndsWithoutHarm)
         EXPECT_FALSE(cancel.load()) << outcome;
         break;
     }
-    EXPECT_LT(Hostile::residentBytes() - memoryBefore, Hostile::MemoryAllowance);
+    scene.expectBoundedMemory();
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Cases, HttpClientHostile,
-    ::testing::Values(HttpCase{Case::Silent, Expect::Cancelled},
-                      HttpCase{Case::Trickle, Expect::Cancelled},
-                      HttpCase{Case::EndlessBody, Expect::Error},
-                      HttpCase{Case::ShortOfAnnounced, Expect::Error},
-                      HttpCase{Case::BadStatusLine, Expect::Error},
-                      HttpCase{Case::BadHeaders, Expect::ErrorOrBody},
-                      HttpCase{Case::ManyHeaders, Expect::ErrorOrBody},
-                      HttpCase{Case::RedirectLoop, Expect::Error},
-                      HttpCase{Case::RedirectToFile, Expect::Error},
-                      HttpCase{Case::BadChunked, Expect::Error},
-                      HttpCase{Case::ResetMidBody, Expect::Error}),
-    Hostile::CaseName());
+INSTANTIATE_TEST_SUITE_P(Cases, HttpClientHostile,
+                         ::testing::Values(HttpCase{Case::Silent, Expect::Cancelled},
+                                           HttpCase{Case::Trickle, Expect::Cancelled},
+                                           HttpCase{Case::EndlessBody, Expect::Error},
+                                           HttpCase{Case::ShortOfAnnounced, Expect::Error},
+                                           HttpCase{Case::BadStatusLine, Expect::Error},
+                                           HttpCase{Case::BadHeaders, Expect::ErrorOrBody},
+                                           HttpCase{Case::ManyHeaders, Expect::ErrorOrBody},
+                                           HttpCase{Case::RedirectLoop, Expect::Error},
+                                           HttpCase{Case::RedirectToFile, Expect::Error},
+                                           HttpCase{Case::BadChunked, Expect::Error},
+                                           HttpCase{Case::ResetMidBody, Expect::Error}),
+                         Hostile::CaseName());
 
 } // namespace

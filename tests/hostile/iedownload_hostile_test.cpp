@@ -29,9 +29,7 @@ TEST_P(IEDownloadHostile, CompletesOnceWithItsCode)
 {
     const DownloadCase param = GetParam();
     NetWait::ensureApp();
-    auto hostile = Hostile::server(param.which);
-    auto good = Hostile::goodServer();
-    const qint64 memoryBefore = Hostile::residentBytes();
+    const Hostile::Scene scene(param.which);
 
     TIEDownload download;
     download.setTimeOut(1500);
@@ -42,8 +40,8 @@ TEST_P(IEDownloadHostile, CompletesOnceWithItsCode)
         completions[sender->url()].append(result);
         received[sender->url()] = sender->bytesReceived();
     };
-    const QString hostileUrl = QString::fromStdString(hostile->url("/h"));
-    const QString goodUrl = QString::fromStdString(good->url("/g"));
+    const QString hostileUrl = QString::fromStdString(scene.hostile->url("/h"));
+    const QString goodUrl = QString::fromStdString(scene.good->url("/g"));
     download.Download(hostileUrl);
     download.Download(goodUrl);
 
@@ -69,7 +67,7 @@ TEST_P(IEDownloadHostile, CompletesOnceWithItsCode)
         EXPECT_EQ(code, param.expect) << std::hex << code;
     if (param.which == Case::Trickle)
         EXPECT_GE(received[hostileUrl], 1);
-    EXPECT_LT(Hostile::residentBytes() - memoryBefore, Hostile::MemoryAllowance);
+    scene.expectBoundedMemory();
 }
 
 INSTANTIATE_TEST_SUITE_P(

@@ -141,10 +141,10 @@ RecordList recordsOf(int v)
 {
     RecordList list;
     for (int r = 0; r <= v % 40; ++r)
-        list.rows.append(ResultRow{"http://127.0.0.1/" + QByteArray::number(v) + "/" +
-                                       QByteArray::number(r),
-                                   {"title " + QByteArray::number(r), "engine", ".",
-                                    QByteArray(300, char('a' + v % 26)), ":::"}});
+        list.rows.append(
+            ResultRow{"http://127.0.0.1/" + QByteArray::number(v) + "/" + QByteArray::number(r),
+                      {"title " + QByteArray::number(r), "engine", ".",
+                       QByteArray(300, char('a' + v % 26)), ":::"}});
     return list;
 }
 
@@ -218,8 +218,8 @@ TEST(KillDuringWrite, ReplacerFileReplacement)
         if (replaced > 0 && replaced < Files)
             ++partly;
     }
-    std::cout << "kills in the middle of the replacement: " << partly << " of "
-              << Iterations / 2 << std::endl;
+    std::cout << "kills in the middle of the replacement: " << partly << " of " << Iterations / 2
+              << std::endl;
 }
 
 } // namespace

@@ -1,9 +1,9 @@
 // The upgrade's transfers against misbehaving mirrors, for the info file (in memory) and for a
 // release file (on disk): each ends with the outcome the upgrade turns into its message, a
 // failed file download leaves no partial file, and memory stays bounded.
+#include "common/netwait.h"
 #include "common/tempdir.h"
 #include "hostileserver.h"
-#include "common/netwait.h"
 #include "upgrade/tauautoupgrader.h"
 #include "upgrade/upgradetransfer.h"
 
@@ -54,20 +54,19 @@ TransferResult fetch(const std::string& url, const QString& localPath)
 TEST_P(UpgradeHostile, EndsWithItsOutcome)
 {
     const UpgradeCase param = GetParam();
-    auto hostile = Hostile::server(param.which);
-    auto good = Hostile::goodServer("#version=3.1\r\n");
+    const Hostile::Scene scene(param.which, "#version=3.1\r\n");
     TestDir dir;
-    const qint64 memoryBefore = Hostile::residentBytes();
 
     // Both at once: the info file of a sound mirror comes in while the hostile one hangs.
-    auto info = std::async(std::launch::async, [&] { return fetch(hostile->url("/v.inf"), {}); });
-    const TransferResult sound = fetch(good->url("/v.inf"), {});
+    auto info =
+        std::async(std::launch::async, [&] { return fetch(scene.hostile->url("/v.inf"), {}); });
+    const TransferResult sound = fetch(scene.good->url("/v.inf"), {});
     EXPECT_EQ(sound.outcome, Outcome::Ok);
     EXPECT_EQ(sound.data, "#version=3.1\r\n");
 
     const TransferResult inMemory = info.get();
     const QString local = dir.filePath(QStringLiteral("vantorin.exe.uTMP"));
-    const TransferResult toFile = fetch(hostile->url("/vantorin.exe"), local);
+    const TransferResult toFile = fetch(scene.hostile->url("/vantorin.exe"), local);
     std::cout << "outcome: info file " << outcomeName(inMemory.outcome) << " (status "
               << inMemory.status << "), release file " << outcomeName(toFile.outcome) << " ("
               << toFile.bytesRead << " bytes)" << std::endl;
@@ -76,7 +75,7 @@ TEST_P(UpgradeHostile, EndsWithItsOutcome)
     EXPECT_LE(inMemory.data.size(), UpgradeTransfer::MaxMemoryBytes);
     if (toFile.outcome != Outcome::Ok)
         EXPECT_FALSE(QFile::exists(local));
-    EXPECT_LT(Hostile::residentBytes() - memoryBefore, Hostile::MemoryAllowance);
+    scene.expectBoundedMemory();
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -158,23 +157,23 @@ TEST_P(SelfUpgradeHostile, EndsWithItsMessageAndLeavesNoPartialFiles)
     const bool aborted = events.last() == QLatin1String("aborted");
     owned.reset();
     if (aborted) {
-        const QStringList left = QDir(dir.path()).entryList({QStringLiteral("*.uTMP")}, QDir::Files);
+        const QStringList left =
+            QDir(dir.path()).entryList({QStringLiteral("*.uTMP")}, QDir::Files);
         EXPECT_TRUE(left.isEmpty()) << left.join(' ').toStdString();
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Cases, SelfUpgradeHostile,
-    ::testing::Values(SelfUpgradeCase{Case::Silent, "aborted"},
-                      SelfUpgradeCase{Case::Trickle, "aborted"},
-                      SelfUpgradeCase{Case::ShortOfAnnounced, "aborted"},
-                      SelfUpgradeCase{Case::BadStatusLine, "aborted"},
-                      SelfUpgradeCase{Case::BadHeaders, "aborted"},
-                      SelfUpgradeCase{Case::ManyHeaders, "fileDone"},
-                      SelfUpgradeCase{Case::RedirectLoop, "aborted"},
-                      SelfUpgradeCase{Case::RedirectToFile, "aborted"},
-                      SelfUpgradeCase{Case::BadChunked, "aborted"},
-                      SelfUpgradeCase{Case::ResetMidBody, "aborted"}),
-    Hostile::CaseName());
+INSTANTIATE_TEST_SUITE_P(Cases, SelfUpgradeHostile,
+                         ::testing::Values(SelfUpgradeCase{Case::Silent, "aborted"},
+                                           SelfUpgradeCase{Case::Trickle, "aborted"},
+                                           SelfUpgradeCase{Case::ShortOfAnnounced, "aborted"},
+                                           SelfUpgradeCase{Case::BadStatusLine, "aborted"},
+                                           SelfUpgradeCase{Case::BadHeaders, "aborted"},
+                                           SelfUpgradeCase{Case::ManyHeaders, "fileDone"},
+                                           SelfUpgradeCase{Case::RedirectLoop, "aborted"},
+                                           SelfUpgradeCase{Case::RedirectToFile, "aborted"},
+                                           SelfUpgradeCase{Case::BadChunked, "aborted"},
+                                           SelfUpgradeCase{Case::ResetMidBody, "aborted"}),
+                         Hostile::CaseName());
 
 } // namespace

@@ -48,11 +48,10 @@ TEST_P(InfoFileListRegress, SameAsSingleLookUps)
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, InfoFileListRegress,
-    ::testing::Values(
-        ListCase{"#url=a\n#url0=b\n#url3=c\n#url4=d", {"a", "b", "c", "d"}},
-        ListCase{"#URL1=a\n#url1=dup\n#Url2=b\n#url02=no", {"a", "b"}},
-        ListCase{"#url=\n#url1=a\n#url2=\n#url3=c", {"a"}},
-        ListCase{"x#url#url1=a#url12=b#url2=c\x01#url3", {"a#url12=b#url2=c", "c"}},
-        ListCase{"#url1", {}}, ListCase{"", {}}));
+    ::testing::Values(ListCase{"#url=a\n#url0=b\n#url3=c\n#url4=d", {"a", "b", "c", "d"}},
+                      ListCase{"#URL1=a\n#url1=dup\n#Url2=b\n#url02=no", {"a", "b"}},
+                      ListCase{"#url=\n#url1=a\n#url2=\n#url3=c", {"a"}},
+                      ListCase{"x#url#url1=a#url12=b#url2=c\x01#url3", {"a#url12=b#url2=c", "c"}},
+                      ListCase{"#url1", {}}, ListCase{"", {}}));
 
 } // namespace

@@ -4,6 +4,7 @@
 #include "common/tempdir.h"
 #include "platform/ini.h"
 #include "search/recordfile.h"
+#include "settings/enginechoice.h"
 
 #include <QDir>
 #include <QFile>
@@ -112,8 +113,8 @@ TEST(KillDuringWrite, SettingsWrite)
         });
 }
 
-// fastsetup.dat as shipped, saved the way the engine set-up does: every engine's "num" flag
-// written in turn. Whole states differ from the shipped file only in the flags.
+// fastsetup.dat as shipped, saved by the options window's engine choice for every category in
+// turn. Whole states differ from the shipped file only in the flags.
 TEST(KillDuringWrite, FastsetupSave)
 {
     QFile shipped(QStringLiteral(VANTORIN_BIN_DIR "/fastsetup.dat"));
@@ -121,16 +122,18 @@ TEST(KillDuringWrite, FastsetupSave)
     const QByteArray original = shipped.readAll();
     TestDir dir;
     const QString path = dir.createFile(QStringLiteral("fastsetup.dat"), original);
-    const QList<QByteArray> engines = IniFile(path).sections();
-    ASSERT_GE(engines.size(), 10);
     const auto flagsOff = [](QByteArray text) { return text.replace("num=0", "num=1"); };
     killLoop(
         dir, QStringLiteral("fastsetup.dat"), 11,
         [&](int from) {
-            IniFile file(path);
-            for (unsigned round = unsigned(from) * 7919u;; ++round)
-                for (qsizetype e = 0; e < engines.size(); ++e)
-                    file.writeString(engines[e], "num", (round >> (e % 16)) & 1 ? "1" : "0");
+            for (unsigned round = unsigned(from) * 7919u;; ++round) {
+                for (int c = 0; c < EngineChoice::categories().size(); ++c) {
+                    QList<bool> ticks;
+                    for (qsizetype e = 0; e < EngineChoice::categories()[c].sections.size(); ++e)
+                        ticks << bool((round >> (e % 16)) & 1);
+                    EngineChoice::write(c, ticks, path);
+                }
+            }
         },
         [&](const QByteArray& now, int previous) {
             return flagsOff(now) == flagsOff(original) ? previous + 1 : -1;

@@ -4,7 +4,6 @@
 #include "upgrade/upgradetransfer.h"
 
 #include <QCoreApplication>
-#include <QDateTime>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -12,12 +11,40 @@
 #include <QProcess>
 #include <QThread>
 #include <cstdlib>
+#include <fcntl.h>
+#include <sys/file.h>
 #include <unistd.h>
 
 namespace {
 
 constexpr char replacerName[] = "Upgrader3";
 constexpr char replacerDirPrefix[] = "vantorin-upgrade-";
+
+// An exclusive lock on a folder for as long as the object lives: taken waiting, or only when
+// free.
+class FolderLock
+{
+  public:
+    explicit FolderLock(const QByteArray& path, bool wait = true)
+        : m_fd(::open(path.constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC))
+    {
+        if (m_fd >= 0 && ::flock(m_fd, LOCK_EX | (wait ? 0 : LOCK_NB)) != 0) {
+            ::close(m_fd);
+            m_fd = -1;
+        }
+    }
+    ~FolderLock()
+    {
+        if (m_fd >= 0)
+            ::close(m_fd);
+    }
+    FolderLock(const FolderLock&) = delete;
+    FolderLock& operator=(const FolderLock&) = delete;
+    bool held() const { return m_fd >= 0; }
+
+  private:
+    int m_fd;
+};
 constexpr char downloadSuffix[] = ".uTMP";
 
 QString methodDigit(InfoFile::Method m)
@@ -458,6 +485,9 @@ bool TauAutoUpgrader::launchReplacer(QString* error)
         *error = QStringLiteral("cannot create a temporary folder");
         return false;
     }
+    // Held until the replacer is started, so that another instance clearing stale copies
+    // leaves this one alone.
+    const FolderLock lock(dirTemplate);
     const QString copy =
         QFile::decodeName(dirTemplate) + QLatin1Char('/') + QLatin1String(replacerName);
     if (!QFile::copy(m_replacerPath, copy) ||
@@ -487,9 +517,9 @@ void TauAutoUpgrader::removeStaleReplacers()
     for (const QFileInfo& dir : dirs) {
         if (dir.ownerId() != ::getuid())
             continue;
-        // A copy made moments ago may be another instance's, about to be started.
-        if (dir.lastModified().secsTo(QDateTime::currentDateTime()) < 60)
-            continue;
+        const FolderLock lock(QFile::encodeName(dir.absoluteFilePath()), false);
+        if (!lock.held())
+            continue; // another instance is about to start this copy
         QDir d(dir.absoluteFilePath());
         d.remove(QLatin1String(replacerName));
         d.rmdir(d.absolutePath()); // only when nothing else lies there

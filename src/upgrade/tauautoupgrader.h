@@ -173,8 +173,8 @@ class TauAutoUpgrader : public QObject
     static QStringList replacerArguments(const QString& program, const QString& restartParams,
                                          InfoFile::Method method, qint64 waitPid,
                                          const QStringList& files);
-    // Removes replacer copies left in the temporary folder by an earlier upgrade; copies made
-    // in the last minute may be another instance's and stay.
+    // Removes replacer copies left in the temporary folder by an earlier upgrade; a copy
+    // another instance is about to start stays.
     static void removeStaleReplacers();
 
   signals:

@@ -1,18 +1,20 @@
 // Faults found by the sanitizer runs of the whole suite, kept as regression cases.
 #include "upgrade/tauautoupgrader.h"
 
-#include <QDateTime>
 #include <QDir>
 #include <QFile>
+#include <fcntl.h>
 #include <gtest/gtest.h>
-#include <sys/time.h>
+#include <sys/file.h>
+#include <unistd.h>
 
 namespace {
 
 // Every new upgrader cleared the replacer copies of the temporary folder, so one created
 // while another instance was between copying its replacer and starting it broke that
-// instance's upgrade (seen as parallel test processes failing "finish").
-TEST(AutoUpgraderRegress, FreshReplacerCopiesOfOthersStay)
+// instance's upgrade (seen as parallel test processes failing "finish"). The instance holds
+// its folder locked until the replacer runs.
+TEST(AutoUpgraderRegress, ACopyAboutToBeStartedStays)
 {
     QByteArray folder = QFile::encodeName(QDir::tempPath()) + "/vantorin-upgrade-XXXXXX";
     ASSERT_TRUE(::mkdtemp(folder.data()));
@@ -21,12 +23,13 @@ TEST(AutoUpgraderRegress, FreshReplacerCopiesOfOthersStay)
     ASSERT_TRUE(copy.open(QIODevice::WriteOnly));
     copy.close();
 
+    const int fd = ::open(folder.constData(), O_RDONLY | O_DIRECTORY);
+    ASSERT_GE(fd, 0);
+    ASSERT_EQ(::flock(fd, LOCK_EX), 0);
     TauAutoUpgrader::removeStaleReplacers();
     EXPECT_TRUE(QFile::exists(copy.fileName()));
 
-    // Two minutes later it is stale.
-    const timeval old[2] = {{::time(nullptr) - 120, 0}, {::time(nullptr) - 120, 0}};
-    ASSERT_EQ(::utimes(folder.constData(), old), 0);
+    ::close(fd); // started: the copy is stale from now on
     TauAutoUpgrader::removeStaleReplacers();
     EXPECT_FALSE(QDir(dir).exists());
     QDir(dir).removeRecursively();

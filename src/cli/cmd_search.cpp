@@ -133,14 +133,14 @@ int extractCommand(const QList<QByteArray>& args)
 }
 
 // Runs the worker as the program does and prints its rows as they come, in order.
-int runWorker(const WorkerSpec& spec, const QByteArray& keyword)
+int runWorker(const WorkerSpec& worker, const QByteArray& keyword)
 {
     HttpClients clients;
     SearchWorkers workers(clients);
     QObject receiver;
     int code = Cli::Ok;
     workers.start(
-        spec, keyword, &receiver, [](const ResultRow& row, ResultList) { Cli::printRow(row); },
+        worker, keyword, &receiver, [](const ResultRow& row, ResultList) { Cli::printRow(row); },
         [&](const SearchOutcome& outcome) {
             if (outcome.kind != SearchOutcome::Done) {
                 Cli::error(QStringLiteral("fetch failed at %1: %2")
@@ -158,8 +158,8 @@ int searchCommand(const QList<QByteArray>& args)
     const auto a = parse(args, {"dir", "form"});
     if (!a || a->positional.size() < 2)
         return Cli::usage("search");
-    const WorkerSpec* spec = Roster::byCategory(a->positional.first());
-    if (!spec || spec->keyword == KeywordSource::None)
+    const WorkerSpec* worker = Roster::byCategory(a->positional.first());
+    if (!worker || worker->keyword == KeywordSource::None)
         return Cli::usage("search");
     std::optional<KeywordForm> form = KeywordForm::All;
     if (a->options.count("form"))
@@ -169,10 +169,10 @@ int searchCommand(const QList<QByteArray>& args)
     const QByteArray typed = a->positional.mid(1).join(' ');
     // The auxiliary searches take the text as typed.
     const QByteArray keyword =
-        spec->keyword == KeywordSource::Oedit ? typed : Keyword::convert(typed, *form);
+        worker->keyword == KeywordSource::Oedit ? typed : Keyword::convert(typed, *form);
     if (!useFolder(*a))
         return Cli::Failed;
-    return runWorker(*spec, keyword);
+    return runWorker(*worker, keyword);
 }
 
 int newsCommand(const QList<QByteArray>& args)
@@ -180,12 +180,12 @@ int newsCommand(const QList<QByteArray>& args)
     const auto a = parse(args, {"dir"});
     if (!a || a->positional.size() != 1)
         return Cli::usage("news");
-    const WorkerSpec* spec = Roster::byCategory(a->positional.first());
-    if (!spec || spec->keyword != KeywordSource::None)
+    const WorkerSpec* worker = Roster::byCategory(a->positional.first());
+    if (!worker || worker->keyword != KeywordSource::None)
         return Cli::usage("news");
     if (!useFolder(*a))
         return Cli::Failed;
-    return runWorker(*spec, {});
+    return runWorker(*worker, {});
 }
 
 const Cli::Registration convertRegistration("convert", "--form all|any|logic|exact TEXT",

@@ -1,5 +1,8 @@
 #include "net/curlsupport.h"
 
+#include <arpa/inet.h>
+#include <netinet/in.h>
+
 #include <cctype>
 #include <mutex>
 
@@ -55,3 +58,15 @@ QByteArray wireForm(const QByteArray& url)
 }
 
 } // namespace CurlSupport
+
+QString CurlSupport::peerAddressText(const curl_sockaddr* addr)
+{
+    char text[INET6_ADDRSTRLEN] = {};
+    if (addr->family == AF_INET)
+        inet_ntop(AF_INET, &reinterpret_cast<const sockaddr_in*>(&addr->addr)->sin_addr, text,
+                  sizeof text);
+    else if (addr->family == AF_INET6)
+        inet_ntop(AF_INET6, &reinterpret_cast<const sockaddr_in6*>(&addr->addr)->sin6_addr, text,
+                  sizeof text);
+    return QString::fromLatin1(text);
+}

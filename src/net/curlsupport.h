@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QByteArray>
+#include <QString>
 #include <curl/curl.h>
 
 // Shared pieces of the two libcurl users (HTTP client and downloader).
@@ -17,5 +18,9 @@ void applyCommonOptions(CURL* easy);
 // blank, control bytes, DEL and bytes above 127 become %XX, and so does "#" inside the query
 // (it would otherwise end the query); every other byte stays exactly as it is.
 QByteArray wireForm(const QByteArray& url);
+
+// The numeric address of the peer a socket is being opened to ("127.0.0.1", "::1"), for
+// the "connecting" status texts; empty for other families.
+QString peerAddressText(const curl_sockaddr* addr);
 
 } // namespace CurlSupport

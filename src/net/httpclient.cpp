@@ -162,14 +162,8 @@ struct Transfer
     static curl_socket_t openSocket(void* self, curlsocktype, curl_sockaddr* addr)
     {
         auto* t = static_cast<Transfer*>(self);
-        char text[INET6_ADDRSTRLEN] = {};
-        if (addr->family == AF_INET)
-            inet_ntop(AF_INET, &reinterpret_cast<sockaddr_in*>(&addr->addr)->sin_addr, text,
-                      sizeof text);
-        else if (addr->family == AF_INET6)
-            inet_ntop(AF_INET6, &reinterpret_cast<sockaddr_in6*>(&addr->addr)->sin6_addr, text,
-                      sizeof text);
-        emit t->client->status(QStringLiteral("Connecting to %1.").arg(QString::fromLatin1(text)));
+        emit t->client->status(
+            QStringLiteral("Connecting to %1.").arg(CurlSupport::peerAddressText(addr)));
         return socket(addr->family, addr->socktype, addr->protocol);
     }
 

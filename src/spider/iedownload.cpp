@@ -659,14 +659,7 @@ struct Attempt
     static curl_socket_t openSocket(void* self, curlsocktype, curl_sockaddr* addr)
     {
         auto* a = static_cast<Attempt*>(self);
-        char text[INET6_ADDRSTRLEN] = {};
-        if (addr->family == AF_INET)
-            inet_ntop(AF_INET, &reinterpret_cast<sockaddr_in*>(&addr->addr)->sin_addr, text,
-                      sizeof text);
-        else if (addr->family == AF_INET6)
-            inet_ntop(AF_INET6, &reinterpret_cast<sockaddr_in6*>(&addr->addr)->sin6_addr, text,
-                      sizeof text);
-        a->progress(IEStatus::Connecting, QString::fromLatin1(text));
+        a->progress(IEStatus::Connecting, CurlSupport::peerAddressText(addr));
         return socket(addr->family, addr->socktype, addr->protocol);
     }
 

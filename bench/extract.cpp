@@ -13,11 +13,11 @@ namespace {
 EngineDef definition()
 {
     EngineDef def;
-    def.string1 = "<h3 class=\"res-title";
-    def.string2 = "</h3>";
-    def.string3 = "\"";
-    def.string4 = "</p>";
-    def.string5 = "http";
+    def.recordStart = "<h3 class=\"res-title";
+    def.recordEnd = "</h3>";
+    def.urlEnd = "\"";
+    def.descriptionEnd = "</p>";
+    def.urlStart = "http";
     return def;
 }
 

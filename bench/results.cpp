@@ -5,7 +5,7 @@
 //
 // With --show [FILE] [--detail] [--news] it instead opens the main window with a filled result list
 // (the record file, or made-up rows) and keeps it up, for a look at the list.
-#include "app/tform1.h"
+#include "app/mainwindow.h"
 #include "platform/appdir.h"
 #include "search/searchworkers.h"
 #include "search/ui/fastsearchpage.h"
@@ -106,7 +106,7 @@ QByteArray sampleFile()
 
 int show(QApplication& app, const QString& file, bool detail, bool news)
 {
-    auto* window = new Tform1;
+    auto* window = new MainWindow;
     window->setAskOnExit(false);
     window->resize(1000, 640);
     QTemporaryDir dir;
@@ -117,7 +117,7 @@ int show(QApplication& app, const QString& file, bool detail, bool news)
         if (out.open(QIODevice::WriteOnly))
             out.write(sampleFile());
     }
-    window->fastSearchPage()->edit1()->setEditText(QStringLiteral("mp3 下载"));
+    window->fastSearchPage()->keywordBox()->setEditText(QStringLiteral("mp3 下载"));
     window->resultsPage()->openRecordFile(path);
     window->resultsPage()->view()->selectRow(1);
     if (detail)
@@ -177,7 +177,7 @@ int main(int argc, char** argv)
         setup.write("[Sina]\nnum=0\n[Sohu]\nnum=0\n[Sohu2]\nnum=0\n");
     setup.close();
 
-    auto* window = new Tform1;
+    auto* window = new MainWindow;
     window->setAskOnExit(false);
     ResultsPage* results = window->resultsPage();
     ResultListModel* model = results->model();

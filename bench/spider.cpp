@@ -1,6 +1,6 @@
 // Crawls a generated site of a few thousand pages on 127.0.0.1 to depth 3 with 6 slots and
 // compares the page rate with wget's recursive mode on the same site.
-#include "spider/thtscan.h"
+#include "spider/sitescanner.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
@@ -71,20 +71,20 @@ int main(int argc, char** argv)
     const int sitePages = 1 + Fanout + Fanout * Fanout;
 
     QTemporaryDir tmp;
-    THttpScan scan;
+    SiteScanner scan;
     scan.setFileOfResults(tmp.filePath("results.txt"));
     scan.setDepthSearchLevel(3);
     scan.setConcurrentDownloads(6);
     scan.setTypeFilterEnabled(true);
     scan.SetTypeList("gif\njpg");
     qint64 listed = 0;
-    QObject::connect(&scan, &THttpScan::OnLinkFound, [&](QObject*, TLinkFound&) { ++listed; });
+    QObject::connect(&scan, &SiteScanner::OnLinkFound, [&](QObject*, LinkFound&) { ++listed; });
     QElapsedTimer clock;
     qint64 lastPageNs = 0;
-    QObject::connect(&scan, &THttpScan::OnPageReceived,
-                     [&](QObject*, const TPageReceived&) { lastPageNs = clock.nsecsElapsed(); });
+    QObject::connect(&scan, &SiteScanner::OnPageReceived,
+                     [&](QObject*, const PageReceived&) { lastPageNs = clock.nsecsElapsed(); });
     QEventLoop loop;
-    QObject::connect(&scan, &THttpScan::OnWorking, [&](QObject*, bool on) {
+    QObject::connect(&scan, &SiteScanner::OnWorking, [&](QObject*, bool on) {
         if (!on)
             loop.quit();
     });

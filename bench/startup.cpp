@@ -1,8 +1,8 @@
 // Start-up as the user meets it: from process start, through the splash and the main window's
 // start sequence, to the window shown with its first tab's page loaded. Prints the time and
 // the resident memory at that moment.
-#include "app/tform1.h"
-#include "app/tlogo.h"
+#include "app/mainwindow.h"
+#include "app/splashscreen.h"
 #include "browser/tabmanager.h"
 #include "browser/webview.h"
 
@@ -57,9 +57,9 @@ int main(int argc, char** argv)
     QApplication app(argc, argv);
     QCoreApplication::setApplicationName(QStringLiteral("vantorin"));
     const qint64 appReady = clock.elapsed();
-    Tlogo* splash = Tlogo::showAndWait();
+    SplashScreen* splash = SplashScreen::showAndWait();
     const qint64 splashDone = clock.elapsed();
-    auto* window = new Tform1;
+    auto* window = new MainWindow;
     window->setAskOnExit(false);
     const qint64 created = clock.elapsed();
     delete splash;

@@ -3,7 +3,7 @@
 // The server is a bare thread-per-connection one with a deep backlog: a shallow backlog drops
 // simultaneous connects, which then wait a second for the SYN retry and swamp the figures.
 #include "net/httpclient.h"
-#include "spider/iedownload.h"
+#include "net/downloader.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
@@ -140,17 +140,17 @@ int main(int argc, char** argv)
     std::printf("httpclient  2 KB pages   %8.0f requests/s (%d threads at once, %d failed)\n",
                 n / seconds(t), n, failed.load());
 
-    TIEDownload down;
+    Downloader down;
     int done = 0;
     int bad = 0;
     qint64 bytes = 0;
-    down.OnComplete = [&](TBSCB*, QBuffer* stream, quint32 result) {
+    down.OnComplete = [&](DownloadCallbacks*, QBuffer* stream, quint32 result) {
         if (stream)
             bytes = stream->size();
-        if (result != IECode::Ok)
+        if (result != DownloadCode::Ok)
             ++bad;
     };
-    QObject::connect(&down, &TIEDownload::requestStopped, [&] { ++done; });
+    QObject::connect(&down, &Downloader::requestStopped, [&] { ++done; });
     const auto waitFor = [&](int count) {
         while (done < count)
             app.processEvents(QEventLoop::WaitForMoreEvents);
@@ -178,6 +178,6 @@ int main(int argc, char** argv)
     std::printf("downloader  2 KB pages   %8.0f requests/s (%d at once, %d failed)\n",
                 n / seconds(t), n, bad);
 
-    TIEDownload::waitForWorkers(5000);
+    Downloader::waitForWorkers(5000);
     return 0;
 }

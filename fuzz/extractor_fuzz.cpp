@@ -14,9 +14,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     const EngineRule& rule = rules[fdp.ConsumeIntegralInRange<qsizetype>(0, rules.size() - 1)];
     EngineDef def;
     for (QByteArray* field :
-         {&def.string1, &def.string2, &def.string3, &def.string4, &def.string5, &def.string6,
-          &def.string7, &def.string9, &def.string10, &def.string32, &def.string52, &def.string53,
-          &def.string54, &def.string55})
+         {&def.recordStart, &def.recordEnd, &def.urlEnd, &def.descriptionEnd, &def.urlStart, &def.urlPrefix,
+          &def.layoutADescriptionEnd, &def.layoutAUrlStart, &def.layoutBUrlStart, &def.altUrlEnd, &def.urlStartAlt1, &def.urlStartAlt2,
+          &def.urlStartAlt3, &def.urlStartAlt4})
         *field = Fuzz::takeField(fdp, 24);
     const QByteArray page = Fuzz::takeRest(fdp);
 
@@ -27,9 +27,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     FUZZ_CHECK(rows <= page.size());
 
     // The text operations on the same bytes.
-    const qsizetype at = TextOps::find(def.string1, page, qsizetype(def.string3.size()) - 2);
+    const qsizetype at = TextOps::find(def.recordStart, page, qsizetype(def.urlEnd.size()) - 2);
     FUZZ_CHECK(at >= 0 && at <= page.size());
-    TextOps::cut(page, at, qsizetype(def.string4.size()) - 3);
+    TextOps::cut(page, at, qsizetype(def.descriptionEnd.size()) - 3);
     TextOps::strip(page);
     TextOps::trim(page);
     return 0;

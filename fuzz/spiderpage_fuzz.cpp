@@ -2,10 +2,10 @@
 // the marker pass, closing areas, value extraction, the value checks, a <base> changing the
 // base, resolution and classification of every found link, and the head's tags.
 #include "fuzzsupport.h"
-#include "spider/thcrkurl.h"
-#include "spider/thtools.h"
+#include "spider/urlparts.h"
+#include "spider/pageanalysis.h"
 
-using namespace ThTools;
+using namespace PageAnalysis;
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
@@ -13,7 +13,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     const QByteArray pageUrl = Fuzz::takeField(fdp, 120);
     const QByteArray body = Fuzz::takeRest(fdp);
 
-    TCrackUrl base(pageUrl);
+    UrlParts base(pageUrl);
     QByteArray text = cleanBody(body);
     FUZZ_CHECK(text.size() <= body.size());
     if (markLinks(text)) {
@@ -23,7 +23,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
             if (!value)
                 continue;
             if (raw.marker == CodeBase) {
-                TCrackUrl newBase;
+                UrlParts newBase;
                 if (newBase.crack(*value))
                     base = newBase;
             }
@@ -33,7 +33,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
             QByteArray scheme;
             const QByteArray type = classifyLink(link.url, &scheme);
             FUZZ_CHECK(!type.isEmpty());
-            const TCrackUrl parts(link.url);
+            const UrlParts parts(link.url);
             if (parts.isValid())
                 FUZZ_CHECK(parts.host().size() <= 1023 && parts.path().size() <= 1023);
         }

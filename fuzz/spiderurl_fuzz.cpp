@@ -1,8 +1,8 @@
 // URL splitting and combining as the spider does it, on any address and any relative
 // reference: parts stay within their limits, and a combined address splits again.
 #include "fuzzsupport.h"
-#include "spider/thcrkurl.h"
-#include "spider/thslist.h"
+#include "spider/urlparts.h"
+#include "spider/sortedurlset.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
@@ -10,7 +10,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     const QByteArray url = Fuzz::takeField(fdp, 2048);
     const QByteArray relative = Fuzz::takeRest(fdp);
 
-    TCrackUrl parts;
+    UrlParts parts;
     if (parts.crack(url)) {
         FUZZ_CHECK(!parts.host().isEmpty());
         for (const QByteArray* p : {&parts.scheme(), &parts.host(), &parts.userName(),
@@ -22,15 +22,15 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     } else {
         FUZZ_CHECK(parts.host().isEmpty() && parts.path().isEmpty());
     }
-    TCrackUrl::domainOf(relative.left(300));
-    TCrackUrl::pathForResolution(relative.left(1100));
+    UrlParts::domainOf(relative.left(300));
+    UrlParts::pathForResolution(relative.left(1100));
 
-    TMFStringList list;
+    SortedUrlSet list;
     list.insertIfAbsent(url);
     list.insertIfAbsent(relative);
     FUZZ_CHECK(list.contains(url) && list.contains(relative));
     const auto sign = [](int v) { return (v > 0) - (v < 0); };
-    FUZZ_CHECK(sign(TMFStringList::compare(url, relative)) ==
-               -sign(TMFStringList::compare(relative, url)));
+    FUZZ_CHECK(sign(SortedUrlSet::compare(url, relative)) ==
+               -sign(SortedUrlSet::compare(relative, url)));
     return 0;
 }

@@ -1,6 +1,6 @@
-#include "app/tform1.h"
-#include "app/tlogo.h"
-#include "upgrade/ui/tautoup2.h"
+#include "app/mainwindow.h"
+#include "app/splashscreen.h"
+#include "upgrade/ui/upgradedialog.h"
 
 #include <QApplication>
 
@@ -10,11 +10,11 @@ int main(int argc, char** argv)
     QApplication app(argc, argv);
     QCoreApplication::setApplicationName(QStringLiteral("vantorin"));
     // Only "/afterupgrade" means anything, and only to the upgrade; nothing else is read.
-    Tautoup2::afterUpgradeStart(app.arguments());
+    UpgradeDialog::afterUpgradeStart(app.arguments());
 
-    Tlogo* splash = Tlogo::showAndWait();
+    SplashScreen* splash = SplashScreen::showAndWait();
     app.setProperty("applicationTitle", QStringLiteral("Vantorin(Vantorin)"));
-    auto* window = new Tform1;
+    auto* window = new MainWindow;
     window->setAttribute(Qt::WA_DeleteOnClose);
     delete splash;
     window->show();

@@ -30,9 +30,9 @@ QByteArray escapeKeyword(const QByteArray& typed)
     return out;
 }
 
-QByteArray engineAddress(const QByteArray& url, const QByteArray& keyword, const QByteArray& url2)
+QByteArray engineAddress(const QByteArray& url, const QByteArray& keyword, const QByteArray& pictureLink)
 {
-    return TextOps::trim(url + keyword + url2);
+    return TextOps::trim(url + keyword + pictureLink);
 }
 
 QList<QByteArray> addresses(int category, const QByteArray& keyword, const QList<bool>& ticks,

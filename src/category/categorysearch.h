@@ -20,7 +20,7 @@ using HalvesReader = std::function<QByteArray(const QByteArray& section, const Q
 QByteArray escapeKeyword(const QByteArray& typed);
 
 // URL + keyword + URL2 with bytes of code 32 and below dropped at both ends.
-QByteArray engineAddress(const QByteArray& url, const QByteArray& keyword, const QByteArray& url2);
+QByteArray engineAddress(const QByteArray& url, const QByteArray& keyword, const QByteArray& pictureLink);
 
 // The addresses to open in new tabs, in list order, one per ticked engine. The keyword is
 // already converted by the keyword form; its bytes go in as they are. Ticks missing at the

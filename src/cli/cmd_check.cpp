@@ -1,6 +1,6 @@
 #include "cli/command.h"
 #include "linkcheck/linkcheck.h"
-#include "spider/iedownload.h"
+#include "net/downloader.h"
 
 #include <QCoreApplication>
 #include <QEventLoop>
@@ -32,7 +32,7 @@ int checkCommand(const QList<QByteArray>& args)
     if (rest.size() != 1)
         return Cli::usage("check");
 
-    TIEDownload downloader;
+    Downloader downloader;
     LinkCheck::applySettings(downloader);
     downloader.setTimeOut(timeOut);
     LinkChecker checker(&downloader);
@@ -42,10 +42,10 @@ int checkCommand(const QList<QByteArray>& args)
     if (checker.running() > 0)
         loop.exec();
 
-    const QByteArray out = checker.label6().toUtf8() + '\n' + checker.label7().toUtf8() + '\n';
+    const QByteArray out = checker.stage().toUtf8() + '\n' + checker.outcome().toUtf8() + '\n';
     fwrite(out.constData(), 1, size_t(out.size()), stdout);
     fflush(stdout);
-    TIEDownload::waitForWorkers(5000);
+    Downloader::waitForWorkers(5000);
     return Cli::Ok;
 }
 

@@ -1,5 +1,5 @@
 #include "cli/command.h"
-#include "spider/thtscan.h"
+#include "spider/sitescanner.h"
 
 #include <QEventLoop>
 #include <cstdio>
@@ -60,7 +60,7 @@ int runSpider(const QList<QByteArray>& args)
         return Cli::Usage;
     }
 
-    THttpScan scan;
+    SiteScanner scan;
     scan.setTypeFilterEnabled(true);
     scan.setDepthSearchLevel(depth);
     scan.setConcurrentDownloads(spiders);
@@ -75,18 +75,18 @@ int runSpider(const QList<QByteArray>& args)
     }
     scan.SetTypeList(typeList);
 
-    QObject::connect(&scan, &THttpScan::OnLinkFound, [](QObject*, TLinkFound& link) {
+    QObject::connect(&scan, &SiteScanner::OnLinkFound, [](QObject*, LinkFound& link) {
         // The list's caption: the type as "%-4s " formats it.
         Cli::printRow(ResultRow{link.typeLink.leftJustified(4) + ' ', {link.urlFound}});
     });
-    QObject::connect(&scan, &THttpScan::OnError, [](QObject*, const TScanError& e) {
+    QObject::connect(&scan, &SiteScanner::OnError, [](QObject*, const ScanError& e) {
         const QByteArray line = "vantorin-cli: error\t" + Cli::escapeField(e.url) + '\t' +
                                 QByteArray::number(e.errorCode) + '\t' +
                                 Cli::escapeField(e.errorMsg) + '\n';
         fwrite(line.constData(), 1, size_t(line.size()), stderr);
     });
     QEventLoop loop;
-    QObject::connect(&scan, &THttpScan::OnWorking, &loop, [&loop](QObject*, bool working) {
+    QObject::connect(&scan, &SiteScanner::OnWorking, &loop, [&loop](QObject*, bool working) {
         if (!working)
             loop.quit();
     });

@@ -1,6 +1,6 @@
 #include "linkcheck/linkcheck.h"
 
-#include "spider/iedownload.h"
+#include "net/downloader.h"
 
 namespace LinkCheck {
 
@@ -8,23 +8,23 @@ LinkCheckTexts completionTexts(int responseCode, quint32 result)
 {
     LinkCheckTexts t;
     if (responseCode == 200)
-        t.label6 = QStringLiteral("Finished...");
+        t.stage = QStringLiteral("Finished...");
     else if (responseCode > 400)
-        t.label6 = ResponseCodeText(responseCode);
+        t.stage = ResponseCodeText(responseCode);
     else
-        t.label6 = BindResultText(result);
-    t.label7 = ResponseCodeText(responseCode);
+        t.stage = BindResultText(result);
+    t.outcome = ResponseCodeText(responseCode);
     return t;
 }
 
-void applySettings(TIEDownload& d)
+void applySettings(Downloader& d)
 {
     d.setTimeOut(TimeOut);
-    d.setCodepage(TCodePageOption::Ansi);
-    d.setMethod(TBindVerbOption::Get);
-    d.setOptions({TBindInfoOption::Asynchronous, TBindInfoOption::AsyncStorage,
-                  TBindInfoOption::GetNewestVersion, TBindInfoOption::NoWriteCache,
-                  TBindInfoOption::PullData});
+    d.setCodepage(CodePageOption::Ansi);
+    d.setMethod(BindVerb::Get);
+    d.setOptions({BindInfoOption::Asynchronous, BindInfoOption::AsyncStorage,
+                  BindInfoOption::GetNewestVersion, BindInfoOption::NoWriteCache,
+                  BindInfoOption::PullData});
     d.setUrlEncode({});
     d.setSecurity({});
     d.setRange({});
@@ -34,26 +34,26 @@ void applySettings(TIEDownload& d)
 
 } // namespace LinkCheck
 
-LinkChecker::LinkChecker(TIEDownload* downloader, QObject* parent)
+LinkChecker::LinkChecker(Downloader* downloader, QObject* parent)
     : QObject(parent), m_downloader(downloader)
 {
     // The handlers go through a guard: the downloader may outlive this object.
     QPointer<LinkChecker> self(this);
-    downloader->OnProgress = [self](TBSCB*, quint64, quint64, quint32 status, const QString&,
+    downloader->OnProgress = [self](DownloadCallbacks*, quint64, quint64, quint32 status, const QString&,
                                     const QString&, const QString&, const QString&) {
         if (self)
             self->setLabel6(BindStatusText(status));
     };
-    downloader->OnResponse = [](TBSCB*, quint32, const QString&, const QString&,
-                                const QString&) -> quint32 { return IECode::Abort; };
-    downloader->OnComplete = [self](TBSCB* sender, QBuffer*, quint32 result) {
+    downloader->OnResponse = [](DownloadCallbacks*, quint32, const QString&, const QString&,
+                                const QString&) -> quint32 { return DownloadCode::Abort; };
+    downloader->OnComplete = [self](DownloadCallbacks* sender, QBuffer*, quint32 result) {
         if (!self)
             return;
         const LinkCheckTexts t = LinkCheck::completionTexts(sender->responseCode(), result);
-        self->setLabel6(t.label6);
-        self->setLabel7(t.label7);
+        self->setLabel6(t.stage);
+        self->setLabel7(t.outcome);
     };
-    connect(downloader, &TIEDownload::requestStopped, this, [this](TBSCB*) {
+    connect(downloader, &Downloader::requestStopped, this, [this](DownloadCallbacks*) {
         if (running() == 0)
             emit idle();
     });
@@ -78,12 +78,12 @@ int LinkChecker::running() const
 
 void LinkChecker::setLabel6(const QString& text)
 {
-    m_label6 = text;
-    emit label6Changed(text);
+    m_stage = text;
+    emit stageChanged(text);
 }
 
 void LinkChecker::setLabel7(const QString& text)
 {
-    m_label7 = text;
-    emit label7Changed(text);
+    m_outcome = text;
+    emit outcomeChanged(text);
 }

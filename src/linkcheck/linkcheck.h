@@ -4,21 +4,21 @@
 #include <QPointer>
 #include <QString>
 
-class TBSCB;
-class TIEDownload;
+class DownloadCallbacks;
+class Downloader;
 
 // The two outcome lines of the link check page: Label6 (情况) and Label7 (结果).
 struct LinkCheckTexts
 {
-    QString label6;
-    QString label7;
+    QString stage;
+    QString outcome;
     bool operator==(const LinkCheckTexts&) const = default;
 };
 
 namespace LinkCheck {
 
-inline const QString InitialLabel6 = QStringLiteral("Wait..");
-inline const QString InitialLabel7 = QStringLiteral("Wait ..");
+inline const QString InitialStage = QStringLiteral("Wait..");
+inline const QString InitialOutcome = QStringLiteral("Wait ..");
 // After another result row is selected.
 inline const QString ResetLabel6 = QStringLiteral("...");
 inline const QString ResetLabel7 = QStringLiteral(" ...");
@@ -30,7 +30,7 @@ constexpr int TimeOut = 60000;
 LinkCheckTexts completionTexts(int responseCode, quint32 result);
 
 // The downloader settings the link check runs with.
-void applySettings(TIEDownload& downloader);
+void applySettings(Downloader& downloader);
 
 } // namespace LinkCheck
 
@@ -43,21 +43,21 @@ class LinkChecker : public QObject
     Q_OBJECT
   public:
     // Binds the handlers of the downloader (which keeps its other settings).
-    explicit LinkChecker(TIEDownload* downloader, QObject* parent = nullptr);
+    explicit LinkChecker(Downloader* downloader, QObject* parent = nullptr);
 
     // Starts a check of the address exactly as given (no trimming, no test for emptiness).
     void check(const QString& url);
     // What selecting another row does to the labels.
     void reset();
 
-    const QString& label6() const { return m_label6; }
-    const QString& label7() const { return m_label7; }
+    const QString& stage() const { return m_stage; }
+    const QString& outcome() const { return m_outcome; }
     // Checks whose request has not stopped yet.
     int running() const;
 
   signals:
-    void label6Changed(const QString& text);
-    void label7Changed(const QString& text);
+    void stageChanged(const QString& text);
+    void outcomeChanged(const QString& text);
     // The last running check's request has stopped; the labels hold the outcome.
     void idle();
 
@@ -65,7 +65,7 @@ class LinkChecker : public QObject
     void setLabel6(const QString& text);
     void setLabel7(const QString& text);
 
-    QPointer<TIEDownload> m_downloader;
-    QString m_label6 = LinkCheck::InitialLabel6;
-    QString m_label7 = LinkCheck::InitialLabel7;
+    QPointer<Downloader> m_downloader;
+    QString m_stage = LinkCheck::InitialStage;
+    QString m_outcome = LinkCheck::InitialOutcome;
 };

@@ -17,20 +17,20 @@ EngineDef EngineDef::read(const IniFile& file, const QByteArray& section)
     const auto key = [&](const char* name) { return file.readString(section, name); };
     def.surl = key("surl");
     def.surl2 = key("surl2");
-    def.string1 = key("string1");
-    def.string2 = key("string2");
-    def.string3 = key("string3");
-    def.string4 = key("string4");
-    def.string5 = key("string5");
-    def.string6 = key("string6");
-    def.string7 = key("string7");
-    def.string9 = key("string9");
-    def.string10 = key("string10");
-    def.string32 = key("string32");
-    def.string52 = key("string52");
-    def.string53 = key("string53");
-    def.string54 = key("string54");
-    def.string55 = key("string55");
+    def.recordStart = key("string1");
+    def.recordEnd = key("string2");
+    def.urlEnd = key("string3");
+    def.descriptionEnd = key("string4");
+    def.urlStart = key("string5");
+    def.urlPrefix = key("string6");
+    def.layoutADescriptionEnd = key("string7");
+    def.layoutAUrlStart = key("string9");
+    def.layoutBUrlStart = key("string10");
+    def.altUrlEnd = key("string32");
+    def.urlStartAlt1 = key("string52");
+    def.urlStartAlt2 = key("string53");
+    def.urlStartAlt3 = key("string54");
+    def.urlStartAlt4 = key("string55");
     return def;
 }
 

@@ -10,13 +10,13 @@ class IniFile;
 enum class CaptionRule {
     Plain,             // URL
     Trimmed,           // Trim(URL)
-    Prefix,            // string6 + URL
-    PrefixTrimmed,     // string6 + Trim(URL)
-    PrefixShtml,       // string6 + URL + "shtml"
-    Alternatives,      // URL start: first found of string5, string52 .. string55
+    Prefix,            // urlPrefix + URL
+    PrefixTrimmed,     // urlPrefix + Trim(URL)
+    PrefixShtml,       // urlPrefix + URL + "shtml"
+    Alternatives,      // URL start: first found of urlStart, urlStartAlt1 .. urlStartAlt4
     AlternativesShort, // as Alternatives, one byte shorter
     SitePrefix,        // music site + "/mp3search/" + URL
-    EndAlternative,    // URL end: string32, else string3
+    EndAlternative,    // URL end: altUrlEnd, else urlEnd
     YahooEn,           // the two page layouts of YahooEn
 };
 
@@ -54,8 +54,8 @@ QList<QByteArray> workersOf(const QByteArray& section);
 struct EngineDef
 {
     QByteArray surl, surl2;
-    QByteArray string1, string2, string3, string4, string5, string6, string7, string9, string10;
-    QByteArray string32, string52, string53, string54, string55;
+    QByteArray recordStart, recordEnd, urlEnd, descriptionEnd, urlStart, urlPrefix, layoutADescriptionEnd, layoutAUrlStart, layoutBUrlStart;
+    QByteArray altUrlEnd, urlStartAlt1, urlStartAlt2, urlStartAlt3, urlStartAlt4;
 
     static EngineDef read(const IniFile& file, const QByteArray& section);
 };

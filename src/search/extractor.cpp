@@ -21,12 +21,12 @@ QByteArray alternativeUrl(const QByteArray& record, const EngineDef& def, bool s
 {
     qsizetype u = 0;
     for (const QByteArray* marker :
-         {&def.string5, &def.string52, &def.string53, &def.string54, &def.string55}) {
+         {&def.urlStart, &def.urlStartAlt1, &def.urlStartAlt2, &def.urlStartAlt3, &def.urlStartAlt4}) {
         u = find(*marker, record, 1);
         if (u != 0)
             break;
     }
-    const qsizetype v = find(def.string3, record, u);
+    const qsizetype v = find(def.urlEnd, record, u);
     return cut(record, u, v - u - (shorter ? 1 : 0));
 }
 
@@ -34,33 +34,33 @@ QByteArray caption(const EngineRule& rule, const EngineDef& def, const QByteArra
 {
     switch (rule.caption) {
     case CaptionRule::Plain:
-        return standardUrl(record, def.string5, def.string3);
+        return standardUrl(record, def.urlStart, def.urlEnd);
     case CaptionRule::Trimmed:
-        return trim(standardUrl(record, def.string5, def.string3));
+        return trim(standardUrl(record, def.urlStart, def.urlEnd));
     case CaptionRule::Prefix:
-        return def.string6 + standardUrl(record, def.string5, def.string3);
+        return def.urlPrefix + standardUrl(record, def.urlStart, def.urlEnd);
     case CaptionRule::PrefixTrimmed:
-        return def.string6 + trim(standardUrl(record, def.string5, def.string3));
+        return def.urlPrefix + trim(standardUrl(record, def.urlStart, def.urlEnd));
     case CaptionRule::PrefixShtml:
-        return def.string6 + standardUrl(record, def.string5, def.string3) + "shtml";
+        return def.urlPrefix + standardUrl(record, def.urlStart, def.urlEnd) + "shtml";
     case CaptionRule::Alternatives:
         return alternativeUrl(record, def, false);
     case CaptionRule::AlternativesShort:
         return alternativeUrl(record, def, true);
     case CaptionRule::SitePrefix:
         return QByteArray(rule.site ? rule.site : "") + "/mp3search/" +
-               standardUrl(record, def.string5, def.string3);
+               standardUrl(record, def.urlStart, def.urlEnd);
     case CaptionRule::EndAlternative: {
-        const qsizetype u = find(def.string5, record, 1);
-        qsizetype v = find(def.string32, record, u);
+        const qsizetype u = find(def.urlStart, record, 1);
+        qsizetype v = find(def.altUrlEnd, record, u);
         if (v == 0)
-            v = find(def.string3, record, u);
+            v = find(def.urlEnd, record, u);
         return cut(record, u, v - u);
     }
     case CaptionRule::YahooEn:
         break; // handled by its layouts
     }
-    return standardUrl(record, def.string5, def.string3);
+    return standardUrl(record, def.urlStart, def.urlEnd);
 }
 
 // Markers of one pass over the page.
@@ -114,28 +114,28 @@ void scan(const EngineRule& rule, const EngineDef& def, const EngineTexts& texts
     const bool mainList = rule.list == ResultList::Main;
     if (rule.caption != CaptionRule::YahooEn) {
         scanRecords(
-            page, Pass{def.string1, def.string2, def.string4}, mainList, rule.trimTitle, texts,
+            page, Pass{def.recordStart, def.recordEnd, def.descriptionEnd}, mainList, rule.trimTitle, texts,
             texts.markerCell, rule.closeParen,
             [&](const QByteArray& record) { return caption(rule, def, record); }, sink);
         return;
     }
-    if (find(def.string6, page, 1) != 0) {
+    if (find(def.urlPrefix, page, 1) != 0) {
         // Layout A: the link begins one byte after the start of its marker.
         scanRecords(
-            page, Pass{def.string5, def.string6, def.string7}, mainList, false, texts,
+            page, Pass{def.urlStart, def.urlPrefix, def.layoutADescriptionEnd}, mainList, false, texts,
             EngineTexts::blueDot(), false,
             [&](const QByteArray& record) {
-                const qsizetype u = find(def.string9, record, 1);
-                const qsizetype v = find(def.string3, record, u + 1);
+                const qsizetype u = find(def.layoutAUrlStart, record, 1);
+                const qsizetype v = find(def.urlEnd, record, u + 1);
                 return cut(record, u + 1, v - u - 1);
             },
             sink);
     } else {
         scanRecords(
-            page, Pass{def.string1, def.string2, def.string4}, mainList, false, texts,
+            page, Pass{def.recordStart, def.recordEnd, def.descriptionEnd}, mainList, false, texts,
             QByteArrayLiteral("."), false,
             [&](const QByteArray& record) {
-                return standardUrl(record, def.string10, def.string3);
+                return standardUrl(record, def.layoutBUrlStart, def.urlEnd);
             },
             sink);
     }

@@ -2,7 +2,7 @@
 
 #include "platform/appdir.h"
 #include "platform/ini.h"
-#include "upgrade/tauautoupgrader.h"
+#include "upgrade/autoupgrader.h"
 
 QByteArray UpgradeMirror::infoFileUrl() const
 {
@@ -46,14 +46,14 @@ QByteArray installedVersion(const QString& fastsearchPath)
     return IniFile(fastsearchPath).readString("autoup", "number", "300");
 }
 
-void configure(TauAutoUpgrader& upgrader)
+void configure(AutoUpgrader& upgrader)
 {
     upgrader.setVersionNumber(installedVersion(AppDir::filePath(QStringLiteral("fastsearch.dat"))));
     upgrader.setVersionControl(InfoFile::VersionControl::ByNumber);
     upgrader.setVersionDate("05/20/2002");
     upgrader.setRestartParams(QStringLiteral("/afterupgrade"));
-    upgrader.setShowMessages(TauAutoUpgrader::AskUpgrade | TauAutoUpgrader::ConnLost |
-                             TauAutoUpgrader::LostFile | TauAutoUpgrader::PasswordRequest);
+    upgrader.setShowMessages(AutoUpgrader::AskUpgrade | AutoUpgrader::ConnLost |
+                             AutoUpgrader::LostFile | AutoUpgrader::PasswordRequest);
     upgrader.setLanguage(UpgradeTexts::languageForLocale(QLocale::system()));
     upgrader.setWizardEnabled(true);
 }

@@ -4,7 +4,7 @@
 #include <QList>
 #include <QString>
 
-class TauAutoUpgrader;
+class AutoUpgrader;
 
 // One of the four upgrade mirrors offered by the upgrade window.
 struct UpgradeMirror
@@ -35,6 +35,6 @@ QByteArray installedVersion(const QString& fastsearchPath);
 
 // The settings the upgrade window gives its component: version from fastsearch.dat beside
 // the executable, restart parameter, shown messages and wizard language.
-void configure(TauAutoUpgrader& upgrader);
+void configure(AutoUpgrader& upgrader);
 
 } // namespace UpgradeSetup

@@ -3,7 +3,7 @@
 // fetched all the same, and the scan runs dry on its own.
 #include "common/netwait.h"
 #include "hostileserver.h"
-#include "spider/thdwnld.h"
+#include "spider/pagefetcher.h"
 
 #include <gtest/gtest.h>
 #include <iostream>
@@ -30,16 +30,16 @@ TEST_P(FetcherHostile, ScanGoesOnAndEnds)
     NetWait::ensureApp();
     const Hostile::Scene scene(param.which);
 
-    TMFDwnld fetcher;
+    PageFetcher fetcher;
     fetcher.setTimeOutMs(1500);
     fetcher.setRetries(0);
     fetcher.setSlotCount(2);
     QMap<QByteArray, qsizetype> pages;
-    QList<TScanError> errors;
-    QObject::connect(&fetcher, &TMFDwnld::pageFetched,
-                     [&](const TFetchedPage& page) { pages[page.url.url()] = page.body.size(); });
-    QObject::connect(&fetcher, &TMFDwnld::error,
-                     [&](const TScanError& error) { errors.append(error); });
+    QList<ScanError> errors;
+    QObject::connect(&fetcher, &PageFetcher::pageFetched,
+                     [&](const FetchedPage& page) { pages[page.url.url()] = page.body.size(); });
+    QObject::connect(&fetcher, &PageFetcher::error,
+                     [&](const ScanError& error) { errors.append(error); });
     const QByteArray hostileUrl = QByteArray::fromStdString(scene.hostile->url("/h.htm"));
     const QByteArray goodUrl = QByteArray::fromStdString(scene.good->url("/g.htm"));
     ASSERT_TRUE(fetcher.queue(hostileUrl, {}, 1, 0, 32));
@@ -55,7 +55,7 @@ TEST_P(FetcherHostile, ScanGoesOnAndEnds)
     EXPECT_EQ(pages.value(goodUrl, -1), qsizetype(strlen("good page")));
 
     std::string outcome;
-    for (const TScanError& e : errors)
+    for (const ScanError& e : errors)
         outcome += "error " + e.url.toStdString() + " " + std::to_string(e.errorCode) + " " +
                    e.errorMsg.toStdString() + "; ";
     if (pages.contains(hostileUrl))
@@ -75,7 +75,7 @@ TEST_P(FetcherHostile, ScanGoesOnAndEnds)
         break;
     case Expect::Page:
         EXPECT_TRUE(errors.isEmpty());
-        EXPECT_LE(pages.value(hostileUrl, -1), THTTPGetThread::MaxBody);
+        EXPECT_LE(pages.value(hostileUrl, -1), FetchJob::MaxBody);
         EXPECT_GE(pages.value(hostileUrl, -1), 1);
         break;
     }

@@ -4,7 +4,7 @@
 #include "common/netwait.h"
 #include "common/tempdir.h"
 #include "hostileserver.h"
-#include "upgrade/tauautoupgrader.h"
+#include "upgrade/autoupgrader.h"
 #include "upgrade/upgradetransfer.h"
 
 #include <QDir>
@@ -126,8 +126,8 @@ TEST_P(SelfUpgradeHostile, EndsWithItsMessageAndLeavesNoPartialFiles)
     TestDir dir;
     const QString program = dir.createFile(QStringLiteral("vantorin"), "#!/bin/sh\n");
 
-    auto owned = std::make_unique<TauAutoUpgrader>();
-    TauAutoUpgrader& up = *owned;
+    auto owned = std::make_unique<AutoUpgrader>();
+    AutoUpgrader& up = *owned;
     up.setProgramPath(program);
     up.setInfoFileUrl(QByteArray::fromStdString(mirror.url("/vantorin3.inf")));
     up.setVersionNumber("3.0");
@@ -137,18 +137,18 @@ TEST_P(SelfUpgradeHostile, EndsWithItsMessageAndLeavesNoPartialFiles)
         events << QStringLiteral("prompt %1").arg(int(p.kind));
         return p.kind == UpgradePrompt::Kind::AskUpgrade;
     });
-    QObject::connect(&up, &TauAutoUpgrader::connLost, [&] { events << "connLost"; });
-    QObject::connect(&up, &TauAutoUpgrader::hostUnreachable, [&] { events << "hostUnreachable"; });
-    QObject::connect(&up, &TauAutoUpgrader::lostFile, [&] { events << "lostFile"; });
-    QObject::connect(&up, &TauAutoUpgrader::fileDone, [&] { events << "fileDone"; });
-    QObject::connect(&up, &TauAutoUpgrader::aborted, [&] { events << "aborted"; });
+    QObject::connect(&up, &AutoUpgrader::connLost, [&] { events << "connLost"; });
+    QObject::connect(&up, &AutoUpgrader::hostUnreachable, [&] { events << "hostUnreachable"; });
+    QObject::connect(&up, &AutoUpgrader::lostFile, [&] { events << "lostFile"; });
+    QObject::connect(&up, &AutoUpgrader::fileDone, [&] { events << "fileDone"; });
+    QObject::connect(&up, &AutoUpgrader::aborted, [&] { events << "aborted"; });
 
     up.checkUpdate();
     // The stall limit of the transfers is a minute: a hanging mirror is the user's to cancel.
     QTimer::singleShot(2500, &up, [&up] { up.abort(); });
     // The wizard then waits for its finish button with every file in.
     ASSERT_TRUE(NetWait::until(
-        [&] { return !up.isBusy() || up.state() == TauAutoUpgrader::State::WaitingForFinish; },
+        [&] { return !up.isBusy() || up.state() == AutoUpgrader::State::WaitingForFinish; },
         10000));
     std::cout << "outcome: " << events.join(QStringLiteral(", ")).toStdString() << std::endl;
     ASSERT_FALSE(events.isEmpty());

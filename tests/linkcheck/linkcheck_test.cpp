@@ -1,7 +1,7 @@
 #include "common/netserver.h"
 #include "common/netwait.h"
 #include "linkcheck/linkcheck.h"
-#include "spider/iedownload.h"
+#include "net/downloader.h"
 
 #include <QProcess>
 #include <QProcessEnvironment>
@@ -13,8 +13,8 @@ struct TextsCase
 {
     int code;
     quint32 result;
-    const char* label6;
-    const char* label7;
+    const char* stage;
+    const char* outcome;
 };
 
 class CompletionTexts : public ::testing::TestWithParam<TextsCase>
@@ -25,25 +25,25 @@ TEST_P(CompletionTexts, FollowTheOutcomeRule)
 {
     const auto& c = GetParam();
     const LinkCheckTexts t = LinkCheck::completionTexts(c.code, c.result);
-    EXPECT_EQ(t.label6.toStdString(), c.label6);
-    EXPECT_EQ(t.label7.toStdString(), c.label7);
+    EXPECT_EQ(t.stage.toStdString(), c.stage);
+    EXPECT_EQ(t.outcome.toStdString(), c.outcome);
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Table, CompletionTexts,
-    ::testing::Values(TextsCase{200, IECode::Abort, "Finished...", "OK"},
-                      TextsCase{200, IECode::Ok, "Finished...", "OK"},
-                      TextsCase{404, IECode::Abort, "Not Found", "Not Found"},
-                      TextsCase{401, IECode::Abort, "Unauthorized", "Unauthorized"},
-                      TextsCase{400, IECode::Abort, "Cancelled ...", "Bad Request"},
-                      TextsCase{304, IECode::Abort, "Cancelled ...", "Not Modified"},
-                      TextsCase{299, IECode::Abort, "Cancelled ...", "Unknown Response"},
-                      TextsCase{503, IECode::Abort, "Service Unavailable", "Service Unavailable"},
-                      TextsCase{0, IECode::HostNotFound, "The server or proxy was not found.",
+    ::testing::Values(TextsCase{200, DownloadCode::Abort, "Finished...", "OK"},
+                      TextsCase{200, DownloadCode::Ok, "Finished...", "OK"},
+                      TextsCase{404, DownloadCode::Abort, "Not Found", "Not Found"},
+                      TextsCase{401, DownloadCode::Abort, "Unauthorized", "Unauthorized"},
+                      TextsCase{400, DownloadCode::Abort, "Cancelled ...", "Bad Request"},
+                      TextsCase{304, DownloadCode::Abort, "Cancelled ...", "Not Modified"},
+                      TextsCase{299, DownloadCode::Abort, "Cancelled ...", "Unknown Response"},
+                      TextsCase{503, DownloadCode::Abort, "Service Unavailable", "Service Unavailable"},
+                      TextsCase{0, DownloadCode::HostNotFound, "The server or proxy was not found.",
                                 "Unknown Response"},
-                      TextsCase{0, IECode::TimedOut, "The Internet connection has timed out.",
+                      TextsCase{0, DownloadCode::TimedOut, "The Internet connection has timed out.",
                                 "Unknown Response"},
-                      TextsCase{0, IECode::InvalidUrlSyntax,
+                      TextsCase{0, DownloadCode::InvalidUrlSyntax,
                                 "A moniker could not be created because of invalid URL syntax.",
                                 "Unknown Response"}));
 
@@ -53,27 +53,27 @@ TEST(LinkChecker, ShowsTheStagesThenTheOutcome)
     RawServer server([](RawServer& s, int fd, const std::string&) {
         s.send(fd, RawServer::response(200, "OK", std::string(50000, 'x')));
     });
-    TIEDownload down;
+    Downloader down;
     LinkCheck::applySettings(down);
     LinkChecker checker(&down);
-    EXPECT_EQ(checker.label6(), "Wait..");
-    EXPECT_EQ(checker.label7(), "Wait ..");
+    EXPECT_EQ(checker.stage(), "Wait..");
+    EXPECT_EQ(checker.outcome(), "Wait ..");
     QStringList stages;
-    QObject::connect(&checker, &LinkChecker::label6Changed, [&](const QString& t) { stages << t; });
+    QObject::connect(&checker, &LinkChecker::stageChanged, [&](const QString& t) { stages << t; });
     bool idle = false;
     QObject::connect(&checker, &LinkChecker::idle, [&] { idle = true; });
     checker.check(QString::fromStdString(server.url("/page")));
     ASSERT_TRUE(NetWait::until([&] { return idle; }));
     EXPECT_EQ(stages.join('|').toStdString(),
               "Finding resource...|Connecting...|Sending request...|Finished...");
-    EXPECT_EQ(checker.label7(), "OK");
+    EXPECT_EQ(checker.outcome(), "OK");
     const std::string head = server.heads().at(0);
     EXPECT_NE(head.find("User-agent: Mozilla/4.0 (compatible; MSIE 5.0; Win32)\r\n"),
               std::string::npos);
 
     checker.reset();
-    EXPECT_EQ(checker.label6(), "...");
-    EXPECT_EQ(checker.label7(), " ...");
+    EXPECT_EQ(checker.stage(), "...");
+    EXPECT_EQ(checker.outcome(), " ...");
 }
 
 // vantorin-cli check against servers of every kind; the two printed lines are the labels.
@@ -81,8 +81,8 @@ struct CliCase
 {
     const char* name;
     std::string answer; // raw response; empty: accept and never answer
-    const char* label6;
-    const char* label7;
+    const char* stage;
+    const char* outcome;
 };
 
 std::string plain(int status, const char* reason, const std::string& extra = {})
@@ -122,8 +122,8 @@ TEST_P(CheckCommand, PrintsTheOutcome)
     const auto [code, lines] = runCheck(QString::fromStdString(server.url("/x")));
     EXPECT_EQ(code, 0);
     ASSERT_GE(lines.size(), 2);
-    EXPECT_EQ(lines[0].toStdString(), c.label6);
-    EXPECT_EQ(lines[1].toStdString(), c.label7);
+    EXPECT_EQ(lines[0].toStdString(), c.stage);
+    EXPECT_EQ(lines[1].toStdString(), c.outcome);
 }
 
 INSTANTIATE_TEST_SUITE_P(

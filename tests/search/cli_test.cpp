@@ -115,7 +115,7 @@ TEST(CliExtract, ShippedDefinitionsCutFixturePages)
 TEST(CliExtract, SectionOfTwoWorkersNeedsAs)
 {
     TestDir dir;
-    // Sina: the site search ends the link at string32, the web-page search at string3.
+    // Sina: the site search ends the link at altUrlEnd, the web-page search at urlEnd.
     dir.createFile("fastsearch.dat", "[Sina]\nstring1=<li>\nstring2=</h3>\nstring3=\"\n"
                                      "string32=?\nstring4=/p>\nstring5=http\n");
     dir.createFile("page.htm", "<li><h3><a href=\" http://a/b?q=1\"> T </a></h3><p>d</p>");

@@ -34,11 +34,11 @@ EngineTexts mainTexts()
 EngineDef listDef()
 {
     EngineDef def;
-    def.string1 = "<li>";
-    def.string2 = "</h3>";
-    def.string3 = "\"";
-    def.string4 = "</p>";
-    def.string5 = "http";
+    def.recordStart = "<li>";
+    def.recordEnd = "</h3>";
+    def.urlEnd = "\"";
+    def.descriptionEnd = "</p>";
+    def.urlStart = "http";
     return def;
 }
 
@@ -67,11 +67,11 @@ TEST(RecordScan, RecordArithmetic)
 {
     // d = 3, e = 12: the record is positions 7..15, "Alpha]]]]"; the description from 16.
     EngineDef def;
-    def.string1 = "[[[[";
-    def.string2 = "]]]]";
-    def.string4 = "!";
-    def.string5 = "A";
-    def.string3 = "]";
+    def.recordStart = "[[[[";
+    def.recordEnd = "]]]]";
+    def.descriptionEnd = "!";
+    def.urlStart = "A";
+    def.urlEnd = "]";
     const auto rows = run(rule(CaptionRule::Plain), def, "xx[[[[Alpha]]]]>tail-x!");
     ASSERT_EQ(rows.size(), 1);
     EXPECT_EQ(rows[0].caption, "Alpha");
@@ -83,18 +83,18 @@ TEST(RecordScan, RecordArithmetic)
 TEST(RecordScan, ShortStartMarkerSkipsBytesLongMarkerKeepsItsTail)
 {
     EngineDef def = listDef();
-    def.string1 = "<";
-    def.string2 = "|";
-    def.string4 = "#";
-    def.string5 = "x";
-    def.string3 = "|";
+    def.recordStart = "<";
+    def.recordEnd = "|";
+    def.descriptionEnd = "#";
+    def.urlStart = "x";
+    def.urlEnd = "|";
     // The record starts 4 bytes after "<" and takes in 4 bytes from the end marker on.
     auto rows = run(rule(CaptionRule::Plain), def, "<abcx>defg|..#");
     ASSERT_EQ(rows.size(), 1);
     EXPECT_EQ(rows[0].caption, "x>defg");
     EXPECT_EQ(rows[0].cells[0], "defg|..#");
 
-    def.string1 = "<START>";
+    def.recordStart = "<START>";
     rows = run(rule(CaptionRule::Plain), def, "<START>x>ok|..#");
     ASSERT_EQ(rows.size(), 1);
     EXPECT_EQ(rows[0].cells[0], "x>ok|..#"); // "RT>" is dropped by Strip up to its ">"
@@ -125,7 +125,7 @@ TEST(RecordScan, NoRowsWithoutStartMarker)
     EXPECT_TRUE(run(rule(CaptionRule::Plain), listDef(), "").isEmpty());
     EXPECT_TRUE(run(rule(CaptionRule::Plain), listDef(), "<html>nothing</html>").isEmpty());
     EngineDef def = listDef();
-    def.string1.clear();
+    def.recordStart.clear();
     EXPECT_TRUE(run(rule(CaptionRule::Plain), def, item("http://a/", "A", "d")).isEmpty());
 }
 
@@ -152,8 +152,8 @@ TEST(RecordScan, MissingDescriptionEndKeepsRowAndMovesOn)
 TEST(RecordScan, SameStartAndEndMarkerTerminates)
 {
     EngineDef def = listDef();
-    def.string2 = def.string1;
-    def.string4 = "nowhere";
+    def.recordEnd = def.recordStart;
+    def.descriptionEnd = "nowhere";
     const auto rows = run(rule(CaptionRule::Plain), def, "<li>a<li>b<li>c");
     EXPECT_EQ(rows.size(), 3);
 }
@@ -161,7 +161,7 @@ TEST(RecordScan, SameStartAndEndMarkerTerminates)
 TEST(RecordScan, DescriptionEmptyWhenEndMarkerFollowsAtOnce)
 {
     EngineDef def = listDef();
-    def.string4 = "</h3>"; // found again right after the record end
+    def.descriptionEnd = "</h3>"; // found again right after the record end
     const auto rows = run(rule(CaptionRule::Plain), def, item("http://a/", "A", "x"));
     ASSERT_EQ(rows.size(), 1);
     EXPECT_EQ(rows[0].cells[3], "");
@@ -174,8 +174,8 @@ TEST(RecordScan, NewsRowsKeepDescriptionUntrimmedAndAddTheSourceTag)
     texts.hasSourceTag = true;
     EngineRule news = rule(CaptionRule::Prefix, ResultList::News);
     EngineDef def = listDef();
-    def.string6 = "https:";
-    def.string5 = "//";
+    def.urlPrefix = "https:";
+    def.urlStart = "//";
     auto rows = run(news, def, item("//n.example/1", "N1", " text "), texts);
     ASSERT_EQ(rows.size(), 1);
     EXPECT_EQ(rows[0].caption, "https://n.example/1");
@@ -203,17 +203,17 @@ class CaptionRules : public testing::TestWithParam<CaptionCase>
 TEST_P(CaptionRules, CaptionFromRecord)
 {
     EngineDef def;
-    def.string1 = "<li>";
-    def.string2 = "</h3>";
-    def.string4 = "</p>";
-    def.string3 = "\"";
-    def.string5 = "http";
-    def.string6 = "PRE";
-    def.string32 = "?";
-    def.string52 = "ftp";
-    def.string53 = "mms";
-    def.string54 = "/dl/";
-    def.string55 = "rtsp";
+    def.recordStart = "<li>";
+    def.recordEnd = "</h3>";
+    def.descriptionEnd = "</p>";
+    def.urlEnd = "\"";
+    def.urlStart = "http";
+    def.urlPrefix = "PRE";
+    def.altUrlEnd = "?";
+    def.urlStartAlt1 = "ftp";
+    def.urlStartAlt2 = "mms";
+    def.urlStartAlt3 = "/dl/";
+    def.urlStartAlt4 = "rtsp";
     const auto rows = run(rule(GetParam().rule), def, "<li>" + GetParam().record + "</h3><p>d</p>");
     ASSERT_EQ(rows.size(), 1);
     EXPECT_EQ(rows[0].caption, GetParam().expected);
@@ -259,15 +259,15 @@ TEST(YahooEn, PageWithLayoutAMarkerReadsLayoutAOnly)
 {
     EngineRule yahoo = rule(CaptionRule::YahooEn);
     EngineDef def;
-    def.string1 = "<li>"; // layout B
-    def.string2 = "</h3>";
-    def.string4 = "</p>";
-    def.string10 = "http";
-    def.string3 = "\"";
-    def.string5 = "<dt>"; // layout A
-    def.string6 = "</dt>";
-    def.string7 = "</dd>";
-    def.string9 = "=http";
+    def.recordStart = "<li>"; // layout B
+    def.recordEnd = "</h3>";
+    def.descriptionEnd = "</p>";
+    def.layoutBUrlStart = "http";
+    def.urlEnd = "\"";
+    def.urlStart = "<dt>"; // layout A
+    def.urlPrefix = "</dt>";
+    def.layoutADescriptionEnd = "</dd>";
+    def.layoutAUrlStart = "=http";
     const QByteArray layoutA = "<dl><dt><a href=http://a/one\">One</a></dt><dd> d1 </dd>"
                                "<dt><a href=http://a/two\">Two</a></dt><dd>d2</dd></dl>";
     auto rows = run(yahoo, def, layoutA + item("http://b/", "B", "x"));
@@ -295,20 +295,20 @@ TEST(RecordScanFuzz, AlwaysEndsAndMovesForward)
     };
     for (int round = 0; round < 3000; ++round) {
         EngineDef def;
-        def.string1 = text(1 + random() % 3);
-        def.string2 = text(random() % 3);
-        def.string3 = text(random() % 2);
-        def.string4 = text(random() % 3);
-        def.string5 = text(random() % 2);
-        def.string6 = text(random() % 2);
-        def.string7 = text(random() % 2);
-        def.string9 = text(random() % 2);
-        def.string10 = text(random() % 2);
-        def.string32 = text(random() % 2);
+        def.recordStart = text(1 + random() % 3);
+        def.recordEnd = text(random() % 3);
+        def.urlEnd = text(random() % 2);
+        def.descriptionEnd = text(random() % 3);
+        def.urlStart = text(random() % 2);
+        def.urlPrefix = text(random() % 2);
+        def.layoutADescriptionEnd = text(random() % 2);
+        def.layoutAUrlStart = text(random() % 2);
+        def.layoutBUrlStart = text(random() % 2);
+        def.altUrlEnd = text(random() % 2);
         const QByteArray page = text(random() % 200);
         const auto captionRule = CaptionRule(random() % 10);
         qsizetype starts = 0;
-        for (const QByteArray* marker : {&def.string1, &def.string5})
+        for (const QByteArray* marker : {&def.recordStart, &def.urlStart})
             for (qsizetype at = page.indexOf(*marker); at >= 0; at = page.indexOf(*marker, at + 1))
                 ++starts;
         const auto rows = run(rule(captionRule, ResultList(random() % 2)), def, page);

@@ -2,7 +2,7 @@
 
 #include "common/tempdir.h"
 #include "common/testserver.h"
-#include "spider/thtscan.h"
+#include "spider/sitescanner.h"
 
 #include <QCoreApplication>
 #include <QEventLoop>
@@ -31,14 +31,14 @@ class ScanFixture : public ::testing::Test
     {
         scan.setFileOfResults(dir.filePath("results.txt"));
         scan.setTimerInterval(20); // the scan ends ten quiet ticks after its last fetch
-        QObject::connect(&scan, &THttpScan::OnLinkFound,
-                         [this](QObject*, TLinkFound& l) { links.push_back(l); });
-        QObject::connect(&scan, &THttpScan::OnError, [this](QObject* sender, const TScanError& e) {
+        QObject::connect(&scan, &SiteScanner::OnLinkFound,
+                         [this](QObject*, LinkFound& l) { links.push_back(l); });
+        QObject::connect(&scan, &SiteScanner::OnError, [this](QObject* sender, const ScanError& e) {
             EXPECT_EQ(sender, scan.fetcher());
             errors.push_back(e);
         });
-        QObject::connect(&scan, &THttpScan::OnPageReceived,
-                         [this](QObject*, const TPageReceived& p) { pages.push_back(p); });
+        QObject::connect(&scan, &SiteScanner::OnPageReceived,
+                         [this](QObject*, const PageReceived& p) { pages.push_back(p); });
     }
 
     // Routes through serve() count their hits.
@@ -66,7 +66,7 @@ class ScanFixture : public ::testing::Test
             server.start();
         QEventLoop loop;
         bool ended = false;
-        auto c = QObject::connect(&scan, &THttpScan::OnWorking, [&](QObject*, bool on) {
+        auto c = QObject::connect(&scan, &SiteScanner::OnWorking, [&](QObject*, bool on) {
             if (!on) {
                 ended = true;
                 loop.quit();
@@ -95,10 +95,10 @@ class ScanFixture : public ::testing::Test
 
     TestDir dir;
     TestServer server;
-    THttpScan scan;
-    std::vector<TLinkFound> links;
-    std::vector<TScanError> errors;
-    std::vector<TPageReceived> pages;
+    SiteScanner scan;
+    std::vector<LinkFound> links;
+    std::vector<ScanError> errors;
+    std::vector<PageReceived> pages;
     std::mutex hitsMutex;
     std::map<std::string, int> hitCount;
 };

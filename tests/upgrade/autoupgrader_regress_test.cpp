@@ -1,5 +1,5 @@
 // Faults found by the sanitizer runs of the whole suite, kept as regression cases.
-#include "upgrade/tauautoupgrader.h"
+#include "upgrade/autoupgrader.h"
 
 #include <QDir>
 #include <QFile>
@@ -26,11 +26,11 @@ TEST(AutoUpgraderRegress, ACopyAboutToBeStartedStays)
     const int fd = ::open(folder.constData(), O_RDONLY | O_DIRECTORY);
     ASSERT_GE(fd, 0);
     ASSERT_EQ(::flock(fd, LOCK_EX), 0);
-    TauAutoUpgrader::removeStaleReplacers();
+    AutoUpgrader::removeStaleReplacers();
     EXPECT_TRUE(QFile::exists(copy.fileName()));
 
     ::close(fd); // started: the copy is stale from now on
-    TauAutoUpgrader::removeStaleReplacers();
+    AutoUpgrader::removeStaleReplacers();
     EXPECT_FALSE(QDir(dir).exists());
     QDir(dir).removeRecursively();
 }

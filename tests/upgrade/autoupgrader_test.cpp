@@ -1,6 +1,6 @@
 #include "common/tempdir.h"
 #include "common/testserver.h"
-#include "upgrade/tauautoupgrader.h"
+#include "upgrade/autoupgrader.h"
 
 #include <QCoreApplication>
 #include <QDeadlineTimer>
@@ -17,7 +17,7 @@ void PrintTo(const QString& s, std::ostream* os)
 }
 
 using Kind = UpgradePrompt::Kind;
-using State = TauAutoUpgrader::State;
+using State = AutoUpgrader::State;
 
 namespace {
 
@@ -121,7 +121,7 @@ class AutoUpgrader : public testing::Test
         ASSERT_TRUE(QFile::copy(QStringLiteral(VANTORIN_BIN_DIR "/Upgrader3"),
                                 m_dir.filePath(QStringLiteral("Upgrader3"))))
             << "Upgrader3 must be built beside the tests";
-        m_up = std::make_unique<TauAutoUpgrader>();
+        m_up = std::make_unique<AutoUpgrader>();
         m_up->setProgramPath(m_program);
         m_up->setApplicationTitle(QStringLiteral("Vantorin"));
         m_up->setInfoFileUrl(m_mirror.infoUrl());
@@ -150,50 +150,50 @@ class AutoUpgrader : public testing::Test
             return true;
         });
         auto* up = m_up.get();
-        QObject::connect(up, &TauAutoUpgrader::noInfoFile,
+        QObject::connect(up, &AutoUpgrader::noInfoFile,
                          [this](int s) { m_events << QStringLiteral("noInfoFile %1").arg(s); });
-        QObject::connect(up, &TauAutoUpgrader::hostUnreachable,
+        QObject::connect(up, &AutoUpgrader::hostUnreachable,
                          [this] { m_events << QStringLiteral("hostUnreachable"); });
-        QObject::connect(up, &TauAutoUpgrader::noUpdateAvailable,
+        QObject::connect(up, &AutoUpgrader::noUpdateAvailable,
                          [this] { m_events << QStringLiteral("noUpdateAvailable"); });
-        QObject::connect(up, &TauAutoUpgrader::beginUpgrade, [this](const UpgradeOffer& o) {
+        QObject::connect(up, &AutoUpgrader::beginUpgrade, [this](const UpgradeOffer& o) {
             m_offer = o;
             m_events << QStringLiteral("beginUpgrade");
         });
-        QObject::connect(up, &TauAutoUpgrader::laterUpgrade,
+        QObject::connect(up, &AutoUpgrader::laterUpgrade,
                          [this] { m_events << QStringLiteral("laterUpgrade"); });
-        QObject::connect(up, &TauAutoUpgrader::fileStarted, [this](int i, int n, const QString& u) {
+        QObject::connect(up, &AutoUpgrader::fileStarted, [this](int i, int n, const QString& u) {
             m_events
                 << QStringLiteral("fileStarted %1/%2 %3").arg(i).arg(n).arg(u.section('/', -1));
         });
-        QObject::connect(up, &TauAutoUpgrader::progress,
+        QObject::connect(up, &AutoUpgrader::progress,
                          [this](const UpgradeProgress& p) { m_progress.push_back(p); });
-        QObject::connect(up, &TauAutoUpgrader::passwordRequest,
+        QObject::connect(up, &AutoUpgrader::passwordRequest,
                          [this] { m_events << QStringLiteral("passwordRequest"); });
-        QObject::connect(up, &TauAutoUpgrader::lostFile, [this](const QString&, int s) {
+        QObject::connect(up, &AutoUpgrader::lostFile, [this](const QString&, int s) {
             m_events << QStringLiteral("lostFile %1").arg(s);
         });
-        QObject::connect(up, &TauAutoUpgrader::connLost,
+        QObject::connect(up, &AutoUpgrader::connLost,
                          [this] { m_events << QStringLiteral("connLost"); });
-        QObject::connect(up, &TauAutoUpgrader::fileDone, [this](const QString&, const QString& l) {
+        QObject::connect(up, &AutoUpgrader::fileDone, [this](const QString&, const QString& l) {
             m_events << QStringLiteral("fileDone ") + QFileInfo(l).fileName();
         });
-        QObject::connect(up, &TauAutoUpgrader::filesComplete,
+        QObject::connect(up, &AutoUpgrader::filesComplete,
                          [this] { m_events << QStringLiteral("filesComplete"); });
-        QObject::connect(up, &TauAutoUpgrader::endUpgrade,
+        QObject::connect(up, &AutoUpgrader::endUpgrade,
                          [this] { m_events << QStringLiteral("endUpgrade"); });
-        QObject::connect(up, &TauAutoUpgrader::aborted,
+        QObject::connect(up, &AutoUpgrader::aborted,
                          [this] { m_events << QStringLiteral("aborted"); });
-        QObject::connect(up, &TauAutoUpgrader::restartRequested,
+        QObject::connect(up, &AutoUpgrader::restartRequested,
                          [this] { m_events << QStringLiteral("restartRequested"); });
-        QObject::connect(up, &TauAutoUpgrader::browserOpened,
+        QObject::connect(up, &AutoUpgrader::browserOpened,
                          [this] { m_events << QStringLiteral("browserOpened"); });
     }
 
     void TearDown() override
     {
         m_up.reset();
-        TauAutoUpgrader::removeStaleReplacers();
+        AutoUpgrader::removeStaleReplacers();
     }
 
     // Serves the info file and runs the check until the component is idle again or waits.
@@ -222,7 +222,7 @@ class AutoUpgrader : public testing::Test
     Mirror m_mirror;
     TestDir m_dir;
     QString m_program;
-    std::unique_ptr<TauAutoUpgrader> m_up;
+    std::unique_ptr<AutoUpgrader> m_up;
     std::map<Kind, bool> m_answers{{Kind::AskUpgrade, true}};
     std::pair<QString, QString> m_credentials;
     std::vector<UpgradePrompt> m_prompts;
@@ -357,7 +357,7 @@ TEST_F(AutoUpgrader, LaterLeavesEverythingAlone)
 
 TEST_F(AutoUpgrader, HandlerMayPostpone)
 {
-    QObject::connect(m_up.get(), &TauAutoUpgrader::beginUpgrade, m_up.get(),
+    QObject::connect(m_up.get(), &AutoUpgrader::beginUpgrade, m_up.get(),
                      [this] { m_up->postpone(); });
     check("#version=301\r\n#url=" + fileUrl("a.dat") + "\r\n");
     EXPECT_EQ(m_events, (QStringList{"beginUpgrade", "laterUpgrade"}));
@@ -396,7 +396,7 @@ TEST_P(AutoUpgraderLostFile, AsksToSkip)
     m_answers[Kind::SkipLostFile] = skip;
     m_mirror.put("/bin/a.dat", "a");
     m_mirror.put("/bin/c.dat", "c");
-    check("#version=301\n#url1=" + fileUrl("a.dat") + "\n#url2=" + fileUrl("missing.dat") +
+    check("#version=301\n#url1=" + fileUrl("a.dat") + "\n#pictureLink=" + fileUrl("missing.dat") +
           "\n#url3=" + fileUrl("c.dat") + "\n");
     ASSERT_TRUE(prompted(Kind::SkipLostFile));
     const UpgradePrompt& p = m_prompts.back();
@@ -420,7 +420,7 @@ INSTANTIATE_TEST_SUITE_P(Answer, AutoUpgraderLostFile, testing::Values(true, fal
 TEST_F(AutoUpgrader, ShortFileIsConnectionLost)
 {
     m_mirror.put("/bin/a.dat", "a");
-    check("#version=301\n#url1=" + fileUrl("a.dat") + "\n#url2=" + m_mirror.url("/short.dat") +
+    check("#version=301\n#url1=" + fileUrl("a.dat") + "\n#pictureLink=" + m_mirror.url("/short.dat") +
           "\n");
     EXPECT_TRUE(m_events.contains(QStringLiteral("connLost")));
     EXPECT_EQ(m_events.back(), QStringLiteral("aborted"));
@@ -435,7 +435,7 @@ TEST_F(AutoUpgrader, CancelWhileDownloadingRemovesFiles)
 {
     m_mirror.put("/bin/a.dat", "a");
     m_mirror.put("/update/vantorin3.inf",
-                 "#version=301\n#url=" + fileUrl("a.dat") + "\n#url2=" + m_mirror.url("/slow.dat"));
+                 "#version=301\n#url=" + fileUrl("a.dat") + "\n#pictureLink=" + m_mirror.url("/slow.dat"));
     m_up->checkUpdate();
     ASSERT_TRUE(
         waitUntil([this] { return !m_progress.empty() && m_progress.back().fileIndex == 1; }));
@@ -460,7 +460,7 @@ TEST_P(AutoUpgraderUnstorable, AsksWhetherToGoOn)
     m_mirror.put("/bin/b.dat", "b");
     // A folder in the way of the download's name cannot be replaced by a file.
     m_dir.createFile("a.dat.uTMP/keep", "keep");
-    check("#version=301\n#url1=" + fileUrl("a.dat") + "\n#url2=" + fileUrl("b.dat") + "\n");
+    check("#version=301\n#url1=" + fileUrl("a.dat") + "\n#pictureLink=" + fileUrl("b.dat") + "\n");
     ASSERT_TRUE(prompted(Kind::ContinueUnstorable));
     EXPECT_EQ(m_prompts.back().caption, QStringLiteral("Error"));
     EXPECT_EQ(m_prompts.back().text, QStringLiteral("Can't store downloaded file to hard disk.\n"
@@ -505,7 +505,7 @@ class AutoUpgraderUnsafe : public AutoUpgrader, public testing::WithParamInterfa
 TEST_P(AutoUpgraderUnsafe, RefusesFileName)
 {
     m_mirror.put("/bin/a.dat", "a");
-    check("#version=301\n#url=" + fileUrl("a.dat") + "\n#url2=" + m_mirror.url(GetParam().path) +
+    check("#version=301\n#url=" + fileUrl("a.dat") + "\n#pictureLink=" + m_mirror.url(GetParam().path) +
           "\n");
     EXPECT_EQ(m_events, QStringList{QStringLiteral("aborted")});
     EXPECT_TRUE(m_prompts.empty());
@@ -542,7 +542,7 @@ TEST_F(AutoUpgrader, CancelledCredentialsAbort)
 TEST_F(AutoUpgrader, AfterRestartParameter)
 {
     int raised = 0;
-    QObject::connect(m_up.get(), &TauAutoUpgrader::afterRestart, [&] { ++raised; });
+    QObject::connect(m_up.get(), &AutoUpgrader::afterRestart, [&] { ++raised; });
     EXPECT_FALSE(m_up->handleAfterRestart({"vantorin"}));
     EXPECT_FALSE(m_up->handleAfterRestart({"/afterupgrade"}));
     EXPECT_TRUE(m_up->handleAfterRestart({"vantorin", "/afterupgrade"}));
@@ -566,7 +566,7 @@ TEST_F(AutoUpgrader, FullSelfUpgradeRestartsTheNewProgram)
 
     m_up->setLauncher({}); // the real detached start
     m_up->setWaitPid(0);   // this test process is not the program that has to end
-    check("#version=301\r\n#url=" + fileUrl("vantorin") + "\r\n#url2=" + fileUrl("fastsearch.dat") +
+    check("#version=301\r\n#url=" + fileUrl("vantorin") + "\r\n#pictureLink=" + fileUrl("fastsearch.dat") +
           "\r\n");
     ASSERT_EQ(m_up->state(), State::WaitingForFinish) << m_events.join(';').toStdString();
     m_up->finish();

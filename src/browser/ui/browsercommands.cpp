@@ -1,6 +1,6 @@
 #include "browser/ui/browsercommands.h"
 
-#include "app/tform1.h"
+#include "app/mainwindow.h"
 #include "browser/favorites.h"
 #include "browser/tabmanager.h"
 #include "browser/ui/addfavoritedialog.h"
@@ -10,8 +10,8 @@
 #include "browser/ui/notice.h"
 #include "browser/ui/organizefavoritesdialog.h"
 #include "browser/ui/pagepropertiesdialog.h"
-#include "browser/ui/twopen.h"
-#include "settings/ui/tformoption.h"
+#include "browser/ui/openlocationdialog.h"
+#include "settings/ui/optionsdialog.h"
 
 #include <QAction>
 #include <QActionGroup>
@@ -28,7 +28,7 @@
 #include <QStatusBar>
 #include <QTabBar>
 
-BrowserCommands::BrowserCommands(Tform1* main) : QObject(main), m_main(main)
+BrowserCommands::BrowserCommands(MainWindow* main) : QObject(main), m_main(main)
 {
     setObjectName(QStringLiteral("browserCommands"));
     m_message = [this](const QString& caption, const QString& text) {
@@ -338,7 +338,7 @@ void BrowserCommands::viewSource()
 void BrowserCommands::internetOptions()
 {
     // Our network settings are the options window's network page.
-    Tformoption::showFor(m_main, Tformoption::Page::Network);
+    OptionsDialog::showFor(m_main, OptionsDialog::Page::Network);
 }
 
 bool BrowserCommands::offline() const
@@ -383,7 +383,7 @@ void BrowserCommands::toggleFullScreen()
 
 void BrowserCommands::openLocation()
 {
-    Twopen dialog(m_main);
+    OpenLocationDialog dialog(m_main);
     dialog.loadHistory();
     if (dialog.exec() == QDialog::Accepted)
         openAddress(dialog.text());

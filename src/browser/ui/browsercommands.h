@@ -10,7 +10,7 @@
 
 class FindBar;
 class QPrinter;
-class Tform1;
+class MainWindow;
 
 // The browser's commands on the current tab's view, the open-location dialog and the
 // favourites, wired to the main window's actions by name. Made once, as a child of the
@@ -19,7 +19,7 @@ class BrowserCommands : public QObject
 {
     Q_OBJECT
   public:
-    explicit BrowserCommands(Tform1* main);
+    explicit BrowserCommands(MainWindow* main);
     ~BrowserCommands() override;
 
     // The window's frame as full screen found it.
@@ -82,7 +82,7 @@ class BrowserCommands : public QObject
     void showMessage(const QString& text);
     void print(std::unique_ptr<QPrinter> printer);
 
-    Tform1* m_main;
+    MainWindow* m_main;
     FindBar* m_findBar = nullptr;
     bool m_fullScreenOn = false;
     SavedFrame m_savedFrame;

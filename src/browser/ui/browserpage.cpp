@@ -24,39 +24,39 @@ BrowserPage::BrowserPage(WebViewFactory* factory, QWidget* parent)
 
     auto* bars = new QHBoxLayout;
     bars->setSpacing(0);
-    m_bar4 = new QToolBar(this);
-    m_bar4->setObjectName(QStringLiteral("TBToolbar4"));
-    m_bar4->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
-    m_bar4->setIconSize(QSize(16, 16));
-    m_bar5 = new QToolBar(this);
-    m_bar5->setObjectName(QStringLiteral("TBToolbar5"));
-    m_bar5->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
-    m_bar5->setIconSize(QSize(16, 16));
-    bars->addWidget(m_bar4);
+    m_navigationBar = new QToolBar(this);
+    m_navigationBar->setObjectName(QStringLiteral("TBToolbar4"));
+    m_navigationBar->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
+    m_navigationBar->setIconSize(QSize(16, 16));
+    m_closeBar = new QToolBar(this);
+    m_closeBar->setObjectName(QStringLiteral("TBToolbar5"));
+    m_closeBar->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
+    m_closeBar->setIconSize(QSize(16, 16));
+    bars->addWidget(m_navigationBar);
     bars->addStretch(1);
-    bars->addWidget(m_bar5);
+    bars->addWidget(m_closeBar);
     layout->addLayout(bars);
 
-    QAction* back = addAction(m_bar4, "Tbback", QStringLiteral("后 退"), QStringLiteral("后退"),
+    QAction* back = addAction(m_navigationBar, "Tbback", QStringLiteral("后 退"), QStringLiteral("后退"),
                               QStyle::SP_ArrowBack);
-    QAction* forward = addAction(m_bar4, "Tbforward", QStringLiteral("前 进"),
+    QAction* forward = addAction(m_navigationBar, "Tbforward", QStringLiteral("前 进"),
                                  QStringLiteral("前进"), QStyle::SP_ArrowForward);
-    addAction(m_bar4, "TBItem10", QStringLiteral("停 止"), {}, QStyle::SP_BrowserStop);
-    addAction(m_bar4, "TBItem9", QStringLiteral("刷 新"), {}, QStyle::SP_BrowserReload);
-    addAction(m_bar4, "TBItem1", QStringLiteral("添加收藏夹"), {}, QStyle::SP_DialogYesButton);
-    addAction(m_bar4, "homeb", QStringLiteral("主页"), QStringLiteral("访问我们主页"),
+    addAction(m_navigationBar, "TBItem10", QStringLiteral("停 止"), {}, QStyle::SP_BrowserStop);
+    addAction(m_navigationBar, "TBItem9", QStringLiteral("刷 新"), {}, QStyle::SP_BrowserReload);
+    addAction(m_navigationBar, "TBItem1", QStringLiteral("添加收藏夹"), {}, QStyle::SP_DialogYesButton);
+    addAction(m_navigationBar, "homeb", QStringLiteral("主页"), QStringLiteral("访问我们主页"),
               QStyle::SP_DirHomeIcon);
-    addAction(m_bar4, "TBItem13", QStringLiteral("E-mail to We"), QStringLiteral("发Email给我们"),
+    addAction(m_navigationBar, "TBItem13", QStringLiteral("E-mail to We"), QStringLiteral("发Email给我们"),
               QStyle::SP_FileDialogDetailedView);
-    addAction(m_bar4, "TBItem18", QStringLiteral("短信"), QStringLiteral("发手机短信息"),
+    addAction(m_navigationBar, "TBItem18", QStringLiteral("短信"), QStringLiteral("发手机短信息"),
               QStyle::SP_MessageBoxInformation);
-    addAction(m_bar4, "TBItem3", QStringLiteral("全屏"), {}, QStyle::SP_TitleBarMaxButton);
+    addAction(m_navigationBar, "TBItem3", QStringLiteral("全屏"), {}, QStyle::SP_TitleBarMaxButton);
     back->setEnabled(false);
     forward->setEnabled(false);
 
     QAction* close =
-        addAction(m_bar5, "close2", QStringLiteral("关闭窗口"), {}, QStyle::SP_DialogCloseButton);
-    QAction* closeAll = addAction(m_bar5, "TBItem14", QStringLiteral("关闭全部窗口"), {},
+        addAction(m_closeBar, "close2", QStringLiteral("关闭窗口"), {}, QStyle::SP_DialogCloseButton);
+    QAction* closeAll = addAction(m_closeBar, "TBItem14", QStringLiteral("关闭全部窗口"), {},
                                   QStyle::SP_DialogDiscardButton);
     connect(close, &QAction::triggered, m_manager, &TabManager::deleteweb);
     connect(closeAll, &QAction::triggered, m_manager, &TabManager::closeAll);

@@ -24,8 +24,8 @@ class BrowserPage : public QWidget, public TabHost
     QTabBar* tabStrip() const { return m_strip; }         // Tbcweb
     QStackedWidget* pageStack() const { return m_stack; } // Nebweb
     QMenu* tabMenu() const { return m_tabMenu; }          // PMeutab
-    QToolBar* navigationBar() const { return m_bar4; }    // TBToolbar4
-    QToolBar* closeBar() const { return m_bar5; }         // TBToolbar5
+    QToolBar* navigationBar() const { return m_navigationBar; }    // TBToolbar4
+    QToolBar* closeBar() const { return m_closeBar; }         // TBToolbar5
     // Position of the last mouse press on the strip.
     QPoint tabClickPoint() const { return m_tabClickPoint; }
     // "关闭当前窗口" of PMeutab: the tab under tabClickPoint.
@@ -46,8 +46,8 @@ class BrowserPage : public QWidget, public TabHost
                        int icon);
 
     TabManager* m_manager;
-    QToolBar* m_bar4;
-    QToolBar* m_bar5;
+    QToolBar* m_navigationBar;
+    QToolBar* m_closeBar;
     QTabBar* m_strip;
     QStackedWidget* m_stack;
     QMenu* m_tabMenu;

@@ -1,6 +1,6 @@
 #include "browser/ui/favoritespage.h"
 
-#include "app/tform1.h"
+#include "app/mainwindow.h"
 #include "browser/favorites.h"
 #include "browser/ui/notice.h"
 
@@ -17,7 +17,7 @@ constexpr int KindRole = Qt::UserRole + 1;
 
 } // namespace
 
-FavoritesPage::FavoritesPage(Tform1* main, QWidget* parent) : QWidget(parent), m_main(main)
+FavoritesPage::FavoritesPage(MainWindow* main, QWidget* parent) : QWidget(parent), m_main(main)
 {
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);

@@ -6,7 +6,7 @@
 class QListWidget;
 class QListWidgetItem;
 class QToolBar;
-class Tform1;
+class MainWindow;
 
 // TabSheet3 "收藏夹" of pagecon: one folder of the user's Favorites at a time, with "向上"
 // (back to the Favorites folder itself), "添加" and "整理" (favAddPage, favOrganize, wired
@@ -15,7 +15,7 @@ class FavoritesPage : public QWidget
 {
     Q_OBJECT
   public:
-    explicit FavoritesPage(Tform1* main, QWidget* parent = nullptr);
+    explicit FavoritesPage(MainWindow* main, QWidget* parent = nullptr);
 
     QListWidget* list() const { return m_list; } // FavoritesListView1
     QToolBar* toolBar() const { return m_bar; }
@@ -37,7 +37,7 @@ class FavoritesPage : public QWidget
   private:
     void onActivated(QListWidgetItem* item);
 
-    Tform1* m_main;
+    MainWindow* m_main;
     QToolBar* m_bar;
     QListWidget* m_list;
     QByteArray m_folder;

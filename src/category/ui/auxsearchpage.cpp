@@ -1,7 +1,7 @@
 #include "category/ui/auxsearchpage.h"
 
 #include "app/icons.h"
-#include "app/tform1.h"
+#include "app/mainwindow.h"
 #include "category/ui/pageactions.h"
 #include "platform/ansicodec.h"
 
@@ -52,7 +52,7 @@ QFrame* rule(QWidget* parent)
 
 } // namespace
 
-AuxSearchPage::AuxSearchPage(Tform1* main, QWidget* parent) : QWidget(parent), m_main(main)
+AuxSearchPage::AuxSearchPage(MainWindow* main, QWidget* parent) : QWidget(parent), m_main(main)
 {
     using AuxSearch::Special;
     auto* layout = new QVBoxLayout(this);

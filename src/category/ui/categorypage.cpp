@@ -1,6 +1,6 @@
 #include "category/ui/categorypage.h"
 
-#include "app/tform1.h"
+#include "app/mainwindow.h"
 #include "category/categorysearch.h"
 #include "category/categorytable.h"
 #include "category/ui/pageactions.h"
@@ -18,7 +18,7 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
-CategoryPage::CategoryPage(Tform1* main, QWidget* parent) : QWidget(parent), m_main(main)
+CategoryPage::CategoryPage(MainWindow* main, QWidget* parent) : QWidget(parent), m_main(main)
 {
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(6, 8, 6, 6);
@@ -28,9 +28,9 @@ CategoryPage::CategoryPage(Tform1* main, QWidget* parent) : QWidget(parent), m_m
     prompt->setObjectName(QStringLiteral("Label5"));
     layout->addWidget(prompt);
 
-    m_searchurl2 = new QLineEdit(this);
-    m_searchurl2->setObjectName(QStringLiteral("searchurl2"));
-    layout->addWidget(m_searchurl2);
+    m_keywordEdit = new QLineEdit(this);
+    m_keywordEdit->setObjectName(QStringLiteral("searchurl2"));
+    layout->addWidget(m_keywordEdit);
 
     auto* buttons = new QHBoxLayout;
     m_fieldButton = new QToolButton(this);
@@ -67,7 +67,7 @@ CategoryPage::CategoryPage(Tform1* main, QWidget* parent) : QWidget(parent), m_m
 
     connect(m_webcb, &QComboBox::currentIndexChanged, this, &CategoryPage::webcbChange);
     connect(m_flsearch, &QPushButton::clicked, this, &CategoryPage::flsearchClick);
-    connect(m_searchurl2, &QLineEdit::returnPressed, this, &CategoryPage::flsearchClick);
+    connect(m_keywordEdit, &QLineEdit::returnPressed, this, &CategoryPage::flsearchClick);
 }
 
 void CategoryPage::webcbChange(int category)
@@ -103,7 +103,7 @@ void CategoryPage::flsearchClick()
         return;
     const IniFile& file = m_main->categoryFile();
     const CategorySearch::Run run =
-        CategorySearch::search(Ansi::fromUnicode(m_searchurl2->text()),
+        CategorySearch::search(Ansi::fromUnicode(m_keywordEdit->text()),
                                m_main->fastSearchPage()->keywordForm(), m_webcb->currentIndex(),
                                ticks(), [&file](const QByteArray& section, const QByteArray& key) {
                                    return file.readString(section, key);

@@ -1,6 +1,6 @@
 #include "category/ui/domainpage.h"
 
-#include "app/tform1.h"
+#include "app/mainwindow.h"
 #include "category/auxsearch.h"
 #include "category/ui/pageactions.h"
 #include "category/ui/pagepictures.h"
@@ -34,7 +34,7 @@ QLabel* label(const char* name, const QString& text, QWidget* parent, const char
 
 } // namespace
 
-DomainPage::DomainPage(Tform1* main, QWidget* parent) : QWidget(parent), m_main(main)
+DomainPage::DomainPage(MainWindow* main, QWidget* parent) : QWidget(parent), m_main(main)
 {
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(6, 8, 6, 6);
@@ -60,8 +60,8 @@ DomainPage::DomainPage(Tform1* main, QWidget* parent) : QWidget(parent), m_main(
     check->setObjectName(QStringLiteral("SuperSkinButton1"));
     checkRow->addWidget(check);
     layout->addLayout(checkRow);
-    connect(check, &QPushButton::clicked, this, &DomainPage::SpeedButton2Click);
-    connect(m_furl, &QLineEdit::returnPressed, this, &DomainPage::SpeedButton2Click);
+    connect(check, &QPushButton::clicked, this, &DomainPage::checkDomain);
+    connect(m_furl, &QLineEdit::returnPressed, this, &DomainPage::checkDomain);
 
     for (const AuxSearch::DomainBox& box : AuxSearch::domainBoxes()) {
         auto* c = new QCheckBox(box.caption, this);
@@ -89,17 +89,17 @@ DomainPage::DomainPage(Tform1* main, QWidget* parent) : QWidget(parent), m_main(
     layout->addWidget(label("Label21", QStringLiteral("立即注册你的CNNIC通用网址"), this));
     layout->addWidget(
         label("Label22", QStringLiteral("(免费试用10天)"), this, "QLabel { color: red; }"));
-    m_furl2 = new QLineEdit(this);
-    m_furl2->setObjectName(QStringLiteral("furl2"));
-    layout->addWidget(m_furl2);
+    m_quickDomain = new QLineEdit(this);
+    m_quickDomain->setObjectName(QStringLiteral("furl2"));
+    layout->addWidget(m_quickDomain);
     auto* quickRow = new QHBoxLayout;
     quickRow->addStretch(1);
     auto* quick = new QPushButton(QStringLiteral("快速注册"), this);
     quick->setObjectName(QStringLiteral("SuperSkinButton3"));
     quickRow->addWidget(quick);
     layout->addLayout(quickRow);
-    connect(quick, &QPushButton::clicked, this, &DomainPage::SpeedButton3Click);
-    connect(m_furl2, &QLineEdit::returnPressed, this, &DomainPage::SpeedButton3Click);
+    connect(quick, &QPushButton::clicked, this, &DomainPage::quickCheckDomain);
+    connect(m_quickDomain, &QLineEdit::returnPressed, this, &DomainPage::quickCheckDomain);
     layout->addStretch(1);
 
     // The maker's second site and the outside site behind the two small pictures.
@@ -141,16 +141,16 @@ QList<bool> DomainPage::domainTicks() const
     return ticks;
 }
 
-void DomainPage::SpeedButton2Click()
+void DomainPage::checkDomain()
 {
     PageActions::run(m_main, this,
                      AuxSearch::domainCheck(Ansi::fromUnicode(m_furl->text()), domainTicks()),
                      m_dialogs);
 }
 
-void DomainPage::SpeedButton3Click()
+void DomainPage::quickCheckDomain()
 {
     PageActions::run(m_main, this,
-                     AuxSearch::commonNameRegistration(Ansi::fromUnicode(m_furl2->text())),
+                     AuxSearch::commonNameRegistration(Ansi::fromUnicode(m_quickDomain->text())),
                      m_dialogs);
 }

@@ -7,18 +7,18 @@
 
 class QCheckBox;
 class QLineEdit;
-class Tform1;
+class MainWindow;
 
 // TabSheet2 "域名申请" of pagecon: domain-name checks and the common-name registration.
 class DomainPage : public QWidget
 {
     Q_OBJECT
   public:
-    explicit DomainPage(Tform1* main, QWidget* parent = nullptr);
+    explicit DomainPage(MainWindow* main, QWidget* parent = nullptr);
 
     // "注册/查询" and "快速注册".
-    void SpeedButton2Click();
-    void SpeedButton3Click();
+    void checkDomain();
+    void quickCheckDomain();
 
     // The top-level domain boxes in the order their parameters are appended.
     QList<bool> domainTicks() const;
@@ -30,9 +30,9 @@ class DomainPage : public QWidget
     bool eventFilter(QObject* watched, QEvent* event) override;
 
   private:
-    Tform1* m_main;
+    MainWindow* m_main;
     PageDialogs m_dialogs = PageDialogs::standard();
     QLineEdit* m_furl;
-    QLineEdit* m_furl2;
+    QLineEdit* m_quickDomain;
     QList<QCheckBox*> m_boxes; // parameter order
 };

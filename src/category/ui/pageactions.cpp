@@ -1,6 +1,6 @@
 #include "category/ui/pageactions.h"
 
-#include "app/tform1.h"
+#include "app/mainwindow.h"
 #include "browser/webview.h"
 #include "category/addressurl.h"
 #include "platform/appdir.h"
@@ -17,7 +17,7 @@ QString tabAddress(const QByteArray& address)
     return CategorySearch::addressToUrl(address).toString(QUrl::FullyEncoded);
 }
 
-void run(Tform1* main, QWidget* parent, const AuxSearch::Action& action, const PageDialogs& dialogs,
+void run(MainWindow* main, QWidget* parent, const AuxSearch::Action& action, const PageDialogs& dialogs,
          const QByteArray& keyword)
 {
     using Kind = AuxSearch::Action::Kind;
@@ -55,7 +55,7 @@ void run(Tform1* main, QWidget* parent, const AuxSearch::Action& action, const P
     }
 }
 
-void wireLinkCommands(Tform1* main)
+void wireLinkCommands(MainWindow* main)
 {
     static const char* const kWired = "vantorinLinkCommandWired";
     for (const QString& name : AuxSearch::linkCommands()) {
@@ -68,7 +68,7 @@ void wireLinkCommands(Tform1* main)
     }
 }
 
-void runLinkCommand(Tform1* main, const QString& objectName)
+void runLinkCommand(MainWindow* main, const QString& objectName)
 {
     run(main, main, AuxSearch::linkCommand(objectName, AppDir::exeDir()), PageDialogs::standard());
 }

@@ -1,13 +1,13 @@
 #include "linkcheck/ui/linkcheckpage.h"
 
 #include "app/icons.h"
-#include "app/tform1.h"
+#include "app/mainwindow.h"
 #include "category/auxsearch.h"
 #include "linkcheck/linkcheck.h"
 #include "platform/ansicodec.h"
 #include "platform/appdir.h"
 #include "search/ui/linklabel.h"
-#include "spider/iedownload.h"
+#include "net/downloader.h"
 
 #include <QAction>
 #include <QDesktopServices>
@@ -40,7 +40,7 @@ class HomeImage : public QLabel
 
 } // namespace
 
-LinkCheckPage::LinkCheckPage(Tform1* main, QWidget* parent) : QWidget(parent), m_main(main)
+LinkCheckPage::LinkCheckPage(MainWindow* main, QWidget* parent) : QWidget(parent), m_main(main)
 {
     auto plainLabel = [this](const char* name, const QString& text) {
         auto* label = new QLabel(text, this);
@@ -48,10 +48,10 @@ LinkCheckPage::LinkCheckPage(Tform1* main, QWidget* parent) : QWidget(parent), m
         label->setTextFormat(Qt::PlainText);
         return label;
     };
-    m_urlLabel2 = new LinkLabel(QStringLiteral("About:blank"), this);
-    m_urlLabel2->setObjectName(QStringLiteral("UrlLabel2"));
-    m_label6 = plainLabel("Label6", LinkCheck::InitialLabel6);
-    m_label7 = plainLabel("Label7", LinkCheck::InitialLabel7);
+    m_urlLabel = new LinkLabel(QStringLiteral("About:blank"), this);
+    m_urlLabel->setObjectName(QStringLiteral("UrlLabel2"));
+    m_stage = plainLabel("Label6", LinkCheck::InitialStage);
+    m_outcome = plainLabel("Label7", LinkCheck::InitialOutcome);
     m_check = new QToolButton(this);
     m_check->setObjectName(QStringLiteral("FlatSpeedButton5"));
     m_check->setText(QStringLiteral("链接检查"));
@@ -64,26 +64,26 @@ LinkCheckPage::LinkCheckPage(Tform1* main, QWidget* parent) : QWidget(parent), m
     auto* grid = new QGridLayout(this);
     grid->setContentsMargins(6, 4, 6, 4);
     grid->addWidget(plainLabel("Label3", QStringLiteral("URL :")), 0, 0);
-    grid->addWidget(m_urlLabel2, 0, 1);
+    grid->addWidget(m_urlLabel, 0, 1);
     grid->addWidget(plainLabel("Label4", QStringLiteral("情况:")), 1, 0);
-    grid->addWidget(m_label6, 1, 1);
+    grid->addWidget(m_stage, 1, 1);
     grid->addWidget(plainLabel("Label5", QStringLiteral("结果:")), 2, 0);
-    grid->addWidget(m_label7, 2, 1);
+    grid->addWidget(m_outcome, 2, 1);
     grid->addWidget(m_check, 3, 0, 1, 2, Qt::AlignLeft);
     grid->addWidget(image, 0, 2, 4, 1, Qt::AlignTop | Qt::AlignRight);
     grid->setColumnStretch(1, 1);
     grid->setRowStretch(4, 1);
 
-    m_iedown = new TIEDownload(this);
+    m_iedown = new Downloader(this);
     m_iedown->setObjectName(QStringLiteral("iedown"));
     LinkCheck::applySettings(*m_iedown);
     m_checker = new LinkChecker(m_iedown, this);
-    connect(m_checker, &LinkChecker::label6Changed, m_label6, &QLabel::setText);
-    connect(m_checker, &LinkChecker::label7Changed, m_label7, &QLabel::setText);
+    connect(m_checker, &LinkChecker::stageChanged, m_stage, &QLabel::setText);
+    connect(m_checker, &LinkChecker::outcomeChanged, m_outcome, &QLabel::setText);
 
-    connect(m_check, &QToolButton::clicked, this, &LinkCheckPage::FlatSpeedButton5Click);
-    connectCommand("N5", &LinkCheckPage::N5Click);
-    connectCommand("TBItem17", &LinkCheckPage::TBItem17Click);
+    connect(m_check, &QToolButton::clicked, this, &LinkCheckPage::checkLink);
+    connectCommand("N5", &LinkCheckPage::showAndCheck);
+    connectCommand("TBItem17", &LinkCheckPage::checkFromToolbar);
 }
 
 void LinkCheckPage::connectCommand(const char* name, void (LinkCheckPage::*handler)())
@@ -103,8 +103,8 @@ void LinkCheckPage::connectCommand(const char* name, void (LinkCheckPage::*handl
 void LinkCheckPage::setAddress(const QByteArray& address)
 {
     const QString text = Ansi::toUnicode(address);
-    m_urlLabel2->setCaption(text);
-    m_urlLabel2->setUrl(text);
+    m_urlLabel->setCaption(text);
+    m_urlLabel->setUrl(text);
 }
 
 void LinkCheckPage::resetLabels()
@@ -112,12 +112,12 @@ void LinkCheckPage::resetLabels()
     m_checker->reset();
 }
 
-void LinkCheckPage::FlatSpeedButton5Click()
+void LinkCheckPage::checkLink()
 {
-    m_checker->check(m_urlLabel2->url());
+    m_checker->check(m_urlLabel->url());
 }
 
-void LinkCheckPage::N5Click()
+void LinkCheckPage::showAndCheck()
 {
     for (QWidget* w = parentWidget(); w; w = w->parentWidget()) {
         if (auto* pagelm = qobject_cast<QTabWidget*>(w)) {
@@ -125,5 +125,5 @@ void LinkCheckPage::N5Click()
             break;
         }
     }
-    FlatSpeedButton5Click();
+    checkLink();
 }

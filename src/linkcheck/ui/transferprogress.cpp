@@ -1,6 +1,6 @@
 #include "linkcheck/ui/transferprogress.h"
 
-#include "app/tform1.h"
+#include "app/mainwindow.h"
 #include "linkcheck/ui/led.h"
 #include "net/httpclient.h"
 
@@ -15,10 +15,10 @@ TransferProgress::TransferProgress(QProgressBar* bar, Led* led, PanelSetter setP
 {
 }
 
-TransferProgress* TransferProgress::install(Tform1* main)
+TransferProgress* TransferProgress::install(MainWindow* main)
 {
     auto* display = new TransferProgress(
-        main->progressBar(), main->tool3()->findChild<Led*>(QStringLiteral("led")),
+        main->progressBar(), main->ledToolBar()->findChild<Led*>(QStringLiteral("led")),
         [main](int panel, const QString& text) { main->setStatusText(panel, text); }, main);
     for (int n = 1; n <= 6; ++n)
         display->bind(main->clients()->client(n));
@@ -28,12 +28,12 @@ TransferProgress* TransferProgress::install(Tform1* main)
 void TransferProgress::bind(HttpClient* client)
 {
     // Queued even when raised on this thread, so every event takes the same road in order.
-    connect(client, &HttpClient::status, this, &TransferProgress::IdHTTP4Status,
+    connect(client, &HttpClient::status, this, &TransferProgress::showStatus,
             Qt::QueuedConnection);
-    connect(client, &HttpClient::workBegin, this, &TransferProgress::IdHTTP4WorkBegin,
+    connect(client, &HttpClient::workBegin, this, &TransferProgress::workBegins,
             Qt::QueuedConnection);
-    connect(client, &HttpClient::work, this, &TransferProgress::IdHTTP4Work, Qt::QueuedConnection);
-    connect(client, &HttpClient::workEnd, this, &TransferProgress::IdHTTP4WorkEnd,
+    connect(client, &HttpClient::work, this, &TransferProgress::workProgresses, Qt::QueuedConnection);
+    connect(client, &HttpClient::workEnd, this, &TransferProgress::workEnds,
             Qt::QueuedConnection);
 }
 
@@ -42,12 +42,12 @@ QString TransferProgress::workText(qint64 count, qint64 max)
     return QStringLiteral("%1 bytes of %2 bytes.").arg(count).arg(max);
 }
 
-void TransferProgress::IdHTTP4Status(const QString& text)
+void TransferProgress::showStatus(const QString& text)
 {
     m_setPanel(2, text);
 }
 
-void TransferProgress::IdHTTP4WorkBegin(qint64 workCountMax)
+void TransferProgress::workBegins(qint64 workCountMax)
 {
     m_max = workCountMax;
     if (m_bar) {
@@ -61,7 +61,7 @@ void TransferProgress::IdHTTP4WorkBegin(qint64 workCountMax)
         m_setPanel(2, QStringLiteral("Transfering: %1").arg(workCountMax));
 }
 
-void TransferProgress::IdHTTP4Work(qint64 workCount)
+void TransferProgress::workProgresses(qint64 workCount)
 {
     if (m_max <= 0)
         return;
@@ -71,7 +71,7 @@ void TransferProgress::IdHTTP4Work(qint64 workCount)
         m_led->addSample(workCount);
 }
 
-void TransferProgress::IdHTTP4WorkEnd()
+void TransferProgress::workEnds()
 {
     m_setPanel(3, DoneText);
     if (m_bar)

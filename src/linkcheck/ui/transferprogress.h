@@ -7,7 +7,7 @@
 class HttpClient;
 class Led;
 class QProgressBar;
-class Tform1;
+class MainWindow;
 
 // The transfer-progress display shared by the HTTP clients IdHTTP1 .. IdHTTP6: status bar
 // panels 2 and 3, the progress bar and the scope. The clients raise their events on search
@@ -24,7 +24,7 @@ class TransferProgress : public QObject
     TransferProgress(QProgressBar* bar, Led* led, PanelSetter setPanel, QObject* parent = nullptr);
 
     // The display of the main window, bound to IdHTTP1 .. IdHTTP6 (IdHTTP7 has none).
-    static TransferProgress* install(Tform1* main);
+    static TransferProgress* install(MainWindow* main);
 
     void bind(HttpClient* client);
 
@@ -35,10 +35,10 @@ class TransferProgress : public QObject
     static QString workText(qint64 count, qint64 max);
 
   public slots:
-    void IdHTTP4Status(const QString& text);
-    void IdHTTP4WorkBegin(qint64 workCountMax);
-    void IdHTTP4Work(qint64 workCount);
-    void IdHTTP4WorkEnd();
+    void showStatus(const QString& text);
+    void workBegins(qint64 workCountMax);
+    void workProgresses(qint64 workCount);
+    void workEnds();
 
   private:
     void setBar(qint64 count);

@@ -1,6 +1,6 @@
 #include "search/ui/fastsearchpage.h"
 
-#include "app/tform1.h"
+#include "app/mainwindow.h"
 #include "platform/ansicodec.h"
 #include "search/roster.h"
 #include "search/ui/newspage.h"
@@ -42,7 +42,7 @@ const struct
 
 } // namespace
 
-FastSearchPage::FastSearchPage(Tform1* main, QWidget* parent) : QWidget(parent), m_main(main)
+FastSearchPage::FastSearchPage(MainWindow* main, QWidget* parent) : QWidget(parent), m_main(main)
 {
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(8, 8, 8, 8);
@@ -52,19 +52,19 @@ FastSearchPage::FastSearchPage(Tform1* main, QWidget* parent) : QWidget(parent),
     prompt->setObjectName(QStringLiteral("Label1"));
     layout->addWidget(prompt);
 
-    m_edit1 = new QComboBox(this);
-    m_edit1->setObjectName(QStringLiteral("edit1"));
-    m_edit1->setEditable(true);
-    m_edit1->setInsertPolicy(QComboBox::NoInsert);
-    layout->addWidget(m_edit1);
-    setFocusProxy(m_edit1);
+    m_keywordBox = new QComboBox(this);
+    m_keywordBox->setObjectName(QStringLiteral("edit1"));
+    m_keywordBox->setEditable(true);
+    m_keywordBox->setInsertPolicy(QComboBox::NoInsert);
+    layout->addWidget(m_keywordBox);
+    setFocusProxy(m_keywordBox);
 
-    m_popupMenu1 = new QMenu(this);
-    m_popupMenu1->setObjectName(QStringLiteral("PopupMenu1"));
-    auto* forms = new QActionGroup(m_popupMenu1);
+    m_keywordFormMenu = new QMenu(this);
+    m_keywordFormMenu->setObjectName(QStringLiteral("PopupMenu1"));
+    auto* forms = new QActionGroup(m_keywordFormMenu);
     forms->setExclusive(true);
     for (const auto& form : kForms) {
-        QAction* action = m_popupMenu1->addAction(QString::fromUtf8(form.caption));
+        QAction* action = m_keywordFormMenu->addAction(QString::fromUtf8(form.caption));
         action->setObjectName(QLatin1String(form.name));
         action->setCheckable(true);
         action->setData(int(form.form));
@@ -76,7 +76,7 @@ FastSearchPage::FastSearchPage(Tform1* main, QWidget* parent) : QWidget(parent),
     m_formButton = new QToolButton(this);
     m_formButton->setObjectName(QStringLiteral("ToolbarButton971"));
     m_formButton->setText(QStringLiteral("字段设置"));
-    m_formButton->setMenu(m_popupMenu1);
+    m_formButton->setMenu(m_keywordFormMenu);
     m_formButton->setPopupMode(QToolButton::InstantPopup);
     m_searchButton = new QPushButton(QStringLiteral("搜 索"), this);
     m_searchButton->setObjectName(QStringLiteral("searchbutton"));
@@ -102,7 +102,7 @@ FastSearchPage::FastSearchPage(Tform1* main, QWidget* parent) : QWidget(parent),
     layout->addStretch(1);
 
     connect(m_searchButton, &QPushButton::clicked, this, &FastSearchPage::searchbuttonClick);
-    connect(m_edit1->lineEdit(), &QLineEdit::returnPressed, this,
+    connect(m_keywordBox->lineEdit(), &QLineEdit::returnPressed, this,
             &FastSearchPage::searchbuttonClick);
     if (QAction* search = m_main->action(QStringLiteral("TBItem7")))
         connect(search, &QAction::triggered, this, &FastSearchPage::searchbuttonClick);
@@ -110,7 +110,7 @@ FastSearchPage::FastSearchPage(Tform1* main, QWidget* parent) : QWidget(parent),
 
 KeywordForm FastSearchPage::keywordForm() const
 {
-    for (QAction* action : m_popupMenu1->actions())
+    for (QAction* action : m_keywordFormMenu->actions())
         if (action->isChecked())
             return KeywordForm(action->data().toInt());
     return KeywordForm::All;
@@ -123,7 +123,7 @@ void FastSearchPage::setKeywordForm(KeywordForm form)
 
 QAction* FastSearchPage::keywordFormAction(KeywordForm form) const
 {
-    for (QAction* action : m_popupMenu1->actions())
+    for (QAction* action : m_keywordFormMenu->actions())
         if (KeywordForm(action->data().toInt()) == form)
             return action;
     return nullptr;
@@ -138,7 +138,7 @@ void FastSearchPage::searchbuttonClick()
 {
     ResultsPage* results = m_main->resultsPage();
     m_main->pageweb()->setCurrentWidget(results);
-    const QString typed = m_edit1->currentText();
+    const QString typed = m_keywordBox->currentText();
     if (typed.isEmpty()) {
         m_dialogs.message(this, EmptyKeywordMessage);
         return;

@@ -15,7 +15,7 @@ class QMenu;
 class QPushButton;
 class QRadioButton;
 class QToolButton;
-class Tform1;
+class MainWindow;
 
 // TabSheet1 "快速搜索" of pagecon: keyword box, keyword forms, search categories, search
 // button.
@@ -25,9 +25,9 @@ class FastSearchPage : public QWidget
   public:
     inline static const QString EmptyKeywordMessage = QStringLiteral("请填写搜索的关键字段");
 
-    explicit FastSearchPage(Tform1* main, QWidget* parent = nullptr);
+    explicit FastSearchPage(MainWindow* main, QWidget* parent = nullptr);
 
-    QComboBox* edit1() const { return m_edit1; }
+    QComboBox* keywordBox() const { return m_keywordBox; }
     // The hidden field `Edit` that holds the converted keyword.
     QLineEdit* edit() const { return m_edit; }
     // The converted keyword as the workers get it.
@@ -36,7 +36,7 @@ class FastSearchPage : public QWidget
 
     // PopupMenu1, the keyword-form menu, shared with the category search: its checked item
     // says how a typed keyword is converted.
-    QMenu* keywordFormMenu() const { return m_popupMenu1; }
+    QMenu* keywordFormMenu() const { return m_keywordFormMenu; }
     KeywordForm keywordForm() const;
     void setKeywordForm(KeywordForm form);
     QAction* keywordFormAction(KeywordForm form) const;
@@ -57,13 +57,13 @@ class FastSearchPage : public QWidget
     void searchbuttonClick();
 
   private:
-    Tform1* m_main;
+    MainWindow* m_main;
     PageDialogs m_dialogs = PageDialogs::standard();
-    QComboBox* m_edit1;
+    QComboBox* m_keywordBox;
     QLineEdit* m_edit;
     QByteArray m_keyword;
     QToolButton* m_formButton;
-    QMenu* m_popupMenu1;
+    QMenu* m_keywordFormMenu;
     QPushButton* m_searchButton;
     QButtonGroup* m_group;
     QList<QRadioButton*> m_categories;

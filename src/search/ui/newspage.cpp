@@ -1,6 +1,6 @@
 #include "search/ui/newspage.h"
 
-#include "app/tform1.h"
+#include "app/mainwindow.h"
 #include "search/ui/linklabel.h"
 #include "search/ui/resultinfo.h"
 #include "search/ui/resultlistmodel.h"
@@ -23,37 +23,37 @@ const QList<int> kWidths = {200, 250, 150, 100, 60};
 
 } // namespace
 
-NewsPage::NewsPage(Tform1* main, QWidget* parent) : ResultListPage(main, kHeaders, kWidths, parent)
+NewsPage::NewsPage(MainWindow* main, QWidget* parent) : ResultListPage(main, kHeaders, kWidths, parent)
 {
     m_view->setObjectName(QStringLiteral("Listview2"));
     m_view->setShowGrid(true);
 
-    m_popupMenu2 = new QMenu(this);
-    m_popupMenu2->setObjectName(QStringLiteral("PopupMenu2"));
-    QAction* browse = m_popupMenu2->addAction(QStringLiteral("快速浏览网址"));
+    m_newsMenu = new QMenu(this);
+    m_newsMenu->setObjectName(QStringLiteral("PopupMenu2"));
+    QAction* browse = m_newsMenu->addAction(QStringLiteral("快速浏览网址"));
     browse->setObjectName(QStringLiteral("MenuItem3"));
-    QAction* system = m_popupMenu2->addAction(QStringLiteral("启动默认浏览器浏览"));
+    QAction* system = m_newsMenu->addAction(QStringLiteral("启动默认浏览器浏览"));
     system->setObjectName(QStringLiteral("MenuItem5"));
-    connect(browse, &QAction::triggered, this, &NewsPage::MenuItem3Click);
-    connect(system, &QAction::triggered, this, &NewsPage::MenuItem5Click);
+    connect(browse, &QAction::triggered, this, &NewsPage::openNewsInBrowser);
+    connect(system, &QAction::triggered, this, &NewsPage::openNewsInDefaultBrowser);
 
-    m_urlLabel3 = new LinkLabel(QStringLiteral("about:blank"), this);
-    m_urlLabel3->setObjectName(QStringLiteral("UrlLabel3"));
-    m_label25 = new QLabel(QStringLiteral("Title:"), this);
-    m_label25->setObjectName(QStringLiteral("Label25"));
-    m_label25->setTextFormat(Qt::PlainText);
+    m_newsUrlLink = new LinkLabel(QStringLiteral("about:blank"), this);
+    m_newsUrlLink->setObjectName(QStringLiteral("UrlLabel3"));
+    m_newsTitle = new QLabel(QStringLiteral("Title:"), this);
+    m_newsTitle->setObjectName(QStringLiteral("Label25"));
+    m_newsTitle->setTextFormat(Qt::PlainText);
     auto* urlLine = new QHBoxLayout;
     auto* urlHeading = new QLabel(QStringLiteral("URL :"), this);
     urlHeading->setObjectName(QStringLiteral("Label24"));
     urlLine->addWidget(urlHeading);
-    urlLine->addWidget(m_urlLabel3, 1);
+    urlLine->addWidget(m_newsUrlLink, 1);
 
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 4);
     layout->setSpacing(2);
     layout->addWidget(m_view, 1);
     layout->addLayout(urlLine);
-    layout->addWidget(m_label25);
+    layout->addWidget(m_newsTitle);
 
     connect(m_view->selectionModel(), &QItemSelectionModel::selectionChanged, this,
             [this](const QItemSelection& selected) {
@@ -61,7 +61,7 @@ NewsPage::NewsPage(Tform1* main, QWidget* parent) : ResultListPage(main, kHeader
                     Listview2SelectItem(selected.indexes().first().row());
             });
     connect(m_view, &QWidget::customContextMenuRequested, this, [this](const QPoint& pos) {
-        m_popupMenu2->popup(m_view->viewport()->mapToGlobal(pos));
+        m_newsMenu->popup(m_view->viewport()->mapToGlobal(pos));
     });
 
     const struct
@@ -88,19 +88,19 @@ void NewsPage::Listview2SelectItem(int row)
     if (row < 0 || row >= m_model->rowCount())
         return;
     const ResultInfo::NewsInfo info = ResultInfo::newsInfo(m_model->row(row));
-    m_urlLabel3->setCaption(info.url);
-    m_urlLabel3->setUrl(info.url);
-    m_label25->setText(info.title);
+    m_newsUrlLink->setCaption(info.url);
+    m_newsUrlLink->setUrl(info.url);
+    m_newsTitle->setText(info.title);
 }
 
-void NewsPage::MenuItem3Click()
+void NewsPage::openNewsInBrowser()
 {
-    openInBrowser(m_urlLabel3->url());
+    openInBrowser(m_newsUrlLink->url());
 }
 
-void NewsPage::MenuItem5Click()
+void NewsPage::openNewsInDefaultBrowser()
 {
-    openInDefaultBrowser(m_urlLabel3->url());
+    openInDefaultBrowser(m_newsUrlLink->url());
 }
 
 void NewsPage::NewButtonClick()

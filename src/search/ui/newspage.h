@@ -11,11 +11,11 @@ class NewsPage : public ResultListPage
 {
     Q_OBJECT
   public:
-    explicit NewsPage(Tform1* main, QWidget* parent = nullptr);
+    explicit NewsPage(MainWindow* main, QWidget* parent = nullptr);
 
-    QMenu* popupMenu2() const { return m_popupMenu2; }
-    LinkLabel* urlLabel3() const { return m_urlLabel3; }
-    QLabel* label25() const { return m_label25; }
+    QMenu* newsMenu() const { return m_newsMenu; }
+    LinkLabel* newsUrlLink() const { return m_newsUrlLink; }
+    QLabel* newsTitle() const { return m_newsTitle; }
 
     // A news digest by its worker ("csearcherNew") or digest name ("new", "stock", "game",
     // "sport"): shows this page, clears the list and starts the worker.
@@ -23,15 +23,15 @@ class NewsPage : public ResultListPage
 
   public slots:
     void Listview2SelectItem(int row);
-    void MenuItem3Click(); // open in the built-in browser
-    void MenuItem5Click(); // open in the default browser
+    void openNewsInBrowser(); // open in the built-in browser
+    void openNewsInDefaultBrowser(); // open in the default browser
     void NewButtonClick(); // the four digests
     void stocknewsClick();
     void GameNewClick();
     void sportClick();
 
   private:
-    QMenu* m_popupMenu2;
-    LinkLabel* m_urlLabel3;
-    QLabel* m_label25;
+    QMenu* m_newsMenu;
+    LinkLabel* m_newsUrlLink;
+    QLabel* m_newsTitle;
 };

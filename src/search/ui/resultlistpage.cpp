@@ -1,6 +1,6 @@
 #include "search/ui/resultlistpage.h"
 
-#include "app/tform1.h"
+#include "app/mainwindow.h"
 #include "browser/webview.h"
 #include "search/roster.h"
 #include "search/searchworkers.h"
@@ -9,7 +9,7 @@
 #include "search/ui/resultlistview.h"
 #include "search/ui/systemopen.h"
 
-ResultListPage::ResultListPage(Tform1* main, const QStringList& headers, const QList<int>& widths,
+ResultListPage::ResultListPage(MainWindow* main, const QStringList& headers, const QList<int>& widths,
                                QWidget* parent)
     : QWidget(parent), m_main(main), m_model(new ResultListModel(headers, this)),
       m_view(new ResultListView(this))

@@ -8,7 +8,7 @@
 
 class ResultListModel;
 class ResultListView;
-class Tform1;
+class MainWindow;
 struct WorkerSpec;
 
 // What the two result pages share: a list that workers fill, and opening an address in the
@@ -17,7 +17,7 @@ class ResultListPage : public QWidget
 {
     Q_OBJECT
   public:
-    ResultListPage(Tform1* main, const QStringList& headers, const QList<int>& widths,
+    ResultListPage(MainWindow* main, const QStringList& headers, const QList<int>& widths,
                    QWidget* parent = nullptr);
 
     ResultListModel* model() const { return m_model; }
@@ -46,7 +46,7 @@ class ResultListPage : public QWidget
     // "about:blank".
     void openInDefaultBrowser(const QString& address);
 
-    Tform1* m_main;
+    MainWindow* m_main;
     PageDialogs m_dialogs = PageDialogs::standard();
     ResultListModel* m_model;
     ResultListView* m_view;

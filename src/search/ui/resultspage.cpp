@@ -1,7 +1,7 @@
 #include "search/ui/resultspage.h"
 
 #include "app/icons.h"
-#include "app/tform1.h"
+#include "app/mainwindow.h"
 #include "category/auxhosts.h"
 #include "linkcheck/ui/linkcheckpage.h"
 #include "search/recordfile.h"
@@ -45,7 +45,7 @@ QLabel* plainLabel(const char* name, const QString& text, QWidget* parent)
 
 } // namespace
 
-ResultsPage::ResultsPage(Tform1* main, QWidget* parent)
+ResultsPage::ResultsPage(MainWindow* main, QWidget* parent)
     : ResultListPage(main, kHeaders, kWidths, parent)
 {
     m_view->setObjectName(QStringLiteral("listview"));
@@ -78,16 +78,16 @@ ResultsPage::ResultsPage(Tform1* main, QWidget* parent)
             [this](const QPoint& pos) { m_pmemu->popup(m_view->viewport()->mapToGlobal(pos)); });
     connect(m_view, &ResultListView::linkClicked, this,
             [](const QString& href) { SystemOpen::openInDefaultBrowser(href); });
-    connect(m_main, &Tform1::listAppearanceChanged, this, &ResultsPage::setAppearance);
+    connect(m_main, &MainWindow::listAppearanceChanged, this, &ResultsPage::setAppearance);
 
     if (QAction* open = m_main->action(QStringLiteral("TBItem6")))
-        connect(open, &QAction::triggered, this, &ResultsPage::FastSearch1Click);
+        connect(open, &QAction::triggered, this, &ResultsPage::openRecordFile);
     if (QAction* open = m_main->action(QStringLiteral("FastSearch1")))
-        connect(open, &QAction::triggered, this, &ResultsPage::FastSearch1Click);
+        connect(open, &QAction::triggered, this, &ResultsPage::openRecordFile);
     if (QAction* save = m_main->action(QStringLiteral("TBItem2")))
-        connect(save, &QAction::triggered, this, &ResultsPage::FastSearch2Click);
+        connect(save, &QAction::triggered, this, &ResultsPage::saveRecordFile);
     if (QAction* save = m_main->action(QStringLiteral("FastSearch2")))
-        connect(save, &QAction::triggered, this, &ResultsPage::FastSearch2Click);
+        connect(save, &QAction::triggered, this, &ResultsPage::saveRecordFile);
 }
 
 void ResultsPage::buildToolbar()
@@ -119,11 +119,11 @@ void ResultsPage::buildToolbar()
     auto find = [this](const char* name) {
         return m_toolbar->findChild<QAction*>(QLatin1String(name));
     };
-    connect(find("TBItem19"), &QAction::triggered, this, &ResultsPage::TBItem19Click);
-    connect(find("defopen2"), &QAction::triggered, this, &ResultsPage::defopen2Click);
+    connect(find("TBItem19"), &QAction::triggered, this, &ResultsPage::openInBrowser);
+    connect(find("defopen2"), &QAction::triggered, this, &ResultsPage::openInDefaultBrowser);
     connect(find("showxx"), &QAction::triggered, this, &ResultsPage::showxxClick);
-    connect(find("TBItem16"), &QAction::triggered, this, &ResultsPage::TBItem16Click);
-    connect(find("TBItem20"), &QAction::triggered, m_main, &Tform1::showIconLegend);
+    connect(find("TBItem16"), &QAction::triggered, this, &ResultsPage::toggleInfoBar);
+    connect(find("TBItem20"), &QAction::triggered, m_main, &MainWindow::showIconLegend);
 }
 
 void ResultsPage::buildMenu()
@@ -136,24 +136,24 @@ void ResultsPage::buildMenu()
         return action;
     };
     connect(item("MenuItem1", "快速浏览查看"), &QAction::triggered, this,
-            &ResultsPage::TBItem19Click);
+            &ResultsPage::openInBrowser);
     connect(item("defopen", "用默认浏览器打开"), &QAction::triggered, this,
-            &ResultsPage::defopen2Click);
+            &ResultsPage::openInDefaultBrowser);
     m_pmemu->addSeparator();
-    m_n44 = item("n44", "显示/关闭信息栏");
-    m_n44->setCheckable(true);
-    m_n44->setChecked(true);
-    connect(m_n44, &QAction::triggered, this, &ResultsPage::TBItem16Click);
+    m_infoBarAction = item("n44", "显示/关闭信息栏");
+    m_infoBarAction->setCheckable(true);
+    m_infoBarAction->setChecked(true);
+    connect(m_infoBarAction, &QAction::triggered, this, &ResultsPage::toggleInfoBar);
     item("N5", "检查网址的有效性");
     m_pmemu->addSeparator();
-    m_n77 = item("n77", "详细显示信息");
-    m_n77->setCheckable(true);
-    m_n88 = item("n88", "默认显示信息");
-    m_n88->setCheckable(true);
-    m_n88->setChecked(true);
-    m_pmemu->setDefaultAction(m_n88);
-    connect(m_n77, &QAction::triggered, this, &ResultsPage::showxxClick);
-    connect(m_n88, &QAction::triggered, this, &ResultsPage::showxxClick);
+    m_detailedInfoAction = item("n77", "详细显示信息");
+    m_detailedInfoAction->setCheckable(true);
+    m_defaultInfoAction = item("n88", "默认显示信息");
+    m_defaultInfoAction->setCheckable(true);
+    m_defaultInfoAction->setChecked(true);
+    m_pmemu->setDefaultAction(m_defaultInfoAction);
+    connect(m_detailedInfoAction, &QAction::triggered, this, &ResultsPage::showxxClick);
+    connect(m_defaultInfoAction, &QAction::triggered, this, &ResultsPage::showxxClick);
 }
 
 QWidget* ResultsPage::buildInfoBar()
@@ -164,9 +164,9 @@ QWidget* ResultsPage::buildInfoBar()
 
     auto* info = new QWidget(m_pagelm);
     info->setObjectName(QStringLiteral("TabSheet8"));
-    m_urlLabel1 = new LinkLabel(QStringLiteral("about:blank"), info);
-    m_urlLabel1->setObjectName(QStringLiteral("UrlLabel1"));
-    m_label2 = plainLabel("Label2", QStringLiteral("Title:"), info);
+    m_urlLink = new LinkLabel(QStringLiteral("about:blank"), info);
+    m_urlLink->setObjectName(QStringLiteral("UrlLabel1"));
+    m_titleLabel = plainLabel("Label2", QStringLiteral("Title:"), info);
     m_memo = new QPlainTextEdit(info);
     m_memo->setObjectName(QStringLiteral("memo"));
     m_memo->setReadOnly(true);
@@ -174,8 +174,8 @@ QWidget* ResultsPage::buildInfoBar()
     grid->setContentsMargins(4, 2, 4, 2);
     grid->setVerticalSpacing(2);
     grid->addWidget(plainLabel("Label1", QStringLiteral("URL :"), info), 0, 0);
-    grid->addWidget(m_urlLabel1, 0, 1);
-    grid->addWidget(m_label2, 1, 0, 1, 2);
+    grid->addWidget(m_urlLink, 0, 1);
+    grid->addWidget(m_titleLabel, 1, 0, 1, 2);
     grid->addWidget(m_memo, 2, 0, 1, 2);
     grid->setColumnStretch(1, 1);
     m_pagelm->addTab(info, QStringLiteral("信息栏"));
@@ -219,38 +219,38 @@ void ResultsPage::listviewSelectItem(int row)
         return;
     const ResultRow& selected = m_model->row(row);
     const ResultInfo::ListInfo info = ResultInfo::listInfo(selected);
-    m_urlLabel1->setCaption(info.url);
-    m_urlLabel1->setUrl(info.url);
+    m_urlLink->setCaption(info.url);
+    m_urlLink->setUrl(info.url);
     m_linkCheck->setAddress(TextOps::trim(selected.caption));
-    m_label2->setText(info.title);
+    m_titleLabel->setText(info.title);
     QString memo = info.memo;
     m_memo->setPlainText(memo.replace(QStringLiteral("\r\n"), QStringLiteral("\n")));
     m_linkCheck->resetLabels();
 }
 
-void ResultsPage::TBItem19Click()
+void ResultsPage::openInBrowser()
 {
-    openInBrowser(m_urlLabel1->url());
+    openInBrowser(m_urlLink->url());
 }
 
-void ResultsPage::defopen2Click()
+void ResultsPage::openInDefaultBrowser()
 {
-    openInDefaultBrowser(m_urlLabel1->url());
+    openInDefaultBrowser(m_urlLink->url());
 }
 
 void ResultsPage::showxxClick()
 {
     const bool show = !m_view->detailShown();
     m_view->setDetailShown(show);
-    m_n77->setChecked(show);
-    m_n88->setChecked(!show);
+    m_detailedInfoAction->setChecked(show);
+    m_defaultInfoAction->setChecked(!show);
 }
 
-void ResultsPage::TBItem16Click()
+void ResultsPage::toggleInfoBar()
 {
     const bool visible = m_pagelm->isHidden();
     m_pagelm->setVisible(visible);
-    m_n44->setChecked(visible);
+    m_infoBarAction->setChecked(visible);
 }
 
 bool ResultsPage::openRecordFile(const QString& path)
@@ -275,16 +275,16 @@ bool ResultsPage::saveRecordFile(const QString& name)
     return true;
 }
 
-void ResultsPage::FastSearch1Click()
+void ResultsPage::openRecordFile()
 {
     const QString path = m_dialogs.openFileName(this, OpenFilter);
     if (!path.isEmpty())
         openRecordFile(path);
 }
 
-void ResultsPage::FastSearch2Click()
+void ResultsPage::saveRecordFile()
 {
-    const QString proposed = m_main->fastSearchPage()->edit1()->currentText();
+    const QString proposed = m_main->fastSearchPage()->keywordBox()->currentText();
     const QString chosen = m_dialogs.saveFileName(this, proposed, SaveFilter);
     if (!chosen.isEmpty())
         saveRecordFile(chosen);

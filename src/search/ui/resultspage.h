@@ -21,13 +21,13 @@ class ResultsPage : public ResultListPage
     inline static const QString SaveFilter = QStringLiteral("KVX[Vantorin专用格式] (*.KVX)");
     inline static const QString OpenFilter = QStringLiteral("*.KVX(Vantorin专用格式) (*.KVX)");
 
-    explicit ResultsPage(Tform1* main, QWidget* parent = nullptr);
+    explicit ResultsPage(MainWindow* main, QWidget* parent = nullptr);
 
     QToolBar* toolbar() const { return m_toolbar; }
     QMenu* pmemu() const { return m_pmemu; }
     QTabWidget* pagelm() const { return m_pagelm; }
-    LinkLabel* urlLabel1() const { return m_urlLabel1; }
-    QLabel* label2() const { return m_label2; }
+    LinkLabel* urlLink() const { return m_urlLink; }
+    QLabel* titleLabel() const { return m_titleLabel; }
     QPlainTextEdit* memo() const { return m_memo; }
     LinkCheckPage* linkCheckPage() const { return m_linkCheck; }
 
@@ -42,12 +42,12 @@ class ResultsPage : public ResultListPage
 
   public slots:
     void listviewSelectItem(int row);
-    void TBItem19Click();    // also MenuItem1: open in the built-in browser
-    void defopen2Click();    // also defopen: open in the default browser
+    void openInBrowser();    // also MenuItem1: open in the built-in browser
+    void openInDefaultBrowser();    // also defopen: open in the default browser
     void showxxClick();      // also n77, n88: detail lines on or off
-    void TBItem16Click();    // also n44: information bar on or off
-    void FastSearch1Click(); // open a record file
-    void FastSearch2Click(); // save the list to a record file
+    void toggleInfoBar();    // also n44: information bar on or off
+    void openRecordFile(); // open a record file
+    void saveRecordFile(); // save the list to a record file
 
   private:
     void buildToolbar();
@@ -56,12 +56,12 @@ class ResultsPage : public ResultListPage
 
     QToolBar* m_toolbar = nullptr;
     QMenu* m_pmemu = nullptr;
-    QAction* m_n44 = nullptr;
-    QAction* m_n77 = nullptr;
-    QAction* m_n88 = nullptr;
+    QAction* m_infoBarAction = nullptr;
+    QAction* m_detailedInfoAction = nullptr;
+    QAction* m_defaultInfoAction = nullptr;
     QTabWidget* m_pagelm = nullptr;
-    LinkLabel* m_urlLabel1 = nullptr;
-    QLabel* m_label2 = nullptr;
+    LinkLabel* m_urlLink = nullptr;
+    QLabel* m_titleLabel = nullptr;
     QPlainTextEdit* m_memo = nullptr;
     LinkCheckPage* m_linkCheck = nullptr;
 };

@@ -1,9 +1,9 @@
 #include "spider/ui/imageresultspage.h"
 
-#include "app/tform1.h"
+#include "app/mainwindow.h"
 #include "browser/ui/enginewebview.h"
 #include "platform/ansicodec.h"
-#include "spider/thtscan.h"
+#include "spider/sitescanner.h"
 #include "spider/ui/imagespider.h"
 #include "spider/ui/picturesaver.h"
 #include "spider/ui/spiderpage.h"
@@ -86,7 +86,7 @@ class GridDelegate : public QStyledItemDelegate
 
 } // namespace
 
-ImageResultsPage::ImageResultsPage(Tform1* main, QWidget* parent)
+ImageResultsPage::ImageResultsPage(MainWindow* main, QWidget* parent)
     : QWidget(parent), m_main(main), m_saver(new PictureSaver(this))
 {
     m_message = [this](const QString& text) {
@@ -112,38 +112,38 @@ ImageResultsPage::ImageResultsPage(Tform1* main, QWidget* parent)
     m_previewLayout = new QVBoxLayout(m_previewHost);
     m_previewLayout->setContentsMargins(0, 0, 0, 0);
 
-    m_listview4 = new QTreeWidget(splitter);
-    m_listview4->setObjectName(QStringLiteral("listview4"));
-    m_listview4->setColumnCount(3);
-    m_listview4->setHeaderLabels(
+    m_imageList = new QTreeWidget(splitter);
+    m_imageList->setObjectName(QStringLiteral("listview4"));
+    m_imageList->setColumnCount(3);
+    m_imageList->setHeaderLabels(
         {QStringLiteral("类型"), QStringLiteral("网址(URL)"), QStringLiteral(":::")});
-    m_listview4->setColumnWidth(0, 60);
-    m_listview4->setColumnWidth(1, 422);
-    m_listview4->setColumnWidth(2, 40);
-    m_listview4->header()->setSectionsClickable(false);
-    m_listview4->header()->setStretchLastSection(false);
-    m_listview4->setRootIsDecorated(false);
-    m_listview4->setUniformRowHeights(true);
-    m_listview4->setAllColumnsShowFocus(true);
-    m_listview4->setSelectionMode(QAbstractItemView::ExtendedSelection);
-    m_listview4->setSelectionBehavior(QAbstractItemView::SelectRows);
-    m_listview4->setItemDelegate(new GridDelegate(m_listview4));
+    m_imageList->setColumnWidth(0, 60);
+    m_imageList->setColumnWidth(1, 422);
+    m_imageList->setColumnWidth(2, 40);
+    m_imageList->header()->setSectionsClickable(false);
+    m_imageList->header()->setStretchLastSection(false);
+    m_imageList->setRootIsDecorated(false);
+    m_imageList->setUniformRowHeights(true);
+    m_imageList->setAllColumnsShowFocus(true);
+    m_imageList->setSelectionMode(QAbstractItemView::ExtendedSelection);
+    m_imageList->setSelectionBehavior(QAbstractItemView::SelectRows);
+    m_imageList->setItemDelegate(new GridDelegate(m_imageList));
     splitter->setStretchFactor(0, 1);
     splitter->setStretchFactor(1, 1);
     splitter->setSizes({300, 300});
 
-    m_la14 = new QLabel(QStringLiteral("类型名称:"), this);
-    m_la14->setObjectName(QStringLiteral("la14"));
-    m_la14->setMinimumWidth(110);
+    m_typeNameLabel = new QLabel(QStringLiteral("类型名称:"), this);
+    m_typeNameLabel->setObjectName(QStringLiteral("la14"));
+    m_typeNameLabel->setMinimumWidth(110);
     m_ll = new QLabel(QStringLiteral("网址:"), this);
     m_ll->setObjectName(QStringLiteral("ll"));
-    m_url2 = new LinkLabel(QStringLiteral("现在无搜寻记录"), this);
-    m_url2->setObjectName(QStringLiteral("url2"));
-    m_url2->setMinimumWidth(1);
-    m_url2->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
-    m_flatSpeedButton7 = new QPushButton(QStringLiteral("保存图片"), this);
-    m_flatSpeedButton7->setObjectName(QStringLiteral("FlatSpeedButton7"));
-    m_flatSpeedButton7->setAutoDefault(false);
+    m_pictureLink = new LinkLabel(QStringLiteral("现在无搜寻记录"), this);
+    m_pictureLink->setObjectName(QStringLiteral("url2"));
+    m_pictureLink->setMinimumWidth(1);
+    m_pictureLink->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
+    m_savePicturesButton = new QPushButton(QStringLiteral("保存图片"), this);
+    m_savePicturesButton->setObjectName(QStringLiteral("FlatSpeedButton7"));
+    m_savePicturesButton->setAutoDefault(false);
 
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 2);
@@ -151,16 +151,16 @@ ImageResultsPage::ImageResultsPage(Tform1* main, QWidget* parent)
     layout->addWidget(splitter, 1);
     auto* info = new QHBoxLayout;
     info->setContentsMargins(4, 0, 4, 0);
-    info->addWidget(m_la14);
+    info->addWidget(m_typeNameLabel);
     info->addWidget(m_ll);
-    info->addWidget(m_url2, 1);
-    info->addWidget(m_flatSpeedButton7);
+    info->addWidget(m_pictureLink, 1);
+    info->addWidget(m_savePicturesButton);
     layout->addLayout(info);
 
-    connect(m_listview4->selectionModel(), &QItemSelectionModel::selectionChanged, this,
+    connect(m_imageList->selectionModel(), &QItemSelectionModel::selectionChanged, this,
             [this](const QItemSelection& selected) { selectionChanged(selected); });
-    connect(m_flatSpeedButton7, &QPushButton::clicked, this,
-            &ImageResultsPage::FlatSpeedButton7Click);
+    connect(m_savePicturesButton, &QPushButton::clicked, this,
+            &ImageResultsPage::savePictures);
     connect(m_saver, &PictureSaver::saved, this, [this](const QByteArray&, const QString& path) {
         m_main->setStatusText(1, QStringLiteral("图片已保存: ") + QDir::toNativeSeparators(path));
     });
@@ -171,7 +171,7 @@ ImageResultsPage::ImageResultsPage(Tform1* main, QWidget* parent)
             });
 
     if (SpiderPage* spider = main ? main->spiderPage() : nullptr) {
-        connect(spider->httpScan1(), &THttpScan::OnLinkFound, this,
+        connect(spider->scanner(), &SiteScanner::OnLinkFound, this,
                 &ImageResultsPage::HttpScan1LinkFound, Qt::DirectConnection);
         connect(spider, &SpiderPage::scanStarting, this, &ImageResultsPage::clearLinks);
     }
@@ -180,36 +180,36 @@ ImageResultsPage::ImageResultsPage(Tform1* main, QWidget* parent)
 ImageResultsPage::~ImageResultsPage()
 {
     // The view's widget lives in this page; the view goes first.
-    delete m_web2;
+    delete m_preview;
 }
 
-WebView* ImageResultsPage::web2()
+WebView* ImageResultsPage::preview()
 {
-    if (m_web2)
-        return m_web2;
+    if (m_preview)
+        return m_preview;
     if (!m_factory) {
         m_ownFactory = std::make_unique<EngineWebViewFactory>();
         m_factory = m_ownFactory.get();
     }
-    m_web2 = m_factory->createView();
-    m_web2->setObjectName(QStringLiteral("web2"));
-    m_web2->setRegisterAsDropTarget(true);
-    if (QWidget* widget = m_web2->widget()) {
+    m_preview = m_factory->createView();
+    m_preview->setObjectName(QStringLiteral("web2"));
+    m_preview->setRegisterAsDropTarget(true);
+    if (QWidget* widget = m_preview->widget()) {
         widget->setObjectName(QStringLiteral("web2View"));
         m_previewLayout->addWidget(widget);
     }
-    return m_web2;
+    return m_preview;
 }
 
 void ImageResultsPage::clearLinks()
 {
-    m_listview4->clear();
+    m_imageList->clear();
 }
 
-void ImageResultsPage::HttpScan1LinkFound(QObject*, TLinkFound& link)
+void ImageResultsPage::HttpScan1LinkFound(QObject*, LinkFound& link)
 {
     const ImageSpider::LinkRow row = ImageSpider::linkRow(link);
-    auto* item = new QTreeWidgetItem(m_listview4, {row.caption, row.url});
+    auto* item = new QTreeWidgetItem(m_imageList, {row.caption, row.url});
     item->setData(1, RawUrlRole, link.urlFound);
 }
 
@@ -217,28 +217,28 @@ void ImageResultsPage::selectionChanged(const QItemSelection& selected)
 {
     if (selected.isEmpty())
         return;
-    QTreeWidgetItem* item = m_listview4->currentItem();
-    if (!item || !item->isSelected() || !selected.contains(m_listview4->indexFromItem(item, 0)))
-        item = m_listview4->itemFromIndex(selected.indexes().constLast());
+    QTreeWidgetItem* item = m_imageList->currentItem();
+    if (!item || !item->isSelected() || !selected.contains(m_imageList->indexFromItem(item, 0)))
+        item = m_imageList->itemFromIndex(selected.indexes().constLast());
     if (item)
         listview4SelectItem(item);
 }
 
 void ImageResultsPage::listview4SelectItem(QTreeWidgetItem* item)
 {
-    m_la14->setText(QStringLiteral("类型名称:") + item->text(0));
+    m_typeNameLabel->setText(QStringLiteral("类型名称:") + item->text(0));
     const QString url = item->text(1);
-    m_url2->setText(url);
-    static_cast<LinkLabel*>(m_url2)->setAddress(url);
+    m_pictureLink->setText(url);
+    static_cast<LinkLabel*>(m_pictureLink)->setAddress(url);
     m_previewUrl = item->data(1, RawUrlRole).toByteArray();
-    web2()->navigate(url);
+    preview()->navigate(url);
 }
 
 QByteArray ImageResultsPage::previewAddress() const
 {
-    if (!m_web2)
+    if (!m_preview)
         return {};
-    const QString shown = m_web2->locationUrl();
+    const QString shown = m_preview->locationUrl();
     // The view reports the address in its own form; the link as found is what we asked for.
     if (shown.isEmpty() || shown == QLatin1String("about:blank") ||
         QUrl(shown) == QUrl(Ansi::toUnicode(m_previewUrl)))
@@ -246,7 +246,7 @@ QByteArray ImageResultsPage::previewAddress() const
     return QUrl(shown).toEncoded();
 }
 
-void ImageResultsPage::FlatSpeedButton7Click()
+void ImageResultsPage::savePictures()
 {
     const QByteArray url = previewAddress();
     if (url.isEmpty()) {

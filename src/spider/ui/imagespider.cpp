@@ -1,7 +1,7 @@
 #include "spider/ui/imagespider.h"
 
 #include "platform/ansicodec.h"
-#include "spider/thtscan.h"
+#include "spider/sitescanner.h"
 
 #include <QCoreApplication>
 #include <QUrl>
@@ -31,7 +31,7 @@ QByteArray typeListText(const QStringList& lines)
     return Ansi::fromUnicode(lines.join(QLatin1Char('\n')));
 }
 
-LinkRow linkRow(const TLinkFound& link)
+LinkRow linkRow(const LinkFound& link)
 {
     return {Ansi::toUnicode(link.typeLink.leftJustified(4) + ' '), Ansi::toUnicode(link.urlFound)};
 }

@@ -4,7 +4,7 @@
 #include <QString>
 #include <QStringList>
 
-struct TLinkFound;
+struct LinkFound;
 
 // The decisions of the image spider pages, apart from their widgets.
 namespace ImageSpider {
@@ -31,7 +31,7 @@ struct LinkRow
     QString url;
     bool operator==(const LinkRow&) const = default;
 };
-LinkRow linkRow(const TLinkFound& link);
+LinkRow linkRow(const LinkFound& link);
 
 // Caption of the pages' message boxes: the application's title.
 QString messageTitle();

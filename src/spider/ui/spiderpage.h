@@ -8,8 +8,8 @@ class QLineEdit;
 class QListWidget;
 class QPushButton;
 class QSpinBox;
-class THttpScan;
-class Tform1;
+class SiteScanner;
+class MainWindow;
 
 // TabSheet11 "网际蜘蛛" of pagecon: the image spider controls. Owns the spider HttpScan1,
 // whose found links the results page (TabSheet12) lists.
@@ -20,25 +20,25 @@ class SpiderPage : public QWidget
     // Shows a message box; tests replace it.
     using MessageFunction = std::function<void(const QString& text)>;
 
-    explicit SpiderPage(Tform1* main, QWidget* parent = nullptr);
+    explicit SpiderPage(MainWindow* main, QWidget* parent = nullptr);
 
-    THttpScan* httpScan1() const { return m_httpScan1; }
+    SiteScanner* scanner() const { return m_scanner; }
     void setMessageFunction(MessageFunction show) { m_message = std::move(show); }
 
-    QLineEdit* fedit1() const { return m_fedit1; }
-    QPushButton* fsButton2() const { return m_fsButton2; }
-    QPushButton* flatSpeedButton4() const { return m_flatSpeedButton4; }
-    QListWidget* listBox1() const { return m_listBox1; }
-    QPushButton* flatSpeedButton6() const { return m_flatSpeedButton6; }
-    QLineEdit* fedit2() const { return m_fedit2; }
+    QLineEdit* addressEdit() const { return m_addressEdit; }
+    QPushButton* searchButton() const { return m_searchButton; }
+    QPushButton* stopButton() const { return m_stopButton; }
+    QListWidget* typeList() const { return m_typeList; }
+    QPushButton* clearTypesButton() const { return m_clearTypesButton; }
+    QLineEdit* typeEdit() const { return m_typeEdit; }
     QPushButton* addlist() const { return m_addlist; }
-    QSpinBox* editint1() const { return m_editint1; }
-    QSpinBox* editint2() const { return m_editint2; }
+    QSpinBox* depthBox() const { return m_depthBox; }
+    QSpinBox* spiderCountBox() const { return m_spiderCountBox; }
 
   public slots:
-    void fsButton2Click();        // "搜 索"
-    void FlatSpeedButton4Click(); // "停 止"
-    void FlatSpeedButton6Click(); // "清除所有类型"
+    void startScan();        // "搜 索"
+    void stopScan(); // "停 止"
+    void clearTypes(); // "清除所有类型"
     void addlistClick();          // "添加类型"
 
   signals:
@@ -46,17 +46,17 @@ class SpiderPage : public QWidget
     void scanStarting();
 
   private:
-    Tform1* m_main;
-    THttpScan* m_httpScan1;
+    MainWindow* m_main;
+    SiteScanner* m_scanner;
     MessageFunction m_message;
 
-    QLineEdit* m_fedit1;
-    QPushButton* m_fsButton2;
-    QPushButton* m_flatSpeedButton4;
-    QListWidget* m_listBox1;
-    QPushButton* m_flatSpeedButton6;
-    QLineEdit* m_fedit2;
+    QLineEdit* m_addressEdit;
+    QPushButton* m_searchButton;
+    QPushButton* m_stopButton;
+    QListWidget* m_typeList;
+    QPushButton* m_clearTypesButton;
+    QLineEdit* m_typeEdit;
     QPushButton* m_addlist;
-    QSpinBox* m_editint1;
-    QSpinBox* m_editint2;
+    QSpinBox* m_depthBox;
+    QSpinBox* m_spiderCountBox;
 };

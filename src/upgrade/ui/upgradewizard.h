@@ -1,6 +1,6 @@
 #pragma once
 
-#include "upgrade/tauautoupgrader.h"
+#include "upgrade/autoupgrader.h"
 #include "upgrade/upgradetexts.h"
 
 #include <QDialog>

@@ -1,4 +1,4 @@
-#include "app/tform1.h"
+#include "app/mainwindow.h"
 #include "browser/fakewebview.h"
 #include "browser/favorites.h"
 #include "browser/tabmanager.h"
@@ -6,11 +6,11 @@
 #include "browser/ui/browserpage.h"
 #include "browser/ui/favoritespage.h"
 #include "browser/ui/findbar.h"
-#include "browser/ui/twopen.h"
+#include "browser/ui/openlocationdialog.h"
 #include "common/tempdir.h"
 #include "platform/appdir.h"
 #include "platform/registry.h"
-#include "settings/ui/tformoption.h"
+#include "settings/ui/optionsdialog.h"
 
 #include <QAction>
 #include <QApplication>
@@ -71,10 +71,10 @@ class BrowserCommandsTest : public ::testing::Test
         AppDir::setUserDataDir({});
         Registry::setStorePath({});
     }
-    Tform1& window()
+    MainWindow& window()
     {
         if (!m_window) {
-            m_window = std::make_unique<Tform1>(&m_factory);
+            m_window = std::make_unique<MainWindow>(&m_factory);
             commands()->setMessageFunction(
                 [this](const QString&, const QString& text) { m_messages.append(text); });
         }
@@ -96,7 +96,7 @@ class BrowserCommandsTest : public ::testing::Test
     TestDir m_dir;
     TestDir m_userData;
     RecordingFactory m_factory;
-    std::unique_ptr<Tform1> m_window;
+    std::unique_ptr<MainWindow> m_window;
     QStringList m_messages;
 };
 
@@ -216,12 +216,12 @@ TEST_F(BrowserCommandsTest, InternetOptionsOpensTheNetworkPageOfTheOptions)
     QTimer::singleShot(0, [&] {
         auto* options = qobject_cast<QDialog*>(QApplication::activeModalWidget());
         ASSERT_TRUE(options);
-        EXPECT_EQ(options->metaObject()->className(), QByteArray("Tformoption"));
+        EXPECT_EQ(options->metaObject()->className(), QByteArray("OptionsDialog"));
         shownPage = options->findChild<QTabWidget*>()->currentIndex();
         options->reject();
     });
     trigger("meuInternet");
-    EXPECT_EQ(shownPage, int(Tformoption::Page::Network));
+    EXPECT_EQ(shownPage, int(OptionsDialog::Page::Network));
 }
 
 TEST(FindBar, StatusText)
@@ -252,7 +252,7 @@ TEST_F(BrowserCommandsTest, OpenLocationTrimsAndUsesTheCurrentTab)
     EXPECT_EQ(view(1)->navigations.size(), 2);
 }
 
-TEST(Twopen, HistoryFromTheRegistryAtMost25AndNeverWritten)
+TEST(OpenLocationDialog, HistoryFromTheRegistryAtMost25AndNeverWritten)
 {
     TestDir dir;
     Registry::setStorePath(dir.filePath("registry.ini"));
@@ -262,7 +262,7 @@ TEST(Twopen, HistoryFromTheRegistryAtMost25AndNeverWritten)
     ASSERT_TRUE(Registry::setTypedUrls(urls));
     const QByteArray stored = dir.readFile("registry.ini");
 
-    Twopen dialog;
+    OpenLocationDialog dialog;
     dialog.loadHistory();
     EXPECT_EQ(dialog.history().size(), 25);
     EXPECT_EQ(dialog.text(), "http://h1.cn/");
@@ -280,17 +280,17 @@ TEST(Twopen, HistoryFromTheRegistryAtMost25AndNeverWritten)
     EXPECT_EQ(dialog.history().size(), 25);
 }
 
-TEST(Twopen, OkWaitsForAnAddress)
+TEST(OpenLocationDialog, OkWaitsForAnAddress)
 {
-    Twopen dialog;
+    OpenLocationDialog dialog;
     dialog.setHistory({});
     EXPECT_FALSE(dialog.okButton()->isEnabled());
     dialog.setText("   ");
     EXPECT_FALSE(dialog.okButton()->isEnabled());
     dialog.opurl()->setEditText("/tmp/a.htm");
     EXPECT_TRUE(dialog.okButton()->isEnabled());
-    EXPECT_EQ(Twopen::browseFilters().first().left(6), "HTML文件");
-    EXPECT_EQ(Twopen::browseFilters().size(), 10);
+    EXPECT_EQ(OpenLocationDialog::browseFilters().first().left(6), "HTML文件");
+    EXPECT_EQ(OpenLocationDialog::browseFilters().size(), 10);
     EXPECT_EQ(dialog.windowTitle(), "打开");
 }
 

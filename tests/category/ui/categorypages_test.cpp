@@ -1,4 +1,4 @@
-#include "app/tform1.h"
+#include "app/mainwindow.h"
 #include "browser/fakewebview.h"
 #include "browser/tabmanager.h"
 #include "category/auxhosts.h"
@@ -89,10 +89,10 @@ class CategoryPagesTest : public QObject, public ::testing::Test
         Registry::setStorePath({});
     }
 
-    Tform1& window()
+    MainWindow& window()
     {
         if (!m_window) {
-            m_window = std::make_unique<Tform1>(&m_factory);
+            m_window = std::make_unique<MainWindow>(&m_factory);
             QApplication::processEvents(); // the link commands are connected once all exist
             PageDialogs dialogs;
             dialogs.message = [this](QWidget*, const QString& text) { m_messages.append(text); };
@@ -146,7 +146,7 @@ class CategoryPagesTest : public QObject, public ::testing::Test
     PageServer m_pages;
     FakeWebViewFactory m_factory;
     QList<QUrl> m_shell;
-    std::unique_ptr<Tform1> m_window;
+    std::unique_ptr<MainWindow> m_window;
     QStringList m_messages;
 };
 

@@ -3,7 +3,7 @@
 #include "linkcheck/linkcheck.h"
 #include "linkcheck/ui/linkcheckpage.h"
 #include "search/ui/linklabel.h"
-#include "spider/iedownload.h"
+#include "net/downloader.h"
 
 #include <QAction>
 #include <QApplication>
@@ -68,10 +68,10 @@ TEST_F(LinkCheckPageTest, StartsWithTheWaitingTextsAndTheDownloaderSettings)
 {
     EXPECT_EQ(page.urlLabel()->caption(), "About:blank");
     EXPECT_TRUE(page.urlLabel()->url().isEmpty());
-    EXPECT_EQ(page.label6()->text(), "Wait..");
-    EXPECT_EQ(page.label7()->text(), "Wait ..");
+    EXPECT_EQ(page.stage()->text(), "Wait..");
+    EXPECT_EQ(page.outcome()->text(), "Wait ..");
     EXPECT_EQ(page.checkButton()->text(), "链接检查");
-    TIEDownload* d = page.iedown();
+    Downloader* d = page.iedown();
     EXPECT_EQ(d->timeOut(), 60000);
     EXPECT_EQ(d->userAgent(), "Mozilla/4.0 (compatible; MSIE 5.0; Win32)");
     EXPECT_EQ(d->additionalHeader(),
@@ -82,8 +82,8 @@ struct OutcomeCase
 {
     const char* name;
     const char* address; // a path on the loopback server, or a whole address
-    const char* label6;
-    const char* label7;
+    const char* stage;
+    const char* outcome;
 };
 
 class PageOutcome : public LinkCheckPageTest, public ::testing::WithParamInterface<OutcomeCase>
@@ -97,8 +97,8 @@ TEST_P(PageOutcome, ShowsTheOutcomeTexts)
     page.setAddress(target);
     EXPECT_EQ(page.urlLabel()->caption(), QString::fromLatin1(target));
     check();
-    EXPECT_EQ(page.label6()->text().toStdString(), c.label6);
-    EXPECT_EQ(page.label7()->text().toStdString(), c.label7);
+    EXPECT_EQ(page.stage()->text().toStdString(), c.stage);
+    EXPECT_EQ(page.outcome()->text().toStdString(), c.outcome);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -118,21 +118,21 @@ INSTANTIATE_TEST_SUITE_P(
 TEST_F(LinkCheckPageTest, ACheckBeforeAnySelectionFailsToStart)
 {
     check();
-    EXPECT_EQ(page.label6()->text(),
+    EXPECT_EQ(page.stage()->text(),
               "A moniker could not be created because of invalid URL syntax.");
-    EXPECT_EQ(page.label7()->text(), "Unknown Response");
+    EXPECT_EQ(page.outcome()->text(), "Unknown Response");
 }
 
 TEST_F(LinkCheckPageTest, SelectingAnotherRowResetsTheOutcome)
 {
     page.setAddress(address("/ok"));
     check();
-    ASSERT_EQ(page.label7()->text(), "OK");
+    ASSERT_EQ(page.outcome()->text(), "OK");
     page.setAddress(address("/missing"));
     page.resetLabels();
-    EXPECT_EQ(page.label6()->text(), "...");
-    EXPECT_EQ(page.label7()->text(), " ...");
-    EXPECT_EQ(page.checker()->label7(), " ...");
+    EXPECT_EQ(page.stage()->text(), "...");
+    EXPECT_EQ(page.outcome()->text(), " ...");
+    EXPECT_EQ(page.checker()->outcome(), " ...");
 }
 
 // The results page builds its context menu before the information bar that holds the page;
@@ -160,8 +160,8 @@ TEST(LinkCheckCommands, ContextMenuItemShowsThePageAndChecks)
     menu->findChild<QAction*>(QStringLiteral("N5"))->trigger();
     EXPECT_EQ(pagelm->currentIndex(), 1);
     ASSERT_TRUE(NetWait::until([&] { return idle; }));
-    EXPECT_EQ(page->label6()->text(), "Finished...");
-    EXPECT_EQ(page->label7()->text(), "OK");
+    EXPECT_EQ(page->stage()->text(), "Finished...");
+    EXPECT_EQ(page->outcome()->text(), "OK");
 }
 
 } // namespace

@@ -1,4 +1,4 @@
-#include "app/tform1.h"
+#include "app/mainwindow.h"
 #include "browser/fakewebview.h"
 #include "common/netwait.h"
 #include "common/tempdir.h"
@@ -167,7 +167,7 @@ TEST(Led, KeepsTheLastHundredSamples)
     led.grab(); // paints without a fault
 }
 
-// The main window: the scope in tool3, the display on its clients, the page's commands.
+// The main window: the scope in ledToolBar, the display on its clients, the page's commands.
 class MainWindowLinkCheck : public ::testing::Test
 {
   protected:
@@ -176,7 +176,7 @@ class MainWindowLinkCheck : public ::testing::Test
         AppDir::setExeDir(m_dir.dirWithSlash());
         AppDir::setUserDataDir(m_userData.dirWithSlash());
         Registry::setStorePath(m_userData.filePath("registry.ini"));
-        m_window = std::make_unique<Tform1>(&m_factory);
+        m_window = std::make_unique<MainWindow>(&m_factory);
         m_window->setAskOnExit(false);
     }
     void TearDown() override
@@ -190,13 +190,13 @@ class MainWindowLinkCheck : public ::testing::Test
     TestDir m_dir;
     TestDir m_userData;
     FakeWebViewFactory m_factory;
-    std::unique_ptr<Tform1> m_window;
+    std::unique_ptr<MainWindow> m_window;
 };
 
 TEST_F(MainWindowLinkCheck, ClientsDriveTheStatusBarAndTheScope)
 {
-    Tform1& w = *m_window;
-    auto* led = w.tool3()->findChild<Led*>("led");
+    MainWindow& w = *m_window;
+    auto* led = w.ledToolBar()->findChild<Led*>("led");
     ASSERT_NE(led, nullptr);
     for (int n : {1, 6}) {
         std::thread([&] {
@@ -230,8 +230,8 @@ TEST_F(MainWindowLinkCheck, ToolbarItemShowsThePageAndChecks)
     item->trigger();
     EXPECT_EQ(results->pagelm()->currentWidget(), page);
     ASSERT_TRUE(NetWait::until([&] { return idle; }));
-    EXPECT_EQ(page->label6()->text(), "Finished...");
-    EXPECT_EQ(page->label7()->text(), "OK");
+    EXPECT_EQ(page->stage()->text(), "Finished...");
+    EXPECT_EQ(page->outcome()->text(), "OK");
 }
 
 } // namespace

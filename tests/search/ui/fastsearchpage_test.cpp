@@ -1,4 +1,4 @@
-#include "app/tform1.h"
+#include "app/mainwindow.h"
 #include "browser/fakewebview.h"
 #include "browser/tabmanager.h"
 #include "browser/ui/browserpage.h"
@@ -64,7 +64,7 @@ class FastSearchUi : public testing::Test
         for (const char* scheme : {"http", "https", "ftp", "mailto", "file"})
             QDesktopServices::setUrlHandler(QLatin1String(scheme), &m_opened, "open");
 
-        m_window = std::make_unique<Tform1>(&m_factory);
+        m_window = std::make_unique<MainWindow>(&m_factory);
         m_window->setAskOnExit(false);
         PageDialogs dialogs;
         dialogs.message = [this](QWidget*, const QString& text) { m_messages.append(text); };
@@ -115,7 +115,7 @@ class FastSearchUi : public testing::Test
 
     void search(const QString& typed)
     {
-        fast()->edit1()->setEditText(typed);
+        fast()->keywordBox()->setEditText(typed);
         fast()->searchButton()->click();
     }
 
@@ -131,7 +131,7 @@ class FastSearchUi : public testing::Test
     PageServer m_pages;
     FakeWebViewFactory m_factory;
     UrlRecorder m_opened;
-    std::unique_ptr<Tform1> m_window;
+    std::unique_ptr<MainWindow> m_window;
     QStringList m_messages;
     QStringList m_errors;
     QString m_proposed;
@@ -152,8 +152,8 @@ TEST_F(FastSearchUi, StartState)
     for (int i = 0; i < mainList()->columnCount(); ++i)
         headers.append(mainList()->headerTitle(i));
     EXPECT_EQ(headers, QStringList({"URL", "Title", "Search", "", "Contents", ":::"}));
-    EXPECT_EQ(results()->urlLabel1()->caption(), "about:blank");
-    EXPECT_EQ(results()->urlLabel1()->url(), "");
+    EXPECT_EQ(results()->urlLink()->caption(), "about:blank");
+    EXPECT_EQ(results()->urlLink()->url(), "");
     EXPECT_EQ(results()->pagelm()->tabText(1), "链接检查");
     EXPECT_EQ(results()->pagelm()->count(), 3);
     EXPECT_TRUE(results()->pmemu()->findChild<QAction*>("n44")->isChecked());
@@ -283,20 +283,20 @@ TEST_F(FastSearchUi, SelectionFillsTheInformationBar)
     fill(mainList(), {ResultRow{"  http://a/x \t", {" Title ", "e", "m", "desc"}},
                       ResultRow{"http://short/", {}}});
     LinkCheckPage* check = results()->linkCheckPage();
-    check->label6()->setText("Finished...");
+    check->stage()->setText("Finished...");
 
     results()->view()->selectRow(0);
-    EXPECT_EQ(results()->urlLabel1()->caption(), "http://a/x");
-    EXPECT_EQ(results()->urlLabel1()->url(), "http://a/x");
+    EXPECT_EQ(results()->urlLink()->caption(), "http://a/x");
+    EXPECT_EQ(results()->urlLink()->url(), "http://a/x");
     EXPECT_EQ(check->urlLabel()->caption(), "http://a/x");
     EXPECT_EQ(check->urlLabel()->url(), "http://a/x");
-    EXPECT_EQ(results()->label2()->text(), "Title : Title");
+    EXPECT_EQ(results()->titleLabel()->text(), "Title : Title");
     EXPECT_EQ(results()->memo()->toPlainText(), "Contents : desc\n Title \nURL:   http://a/x \t");
-    EXPECT_EQ(check->label6()->text(), "...");
-    EXPECT_EQ(check->label7()->text(), " ...");
+    EXPECT_EQ(check->stage()->text(), "...");
+    EXPECT_EQ(check->outcome()->text(), " ...");
 
     results()->view()->selectRow(1); // fewer cells than the bar shows
-    EXPECT_EQ(results()->label2()->text(), "Title : ");
+    EXPECT_EQ(results()->titleLabel()->text(), "Title : ");
     EXPECT_EQ(results()->memo()->toPlainText(), "Contents : \n\nURL: http://short/");
 }
 
@@ -304,9 +304,9 @@ TEST_F(FastSearchUi, NewsSelectionKeepsBlanks)
 {
     fill(news()->model(), {ResultRow{"  http://n/1", {" T ", "d", "src"}}});
     news()->view()->selectRow(0);
-    EXPECT_EQ(news()->urlLabel3()->caption(), "  http://n/1");
-    EXPECT_EQ(news()->urlLabel3()->url(), "  http://n/1");
-    EXPECT_EQ(news()->label25()->text(), "Title :  T ");
+    EXPECT_EQ(news()->newsUrlLink()->caption(), "  http://n/1");
+    EXPECT_EQ(news()->newsUrlLink()->url(), "  http://n/1");
+    EXPECT_EQ(news()->newsTitle()->text(), "Title :  T ");
 }
 
 TEST_F(FastSearchUi, NothingOpensBeforeASelection)
@@ -317,7 +317,7 @@ TEST_F(FastSearchUi, NothingOpensBeforeASelection)
     for (const char* item : {"MenuItem1", "defopen"})
         results()->pmemu()->findChild<QAction*>(item)->trigger();
     for (const char* item : {"MenuItem3", "MenuItem5"})
-        news()->popupMenu2()->findChild<QAction*>(item)->trigger();
+        news()->newsMenu()->findChild<QAction*>(item)->trigger();
     EXPECT_EQ(m_window->pageweb()->currentIndex(), 0);
     EXPECT_EQ(currentView()->navigations.size(), navigations);
     EXPECT_TRUE(m_opened.urls.isEmpty());
@@ -334,12 +334,12 @@ TEST_F(FastSearchUi, SelectedResultOpensInTheCurrentTabOrTheDefaultBrowser)
     act("TBItem19")->trigger();
     EXPECT_EQ(m_window->pageweb()->currentWidget(), m_window->browserPage());
     EXPECT_EQ(currentView()->navigations.last(), "http://a/x");
-    news()->popupMenu2()->findChild<QAction*>("MenuItem3")->trigger();
+    news()->newsMenu()->findChild<QAction*>("MenuItem3")->trigger();
     EXPECT_EQ(currentView()->navigations.last(), "http://n/1");
     EXPECT_EQ(m_window->tabManager()->count(), tabs);
 
     act("defopen2")->trigger();
-    news()->popupMenu2()->findChild<QAction*>("MenuItem5")->trigger();
+    news()->newsMenu()->findChild<QAction*>("MenuItem5")->trigger();
     EXPECT_EQ(m_opened.urls, (QList<QUrl>{QUrl("http://a/x"), QUrl("http://n/1")}));
 }
 
@@ -407,9 +407,9 @@ TEST_F(FastSearchUi, PageTextIsNeverMarkup)
     EXPECT_EQ(engine[0].text, QString::fromLatin1(title));
 
     results()->view()->selectRow(0);
-    EXPECT_EQ(results()->label2()->textFormat(), Qt::PlainText);
-    EXPECT_EQ(results()->label2()->text(), "Title : <img src=http://x/>");
-    EXPECT_EQ(results()->urlLabel1()->textFormat(), Qt::PlainText);
+    EXPECT_EQ(results()->titleLabel()->textFormat(), Qt::PlainText);
+    EXPECT_EQ(results()->titleLabel()->text(), "Title : <img src=http://x/>");
+    EXPECT_EQ(results()->urlLink()->textFormat(), Qt::PlainText);
 
     results()->resize(800, 400);
     act("showxx")->trigger();
@@ -471,7 +471,7 @@ TEST_F(FastSearchUi, AppearanceFromTheSettingsReachesTheList)
 
 TEST_F(FastSearchUi, SaveProposesTheKeywordAndAppendsKvx)
 {
-    fast()->edit1()->setEditText("mp3");
+    fast()->keywordBox()->setEditText("mp3");
     fill(mainList(), {ResultRow{"http://a/", {"t", "e", "m", "B"}}});
     m_answer = m_dir.filePath("saved");
     act("TBItem2")->trigger();

@@ -1,4 +1,4 @@
-#include "app/tform1.h"
+#include "app/mainwindow.h"
 #include "browser/fakewebview.h"
 #include "browser/ui/enginewebview.h"
 #include "common/netwait.h"
@@ -6,7 +6,7 @@
 #include "common/testserver.h"
 #include "platform/appdir.h"
 #include "platform/registry.h"
-#include "spider/thtscan.h"
+#include "spider/sitescanner.h"
 #include "spider/ui/imageresultspage.h"
 #include "spider/ui/imagespider.h"
 #include "spider/ui/picturesaver.h"
@@ -38,11 +38,11 @@ class SpiderPagesTest : public ::testing::Test
         AppDir::setExeDir(m_dir.dirWithSlash());
         AppDir::setUserDataDir(m_userData.dirWithSlash());
         Registry::setStorePath(m_userData.filePath("registry.ini"));
-        m_window = std::make_unique<Tform1>(&m_factory);
+        m_window = std::make_unique<MainWindow>(&m_factory);
         m_window->setAskOnExit(false);
         spider = m_window->spiderPage();
         results = m_window->imageResultsPage();
-        scan = spider->httpScan1();
+        scan = spider->scanner();
         scan->setFileOfResults(m_dir.filePath("results.txt"));
         scan->setTimerInterval(20);
         spider->setMessageFunction([this](const QString& text) { messages.append(text); });
@@ -90,12 +90,12 @@ class SpiderPagesTest : public ::testing::Test
     bool scanTo(const QString& address)
     {
         bool ended = false;
-        auto c = QObject::connect(scan, &THttpScan::OnWorking, [&](QObject*, bool on) {
+        auto c = QObject::connect(scan, &SiteScanner::OnWorking, [&](QObject*, bool on) {
             if (!on)
                 ended = true;
         });
-        spider->fedit1()->setText(address);
-        spider->fsButton2()->click();
+        spider->addressEdit()->setText(address);
+        spider->searchButton()->click();
         const bool ok = scan->isRunning() && NetWait::until([&] { return ended; }, 20000);
         QObject::disconnect(c);
         return ok;
@@ -104,7 +104,7 @@ class SpiderPagesTest : public ::testing::Test
     QList<LinkRow> rows() const
     {
         QList<LinkRow> list;
-        QTreeWidget* view = results->listview4();
+        QTreeWidget* view = results->imageList();
         for (int i = 0; i < view->topLevelItemCount(); ++i)
             list.append({view->topLevelItem(i)->text(0), view->topLevelItem(i)->text(1)});
         return list;
@@ -112,15 +112,15 @@ class SpiderPagesTest : public ::testing::Test
     QStringList typeLines() const
     {
         QStringList lines;
-        for (int i = 0; i < spider->listBox1()->count(); ++i)
-            lines.append(spider->listBox1()->item(i)->text());
+        for (int i = 0; i < spider->typeList()->count(); ++i)
+            lines.append(spider->typeList()->item(i)->text());
         return lines;
     }
     QByteArray resultsFile() const { return m_dir.readFile("results.txt"); }
-    FakeWebView* preview() { return static_cast<FakeWebView*>(results->web2()); }
+    FakeWebView* preview() { return static_cast<FakeWebView*>(results->preview()); }
     void addType(const QString& text)
     {
-        spider->fedit2()->setText(text);
+        spider->typeEdit()->setText(text);
         spider->addlist()->click();
     }
 
@@ -129,28 +129,28 @@ class SpiderPagesTest : public ::testing::Test
     FakeWebViewFactory m_factory;
     TestServer m_server;
     std::atomic<bool> m_release{false};
-    std::unique_ptr<Tform1> m_window;
+    std::unique_ptr<MainWindow> m_window;
     SpiderPage* spider = nullptr;
     ImageResultsPage* results = nullptr;
-    THttpScan* scan = nullptr;
+    SiteScanner* scan = nullptr;
     QStringList messages;
 };
 
 TEST_F(SpiderPagesTest, ControlsStartAsShipped)
 {
-    EXPECT_EQ(spider->fedit1()->text(), "http://[搜索网站的网址]");
+    EXPECT_EQ(spider->addressEdit()->text(), "http://[搜索网站的网址]");
     EXPECT_EQ(typeLines(), (QStringList{"gif", "jpg", "bmp"}));
-    EXPECT_EQ(spider->editint1()->value(), 3);
-    EXPECT_EQ(spider->editint1()->minimum(), 3);
-    EXPECT_EQ(spider->editint1()->maximum(), 30);
-    EXPECT_EQ(spider->editint2()->value(), 2);
-    EXPECT_EQ(spider->editint2()->minimum(), 2);
-    EXPECT_EQ(spider->editint2()->maximum(), 10);
-    EXPECT_EQ(spider->fsButton2()->text(), "搜 索");
-    EXPECT_EQ(spider->flatSpeedButton4()->text(), "停 止");
-    EXPECT_EQ(results->listview4()->headerItem()->text(1), "网址(URL)");
-    EXPECT_EQ(results->url2()->text(), "现在无搜寻记录");
-    EXPECT_EQ(results->flatSpeedButton7()->text(), "保存图片");
+    EXPECT_EQ(spider->depthBox()->value(), 3);
+    EXPECT_EQ(spider->depthBox()->minimum(), 3);
+    EXPECT_EQ(spider->depthBox()->maximum(), 30);
+    EXPECT_EQ(spider->spiderCountBox()->value(), 2);
+    EXPECT_EQ(spider->spiderCountBox()->minimum(), 2);
+    EXPECT_EQ(spider->spiderCountBox()->maximum(), 10);
+    EXPECT_EQ(spider->searchButton()->text(), "搜 索");
+    EXPECT_EQ(spider->stopButton()->text(), "停 止");
+    EXPECT_EQ(results->imageList()->headerItem()->text(1), "网址(URL)");
+    EXPECT_EQ(results->pictureLink()->text(), "现在无搜寻记录");
+    EXPECT_EQ(results->savePicturesButton()->text(), "保存图片");
 
     EXPECT_TRUE(scan->typeFilterEnabled());
     EXPECT_EQ(scan->depthSearchLevel(), 3);
@@ -159,17 +159,17 @@ TEST_F(SpiderPagesTest, ControlsStartAsShipped)
     EXPECT_EQ(scan->retries(), 3);
     EXPECT_EQ(scan->maxQueueSize(), 5000);
     EXPECT_FALSE(scan->seekRobotsTxt());
-    EXPECT_FALSE(results->hasWeb2()); // no engine until a preview is wanted
+    EXPECT_FALSE(results->hasPreview()); // no engine until a preview is wanted
 }
 
 TEST_F(SpiderPagesTest, ScanListsWantedLinksInOrderAndEveryLinkReachesTheFile)
 {
-    spider->editint1()->setValue(5);
-    spider->editint2()->setValue(4);
+    spider->depthBox()->setValue(5);
+    spider->spiderCountBox()->setValue(4);
     ASSERT_TRUE(scanTo(url("/")));
     EXPECT_EQ(status(), "正在进行图片搜索...");
-    EXPECT_EQ(spider->fedit1()->text(), url("/"));
-    EXPECT_TRUE(spider->fsButton2()->isEnabled());
+    EXPECT_EQ(spider->addressEdit()->text(), url("/"));
+    EXPECT_TRUE(spider->searchButton()->isEnabled());
     EXPECT_EQ(scan->depthSearchLevel(), 5);
     EXPECT_EQ(scan->concurrentDownloads(), 4);
     EXPECT_EQ(rows(), (QList<LinkRow>{{"gif  ", url("/pics/a.gif")},
@@ -187,7 +187,7 @@ TEST_F(SpiderPagesTest, ScanListsWantedLinksInOrderAndEveryLinkReachesTheFile)
 
 TEST_F(SpiderPagesTest, TypeListEditsDecideWhatIsListed)
 {
-    spider->flatSpeedButton6()->click();
+    spider->clearTypesButton()->click();
     EXPECT_TRUE(typeLines().isEmpty());
     ASSERT_TRUE(scanTo(url("/")));
     EXPECT_TRUE(rows().isEmpty()); // filter on, nothing wanted
@@ -219,10 +219,10 @@ class RefusedStart : public SpiderPagesTest, public ::testing::WithParamInterfac
 
 TEST_P(RefusedStart, AsksForAnAddressAndLeavesEverything)
 {
-    results->listview4()->addTopLevelItem(new QTreeWidgetItem({"gif  ", "http://x/a.gif"}));
+    results->imageList()->addTopLevelItem(new QTreeWidgetItem({"gif  ", "http://x/a.gif"}));
     m_window->setStatusText(1, "before");
-    spider->fedit1()->setText(QString::fromUtf8(GetParam().address));
-    spider->fsButton2()->click();
+    spider->addressEdit()->setText(QString::fromUtf8(GetParam().address));
+    spider->searchButton()->click();
     EXPECT_EQ(messages, QStringList{"请填写搜索的关键字段"});
     EXPECT_FALSE(scan->isRunning());
     EXPECT_EQ(status(), "before");
@@ -238,27 +238,27 @@ INSTANTIATE_TEST_SUITE_P(Addresses, RefusedStart,
 TEST_F(SpiderPagesTest, FailedStartShowsTheSpidersMessage)
 {
     scan->setFileOfResults(m_dir.filePath("missing/results.txt"));
-    spider->fedit1()->setText(url("/"));
-    spider->fsButton2()->click();
+    spider->addressEdit()->setText(url("/"));
+    spider->searchButton()->click();
     ASSERT_EQ(messages.size(), 1);
     EXPECT_TRUE(messages[0].startsWith("unable to create file: ")) << messages[0].toStdString();
     EXPECT_FALSE(scan->isRunning());
     EXPECT_TRUE(rows().isEmpty());
-    EXPECT_TRUE(spider->fsButton2()->isEnabled());
+    EXPECT_TRUE(spider->searchButton()->isEnabled());
 }
 
 TEST_F(SpiderPagesTest, StopEndsARunningScanAndIsQuietWhenIdle)
 {
-    spider->flatSpeedButton4()->click();
+    spider->stopButton()->click();
     EXPECT_EQ(status(), "");
 
     bool ended = false;
-    QObject::connect(scan, &THttpScan::OnWorking, [&](QObject*, bool on) { ended = !on; });
-    spider->fedit1()->setText(url("/slow.htm"));
-    spider->fsButton2()->click();
+    QObject::connect(scan, &SiteScanner::OnWorking, [&](QObject*, bool on) { ended = !on; });
+    spider->addressEdit()->setText(url("/slow.htm"));
+    spider->searchButton()->click();
     ASSERT_TRUE(scan->isRunning());
     EXPECT_EQ(status(), "正在进行图片搜索...");
-    spider->flatSpeedButton4()->click();
+    spider->stopButton()->click();
     EXPECT_EQ(status(), "图片搜索停止...");
     EXPECT_TRUE(NetWait::until([&] { return ended; }, 10000));
     EXPECT_FALSE(scan->isRunning());
@@ -267,10 +267,10 @@ TEST_F(SpiderPagesTest, StopEndsARunningScanAndIsQuietWhenIdle)
 TEST_F(SpiderPagesTest, SelectingARowShowsItAndPreviewsIt)
 {
     ASSERT_TRUE(scanTo(url("/")));
-    QTreeWidget* list = results->listview4();
+    QTreeWidget* list = results->imageList();
     list->setCurrentItem(list->topLevelItem(1));
-    EXPECT_EQ(results->la14()->text(), "类型名称:jpg  ");
-    EXPECT_EQ(results->url2()->text(), url("/b.jpg"));
+    EXPECT_EQ(results->typeNameLabel()->text(), "类型名称:jpg  ");
+    EXPECT_EQ(results->pictureLink()->text(), url("/b.jpg"));
     EXPECT_EQ(preview()->navigations, QStringList{url("/b.jpg")});
 
     // Taking a row out of a multiple selection previews nothing new.
@@ -278,7 +278,7 @@ TEST_F(SpiderPagesTest, SelectingARowShowsItAndPreviewsIt)
     EXPECT_EQ(preview()->navigations.size(), 2);
     list->topLevelItem(2)->setSelected(false);
     EXPECT_EQ(preview()->navigations.size(), 2);
-    EXPECT_EQ(results->url2()->text(), url("/d.bmp"));
+    EXPECT_EQ(results->pictureLink()->text(), url("/d.bmp"));
 }
 
 TEST_F(SpiderPagesTest, SaveWritesThePreviewedPicture)
@@ -290,10 +290,10 @@ TEST_F(SpiderPagesTest, SaveWritesThePreviewedPicture)
         offered = suggested;
         return target;
     });
-    results->listview4()->setCurrentItem(results->listview4()->topLevelItem(0));
+    results->imageList()->setCurrentItem(results->imageList()->topLevelItem(0));
     bool saved = false;
     QObject::connect(results->saver(), &PictureSaver::saved, [&] { saved = true; });
-    results->flatSpeedButton7()->click();
+    results->savePicturesButton()->click();
     ASSERT_TRUE(NetWait::until([&] { return saved; }));
     EXPECT_EQ(offered, "a.gif");
     EXPECT_EQ(m_dir.readFile("saved.gif"), QByteArray::fromStdString(Picture));
@@ -306,8 +306,8 @@ TEST_F(SpiderPagesTest, FailedSaveTellsAndKeepsTheOldFile)
     m_dir.createFile("old.jpg", "old picture");
     results->setFileNameFunction([&](const QString&) { return m_dir.filePath("old.jpg"); });
     ASSERT_TRUE(scanTo(url("/")));
-    results->listview4()->setCurrentItem(results->listview4()->topLevelItem(1)); // 404
-    results->flatSpeedButton7()->click();
+    results->imageList()->setCurrentItem(results->imageList()->topLevelItem(1)); // 404
+    results->savePicturesButton()->click();
     ASSERT_TRUE(NetWait::until([&] { return !messages.isEmpty(); }));
     EXPECT_TRUE(messages[0].startsWith("保存图片失败: " + url("/b.jpg")))
         << messages[0].toStdString();
@@ -321,13 +321,13 @@ TEST_F(SpiderPagesTest, SaveWithoutPreviewOrWithCancelledDialogWritesNothing)
         ++asked;
         return QString();
     });
-    results->flatSpeedButton7()->click();
+    results->savePicturesButton()->click();
     EXPECT_EQ(messages, QStringList{"您现在还没有使用,所以没有内容可以保存"});
     EXPECT_EQ(asked, 0);
 
-    results->listview4()->addTopLevelItem(new QTreeWidgetItem({"gif  ", url("/pics/a.gif")}));
-    results->listview4()->setCurrentItem(results->listview4()->topLevelItem(0));
-    results->flatSpeedButton7()->click();
+    results->imageList()->addTopLevelItem(new QTreeWidgetItem({"gif  ", url("/pics/a.gif")}));
+    results->imageList()->setCurrentItem(results->imageList()->topLevelItem(0));
+    results->savePicturesButton()->click();
     EXPECT_EQ(asked, 1);
     EXPECT_EQ(results->saver()->runningCount(), 0);
     EXPECT_EQ(messages.size(), 1);
@@ -340,9 +340,9 @@ TEST_F(SpiderPagesTest, PreviewShowsThePictureInTheWebEngine)
     m_window->resize(900, 700);
     m_window->pageweb()->setCurrentWidget(results);
     m_window->show();
-    results->listview4()->addTopLevelItem(new QTreeWidgetItem({"gif  ", url("/pics/a.gif")}));
-    results->listview4()->setCurrentItem(results->listview4()->topLevelItem(0));
-    WebView* view = results->web2();
+    results->imageList()->addTopLevelItem(new QTreeWidgetItem({"gif  ", url("/pics/a.gif")}));
+    results->imageList()->setCurrentItem(results->imageList()->topLevelItem(0));
+    WebView* view = results->preview();
     ASSERT_NE(dynamic_cast<EngineWebView*>(view), nullptr);
     bool loaded = false;
     QObject::connect(view, &WebView::documentComplete, [&] { loaded = true; });
@@ -381,7 +381,7 @@ INSTANTIATE_TEST_SUITE_P(Typed, TypeLine,
 
 TEST(ImageSpiderRows, CaptionIsTheTypeInFourColumnsAndABlank)
 {
-    TLinkFound link;
+    LinkFound link;
     link.urlFound = "http://h/x.theme";
     for (const auto& [type, caption] :
          {std::pair{"gif", "gif  "}, {"jpeg", "jpeg "}, {"theme", "theme "}, {"z", "z    "}}) {

@@ -1,0 +1,48 @@
+#include "app/confirmdialog.h"
+
+#include <QCheckBox>
+#include <QLabel>
+#include <QPushButton>
+#include <QStyle>
+
+ConfirmDialog::ConfirmDialog(QWidget* parent)
+    : QDialog(parent,
+              Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowStaysOnTopHint)
+{
+    setObjectName(QStringLiteral("ConfirmDialog"));
+    QFont font(QStringLiteral("宋体"));
+    font.setPixelSize(12);
+    setFont(font);
+    setFixedSize(378, 183);
+
+    auto* picture = new QLabel(this);
+    picture->setGeometry(16, 24, 40, 40);
+    picture->setPixmap(style()->standardIcon(QStyle::SP_MessageBoxQuestion).pixmap(40, 40));
+
+    m_label = new QLabel(QStringLiteral("这样会关闭所有页，你确定吗？"), this);
+    m_label->setObjectName(QStringLiteral("lbask"));
+    m_label->setGeometry(72, 24, 290, 40);
+    m_label->setWordWrap(true);
+
+    m_check = new QCheckBox(this);
+    m_check->setObjectName(QStringLiteral("cbask"));
+    m_check->setGeometry(72, 80, 290, 20);
+
+    m_ok = new QPushButton(QStringLiteral("确定"), this);
+    m_ok->setObjectName(QStringLiteral("Button1"));
+    m_ok->setGeometry(96, 130, 80, 26);
+    m_ok->setDefault(true);
+    m_cancel = new QPushButton(QStringLiteral("取消"), this);
+    m_cancel->setObjectName(QStringLiteral("Button2"));
+    m_cancel->setGeometry(204, 130, 80, 26);
+    connect(m_ok, &QPushButton::clicked, this, &QDialog::accept);
+    connect(m_cancel, &QPushButton::clicked, this, &QDialog::reject);
+}
+
+void ConfirmDialog::setTexts(const QString& caption, const QString& question, const QString& checkText)
+{
+    setWindowTitle(caption);
+    m_label->setText(question);
+    m_check->setText(checkText);
+    m_check->setChecked(false);
+}

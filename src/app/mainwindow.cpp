@@ -1,0 +1,654 @@
+#include "app/mainwindow.h"
+
+#include "app/icons.h"
+#include "app/aboutdialog.h"
+#include "app/confirmdialog.h"
+#include "app/iconlegenddialog.h"
+#include "browser/tabmanager.h"
+#include "browser/ui/browsercommands.h"
+#include "browser/ui/browserpage.h"
+#include "browser/ui/enginewebview.h"
+#include "browser/ui/favoritespage.h"
+#include "category/ui/auxsearchpage.h"
+#include "category/ui/categorypage.h"
+#include "category/ui/domainpage.h"
+#include "linkcheck/ui/led.h"
+#include "linkcheck/ui/transferprogress.h"
+#include "net/httpclient.h"
+#include "platform/ansicodec.h"
+#include "platform/appdir.h"
+#include "platform/registry.h"
+#include "search/searchworkers.h"
+#include "search/ui/fastsearchpage.h"
+#include "search/ui/newspage.h"
+#include "search/ui/resultspage.h"
+#include "settings/settingsstore.h"
+#include "settings/ui/optionsdialog.h"
+#include "spider/ui/imageresultspage.h"
+#include "spider/ui/spiderpage.h"
+#include "upgrade/ui/upgradedialog.h"
+
+#include <QAction>
+#include <QActionGroup>
+#include <QButtonGroup>
+#include <QCheckBox>
+#include <QCloseEvent>
+#include <QFrame>
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QMenu>
+#include <QMouseEvent>
+#include <QProgressBar>
+#include <QSplitter>
+#include <QStackedWidget>
+#include <QStatusBar>
+#include <QTabBar>
+#include <QTabWidget>
+#include <QToolBar>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+namespace {
+
+QFont songFont(int pixelSize = 12)
+{
+    QFont font(QStringLiteral("宋体"));
+    font.setPixelSize(pixelSize);
+    return font;
+}
+
+// A menu item: object name, caption, optional shortcut.
+QAction* item(QMenu* menu, const char* name, const QString& text, const QKeySequence& keys = {})
+{
+    QAction* action = menu->addAction(text);
+    action->setObjectName(QLatin1String(name));
+    if (!keys.isEmpty())
+        action->setShortcut(keys);
+    return action;
+}
+
+QMenu* submenu(QMenu* parent, const char* name, const QString& title)
+{
+    QMenu* menu = parent->addMenu(title);
+    menu->setObjectName(QLatin1String(name));
+    return menu;
+}
+
+} // namespace
+
+QColor colorFromBgr(int value)
+{
+    return QColor(value & 0xFF, (value >> 8) & 0xFF, (value >> 16) & 0xFF);
+}
+
+int bgrFromColor(const QColor& color)
+{
+    return color.red() | (color.green() << 8) | (color.blue() << 16);
+}
+
+MainWindow::MainWindow(WebViewFactory* factory, QWidget* parent)
+    : QMainWindow(parent), m_clients(std::make_unique<HttpClients>()),
+      m_workers(std::make_unique<SearchWorkers>(*m_clients))
+{
+    setObjectName(QStringLiteral("MainWindow"));
+    setWindowTitle(QStringLiteral("Vantorin专业版 ( Vantorin 2002 professional ver3.1 )"));
+    setFont(songFont());
+    resize(743, 536);
+    m_ask = [this](const QString& caption, const QString& question, const QString& check) {
+        return askWithConfirmDialog(caption, question, check);
+    };
+    if (!factory) {
+        m_ownFactory = std::make_unique<EngineWebViewFactory>();
+        factory = m_ownFactory.get();
+    }
+
+    buildMenus();
+    buildToolbars();
+    UpgradeDialog::installCommands(this);
+    buildPages(factory);
+    buildStatusBar();
+    TransferProgress::install(this);
+    new BrowserCommands(this);
+    formCreate();
+    OptionsDialog::installCommands(this);
+}
+
+MainWindow::~MainWindow()
+{
+    // Views go before the window they live in.
+    delete m_browserPage;
+}
+
+void MainWindow::buildMenus()
+{
+    auto topMenu = [this](const char* name, const QString& title) {
+        auto* menu = new QMenu(title, this);
+        menu->setObjectName(QLatin1String(name));
+        m_menus.append(menu);
+        return menu;
+    };
+
+    QMenu* file = topMenu("menuFile", QStringLiteral("文件(&F)"));
+    item(file, "fileOpenLocation", QStringLiteral("打开Web Explorer"));
+    item(file, "FastSearch1", QStringLiteral("打开Fast Search!记录"));
+    item(file, "FastSearch2", QStringLiteral("保存Fast Search!记录"));
+    item(file, "fileSaveWeb", QStringLiteral("保存Web Explorer"));
+    item(file, "fileSaveAs", QStringLiteral("另存Web Explorer"));
+    file->addSeparator();
+    item(file, "filePrint", QStringLiteral("打印Web Explorer"));
+    item(file, "filePageSetup", QStringLiteral("页面设置Web Explorer"));
+    file->addSeparator();
+    item(file, "fileCloseCurrent", QStringLiteral("关闭当前页 Web Explorer"));
+    item(file, "fileCloseAll", QStringLiteral("关闭所有页 Web Explorer"));
+    file->addSeparator();
+    item(file, "fileProperties", QStringLiteral("属性 Web Explorer"));
+    item(file, "fileOffline", QStringLiteral("脱机工作"))->setCheckable(true);
+    connect(item(file, "fileExit", QStringLiteral("退出")), &QAction::triggered, this,
+            &QWidget::close);
+
+    QMenu* edit = topMenu("menuEdit", QStringLiteral("编辑(&E)"));
+    item(edit, "editCut", QStringLiteral("剪切"), QKeySequence(Qt::CTRL | Qt::Key_X))
+        ->setEnabled(false);
+    item(edit, "editCopy", QStringLiteral("复制"), QKeySequence(Qt::CTRL | Qt::Key_C));
+    item(edit, "editPaste", QStringLiteral("粘且"), QKeySequence(Qt::CTRL | Qt::Key_V))
+        ->setEnabled(false);
+    edit->addSeparator();
+    item(edit, "editSelectAll", QStringLiteral("全选"), QKeySequence(Qt::CTRL | Qt::Key_A));
+    edit->addSeparator();
+    item(edit, "editFind", QStringLiteral("查找"), QKeySequence(Qt::CTRL | Qt::Key_F));
+
+    QMenu* view = topMenu("menuView", QStringLiteral("查看(&V)"));
+    QAction* toolbars = item(view, "viewToolbar", QStringLiteral("工具栏"));
+    toolbars->setCheckable(true);
+    toolbars->setChecked(true);
+    connect(toolbars, &QAction::triggered, this, &MainWindow::toggleToolbars);
+    QAction* statusBar = item(view, "viewStatusBar", QStringLiteral("状态栏"));
+    statusBar->setCheckable(true);
+    statusBar->setChecked(true);
+    connect(statusBar, &QAction::triggered, this, [this, statusBar] {
+        statusBar->setChecked(!statusBar->isChecked()); // the handler sets the mark itself
+        toggleStatusBar();
+    });
+    view->addSeparator();
+    QMenu* goTo = submenu(view, "menuGoTo", QStringLiteral("Web Explorer 转到"));
+    item(goTo, "viewBack", QStringLiteral("后退 "));
+    item(goTo, "viewForward", QStringLiteral("向前"));
+    goTo->addSeparator();
+    item(goTo, "viewHome", QStringLiteral("主页"));
+    item(view, "viewRefresh", QStringLiteral("Web Explorer 刷新"));
+    item(view, "viewStop", QStringLiteral("Web Explorer 停止"));
+    view->addSeparator();
+    QMenu* textSize = submenu(view, "menuTextSize", QStringLiteral("Web Explorer 文字大小"));
+    auto* sizes = new QActionGroup(this);
+    const struct
+    {
+        const char* name;
+        const char* text;
+        int level;
+    } levels[] = {{"textSizeLargest", "最大", 4},
+                  {"textSizeLarger", "较大", 3},
+                  {"textSizeMedium", "中", 2},
+                  {"textSizeSmaller", "较小", 1},
+                  {"textSizeSmallest", "最小", 0}};
+    for (const auto& level : levels) {
+        QAction* action = item(textSize, level.name, QString::fromUtf8(level.text));
+        action->setCheckable(true);
+        action->setData(level.level);
+        action->setChecked(level.level == 2);
+        sizes->addAction(action);
+    }
+    QMenu* encoding = submenu(view, "menuEncoding", QStringLiteral("Web Explorer 编码"));
+    item(encoding, "encodingGb", QStringLiteral("简体中文"));
+    item(encoding, "encodingBig5", QStringLiteral("繁体中文"));
+    view->addSeparator();
+    item(view, "viewSource", QStringLiteral("Web Explorer 源文件"));
+    item(view, "viewFullScreen", QStringLiteral("全屏"));
+
+    QMenu* news = topMenu("menuNews", QStringLiteral("新闻资讯"));
+    item(news, "N3", QStringLiteral("新闻快讯"));
+    item(news, "N6", QStringLiteral("体育快报"));
+    item(news, "N8", QStringLiteral("股市快讯"));
+    item(news, "N9", QStringLiteral("娱乐/电玩资讯"));
+
+    QMenu* services = topMenu("netwf", QStringLiteral("增值服务"));
+    connect(item(services, "N10", QStringLiteral("域名申请")), &QAction::triggered, this,
+            [this] { m_pagecon->setCurrentWidget(m_domainPage); });
+    services->addSeparator();
+    item(services, "mph", QStringLiteral("手机短信"));
+
+    QMenu* options = topMenu("menuOptions", QStringLiteral("设置(&O)"));
+    item(options, "meuNetop", QStringLiteral("Vantorin设置"));
+    options->addSeparator();
+    item(options, "meuInternet", QStringLiteral("Internet选项"));
+    options->addSeparator();
+    item(options, "N19", QStringLiteral("在线升级"));
+
+    QMenu* favorites = topMenu("menuFavorites", QStringLiteral("收藏(&A)"));
+    item(favorites, "favAdd", QStringLiteral("添加到收藏夹"));
+
+    QMenu* help = topMenu("menuHelp", QStringLiteral("帮助(&H)"));
+    item(help, "meuhelpzhu", QStringLiteral("帮助主题"));
+    item(help, "meugander", QStringLiteral("软件主页"));
+    help->addSeparator();
+    connect(item(help, "helpAbout", QStringLiteral("关于本软件")), &QAction::triggered, this,
+            &MainWindow::showAbout);
+
+    // The menu is not the window's menu bar: a band of flat buttons drops its menus down.
+    auto* band = new QWidget(this);
+    band->setObjectName(QStringLiteral("CoolBarmenu"));
+    auto* bandLayout = new QHBoxLayout(band);
+    bandLayout->setContentsMargins(2, 1, 2, 1);
+    m_toolBarMenu = new QToolBar(band);
+    m_toolBarMenu->setObjectName(QStringLiteral("ToolBarmenu"));
+    m_toolBarMenu->setToolButtonStyle(Qt::ToolButtonTextOnly);
+    bandLayout->addWidget(m_toolBarMenu);
+    bandLayout->addStretch(1);
+    const char* order[] = {"menuFile", "menuEdit",    "menuView",      "menuNews",
+                           "netwf",    "menuOptions", "menuFavorites", "menuHelp"};
+    for (const char* name : order) {
+        QMenu* menu = this->menu(QLatin1String(name));
+        auto* button = new QToolButton(m_toolBarMenu);
+        button->setObjectName(QStringLiteral("band_") + QLatin1String(name));
+        button->setText(menu->title());
+        button->setMenu(menu);
+        button->setPopupMode(QToolButton::InstantPopup);
+        button->setAutoRaise(true);
+        button->setMinimumSize(55, 20);
+        button->setStyleSheet(QStringLiteral("QToolButton::menu-indicator { image: none; }"));
+        m_toolBarMenu->addWidget(button);
+        // Shortcuts of the items work without the menus being open.
+        addActions(menu->actions());
+        for (QAction* sub : menu->actions())
+            if (sub->menu())
+                addActions(sub->menu()->actions());
+    }
+    setMenuWidget(band);
+}
+
+void MainWindow::buildToolbars()
+{
+    m_mainToolBar = new QToolBar(this);
+    m_mainToolBar->setObjectName(QStringLiteral("tool2"));
+    m_mainToolBar->setIconSize(QSize(32, 32));
+    m_mainToolBar->setToolButtonStyle(Qt::ToolButtonTextUnderIcon);
+    m_mainToolBar->setMovable(false);
+    auto button = [this](const char* name, const QString& text, const QString& glyph, QRgb color) {
+        QAction* action = m_mainToolBar->addAction(Icons::glyph(glyph, QColor(color)), text);
+        action->setObjectName(QLatin1String(name));
+        return action;
+    };
+    button("TBItem6", QStringLiteral("打 开"), QStringLiteral("开"), 0x3a7bd5);
+    button("TBItem2", QStringLiteral("保 存"), QStringLiteral("存"), 0x37474f);
+    m_mainToolBar->addSeparator();
+    button("TBItem7", QStringLiteral("搜 索"), QStringLiteral("搜"), 0xe65100);
+    m_mainToolBar->addSeparator();
+    button("TBItem25", QStringLiteral("手机短信"), QStringLiteral("信"), 0x2e7d32);
+    button("TBItem4", QStringLiteral("全 屏"), QStringLiteral("全"), 0x00838f);
+    connect(button("TBItem24", QStringLiteral("信息栏"), QStringLiteral("栏"), 0x6a1b9a),
+            &QAction::triggered, this, &MainWindow::toggleInfoPanel);
+    m_mainToolBar->addSeparator();
+    button("TBItem5", QStringLiteral("设 置"), QStringLiteral("设"), 0x546e7a);
+    button("autoup", QStringLiteral("在线升级"), QStringLiteral("升"), 0xc62828);
+    m_mainToolBar->addSeparator();
+    button("TBItem12", QStringLiteral("帮 助"), QStringLiteral("?"), 0x1565c0);
+    connect(button("abuot", QStringLiteral("关 于"), QStringLiteral("i"), 0x8d6e63),
+            &QAction::triggered, this, &MainWindow::showAbout);
+
+    m_ledToolBar = new QToolBar(this);
+    m_ledToolBar->setObjectName(QStringLiteral("tool3"));
+    m_ledToolBar->setMovable(false);
+    auto* led = new Led(m_ledToolBar);
+    led->setObjectName(QStringLiteral("led"));
+    m_ledToolBar->addWidget(led);
+}
+
+void MainWindow::buildPages(WebViewFactory* factory)
+{
+    auto* central = new QWidget(this);
+    auto* layout = new QVBoxLayout(central);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+
+    auto* dock = new QWidget(central);
+    dock->setObjectName(QStringLiteral("TBDock1"));
+    auto* dockLayout = new QHBoxLayout(dock);
+    dockLayout->setContentsMargins(0, 0, 0, 0);
+    dockLayout->setSpacing(0);
+    dockLayout->addWidget(m_mainToolBar);
+    dockLayout->addStretch(1);
+    dockLayout->addWidget(m_ledToolBar);
+    layout->addWidget(dock);
+
+    auto* strip = new QLabel(QStringLiteral("Vantorin - 让你网络搜索更轻松!"), central);
+    strip->setObjectName(QStringLiteral("Panel4"));
+    // Twelve pixels clip the Chinese glyphs of the caption.
+    strip->setFixedHeight(16);
+    strip->setFont(songFont(12));
+    strip->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+    strip->setStyleSheet(
+        QStringLiteral("QLabel { background: #808080; color: white; padding-left: 4px; }"));
+    layout->addWidget(strip);
+
+    m_splitter = new QSplitter(Qt::Horizontal, central);
+    m_splitter->setObjectName(QStringLiteral("FlatSplitter1"));
+    m_splitter->setHandleWidth(5);
+    m_splitter->setChildrenCollapsible(false);
+    layout->addWidget(m_splitter, 1);
+
+    // pagecon: several rows of tabs above its pages.
+    auto* left = new QWidget(m_splitter);
+    left->setObjectName(QStringLiteral("pageconPanel"));
+    auto* leftLayout = new QVBoxLayout(left);
+    leftLayout->setContentsMargins(0, 0, 0, 0);
+    leftLayout->setSpacing(0);
+    auto* tabRows = new QWidget(left);
+    tabRows->setObjectName(QStringLiteral("pageconTabs"));
+    auto* grid = new QGridLayout(tabRows);
+    grid->setContentsMargins(1, 1, 1, 0);
+    grid->setSpacing(1);
+    m_pagecon = new QTabWidget(left);
+    m_pagecon->setObjectName(QStringLiteral("pagecon"));
+    m_pagecon->tabBar()->hide();
+    m_pagecon->setDocumentMode(true);
+    leftLayout->addWidget(tabRows);
+    leftLayout->addWidget(m_pagecon, 1);
+
+    m_fastSearchPage = new FastSearchPage(this);
+    m_categoryPage = new CategoryPage(this);
+    m_spiderPage = new SpiderPage(this);
+    m_auxSearchPage = new AuxSearchPage(this);
+    m_domainPage = new DomainPage(this);
+    m_favoritesPage = new FavoritesPage(this);
+    const struct
+    {
+        QWidget* page;
+        const char* name;
+        const char* caption;
+        const char* glyph;
+        QRgb color;
+    } leftPages[] = {{m_fastSearchPage, "TabSheet1", "快速搜索", "搜", 0xe65100},
+                     {m_categoryPage, "TabSheet4", "分类搜索", "类", 0x1565c0},
+                     {m_spiderPage, "TabSheet11", "网际蜘蛛", "蛛", 0x4e342e},
+                     {m_auxSearchPage, "TabSheet10", "辅助搜索", "辅", 0x2e7d32},
+                     {m_domainPage, "TabSheet2", "域名申请", "域", 0x6a1b9a},
+                     {m_favoritesPage, "TabSheet3", "收藏夹", "藏", 0xc62828}};
+    auto* tabButtons = new QButtonGroup(tabRows);
+    for (const auto& page : leftPages) {
+        page.page->setObjectName(QLatin1String(page.name));
+        const QIcon icon = Icons::glyph(QString::fromUtf8(page.glyph), QColor(page.color), 16);
+        const int index = m_pagecon->addTab(page.page, icon, QString::fromUtf8(page.caption));
+        auto* button = new QToolButton(tabRows);
+        button->setObjectName(QStringLiteral("pageconTab%1").arg(index));
+        button->setText(QString::fromUtf8(page.caption));
+        button->setIcon(icon);
+        button->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
+        button->setCheckable(true);
+        button->setAutoRaise(false);
+        button->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+        tabButtons->addButton(button, index);
+        grid->addWidget(button, index / 3, index % 3);
+    }
+    tabButtons->button(0)->setChecked(true);
+    connect(tabButtons, &QButtonGroup::idClicked, m_pagecon, &QTabWidget::setCurrentIndex);
+    connect(m_pagecon, &QTabWidget::currentChanged, tabButtons, [tabButtons](int index) {
+        if (QAbstractButton* button = tabButtons->button(index))
+            button->setChecked(true);
+    });
+
+    m_pageweb = new QTabWidget(m_splitter);
+    m_pageweb->setObjectName(QStringLiteral("Pageweb"));
+    m_pageweb->setTabPosition(QTabWidget::South);
+    m_resultsPage = new ResultsPage(this);
+    m_browserPage = new BrowserPage(factory);
+    m_newsPage = new NewsPage(this);
+    m_imageResultsPage = new ImageResultsPage(this);
+    const struct
+    {
+        QWidget* page;
+        const char* name;
+        const char* caption;
+    } rightPages[] = {{m_resultsPage, "TabSheet5", "Fast Search!"},
+                      {m_browserPage, "TabSheet6", "Web Explorer "},
+                      {m_newsPage, "TabSheet7", "新闻资讯"},
+                      {m_imageResultsPage, "TabSheet12", "图片搜索"}};
+    for (const auto& page : rightPages) {
+        page.page->setObjectName(QLatin1String(page.name));
+        m_pageweb->addTab(page.page, QString::fromUtf8(page.caption));
+    }
+
+    left->setMinimumWidth(120);
+    m_splitter->setStretchFactor(0, 0);
+    m_splitter->setStretchFactor(1, 1);
+    m_splitter->setSizes({233, 743 - 233 - 5});
+    setCentralWidget(central);
+
+    TabManager* tabs = m_browserPage->tabManager();
+    tabs->setEncoder(&Ansi::fromUnicode);
+    tabs->setConfirmCloseAll([this] {
+        const AskAnswer answer =
+            m_ask(QStringLiteral("关闭所有页"), QStringLiteral("这样做会关闭所有页，你确定吗？"),
+                  QStringLiteral("我已经知道啦，请以后别问了！"));
+        return TabManager::CloseAllAnswer{answer.accepted, answer.dontAskAgain};
+    });
+    tabs->setStoreAskOnCloseAll([](bool ask) { Settings::Store().write(Settings::CloseAll, ask); });
+    connect(tabs, &TabManager::statusTextChanged, this,
+            [this](const QString& text) { setStatusText(1, text); });
+    m_browserPage->tabStrip()->installEventFilter(this);
+}
+
+void MainWindow::buildStatusBar()
+{
+    m_sb = new QStatusBar(this);
+    m_sb->setObjectName(QStringLiteral("sb"));
+    m_sb->setSizeGripEnabled(true);
+    setStatusBar(m_sb);
+
+    auto* panel0 = new QWidget(m_sb);
+    panel0->setFixedSize(150, 20);
+    m_progress = new QProgressBar(panel0);
+    m_progress->setObjectName(QStringLiteral("ProgressBar1"));
+    m_progress->setGeometry(1, 2, 150, 16);
+    m_progress->setTextVisible(false);
+    m_progress->setValue(0);
+    m_sb->addWidget(panel0);
+
+    const int widths[] = {240, 200, 100, 100};
+    for (int i = 0; i < 4; ++i) {
+        auto* label = new QLabel(m_sb);
+        label->setObjectName(QStringLiteral("sbPanel%1").arg(i + 1));
+        label->setFixedWidth(widths[i]);
+        label->setFrameShape(QFrame::StyledPanel);
+        label->setFrameShadow(QFrame::Sunken);
+        m_sb->addWidget(label);
+        m_panels.append(label);
+    }
+    m_panels.last()->setText(QStringLiteral("Vantorin Pro 3.1"));
+}
+
+void MainWindow::formCreate()
+{
+    m_categoryFile = std::make_unique<IniFile>(AppDir::filePath(QStringLiteral("websearch.dat")));
+    m_blankPagePath = AppDir::filePath(QStringLiteral("blank.htm"));
+    m_windowsUserName = Registry::windowsUserName();
+    const Settings::Store store;
+    m_startGroup = store.readStartGroup(m_windowsUserName);
+
+    const Settings::Values settings = store.readAll();
+    m_askOnExit = settings.closeApp;
+    setAskOnCloseAll(settings.closeAll);
+    if (settings.maximized)
+        setWindowState(windowState() | Qt::WindowMaximized);
+
+    TabManager* tabs = tabManager();
+    tabs->setBlankPagePath(m_blankPagePath);
+    tabs->buildFirstTab();
+    for (const QByteArray& page : Settings::startPagesToOpen(m_startGroup))
+        tabs->addweb(Ansi::toUnicode(page));
+
+    ListAppearance look;
+    look.font = QFont(Ansi::toUnicode(settings.fontName));
+    look.font.setPointSize(settings.fontSize > 0 ? settings.fontSize : 9);
+    look.detailFont = QFont(Ansi::toUnicode(settings.fontName2));
+    look.detailFont.setPointSize(settings.fontSize2 > 0 ? settings.fontSize2 : 9);
+    look.urlColor = colorFromBgr(settings.urlColor);
+    look.background = colorFromBgr(settings.mainpanColor);
+    setListAppearance(look);
+
+    if (settings.useProxy) {
+        ProxySettings proxy;
+        proxy.server = Ansi::toUnicode(settings.proxyServer);
+        proxy.port = settings.proxyPort;
+        proxy.user = Ansi::toUnicode(settings.proxyUsername);
+        proxy.password = Ansi::toUnicode(settings.proxyPassword);
+        m_clients->client(1)->setProxy(proxy);
+    }
+    m_fastSearchPage->setFocus();
+}
+
+QAction* MainWindow::action(const QString& objectName) const
+{
+    return findChild<QAction*>(objectName);
+}
+
+QMenu* MainWindow::menu(const QString& objectName) const
+{
+    for (QMenu* menu : m_menus)
+        if (menu->objectName() == objectName)
+            return menu;
+    return nullptr;
+}
+
+void MainWindow::addweb(const QString& url)
+{
+    tabManager()->addweb(url);
+}
+
+void MainWindow::addnewweb(const QString& url)
+{
+    tabManager()->addnewweb(url);
+}
+
+WebView* MainWindow::currentView() const
+{
+    return tabManager()->currentView();
+}
+
+void MainWindow::showBrowserPage()
+{
+    m_pageweb->setCurrentWidget(m_browserPage);
+}
+
+TabManager* MainWindow::tabManager() const
+{
+    return m_browserPage->tabManager();
+}
+
+bool MainWindow::askOnCloseAll() const
+{
+    return tabManager()->askOnCloseAll();
+}
+
+void MainWindow::setAskOnCloseAll(bool on)
+{
+    tabManager()->setAskOnCloseAll(on);
+}
+
+void MainWindow::setStatusText(int panel, const QString& text)
+{
+    if (panel >= 1 && panel <= m_panels.size())
+        m_panels.at(panel - 1)->setText(text);
+}
+
+QString MainWindow::statusText(int panel) const
+{
+    return panel >= 1 && panel <= m_panels.size() ? m_panels.at(panel - 1)->text() : QString();
+}
+
+void MainWindow::setListAppearance(const ListAppearance& look)
+{
+    m_listAppearance = look;
+    emit listAppearanceChanged(look);
+}
+
+MainWindow::AskAnswer MainWindow::askWithConfirmDialog(const QString& caption, const QString& question,
+                                          const QString& check)
+{
+    ConfirmDialog form(this);
+    form.setTexts(caption, question, check);
+    const bool ok = form.exec() == QDialog::Accepted;
+    return {ok, form.cbask()->isChecked()};
+}
+
+bool MainWindow::formCloseQuery()
+{
+    if (!m_askOnExit)
+        return true;
+    const AskAnswer answer =
+        m_ask(QStringLiteral("关闭浏览器"), QStringLiteral("这样做会关闭Vantorin，你确定吗？"),
+              QStringLiteral("我知道啦，以后请别问了！"));
+    if (!answer.accepted)
+        return false;
+    const Settings::Store store;
+    store.write(Settings::CloseApp, !answer.dontAskAgain);
+    store.write(Settings::Maximized, isMaximized());
+    return true;
+}
+
+void MainWindow::closeEvent(QCloseEvent* event)
+{
+    if (formCloseQuery())
+        event->accept();
+    else
+        event->ignore();
+}
+
+bool MainWindow::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched == m_browserPage->tabStrip() && event->type() == QEvent::MouseButtonDblClick &&
+        static_cast<QMouseEvent*>(event)->button() == Qt::LeftButton) {
+        tabManager()->deleteweb();
+        return true;
+    }
+    return QMainWindow::eventFilter(watched, event);
+}
+
+void MainWindow::showAbout()
+{
+    AboutDialog box(this);
+    box.exec();
+}
+
+void MainWindow::showIconLegend()
+{
+    new IconLegendDialog(this);
+}
+
+void MainWindow::toggleToolbars()
+{
+    const bool visible = m_mainToolBar->isHidden();
+    m_mainToolBar->setVisible(visible);
+    m_ledToolBar->setVisible(visible);
+    action(QStringLiteral("viewToolbar"))->setChecked(visible);
+}
+
+void MainWindow::toggleStatusBar()
+{
+    QAction* check = action(QStringLiteral("viewStatusBar"));
+    // The item's mark, not the bar, says what to do (full screen shows the bar, not the mark).
+    if (check->isChecked()) {
+        m_sb->hide();
+        check->setChecked(false);
+    } else {
+        m_browserPage->tabStrip()->hide();
+        m_sb->show();
+        m_browserPage->tabStrip()->show();
+        check->setChecked(true);
+    }
+}
+
+void MainWindow::toggleInfoPanel()
+{
+    QWidget* panel = m_pagecon->parentWidget();
+    panel->setVisible(panel->isHidden());
+}

@@ -1,0 +1,661 @@
+#include "settings/ui/optionsdialog.h"
+
+#include "app/icons.h"
+#include "app/mainwindow.h"
+#include "net/httpclient.h"
+#include "platform/ansicodec.h"
+#include "platform/registry.h"
+#include "settings/enginechoice.h"
+#include "settings/optionsrules.h"
+#include "settings/settingsstore.h"
+
+#include <QAction>
+#include <QButtonGroup>
+#include <QCheckBox>
+#include <QColorDialog>
+#include <QFile>
+#include <QFileDialog>
+#include <QFontDialog>
+#include <QFrame>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QGuiApplication>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QLinearGradient>
+#include <QListWidget>
+#include <QMessageBox>
+#include <QPainter>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QScreen>
+#include <QSpinBox>
+#include <QTabWidget>
+#include <QTimer>
+#include <QVBoxLayout>
+#include <climits>
+
+namespace {
+
+QFont songFont(int pixelSize = 12)
+{
+    QFont font(QStringLiteral("宋体"));
+    font.setPixelSize(pixelSize);
+    return font;
+}
+
+// The picture on the left: a gradient with the product's name written down the side.
+QPixmap sidePicture(const QSize& size)
+{
+    QPixmap picture(size);
+    QPainter p(&picture);
+    p.setRenderHint(QPainter::Antialiasing);
+    QLinearGradient gradient(0, 0, 0, size.height());
+    gradient.setColorAt(0, QColor(0x0d, 0x2b, 0x5e));
+    gradient.setColorAt(1, QColor(0x4a, 0x8a, 0xd4));
+    p.fillRect(picture.rect(), gradient);
+    p.setPen(Qt::NoPen);
+    for (int i = 0; i < 5; ++i) {
+        p.setBrush(QColor(255, 255, 255, 18 + 8 * i));
+        const int r = 90 - 16 * i;
+        p.drawEllipse(QPoint(size.width() - 10, size.height() - 40), r, r);
+    }
+    p.setPen(Qt::white);
+    QFont title(QStringLiteral("DejaVu Sans"));
+    title.setPixelSize(26);
+    title.setBold(true);
+    p.setFont(title);
+    p.save();
+    p.translate(size.width() / 2 + 10, size.height() - 16);
+    p.rotate(-90);
+    p.drawText(0, 0, QStringLiteral("Vantorin"));
+    p.restore();
+    p.setFont(songFont(14));
+    const QString caption = QStringLiteral("系统设置");
+    for (int i = 0; i < caption.size(); ++i)
+        p.drawText(QRect(10, 16 + 20 * i, 20, 20), Qt::AlignCenter, caption.mid(i, 1));
+    return picture;
+}
+
+// One line; a text too long for it loses its middle on screen, not its end.
+class ElidedLabel : public QLabel
+{
+  public:
+    using QLabel::QLabel;
+
+  protected:
+    void paintEvent(QPaintEvent*) override
+    {
+        QPainter p(this);
+        const QRect area = contentsRect();
+        p.setPen(palette().color(foregroundRole()));
+        p.drawText(area, Qt::AlignLeft | Qt::AlignVCenter,
+                   fontMetrics().elidedText(text(), Qt::ElideMiddle, area.width()));
+    }
+};
+
+QLabel* previewPanel(const char* name, const QString& text, QWidget* parent)
+{
+    auto* panel = new QLabel(text, parent);
+    panel->setObjectName(QLatin1String(name));
+    panel->setFrameShape(QFrame::Panel);
+    panel->setFrameShadow(QFrame::Sunken);
+    panel->setAlignment(Qt::AlignCenter);
+    panel->setAutoFillBackground(true);
+    panel->setMinimumHeight(26);
+    return panel;
+}
+
+void setPanelColor(QLabel* panel, QPalette::ColorRole role, int stored)
+{
+    QPalette palette = panel->palette();
+    palette.setColor(role, colorFromBgr(stored));
+    panel->setPalette(palette);
+}
+
+QPushButton* button(const char* name, const QString& text, QWidget* parent)
+{
+    auto* b = new QPushButton(text, parent);
+    b->setObjectName(QLatin1String(name));
+    b->setAutoDefault(false);
+    return b;
+}
+
+QCheckBox* checkBox(const char* name, const QString& text, QWidget* parent)
+{
+    auto* box = new QCheckBox(text, parent);
+    box->setObjectName(QLatin1String(name));
+    return box;
+}
+
+QLineEdit* lineEdit(const char* name, QWidget* parent)
+{
+    auto* edit = new QLineEdit(parent);
+    edit->setObjectName(QLatin1String(name));
+    return edit;
+}
+
+QFont fontOf(const QByteArray& name, int size)
+{
+    QFont font(Ansi::toUnicode(name));
+    font.setPointSize(size > 0 ? size : 9);
+    return font;
+}
+
+} // namespace
+
+OptionsDialog::OptionsDialog(MainWindow* main, QWidget* parent)
+    : QDialog(parent, Qt::Dialog | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
+                          Qt::WindowCloseButtonHint | Qt::WindowStaysOnTopHint),
+      m_main(main)
+{
+    setObjectName(QStringLiteral("OptionsDialog"));
+    setWindowTitle(QStringLiteral("Vantorin设置"));
+    setModal(true);
+    setFont(songFont());
+    setFixedSize(594, 349);
+    // Centred on the screen, not over the main window.
+    if (QScreen* screen = parent ? parent->screen() : QGuiApplication::primaryScreen())
+        move(screen->availableGeometry().center() - rect().center());
+
+    m_fontDialog = [](QFont& font, QWidget* parent) {
+        bool ok = false;
+        const QFont chosen = QFontDialog::getFont(&ok, font, parent);
+        if (ok)
+            font = chosen;
+        return ok;
+    };
+    m_colorDialog = [](QColor& color, QWidget* parent) {
+        const QColor chosen = QColorDialog::getColor(color, parent);
+        if (chosen.isValid())
+            color = chosen;
+        return chosen.isValid();
+    };
+    m_fileDialog = [](QWidget* parent) {
+        return QFileDialog::getOpenFileName(parent, QStringLiteral("选择浏览器"));
+    };
+    m_message = [](const QString& text, QWidget* parent) {
+        QMessageBox::information(parent, QStringLiteral("Vantorin设置"), text);
+    };
+
+    auto* outer = new QVBoxLayout(this);
+    outer->setContentsMargins(0, 0, 0, 6);
+    outer->setSpacing(4);
+    auto* body = new QHBoxLayout;
+    body->setContentsMargins(0, 0, 6, 0);
+    body->setSpacing(6);
+    outer->addLayout(body, 1);
+
+    auto* panel1 = new QFrame(this);
+    panel1->setObjectName(QStringLiteral("Panel1"));
+    panel1->setFixedWidth(104);
+    auto* image1 = new QLabel(panel1);
+    image1->setObjectName(QStringLiteral("Image1"));
+    image1->setGeometry(0, 0, 104, 300);
+    image1->setPixmap(sidePicture(QSize(104, 300)));
+    body->addWidget(panel1);
+
+    m_pages = new QTabWidget(this);
+    m_pages->setObjectName(QStringLiteral("PageControl1"));
+    m_pages->setUsesScrollButtons(false);
+    m_pages->setStyleSheet(QStringLiteral(
+        "QTabBar::tab { border: 1px solid #a0a0a0; border-radius: 3px; padding: 3px 8px;"
+        " margin: 2px 2px 4px 0; background: #f0f0f0; }"
+        "QTabBar::tab:selected { background: #dce8f8; border-color: #4a7bd4; }"
+        "QTabWidget::pane { border-top: 1px solid #a0a0a0; }"));
+    const struct
+    {
+        const char* name;
+        const char* caption;
+        const char* glyph;
+        QRgb color;
+    } pages[] = {{"TabSheet1", "字体设置", "字", 0x6a1b9a},
+                 {"TabSheet2", "网络设置", "网", 0x1565c0},
+                 {"TabSheet4", "快速搜索引擎", "搜", 0xe65100},
+                 {"TabSheet5", "其它设置", "它", 0x2e7d32}};
+    for (const auto& p : pages) {
+        auto* page = new QWidget(m_pages);
+        page->setObjectName(QLatin1String(p.name));
+        m_pages->addTab(page, Icons::glyph(QString::fromUtf8(p.glyph), QColor(p.color), 16),
+                        QString::fromUtf8(p.caption));
+    }
+    buildFontPage(m_pages->widget(0));
+    buildNetworkPage(m_pages->widget(1));
+    buildEnginesPage(m_pages->widget(2));
+    buildOtherPage(m_pages->widget(3));
+    body->addWidget(m_pages, 1);
+
+    auto* line = new QFrame(this);
+    line->setObjectName(QStringLiteral("Bevel1"));
+    line->setFrameShape(QFrame::HLine);
+    line->setFrameShadow(QFrame::Sunken);
+    outer->addWidget(line);
+    auto* buttons = new QHBoxLayout;
+    buttons->setContentsMargins(8, 0, 12, 0);
+    buttons->addStretch(1);
+    QPushButton* ok = button("SpeedButton1", QStringLiteral("确认"), this);
+    QPushButton* exit = button("SpeedButton2", QStringLiteral("退出"), this);
+    for (QPushButton* b : {ok, exit}) {
+        b->setMinimumWidth(80);
+        buttons->addWidget(b);
+    }
+    outer->addLayout(buttons);
+    connect(ok, &QPushButton::clicked, this, &OptionsDialog::confirm);
+    connect(exit, &QPushButton::clicked, this, &OptionsDialog::quit);
+
+    formCreate();
+    showPage(Page::Engines);
+}
+
+OptionsDialog::~OptionsDialog() = default;
+
+void OptionsDialog::buildFontPage(QWidget* page)
+{
+    auto* layout = new QVBoxLayout(page);
+    auto* heading = new QLabel(QStringLiteral("快速搜索引擎--字体和颜色设置"), page);
+    heading->setObjectName(QStringLiteral("Label1"));
+    QFont bold = heading->font();
+    bold.setBold(true);
+    heading->setFont(bold);
+    layout->addWidget(heading);
+
+    auto* grid = new QGridLayout;
+    grid->setColumnStretch(1, 1);
+    grid->setVerticalSpacing(6);
+    m_fontpanl = previewPanel("fontpanl", QStringLiteral("Vantorin"), page);
+    m_urlPreview = previewPanel("Panel3", QStringLiteral("http://www.vantorin.com/"), page);
+    QFont underlined = m_urlPreview->font();
+    underlined.setUnderline(true);
+    m_urlPreview->setFont(underlined);
+    m_fontPreview = previewPanel("fontpanl2", QStringLiteral("Vantorin"), page);
+    m_colorPreview = previewPanel("colorpanl2", QStringLiteral("Vantorin"), page);
+    m_mainpanl = previewPanel("mainpanl", QStringLiteral("Vantorin"), page);
+    const struct
+    {
+        const char* label;
+        QLabel* panel;
+        const char* button;
+        const char* caption;
+        void (OptionsDialog::*handler)();
+    } rows[] = {
+        {"字体:", m_fontpanl, "SpeedButton3", "Font..", &OptionsDialog::chooseListFont},
+        {"网址颜色:", m_urlPreview, "SpeedButton4", "Colors", &OptionsDialog::chooseUrlColor},
+        {"内容介绍的字体设置", m_fontPreview, "SpeedButton5", "Font..",
+         &OptionsDialog::chooseDetailFont},
+        {"内容介绍字体颜色:", m_colorPreview, "SpeedButton6", "Colors",
+         &OptionsDialog::chooseDetailColor},
+        {"搜索界面颜色:", m_mainpanl, "SpeedButton7", "Colors", &OptionsDialog::chooseBackground},
+    };
+    int row = 0;
+    for (const auto& r : rows) {
+        grid->addWidget(new QLabel(QString::fromUtf8(r.label), page), row, 0);
+        grid->addWidget(r.panel, row, 1);
+        QPushButton* b = button(r.button, QLatin1String(r.caption), page);
+        connect(b, &QPushButton::clicked, this, r.handler);
+        grid->addWidget(b, row, 2);
+        ++row;
+    }
+    layout->addLayout(grid);
+    layout->addStretch(1);
+}
+
+void OptionsDialog::buildNetworkPage(QWidget* page)
+{
+    auto* layout = new QVBoxLayout(page);
+
+    auto* proxy = new QGroupBox(QStringLiteral("代理服务器设置"), page);
+    proxy->setObjectName(QStringLiteral("GroupBox2"));
+    auto* grid = new QGridLayout(proxy);
+    m_pocheck = checkBox("pocheck", QStringLiteral("使用代理服务器"), proxy);
+    m_poip = lineEdit("poip", proxy);
+    m_poport = new QSpinBox(proxy);
+    m_poport->setObjectName(QStringLiteral("poport"));
+    m_poport->setRange(INT_MIN, INT_MAX);
+    m_pouser = lineEdit("pouser", proxy);
+    m_popass = lineEdit("popass", proxy);
+    grid->addWidget(m_pocheck, 0, 0, 1, 4);
+    grid->addWidget(new QLabel(QStringLiteral("代理服务器地址:"), proxy), 1, 0);
+    grid->addWidget(m_poip, 1, 1);
+    grid->addWidget(new QLabel(QStringLiteral("端口号:"), proxy), 1, 2);
+    grid->addWidget(m_poport, 1, 3);
+    grid->addWidget(new QLabel(QStringLiteral("用户名:"), proxy), 2, 0);
+    grid->addWidget(m_pouser, 2, 1);
+    grid->addWidget(new QLabel(QStringLiteral("密码:"), proxy), 2, 2);
+    grid->addWidget(m_popass, 2, 3);
+    grid->setColumnStretch(1, 2);
+    grid->setColumnStretch(3, 1);
+    layout->addWidget(proxy);
+
+    auto* browser = new QGroupBox(QStringLiteral("启动浏览器设置"), page);
+    browser->setObjectName(QStringLiteral("GroupBox6"));
+    auto* bgrid = new QGridLayout(browser);
+    m_hwset = checkBox("hwset", QStringLiteral("设置默认浏览器"), browser);
+    m_httpw = lineEdit("httpw", browser);
+    m_httpw->setReadOnly(true);
+    QPushButton* choose = button("SpeedButton8", QStringLiteral("选择浏览器"), browser);
+    QPushButton* restore = button("SpeedButton9", QStringLiteral("还原设置"), browser);
+    connect(choose, &QPushButton::clicked, this, &OptionsDialog::chooseBrowser);
+    connect(restore, &QPushButton::clicked, this, &OptionsDialog::restoreBrowserCommand);
+    auto* label13 = new QLabel(QStringLiteral("现默认浏览器路径:"), browser);
+    label13->setObjectName(QStringLiteral("Label13"));
+    m_lhw = new ElidedLabel(browser);
+    m_lhw->setObjectName(QStringLiteral("LHW"));
+    m_lhw->setMinimumWidth(1);
+    m_lhw->setTextFormat(Qt::PlainText);
+    m_lhw->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    m_lhw->setStyleSheet(QStringLiteral("color: #1a4d99;"));
+    bgrid->addWidget(m_hwset, 0, 0);
+    bgrid->addWidget(choose, 0, 2);
+    bgrid->addWidget(m_httpw, 1, 0, 1, 2);
+    bgrid->addWidget(restore, 1, 2);
+    bgrid->addWidget(label13, 2, 0, 1, 3);
+    bgrid->addWidget(m_lhw, 3, 0, 1, 3);
+    bgrid->setColumnStretch(1, 1);
+    layout->addWidget(browser);
+    layout->addStretch(1);
+}
+
+void OptionsDialog::buildEnginesPage(QWidget* page)
+{
+    auto* layout = new QVBoxLayout(page);
+    auto* group = new QGroupBox(QStringLiteral("快速搜索引擎选择"), page);
+    group->setObjectName(QStringLiteral("GroupBox7"));
+    auto* grid = new QGridLayout(group);
+    m_categories = new QButtonGroup(this);
+    const QList<EngineChoice::Category>& categories = EngineChoice::categories();
+    for (int i = 0; i < categories.size(); ++i) {
+        auto* radio = new QRadioButton(QString::fromUtf8(categories.at(i).captionUtf8), group);
+        radio->setObjectName(QLatin1String(categories.at(i).radio));
+        m_categories->addButton(radio, i);
+        grid->addWidget(radio, i, 0);
+    }
+    connect(m_categories, &QButtonGroup::idClicked, this, &OptionsDialog::showCategory);
+    m_listbox = new QListWidget(group);
+    m_listbox->setObjectName(QStringLiteral("listbox"));
+    grid->addWidget(m_listbox, 0, 1, int(categories.size()) - 1, 1);
+    m_savesearch = button("savesearch", QString(), group);
+    QPalette red = m_savesearch->palette();
+    red.setColor(QPalette::ButtonText, Qt::red);
+    m_savesearch->setPalette(red);
+    connect(m_savesearch, &QPushButton::clicked, this, &OptionsDialog::savesearchClick);
+    grid->addWidget(m_savesearch, int(categories.size()) - 1, 1);
+    grid->setColumnStretch(1, 1);
+    layout->addWidget(group);
+}
+
+void OptionsDialog::buildOtherPage(QWidget* page)
+{
+    auto* layout = new QVBoxLayout(page);
+    auto* group = new QGroupBox(page);
+    group->setObjectName(QStringLiteral("GroupBox3"));
+    auto* box = new QVBoxLayout(group);
+    auto* note = new QLabel(QStringLiteral("提示可以为你免除你的操作失误"), group);
+    note->setObjectName(QStringLiteral("Label5"));
+    note->setStyleSheet(QStringLiteral("color: red;"));
+    box->addWidget(note);
+    m_askOnExitBox = checkBox("CheckBox1", QStringLiteral("关闭\" Vantorin\"时总是提示"), group);
+    m_askOnCloseAllBox = checkBox("CheckBox2", QStringLiteral("关闭Web Explorer 所有页时是提示"), group);
+    m_maximizedBox = checkBox("CheckBox3", QStringLiteral("Vantorin启动后窗口永远最大化"), group);
+    for (QCheckBox* check : {m_askOnExitBox, m_askOnCloseAllBox, m_maximizedBox})
+        box->addWidget(check);
+    box->addStretch(1);
+    layout->addWidget(group);
+}
+
+void OptionsDialog::formCreate()
+{
+    m_namesFile = EngineChoice::namesPath();
+    const Settings::Values stored = Settings::Store().readAll();
+
+    m_askOnExitBox->setChecked(stored.closeApp);
+    m_askOnCloseAllBox->setChecked(stored.closeAll);
+    m_maximizedBox->setChecked(stored.maximized);
+
+    m_fontD = {stored.fontName, stored.fontSize, fontOf(stored.fontName, stored.fontSize)};
+    m_detailFont = {stored.fontName2, stored.fontSize2, fontOf(stored.fontName2, stored.fontSize2)};
+    m_colord = stored.urlColor;
+    m_detailColor = stored.font2Color;
+    m_backgroundColor = stored.mainpanColor;
+    showFontPreview(m_fontpanl, m_fontD);
+    showFontPreview(m_fontPreview, m_detailFont);
+    setPanelColor(m_urlPreview, QPalette::WindowText, m_colord);
+    setPanelColor(m_colorPreview, QPalette::WindowText, m_detailColor);
+    setPanelColor(m_mainpanl, QPalette::Window, m_backgroundColor);
+
+    m_pocheck->setChecked(stored.useProxy);
+    m_loadedServer = stored.proxyServer;
+    m_loadedUser = stored.proxyUsername;
+    m_loadedPassword = stored.proxyPassword;
+    m_poip->setText(Ansi::toUnicode(stored.proxyServer));
+    m_pouser->setText(Ansi::toUnicode(stored.proxyUsername));
+    m_popass->setText(Ansi::toUnicode(stored.proxyPassword));
+    m_poport->setValue(stored.proxyPort);
+
+    showCategory(0);
+    showCommand(Registry::GetHttpOpenCommand());
+}
+
+void OptionsDialog::showPage(Page page)
+{
+    m_pages->setCurrentIndex(int(page));
+}
+
+int OptionsDialog::showFor(MainWindow* main, Page start)
+{
+    OptionsDialog form(main, main);
+    form.showPage(start);
+    const int result = form.exec();
+    if (result == QDialog::Accepted && main) {
+        main->setAskOnExit(form.m_askOnExitBox->isChecked());
+        main->setAskOnCloseAll(form.m_askOnCloseAllBox->isChecked());
+    }
+    return result;
+}
+
+void OptionsDialog::installCommands(MainWindow* main)
+{
+    for (const char* name : {"options", "TBItem5", "meuNetop"})
+        if (QAction* action = main->action(QLatin1String(name)))
+            connect(action, &QAction::triggered, main, [main] { showFor(main); });
+    // Opens the window at start on the page given (0-3), to look at it without clicking.
+    bool pageGiven = false;
+    const int page = qEnvironmentVariableIntValue("VANTORIN_OPEN_OPTIONS", &pageGiven);
+    if (pageGiven && page >= 0 && page <= int(Page::Other))
+        QTimer::singleShot(500, main, [main, page] { showFor(main, Page(page)); });
+}
+
+QFont OptionsDialog::fontD() const
+{
+    return m_fontD.font;
+}
+
+QFont OptionsDialog::fontD2() const
+{
+    return m_detailFont.font;
+}
+
+int OptionsDialog::selectedCategory() const
+{
+    return m_categories->checkedId();
+}
+
+bool OptionsDialog::runFontDialog(FontValue& value)
+{
+    QFont font = value.font;
+    if (!m_fontDialog(font, this))
+        return false;
+    value.name = OptionsRules::editedText(font.family(), value.name);
+    if (font.pointSize() > 0)
+        value.size = font.pointSize();
+    else if (font.pointSizeF() > 0)
+        value.size = qRound(font.pointSizeF());
+    value.font = font;
+    value.font.setPointSize(value.size > 0 ? value.size : 9);
+    return true;
+}
+
+bool OptionsDialog::runColorDialog(int& value)
+{
+    QColor color = colorFromBgr(value);
+    if (!m_colorDialog(color, this))
+        return false;
+    value = bgrFromColor(color);
+    return true;
+}
+
+void OptionsDialog::showFontPreview(QLabel* panel, const FontValue& value)
+{
+    // The preview shows the name and size only.
+    panel->setFont(fontOf(value.name, value.size));
+}
+
+void OptionsDialog::chooseListFont()
+{
+    runFontDialog(m_fontD);
+    showFontPreview(m_fontpanl, m_fontD);
+}
+
+void OptionsDialog::chooseUrlColor()
+{
+    runColorDialog(m_colord);
+    setPanelColor(m_urlPreview, QPalette::WindowText, m_colord);
+}
+
+void OptionsDialog::chooseDetailFont()
+{
+    runFontDialog(m_detailFont);
+    showFontPreview(m_fontPreview, m_detailFont);
+}
+
+void OptionsDialog::chooseDetailColor()
+{
+    runColorDialog(m_detailColor);
+    setPanelColor(m_colorPreview, QPalette::WindowText, m_detailColor);
+}
+
+void OptionsDialog::chooseBackground()
+{
+    runColorDialog(m_backgroundColor);
+    setPanelColor(m_mainpanl, QPalette::Window, m_backgroundColor);
+}
+
+void OptionsDialog::showCategory(int category)
+{
+    const QList<EngineChoice::Category>& categories = EngineChoice::categories();
+    if (category < 0 || category >= categories.size())
+        return;
+    m_categories->button(category)->setChecked(true);
+    m_savesearch->setText(QStringLiteral("保存 ") +
+                          QString::fromUtf8(categories.at(category).captionUtf8) +
+                          QStringLiteral(" 设置"));
+    m_listbox->clear();
+    // The flags are read afresh: a save may have moved them to the user's own copy.
+    const QList<EngineChoice::Line> lines =
+        EngineChoice::read(category, m_namesFile, EngineChoice::flagsReadPath());
+    for (const EngineChoice::Line& line : lines) {
+        auto* item = new QListWidgetItem(line.name, m_listbox);
+        item->setFlags(Qt::ItemIsEnabled | Qt::ItemIsSelectable | Qt::ItemIsUserCheckable);
+        item->setCheckState(line.on ? Qt::Checked : Qt::Unchecked);
+    }
+}
+
+void OptionsDialog::savesearchClick()
+{
+    QList<bool> ticks;
+    for (int i = 0; i < m_listbox->count(); ++i)
+        ticks.append(m_listbox->item(i)->checkState() == Qt::Checked);
+    if (!EngineChoice::write(selectedCategory(), ticks, EngineChoice::flagsWritePath()))
+        message(QStringLiteral("搜索引擎设置无法保存到 fastsetup.dat。"));
+}
+
+void OptionsDialog::chooseBrowser()
+{
+    const QString path = m_fileDialog(this);
+    if (!path.isEmpty())
+        m_httpw->setText(path);
+}
+
+void OptionsDialog::restoreBrowserCommand()
+{
+    const std::optional<QByteArray> command =
+        OptionsRules::commandToRestore(Settings::Store().read(Settings::OldSet));
+    if (!command) {
+        message(QStringLiteral("还没有保存过浏览器设置，无法还原。"));
+        return;
+    }
+    if (!Registry::SetHttpOpenCommand(*command))
+        message(QStringLiteral("无法还原默认浏览器设置。"));
+    showCommand(Registry::GetHttpOpenCommand());
+    m_hwset->setChecked(false);
+}
+
+void OptionsDialog::confirm()
+{
+    const std::optional<QByteArray> command =
+        OptionsRules::commandOnConfirm(m_hwset->isChecked(), m_httpw->text(), m_shownCommand);
+    if (!command) {
+        message(QStringLiteral("请先选择浏览器，或者不选“设置默认浏览器”。"));
+        return;
+    }
+
+    Settings::Values v;
+    v.closeApp = m_askOnExitBox->isChecked();
+    v.closeAll = m_askOnCloseAllBox->isChecked();
+    v.maximized = m_maximizedBox->isChecked();
+    v.useProxy = m_pocheck->isChecked();
+    v.proxyServer = OptionsRules::editedText(m_poip->text(), m_loadedServer);
+    v.proxyUsername = OptionsRules::editedText(m_pouser->text(), m_loadedUser);
+    v.proxyPassword = OptionsRules::editedText(m_popass->text(), m_loadedPassword);
+    v.proxyPort = m_poport->value();
+    v.fontName = m_fontD.name;
+    v.fontSize = m_fontD.size;
+    v.fontName2 = m_detailFont.name;
+    v.fontSize2 = m_detailFont.size;
+    v.urlColor = m_colord;
+    v.font2Color = m_detailColor;
+    v.mainpanColor = m_backgroundColor;
+    v.oldSet = m_shownCommand;
+    if (!Settings::Store().writeAll(v)) {
+        message(QStringLiteral("设置无法保存到 Quorvane.ini，请检查文件是否可写。"));
+        return;
+    }
+
+    if (m_main) {
+        if (v.useProxy) {
+            ProxySettings proxy;
+            proxy.server = m_poip->text();
+            proxy.port = v.proxyPort;
+            proxy.user = m_pouser->text();
+            proxy.password = m_popass->text();
+            OptionsRules::applyProxy(*m_main->clients(), proxy);
+        }
+        ListAppearance look = m_main->listAppearance();
+        look.font = m_fontD.font;
+        look.urlColor = colorFromBgr(m_colord);
+        look.detailColor = colorFromBgr(m_detailColor);
+        look.background = colorFromBgr(m_backgroundColor);
+        m_main->setListAppearance(look);
+    }
+
+    if (!Registry::SetHttpOpenCommand(*command))
+        message(QStringLiteral("无法设置默认浏览器。"));
+    accept();
+}
+
+void OptionsDialog::quit()
+{
+    reject();
+}
+
+void OptionsDialog::showCommand(const QByteArray& command)
+{
+    m_shownCommand = command;
+    m_lhw->setText(QFile::decodeName(command));
+    m_lhw->setToolTip(m_lhw->text());
+}
+
+void OptionsDialog::message(const QString& text)
+{
+    m_message(text, this);
+}

@@ -1,0 +1,42 @@
+#pragma once
+
+#include "spider/urlparts.h"
+#include "spider/fetchjob.h"
+
+#include <memory>
+
+// One fetch slot of the page fetcher: the URL it works on and the fetch thread doing it.
+class FetchSlot
+{
+  public:
+    enum State {
+        Retired = 0,
+        Idle = 1,
+        Assigning = 2,
+        Fetching = 3,
+        ThreadFinished = 4,
+        Fetched = 5,
+        Failed = 6,
+    };
+
+    State state = Idle;
+    UrlParts url;
+    QByteArray referrer;
+    int depth = 1;
+    int retries = 0;
+    int marker = 32;
+    FetchResult result;
+    bool aborted = false;
+    std::unique_ptr<FetchJob> thread;
+
+    bool threadActive() const { return thread != nullptr; }
+    qint64 deadline() const { return thread ? thread->deadline() : 0; }
+
+    // Breaks the running fetch; the thread still reports back, as skipped.
+    void abort()
+    {
+        aborted = true;
+        if (thread)
+            thread->abort();
+    }
+};

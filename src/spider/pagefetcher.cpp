@@ -1,0 +1,235 @@
+#include "spider/pagefetcher.h"
+
+#include <algorithm>
+
+PageFetcher::PageFetcher(QObject* parent) : QObject(parent) {}
+
+PageFetcher::~PageFetcher()
+{
+    // Fetch threads post their hand-over to this object: they must be gone before it is.
+    for (auto& slot : m_slots)
+        slot->abort();
+    for (auto& slot : m_slots)
+        slot->thread.reset();
+}
+
+bool PageFetcher::queue(const QByteArray& url, const QByteArray& referrer, int depth, int retries,
+                     int marker)
+{
+    if (m_stopping)
+        return false;
+    if (!m_running) {
+        m_done = m_errors = m_retryCount = 0;
+        m_reported = ScanStats{99999, 99999, 99999, 99999, 99999, 99999};
+        m_idleCountdown = 10;
+        m_queue.clear();
+        m_running = true;
+        emit statsChanged(ScanStats{});
+        emit working(true);
+    }
+    m_queue.append(url, UrlObject{referrer, depth, retries, marker, true});
+    return true;
+}
+
+void PageFetcher::tick()
+{
+    step();
+}
+
+void PageFetcher::step()
+{
+    if (m_inStep) {
+        m_stepAgain = true;
+        return;
+    }
+    m_inStep = true;
+    do {
+        m_stepAgain = false;
+        resizeSlots();
+        if (m_stopping)
+            m_queue.clear();
+        // Index loop: a handler of pageFetched may queue URLs but never adds or removes slots.
+        for (size_t i = 0; i < m_slots.size(); ++i)
+            settle(*m_slots[i]);
+        const size_t active = std::min(m_slots.size(), size_t(std::max(m_slotCount, 0)));
+        for (size_t i = 0; i < active && !m_stopping; ++i) {
+            FetchSlot& slot = *m_slots[i];
+            while (slot.state == FetchSlot::Idle && !m_queue.isEmpty())
+                takeWork(slot);
+        }
+    } while (m_stepAgain);
+    m_inStep = false;
+}
+
+void PageFetcher::resizeSlots()
+{
+    const size_t wanted = size_t(std::max(m_slotCount, 1));
+    while (m_slots.size() < wanted)
+        m_slots.push_back(std::make_unique<FetchSlot>());
+    if (m_slots.size() > wanted) {
+        bool allRetired = true;
+        for (size_t i = wanted; i < m_slots.size(); ++i) {
+            FetchSlot& slot = *m_slots[i];
+            if (slot.state == FetchSlot::Idle)
+                slot.state = FetchSlot::Retired;
+            allRetired = allRetired && slot.state == FetchSlot::Retired;
+        }
+        if (allRetired)
+            m_slots.resize(wanted);
+    }
+}
+
+void PageFetcher::takeWork(FetchSlot& slot)
+{
+    QueuedUrl item = m_queue.takeFirst();
+    slot.state = FetchSlot::Assigning;
+    if (!slot.url.crack(item.url)) {
+        slot.state = FetchSlot::Idle;
+        return;
+    }
+    slot.referrer = item.record.referrer;
+    slot.depth = item.record.depth;
+    slot.retries = item.record.retries;
+    slot.marker = item.record.marker;
+    slot.aborted = false;
+    slot.result = FetchResult();
+    slot.thread =
+        std::make_unique<FetchJob>(item.url, item.record.referrer, m_settings, m_timeoutMs);
+    FetchJob* thread = slot.thread.get();
+    slot.state = FetchSlot::Fetching;
+    thread->start([this, thread] {
+        QMetaObject::invokeMethod(
+            this, [this, thread] { fetchFinished(thread); }, Qt::QueuedConnection);
+    });
+}
+
+void PageFetcher::fetchFinished(FetchJob* thread)
+{
+    for (auto& slot : m_slots) {
+        if (slot->thread.get() == thread && slot->state == FetchSlot::Fetching) {
+            slot->state = FetchSlot::ThreadFinished;
+            step();
+            return;
+        }
+    }
+}
+
+void PageFetcher::settle(FetchSlot& slot)
+{
+    for (;;) {
+        switch (slot.state) {
+        case FetchSlot::Fetching:
+            if (!slot.aborted && tickCount() > slot.deadline()) {
+                if (!m_stopping) {
+                    emit error(ScanError{"timeout : " + slot.url.url(), 0, "TimeOut"});
+                    ++m_errors;
+                }
+                slot.abort();
+            }
+            return;
+        case FetchSlot::ThreadFinished:
+            slot.thread->join();
+            slot.result = slot.thread->takeResult();
+            slot.thread.reset();
+            if (slot.aborted || slot.result.skipped)
+                slot.state = FetchSlot::Idle;
+            else
+                slot.state = slot.result.success ? FetchSlot::Fetched : FetchSlot::Failed;
+            break;
+        case FetchSlot::Fetched: {
+            slot.state = FetchSlot::Idle;
+            if (m_stopping)
+                return;
+            const int status = slot.result.status;
+            if (status == 200) {
+                ++m_done;
+                FetchedPage page{slot.url,
+                                  slot.referrer,
+                                  slot.depth,
+                                  slot.marker,
+                                  std::move(slot.result.headers),
+                                  std::move(slot.result.body)};
+                slot.result = FetchResult();
+                emit pageFetched(page);
+                return;
+            }
+            if ((status >= 201 && status <= 299) || (status >= 500 && status <= 599)) {
+                slot.state = FetchSlot::Failed;
+                break;
+            }
+            emit error(ScanError{slot.url.url(), quint32(status), "ERROR"});
+            return;
+        }
+        case FetchSlot::Failed:
+            slot.state = FetchSlot::Idle;
+            if (m_stopping)
+                return;
+            if (slot.retries >= m_retries) {
+                emit error(ScanError{slot.url.url(), quint32(slot.result.status), QByteArray()});
+                ++m_errors;
+            } else {
+                m_queue.append(slot.url.url(), UrlObject{slot.referrer, slot.depth,
+                                                          slot.retries + 1, slot.marker, true});
+                ++m_retryCount;
+            }
+            return;
+        default:
+            return;
+        }
+    }
+}
+
+bool PageFetcher::idleTest()
+{
+    if (!m_running)
+        return false;
+    bool busy = !m_queue.isEmpty();
+    for (const auto& slot : m_slots)
+        busy = busy || slot->state > FetchSlot::Idle;
+    const ScanStats now = stats();
+    if (!(now == m_reported)) {
+        m_reported = now;
+        emit statsChanged(now);
+        busy = true;
+    }
+    if (busy) {
+        m_idleCountdown = 10;
+        return false;
+    }
+    if (m_idleCountdown > 0) {
+        --m_idleCountdown;
+        return false;
+    }
+    m_running = false;
+    m_stopping = false;
+    emit working(false);
+    return true;
+}
+
+void PageFetcher::stop()
+{
+    if (!m_running)
+        return;
+    m_stopping = true;
+    m_queue.clear();
+    for (auto& slot : m_slots)
+        slot->abort();
+}
+
+ScanStats PageFetcher::stats() const
+{
+    ScanStats s;
+    s.inQueue = m_queue.count();
+    for (const auto& slot : m_slots) {
+        if (slot->state == FetchSlot::Fetching)
+            ++s.downloading;
+        else if (slot->state == FetchSlot::ThreadFinished || slot->state == FetchSlot::Fetched)
+            ++s.toAnalyze;
+    }
+    s.done = m_done;
+    s.retries = m_retryCount;
+    s.errors = m_errors;
+    return s;
+}
+
+#include "moc_thdwnld.cpp"

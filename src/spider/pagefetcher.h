@@ -1,0 +1,106 @@
+#pragma once
+
+#include "spider/urlparts.h"
+#include "spider/fetchslot.h"
+#include "spider/urlqueue.h"
+
+#include <QObject>
+#include <memory>
+#include <vector>
+
+// A page answered with status 200, as handed to the page analysis.
+struct FetchedPage
+{
+    UrlParts url;
+    QByteArray referrer;
+    int depth = 1;
+    int marker = 32;
+    QByteArray headers;
+    QByteArray body;
+};
+
+struct ScanStats
+{
+    int inQueue = 0;
+    int downloading = 0;
+    int toAnalyze = 0;
+    int done = 0;
+    int retries = 0;
+    int errors = 0;
+    bool operator==(const ScanStats&) const = default;
+};
+
+struct ScanError
+{
+    QByteArray url;
+    quint32 errorCode = 0;
+    QByteArray errorMsg;
+};
+
+// The spider's transport: a FIFO of URLs served by a number of fetch slots, each running one GET
+// on a thread of its own. Everything here is touched only on the thread the object lives on; a
+// fetch thread hands its result over by a queued call, and that call also runs the scheduler
+// step, so a slot takes its next URL without waiting for the next timer tick.
+class PageFetcher : public QObject
+{
+    Q_OBJECT
+  public:
+    explicit PageFetcher(QObject* parent = nullptr);
+    ~PageFetcher() override;
+
+    void setRetries(int n) { m_retries = n; }
+    void setTimeOutMs(qint64 ms) { m_timeoutMs = ms; }
+    void setSlotCount(int n) { m_slotCount = n; }
+    void setLeavesFirst(bool on) { m_leavesFirst = on; }
+    void setFetchSettings(const FetchSettings& s) { m_settings = s; }
+    int retries() const { return m_retries; }
+    qint64 timeOutMs() const { return m_timeoutMs; }
+    int slotCount() const { return m_slotCount; }
+    const FetchSettings& fetchSettings() const { return m_settings; }
+
+    // Appends url to the queue; false (nothing queued) while stopping. The first URL queued
+    // while idle starts a scan.
+    bool queue(const QByteArray& url, const QByteArray& referrer, int depth, int retries,
+               int marker);
+    // Scheduler step: resizes the slots, hands out work, settles finished fetches.
+    void tick();
+    // Idle test, once per timer tick; true on the tick that ends the scan.
+    bool idleTest();
+    void stop();
+
+    int queueCount() const { return m_queue.count(); }
+    bool isRunning() const { return m_running; }
+    bool isStopping() const { return m_stopping; }
+    ScanStats stats() const;
+
+  signals:
+    void pageFetched(const FetchedPage& page);
+    void statsChanged(const ScanStats& stats);
+    void error(const ScanError& error);
+    void working(bool on);
+
+  private:
+    void fetchFinished(FetchJob* thread);
+    void resizeSlots();
+    void takeWork(FetchSlot& slot);
+    void settle(FetchSlot& slot);
+    void step();
+
+    int m_retries = 3;
+    qint64 m_timeoutMs = 300 * 1000;
+    int m_slotCount = 6;
+    bool m_leavesFirst = false;
+    FetchSettings m_settings;
+
+    UrlQueue m_queue;
+    std::vector<std::unique_ptr<FetchSlot>> m_slots;
+    bool m_running = false;
+    bool m_stopping = false;
+    int m_done = 0;
+    int m_errors = 0;
+    int m_retryCount = 0;
+    ScanStats m_reported;
+    int m_idleCountdown = 10;
+    bool m_inStep = false;
+    bool m_stepAgain = false;
+};

@@ -1,0 +1,266 @@
+#include "upgrade/ui/upgradedialog.h"
+
+#include "app/mainwindow.h"
+#include "platform/ansicodec.h"
+#include "platform/appdir.h"
+#include "upgrade/autoupgrader.h"
+#include "upgrade/ui/upgradepicture.h"
+#include "upgrade/ui/upgradeprompt.h"
+#include "upgrade/ui/upgradewizard.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QFileInfo>
+#include <QFrame>
+#include <QLabel>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QRadioButton>
+
+namespace {
+
+void showMessage(QWidget* parent, const char* name, QMessageBox::Icon icon, const QString& text)
+{
+    QMessageBox box(icon, QStringLiteral("Information"), text, QMessageBox::Ok, parent);
+    box.setObjectName(QLatin1String(name));
+    box.exec();
+}
+
+} // namespace
+
+UpgradeDialog::UpgradeDialog(QWidget* parent)
+    : QDialog(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
+                          Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint),
+      m_auto(new AutoUpgrader(this))
+{
+    setObjectName(QStringLiteral("UpgradeDialog"));
+    m_auto->setObjectName(QStringLiteral("auto"));
+    setWindowTitle(QStringLiteral("Vantorin在线升级程序"));
+    QFont font(QStringLiteral("宋体"));
+    font.setPixelSize(12);
+    setFont(font);
+    setFixedSize(415, 323);
+
+    auto* panel = new QFrame(this);
+    panel->setObjectName(QStringLiteral("Panel1"));
+    panel->setGeometry(8, 8, 130, 262);
+    panel->setFrameShape(QFrame::Panel);
+    panel->setFrameShadow(QFrame::Sunken);
+    auto* image = new QLabel(panel);
+    image->setObjectName(QStringLiteral("Image1"));
+    image->setGeometry(2, 2, 126, 258);
+    image->setPixmap(upgradePicture(126, 258));
+
+    m_title = new QLabel(QStringLiteral("Vantorin在线升级程序"), this);
+    m_title->setObjectName(QStringLiteral("Label1"));
+    QFont bold = font;
+    bold.setBold(true);
+    bold.setPixelSize(16);
+    m_title->setFont(bold);
+    m_title->setGeometry(152, 16, 255, 24);
+    auto* choose = new QLabel(QStringLiteral("请选择升级站点:"), this);
+    choose->setObjectName(QStringLiteral("Label2"));
+    choose->setGeometry(152, 60, 255, 18);
+
+    m_mirrors =
+        UpgradeSetup::readMirrors(AppDir::filePath(QLatin1String(UpgradeSetup::mirrorsFileName)));
+    int top = 88;
+    for (const UpgradeMirror& mirror : std::as_const(m_mirrors)) {
+        auto* button = new QRadioButton(Ansi::toUnicode(mirror.caption), this);
+        button->setObjectName(QString::fromLatin1(mirror.key));
+        button->setGeometry(168, top, 239, 22);
+        button->setToolTip(QString::fromLatin1(mirror.infoFileUrl()));
+        top += 30;
+        m_mirrorButtons.append(button);
+    }
+    if (!m_mirrorButtons.isEmpty())
+        m_mirrorButtons.first()->setChecked(true);
+
+    auto* line = new QFrame(this);
+    line->setObjectName(QStringLiteral("Bevel1"));
+    line->setFrameShape(QFrame::HLine);
+    line->setFrameShadow(QFrame::Sunken);
+    line->setGeometry(8, 278, 399, 2);
+
+    m_start = new QPushButton(QStringLiteral("开始升级"), this);
+    m_start->setObjectName(QStringLiteral("SpeedButton1"));
+    m_start->setGeometry(222, 288, 88, 26);
+    m_start->setDefault(true);
+    m_close = new QPushButton(QStringLiteral("关闭"), this);
+    m_close->setObjectName(QStringLiteral("SpeedButton2"));
+    m_close->setGeometry(318, 288, 88, 26);
+    connect(m_start, &QPushButton::clicked, this, &UpgradeDialog::startUpgrade);
+    connect(m_close, &QPushButton::clicked, this, &UpgradeDialog::closeWindow);
+
+    formCreate();
+}
+
+UpgradeDialog::~UpgradeDialog()
+{
+    delete m_wizard;
+}
+
+void UpgradeDialog::formCreate()
+{
+    UpgradeSetup::configure(*m_auto);
+    // The running program is the one the replacer starts again, in the folder its files
+    // are found in.
+    m_auto->setProgramPath(
+        AppDir::filePath(QFileInfo(QCoreApplication::applicationFilePath()).fileName()));
+    const QString title = qApp->property("applicationTitle").toString();
+    if (!title.isEmpty())
+        m_auto->setApplicationTitle(title);
+
+    m_auto->setPromptHandler([this](const UpgradePrompt& prompt) { return showPrompt(prompt); });
+    m_auto->setCredentialsHandler(
+        [this](const CredentialsPrompt& prompt, QString& user, QString& password) {
+            return askCredentials(prompt, user, password);
+        });
+    connect(m_auto, &AutoUpgrader::aborted, this, &UpgradeDialog::autoAborted);
+    connect(m_auto, &AutoUpgrader::noUpdateAvailable, this, &UpgradeDialog::autoNoUpdateAvailable);
+    connect(m_auto, &AutoUpgrader::stateChanged, this, [this](AutoUpgrader::State state) {
+        m_start->setEnabled(state == AutoUpgrader::State::Idle);
+    });
+    connect(m_auto, &AutoUpgrader::downloadStarted, this, &UpgradeDialog::openWizard);
+    connect(m_auto, &AutoUpgrader::restartRequested, this, [this] {
+        m_restart = true;
+        closeWizard();
+        accept();
+    });
+}
+
+UpgradeWizard* UpgradeDialog::wizard() const
+{
+    return m_wizard;
+}
+
+UpgradeMirror UpgradeDialog::selectedMirror() const
+{
+    for (int i = 0; i < m_mirrorButtons.size(); ++i) {
+        if (m_mirrorButtons[i]->isChecked())
+            return m_mirrors.value(i);
+    }
+    return m_mirrors.value(0);
+}
+
+void UpgradeDialog::startUpgrade()
+{
+    // The address must not change under a running check: a 401 repeats it.
+    if (m_auto->isBusy())
+        return;
+    m_auto->setInfoFileUrl(selectedMirror().infoFileUrl());
+    m_auto->checkUpdate();
+}
+
+void UpgradeDialog::closeWindow()
+{
+    close();
+}
+
+void UpgradeDialog::reject()
+{
+    using State = AutoUpgrader::State;
+    const State state = m_auto->state();
+    if (state == State::FetchingFiles || state == State::WaitingForFinish) {
+        if (!showPrompt(m_auto->abortQuestion()))
+            return;
+        m_auto->abort();
+    }
+    QDialog::reject();
+}
+
+void UpgradeDialog::autoAborted()
+{
+    closeWizard();
+    showMessage(this, "autoAborted", QMessageBox::Warning, QStringLiteral("软件升级失败!!"));
+}
+
+void UpgradeDialog::autoNoUpdateAvailable()
+{
+    showMessage(this, "autoNoUpdateAvailable", QMessageBox::Information,
+                QStringLiteral("没有发现最新的升级数据包,您现在的软件版本无须升级!!"));
+}
+
+bool UpgradeDialog::showPrompt(const UpgradePrompt& prompt)
+{
+    return showUpgradePrompt(dialogParent(), prompt);
+}
+
+bool UpgradeDialog::askCredentials(const CredentialsPrompt& prompt, QString& user, QString& password)
+{
+    return UpgradePasswordDialog::ask(dialogParent(), prompt, user, password);
+}
+
+QWidget* UpgradeDialog::dialogParent() const
+{
+    if (m_wizard && m_wizard->isVisible())
+        return m_wizard;
+    return const_cast<UpgradeDialog*>(this);
+}
+
+void UpgradeDialog::openWizard(const UpgradeOffer&)
+{
+    if (!m_auto->wizardEnabled())
+        return;
+    closeWizard();
+    m_wizard = new UpgradeWizard(m_auto->language(), this);
+    connect(m_auto, &AutoUpgrader::fileStarted, m_wizard, &UpgradeWizard::startFile);
+    connect(m_auto, &AutoUpgrader::progress, m_wizard, &UpgradeWizard::showProgress);
+    connect(m_auto, &AutoUpgrader::filesComplete, m_wizard, [wizard = m_wizard.data(), this] {
+        wizard->showCompleted(m_auto->applicationTitle());
+    });
+    connect(m_wizard, &UpgradeWizard::cancelRequested, this, &UpgradeDialog::wizardCancel);
+    connect(m_wizard, &UpgradeWizard::finishRequested, this, &UpgradeDialog::wizardFinish);
+    m_wizard->show();
+}
+
+void UpgradeDialog::closeWizard()
+{
+    if (!m_wizard)
+        return;
+    m_wizard->hide();
+    m_wizard->deleteLater();
+    m_wizard = nullptr;
+}
+
+void UpgradeDialog::wizardCancel()
+{
+    if (m_auto->state() != AutoUpgrader::State::FetchingFiles)
+        return;
+    // The files keep coming while the user thinks it over.
+    if (showPrompt(m_auto->abortQuestion()))
+        m_auto->abort();
+}
+
+void UpgradeDialog::wizardFinish()
+{
+    closeWizard();
+    m_auto->finish();
+}
+
+void UpgradeDialog::installCommands(MainWindow* form)
+{
+    for (const char* name : {"autoup", "N19"}) {
+        if (QAction* action = form->action(QLatin1String(name)))
+            connect(action, &QAction::triggered, form, [form] { run(form); });
+    }
+}
+
+void UpgradeDialog::run(QWidget* mainWindow)
+{
+    QPointer<QWidget> window(mainWindow);
+    QPointer<UpgradeDialog> dialog = new UpgradeDialog(mainWindow);
+    dialog->exec();
+    const bool restart = dialog && dialog->restartRequested();
+    delete dialog;
+    // The replacer waits for this process to end; other windows must not keep it alive.
+    if (restart && window && window->close())
+        QCoreApplication::quit();
+}
+
+bool UpgradeDialog::afterUpgradeStart(const QStringList& arguments)
+{
+    // Creating the component clears away the replacer copy left in the temporary folder.
+    AutoUpgrader upgrader;
+    return upgrader.handleAfterRestart(arguments);
+}

@@ -1,0 +1,79 @@
+#pragma once
+
+#include "upgrade/upgradesetup.h"
+
+#include <QDialog>
+#include <QList>
+#include <QPointer>
+#include <QStringList>
+
+class QLabel;
+class QPushButton;
+class QRadioButton;
+class AutoUpgrader;
+class MainWindow;
+class UpgradeWizard;
+struct CredentialsPrompt;
+struct UpgradeOffer;
+struct UpgradePrompt;
+
+// The online upgrade window: the user picks one of four mirrors and starts the upgrade.
+// The upgrader component `auto` does the work; this window shows its questions, the
+// password dialog, the wizard and the two messages of its own.
+class UpgradeDialog : public QDialog
+{
+    Q_OBJECT
+  public:
+    explicit UpgradeDialog(QWidget* parent = nullptr);
+    ~UpgradeDialog() override;
+
+    // Connects the toolbar button "autoup" and the menu item "N19" to run().
+    static void installCommands(MainWindow* form);
+    // Opens a new upgrade window on the main window and waits for it; when the upgrade has
+    // handed over to the file replacer, asks the main window to close (its close confirmation
+    // applies) and ends the program when it does.
+    static void run(QWidget* mainWindow);
+    // At program start: true when the file replacer restarted the program after an
+    // upgrade; the replacer copy it ran from is cleared away then.
+    static bool afterUpgradeStart(const QStringList& arguments);
+
+    AutoUpgrader* upgrader() const { return m_auto; }
+    const QList<UpgradeMirror>& mirrors() const { return m_mirrors; }
+    // link4, link1, link2, link3, top to bottom.
+    const QList<QRadioButton*>& mirrorButtons() const { return m_mirrorButtons; }
+    UpgradeMirror selectedMirror() const;
+    QPushButton* startButton() const { return m_start; }
+    QPushButton* closeButton() const { return m_close; }
+    // The progress window while files come in; null otherwise.
+    UpgradeWizard* wizard() const;
+    // The replacer runs: the program should close.
+    bool restartRequested() const { return m_restart; }
+
+  public slots:
+    void startUpgrade(); // SpeedButton1 "开始升级"
+    void closeWindow(); // SpeedButton2 "关闭"
+    // Close box, Esc and "关闭": a running upgrade is given up only when the user agrees.
+    void reject() override;
+
+  private:
+    void formCreate();
+    void autoAborted();
+    void autoNoUpdateAvailable();
+    bool showPrompt(const UpgradePrompt& prompt);
+    bool askCredentials(const CredentialsPrompt& prompt, QString& user, QString& password);
+    void openWizard(const UpgradeOffer& offer);
+    void closeWizard();
+    void wizardCancel();
+    void wizardFinish();
+    // Parent of the questions: the wizard while it is up, else this window.
+    QWidget* dialogParent() const;
+
+    AutoUpgrader* m_auto;
+    QList<UpgradeMirror> m_mirrors;
+    QList<QRadioButton*> m_mirrorButtons;
+    QLabel* m_title;
+    QPushButton* m_start;
+    QPushButton* m_close;
+    QPointer<UpgradeWizard> m_wizard;
+    bool m_restart = false;
+};

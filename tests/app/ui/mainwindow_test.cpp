@@ -1,0 +1,455 @@
+#include "app/aboutdialog.h"
+#include "app/confirmdialog.h"
+#include "app/mainwindow.h"
+#include "app/iconlegenddialog.h"
+#include "browser/fakewebview.h"
+#include "browser/tabmanager.h"
+#include "browser/ui/browserpage.h"
+#include "common/tempdir.h"
+#include "net/httpclient.h"
+#include "platform/appdir.h"
+#include "platform/registry.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QCheckBox>
+#include <QLabel>
+#include <QMenu>
+#include <QMouseEvent>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QStatusBar>
+#include <QTabBar>
+#include <QTabWidget>
+#include <QToolBar>
+#include <QToolButton>
+#include <QTreeWidget>
+#include <gtest/gtest.h>
+#include <memory>
+
+namespace {
+
+QStringList actionTexts(const QList<QAction*>& actions)
+{
+    QStringList texts;
+    for (QAction* action : actions)
+        texts.append(action->isSeparator() ? QStringLiteral("-") : action->text());
+    return texts;
+}
+
+QStringList tabTexts(const QTabWidget* tabs)
+{
+    QStringList texts;
+    for (int i = 0; i < tabs->count(); ++i)
+        texts.append(tabs->tabText(i));
+    return texts;
+}
+
+// A program folder of our own with the settings file in it; the window is built on demand.
+class MainWindowTest : public ::testing::Test
+{
+  protected:
+    void SetUp() override
+    {
+        AppDir::setExeDir(m_dir.dirWithSlash());
+        AppDir::setUserDataDir(m_userData.dirWithSlash());
+        Registry::setStorePath(m_userData.filePath("registry.ini"));
+    }
+    void TearDown() override
+    {
+        if (m_window)
+            m_window->setAskOnExit(false);
+        m_window.reset();
+        AppDir::setExeDir({});
+        AppDir::setUserDataDir({});
+        Registry::setStorePath({});
+    }
+    void writeSettings(const QByteArray& text) { m_dir.createFile("Quorvane.ini", text); }
+    QByteArray settingsFile() const { return m_dir.readFile("Quorvane.ini"); }
+    MainWindow& window()
+    {
+        if (!m_window)
+            m_window = std::make_unique<MainWindow>(&m_factory);
+        return *m_window;
+    }
+    FakeWebView* view(int index)
+    {
+        return static_cast<FakeWebView*>(window().tabManager()->view(index));
+    }
+    QString blankPath() const { return m_dir.dirWithSlash() + "blank.htm"; }
+    QByteArray startGroupSection() const
+    {
+        return "[" + Registry::windowsUserName() + "startgroup]\n";
+    }
+
+    TestDir m_dir;
+    TestDir m_userData;
+    FakeWebViewFactory m_factory;
+    std::unique_ptr<MainWindow> m_window;
+};
+
+TEST_F(MainWindowTest, CaptionsOfWindowMenusToolbarsAndPages)
+{
+    MainWindow& w = window();
+    EXPECT_EQ(w.windowTitle(), "Vantorin专业版 ( Vantorin 2002 professional ver3.1 )");
+
+    QStringList band;
+    for (QToolButton* button : w.findChild<QToolBar*>("ToolBarmenu")->findChildren<QToolButton*>())
+        if (button->objectName().startsWith("band_"))
+            band.append(button->text());
+    EXPECT_EQ(band, (QStringList{"文件(&F)", "编辑(&E)", "查看(&V)", "新闻资讯", "增值服务",
+                                 "设置(&O)", "收藏(&A)", "帮助(&H)"}));
+
+    EXPECT_EQ(
+        actionTexts(w.menu("menuFile")->actions()),
+        (QStringList{"打开Web Explorer", "打开Fast Search!记录", "保存Fast Search!记录",
+                     "保存Web Explorer", "另存Web Explorer", "-", "打印Web Explorer",
+                     "页面设置Web Explorer", "-", "关闭当前页 Web Explorer",
+                     "关闭所有页 Web Explorer", "-", "属性 Web Explorer", "脱机工作", "退出"}));
+    EXPECT_EQ(actionTexts(w.menu("menuEdit")->actions()),
+              (QStringList{"剪切", "复制", "粘且", "-", "全选", "-", "查找"}));
+    EXPECT_FALSE(w.action("editCut")->isEnabled());
+    EXPECT_FALSE(w.action("editPaste")->isEnabled());
+    EXPECT_EQ(actionTexts(w.menu("menuView")->actions()),
+              (QStringList{"工具栏", "状态栏", "-", "Web Explorer 转到", "Web Explorer 刷新",
+                           "Web Explorer 停止", "-", "Web Explorer 文字大小", "Web Explorer 编码",
+                           "-", "Web Explorer 源文件", "全屏"}));
+    EXPECT_EQ(actionTexts(w.findChild<QMenu*>("menuGoTo")->actions()),
+              (QStringList{"后退 ", "向前", "-", "主页"}));
+    EXPECT_EQ(actionTexts(w.findChild<QMenu*>("menuTextSize")->actions()),
+              (QStringList{"最大", "较大", "中", "较小", "最小"}));
+    EXPECT_TRUE(w.action("textSizeMedium")->isChecked());
+    EXPECT_EQ(w.action("textSizeSmaller")->data().toInt(), 1);
+    EXPECT_EQ(actionTexts(w.menu("menuNews")->actions()),
+              (QStringList{"新闻快讯", "体育快报", "股市快讯", "娱乐/电玩资讯"}));
+    EXPECT_EQ(w.action("N9")->text(), "娱乐/电玩资讯");
+    EXPECT_EQ(actionTexts(w.menu("netwf")->actions()), (QStringList{"域名申请", "-", "手机短信"}));
+    EXPECT_EQ(actionTexts(w.menu("menuOptions")->actions()),
+              (QStringList{"Vantorin设置", "-", "Internet选项", "-", "在线升级"}));
+    EXPECT_EQ(actionTexts(w.menu("menuFavorites")->actions()), QStringList{"添加到收藏夹"});
+    EXPECT_EQ(actionTexts(w.menu("menuHelp")->actions()),
+              (QStringList{"帮助主题", "软件主页", "-", "关于本软件"}));
+
+    EXPECT_EQ(actionTexts(w.mainToolBar()->actions()).filter(QRegularExpression("^[^-]")),
+              (QStringList{"打 开", "保 存", "搜 索", "手机短信", "全 屏", "信息栏", "设 置",
+                           "在线升级", "帮 助", "关 于"}));
+    for (const char* name : {"TBItem6", "TBItem2", "TBItem7", "TBItem25", "TBItem4", "TBItem24",
+                             "TBItem5", "autoup", "TBItem12", "abuot", "N3", "N6", "N8", "N10",
+                             "mph", "meuNetop", "N19", "meuhelpzhu", "meugander"})
+        EXPECT_NE(w.action(name), nullptr) << name;
+    EXPECT_NE(w.ledToolBar()->findChild<QWidget*>("led"), nullptr);
+    EXPECT_EQ(w.findChild<QLabel*>("Panel4")->text(), "Vantorin - 让你网络搜索更轻松!");
+
+    EXPECT_EQ(tabTexts(w.pagecon()),
+              (QStringList{"快速搜索", "分类搜索", "网际蜘蛛", "辅助搜索", "域名申请", "收藏夹"}));
+    EXPECT_EQ(w.pagecon()->widget(0), (QWidget*)w.fastSearchPage());
+    EXPECT_EQ(w.pagecon()->widget(5)->objectName(), "TabSheet3");
+    EXPECT_EQ(tabTexts(w.pageweb()),
+              (QStringList{"Fast Search!", "Web Explorer ", "新闻资讯", "图片搜索"}));
+    EXPECT_EQ(w.pageweb()->tabPosition(), QTabWidget::South);
+    w.showBrowserPage();
+    EXPECT_EQ(w.pageweb()->currentIndex(), 1);
+
+    // Browser page.
+    EXPECT_EQ(actionTexts(w.browserPage()->navigationBar()->actions()),
+              (QStringList{"后 退", "前 进", "停 止", "刷 新", "添加收藏夹", "主页", "E-mail to We",
+                           "短信", "全屏"}));
+    EXPECT_EQ(w.action("homeb")->toolTip(), "访问我们主页");
+    EXPECT_EQ(actionTexts(w.browserPage()->closeBar()->actions()),
+              (QStringList{"关闭窗口", "关闭全部窗口"}));
+    EXPECT_EQ(
+        actionTexts(w.browserPage()->tabMenu()->actions()),
+        (QStringList{"关闭当前窗口", "关闭所有页", "-", "前进", "后退", "刷新", "停止", "-"}));
+    EXPECT_EQ(w.browserPage()->tabStrip()->objectName(), "Tbcweb");
+}
+
+TEST_F(MainWindowTest, StatusBarPanels)
+{
+    MainWindow& w = window();
+    EXPECT_EQ(w.statusText(4), "Vantorin Pro 3.1");
+    QList<int> widths{w.progressBar()->parentWidget()->width()};
+    for (int i = 1; i <= 4; ++i)
+        widths.append(
+            w.statusBarWidget()->findChild<QLabel*>(QStringLiteral("sbPanel%1").arg(i))->width());
+    EXPECT_EQ(widths, (QList<int>{150, 240, 200, 100, 100}));
+    EXPECT_EQ(w.progressBar()->geometry(), QRect(1, 2, 150, 16));
+    emit view(0)->statusTextChange("正在打开网页");
+    EXPECT_EQ(w.statusText(1), "正在打开网页");
+}
+
+TEST_F(MainWindowTest, DefaultsWithoutSettingsFile)
+{
+    MainWindow& w = window();
+    EXPECT_TRUE(w.windowState() & Qt::WindowMaximized);
+    EXPECT_TRUE(w.askOnExit());
+    EXPECT_TRUE(w.askOnCloseAll());
+    EXPECT_EQ(w.listAppearance().font.family(), "宋体");
+    EXPECT_EQ(w.listAppearance().font.pointSize(), 9);
+    EXPECT_EQ(w.listAppearance().detailFont.pointSize(), 9);
+    EXPECT_EQ(w.listAppearance().urlColor, QColor(91, 91, 174));
+    EXPECT_EQ(w.listAppearance().background, QColor(Qt::white));
+    EXPECT_TRUE(w.clients()->client(1)->proxy().server.isEmpty());
+    EXPECT_EQ(w.blankPagePath(), blankPath());
+    ASSERT_EQ(w.tabManager()->count(), 1);
+    EXPECT_EQ(view(0)->navigations, QStringList{blankPath()});
+    EXPECT_TRUE(view(0)->silent());
+}
+
+TEST_F(MainWindowTest, SettingsApplied)
+{
+    writeSettings("[hintform]\ncloseapp=0\ncloseall=abc\n[formstate]\nmax=0\n"
+                  "[Font]\nFontName=Courier\nFontSize=12\nFontSize2=x\n[URL]\nURL_Color=255\n"
+                  "[Mainpan]\nMainpan_Color=65280\n"
+                  "[netproxy]\nUse_Proxy=1\nProxyServer=127.0.0.1\nProxyPort=3128\n"
+                  "ProxyUsername=me\nProxyPassword=pw\n");
+    MainWindow& w = window();
+    EXPECT_FALSE(w.windowState() & Qt::WindowMaximized);
+    EXPECT_FALSE(w.askOnExit());
+    EXPECT_TRUE(w.askOnCloseAll()); // not a number: the default
+    EXPECT_EQ(w.listAppearance().font.family(), "Courier");
+    EXPECT_EQ(w.listAppearance().font.pointSize(), 12);
+    EXPECT_EQ(w.listAppearance().detailFont.pointSize(), 9);
+    EXPECT_EQ(w.listAppearance().urlColor, QColor(255, 0, 0));
+    EXPECT_EQ(w.listAppearance().background, QColor(0, 255, 0));
+    const ProxySettings proxy = w.clients()->client(1)->proxy();
+    EXPECT_EQ(proxy.server, "127.0.0.1");
+    EXPECT_EQ(proxy.port, 3128);
+    EXPECT_EQ(proxy.user, "me");
+    EXPECT_EQ(proxy.password, "pw");
+    for (int n = 2; n <= 7; ++n)
+        EXPECT_TRUE(w.clients()->client(n)->proxy().server.isEmpty()) << n;
+}
+
+TEST_F(MainWindowTest, MaxOfTwoCountsAsTrue)
+{
+    writeSettings("[formstate]\nmax=2\n");
+    EXPECT_TRUE(window().windowState() & Qt::WindowMaximized);
+}
+
+struct StartGroupCase
+{
+    QByteArray keys; // the section's lines
+    int tabs;        // tabs after start
+    QStringList opened;
+};
+
+class StartGroupTest : public MainWindowTest, public ::testing::WithParamInterface<StartGroupCase>
+{
+};
+
+TEST_P(StartGroupTest, OpensEntriesOneToNine)
+{
+    const StartGroupCase c = GetParam();
+    writeSettings(startGroupSection() + c.keys);
+    MainWindow& w = window();
+    ASSERT_EQ(w.tabManager()->count(), c.tabs);
+    EXPECT_EQ(w.tabManager()->currentIndex(), c.tabs - 1);
+    QStringList opened;
+    for (int i = 1; i < c.tabs; ++i)
+        opened.append(view(i)->navigations.value(0, "?"));
+    EXPECT_EQ(opened, c.opened);
+    EXPECT_EQ(view(0)->navigations, QStringList{blankPath()});
+}
+
+QByteArray numbered(int n)
+{
+    QByteArray lines;
+    for (int i = 0; i < n; ++i)
+        lines += QByteArray::number(i) + "=http://127.0.0.1/" + QByteArray::number(i) + "\n";
+    return lines;
+}
+
+QStringList addresses(int from, int to)
+{
+    QStringList list;
+    for (int i = from; i <= to; ++i)
+        list.append(QStringLiteral("http://127.0.0.1/%1").arg(i));
+    return list;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Entries, StartGroupTest,
+    ::testing::Values(StartGroupCase{numbered(1), 1, {}},
+                      StartGroupCase{numbered(3), 3, addresses(1, 2)},
+                      StartGroupCase{numbered(12), 10, addresses(1, 9)},
+                      // Read by the names "0", "1", "2", not by the names the section holds.
+                      StartGroupCase{
+                          "0=a\n2=http://127.0.0.1/2\n5=b\n", 3, {"", "http://127.0.0.1/2"}}));
+
+TEST_F(MainWindowTest, CloseWithoutPromptWritesNothing)
+{
+    writeSettings("[hintform]\ncloseapp=0\n");
+    MainWindow& w = window();
+    int asked = 0;
+    w.setAskFunction([&](const QString&, const QString&, const QString&) {
+        ++asked;
+        return MainWindow::AskAnswer{false, false};
+    });
+    w.show();
+    EXPECT_TRUE(w.close());
+    EXPECT_EQ(asked, 0);
+    EXPECT_EQ(settingsFile(), "[hintform]\ncloseapp=0\n");
+}
+
+TEST_F(MainWindowTest, CloseConfirmation)
+{
+    MainWindow& w = window();
+    QStringList texts;
+    MainWindow::AskAnswer answer{false, true};
+    w.setAskFunction([&](const QString& caption, const QString& question, const QString& check) {
+        texts = {caption, question, check};
+        return answer;
+    });
+    w.show();
+    EXPECT_FALSE(w.close()); // cancelled: keeps running, nothing written
+    EXPECT_EQ(texts, (QStringList{"关闭浏览器", "这样做会关闭Vantorin，你确定吗？",
+                                  "我知道啦，以后请别问了！"}));
+    EXPECT_FALSE(QFile::exists(m_dir.filePath("Quorvane.ini")));
+
+    answer = {true, true};
+    w.showNormal();
+    EXPECT_TRUE(w.close());
+    const QByteArray file = settingsFile();
+    EXPECT_TRUE(file.contains("closeapp=0")) << file.constData();
+    EXPECT_TRUE(file.contains("max=0")) << file.constData();
+    EXPECT_TRUE(w.askOnExit()); // in memory until the next start
+}
+
+TEST_F(MainWindowTest, CloseAllAsksAndStoresTheAnswer)
+{
+    MainWindow& w = window();
+    QStringList texts;
+    w.setAskFunction([&](const QString& caption, const QString& question, const QString& check) {
+        texts = {caption, question, check};
+        return MainWindow::AskAnswer{true, true};
+    });
+    w.addweb("http://127.0.0.1/a");
+    w.addweb("http://127.0.0.1/b");
+    w.action("TBItem14")->trigger();
+    EXPECT_EQ(w.tabManager()->count(), 1);
+    EXPECT_EQ(texts, (QStringList{"关闭所有页", "这样做会关闭所有页，你确定吗？",
+                                  "我已经知道啦，请以后别问了！"}));
+    EXPECT_TRUE(settingsFile().contains("closeall=0"));
+}
+
+TEST_F(MainWindowTest, DoubleClickOnTabStripClosesCurrentTab)
+{
+    MainWindow& w = window();
+    w.addweb("http://127.0.0.1/a");
+    w.addweb("http://127.0.0.1/b");
+    QTabBar* strip = w.browserPage()->tabStrip();
+    const QPoint at = strip->tabRect(0).center();
+    QMouseEvent dbl(QEvent::MouseButtonDblClick, at, strip->mapToGlobal(at), Qt::LeftButton,
+                    Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(strip, &dbl);
+    EXPECT_EQ(w.tabManager()->count(), 2);
+    EXPECT_EQ(w.tabManager()->currentIndex(), 1);
+    EXPECT_EQ(view(1)->navigations, QStringList{"http://127.0.0.1/a"});
+}
+
+TEST_F(MainWindowTest, PageCloseRequestClosesTheTabNotTheWindow)
+{
+    MainWindow& w = window();
+    w.show();
+    w.addweb("http://127.0.0.1/a");
+    WebView* page = w.currentView();
+    emit page->closeRequested(page);
+    QApplication::processEvents();
+    EXPECT_EQ(w.tabManager()->count(), 1);
+    EXPECT_TRUE(w.isVisible());
+}
+
+TEST_F(MainWindowTest, StripMenuClosesTabUnderTheMouse)
+{
+    MainWindow& w = window();
+    w.resize(1000, 600);
+    w.show();
+    w.addweb("http://127.0.0.1/a");
+    w.addweb("http://127.0.0.1/b");
+    QTabBar* strip = w.browserPage()->tabStrip();
+    WebView* shown = w.currentView();
+    const QPoint at = strip->tabRect(0).center();
+    QMouseEvent press(QEvent::MouseButtonPress, at, strip->mapToGlobal(at), Qt::RightButton,
+                      Qt::RightButton, Qt::NoModifier);
+    QApplication::sendEvent(strip, &press);
+    w.action("PMeutabCloseCurrent")->trigger();
+    EXPECT_EQ(w.tabManager()->count(), 2);
+    EXPECT_EQ(w.currentView(), shown);
+    EXPECT_EQ(strip->currentIndex(), 1);
+}
+
+TEST_F(MainWindowTest, ToolbarStatusBarAndInfoPanelToggles)
+{
+    MainWindow& w = window();
+    QWidget* mainToolBar = w.mainToolBar();
+    QWidget* ledToolBar = w.ledToolBar();
+    w.action("viewToolbar")->trigger();
+    EXPECT_TRUE(mainToolBar->isHidden());
+    EXPECT_TRUE(ledToolBar->isHidden());
+    EXPECT_FALSE(w.action("viewToolbar")->isChecked());
+    w.action("viewToolbar")->trigger();
+    EXPECT_FALSE(mainToolBar->isHidden());
+    EXPECT_TRUE(w.action("viewToolbar")->isChecked());
+
+    w.action("viewStatusBar")->trigger();
+    EXPECT_TRUE(w.statusBarWidget()->isHidden());
+    EXPECT_FALSE(w.action("viewStatusBar")->isChecked());
+    w.action("viewStatusBar")->trigger();
+    EXPECT_FALSE(w.statusBarWidget()->isHidden());
+    EXPECT_FALSE(w.browserPage()->tabStrip()->isHidden());
+    EXPECT_TRUE(w.action("viewStatusBar")->isChecked());
+
+    EXPECT_TRUE(w.pagecon()->isVisibleTo(&w));
+    w.action("TBItem24")->trigger();
+    EXPECT_FALSE(w.pagecon()->isVisibleTo(&w));
+    w.action("TBItem24")->trigger();
+    EXPECT_TRUE(w.pagecon()->isVisibleTo(&w));
+
+    w.action("N10")->trigger();
+    EXPECT_EQ(w.pagecon()->currentWidget()->objectName(), "TabSheet2");
+}
+
+TEST(SmallWindows, ConfirmDialogLayout)
+{
+    ConfirmDialog form;
+    form.setTexts("关闭所有页", "这样做会关闭所有页，你确定吗？", "我已经知道啦，请以后别问了！");
+    EXPECT_EQ(form.size(), QSize(378, 183));
+    EXPECT_EQ(form.windowTitle(), "关闭所有页");
+    EXPECT_EQ(form.okButton()->text(), "确定");
+    EXPECT_EQ(form.cancelButton()->text(), "取消");
+    EXPECT_FALSE(form.cbask()->isChecked());
+    EXPECT_TRUE(form.windowFlags() & Qt::WindowStaysOnTopHint);
+}
+
+TEST(SmallWindows, AboutBoxShowsHiddenLabelOnHover)
+{
+    AboutDialog box;
+    EXPECT_EQ(box.windowTitle(), "关于");
+    EXPECT_EQ(box.size(), QSize(413, 369));
+    EXPECT_EQ(box.invisibleButton()->size(), QSize(34, 34));
+    box.show();
+    EXPECT_FALSE(box.hiddenLabel()->isVisible());
+    QEnterEvent enter(QPointF(5, 5), QPointF(5, 5), QPointF(5, 5));
+    QApplication::sendEvent(box.invisibleButton(), &enter);
+    EXPECT_TRUE(box.hiddenLabel()->isVisible());
+    QEvent leave(QEvent::Leave);
+    QApplication::sendEvent(box.invisibleButton(), &leave);
+    EXPECT_TRUE(box.hiddenLabel()->isVisible()); // and stays
+    EXPECT_EQ(box.hiddenLabel()->text(), "你的风采,我的精彩");
+}
+
+TEST(SmallWindows, IconLegendRows)
+{
+    auto* legend = new IconLegendDialog;
+    EXPECT_TRUE(legend->isVisible());
+    EXPECT_EQ(legend->windowTitle(), "图标介绍");
+    QTreeWidget* list = legend->list();
+    EXPECT_EQ(list->headerItem()->text(0), "..");
+    EXPECT_EQ(list->headerItem()->text(1), "介绍");
+    ASSERT_EQ(list->topLevelItemCount(), 11);
+    EXPECT_EQ(list->topLevelItem(0)->text(1), "URL指示图标");
+    EXPECT_EQ(list->topLevelItem(10)->text(1), "网址内容介绍");
+    legend->close();
+}
+
+} // namespace

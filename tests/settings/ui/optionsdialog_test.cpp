@@ -1,0 +1,360 @@
+#include "app/mainwindow.h"
+#include "browser/fakewebview.h"
+#include "common/tempdir.h"
+#include "net/httpclient.h"
+#include "platform/appdir.h"
+#include "platform/ini.h"
+#include "platform/registry.h"
+#include "settings/settingsstore.h"
+#include "settings/ui/optionsdialog.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QCheckBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QSpinBox>
+#include <QTabWidget>
+#include <QTimer>
+#include <gtest/gtest.h>
+#include <memory>
+
+namespace {
+
+const QByteArray Names = "[Yahoo]\nname=雅虎\n[Sina]\nname=新浪\n[Sohu]\nname=搜狐\n"
+                         "[Sohu2]\nname=搜狐网页\n[YahooWeb]\nname=雅虎网页\n[china]\n"
+                         "name=中华网\n[163]\nname=网易\n";
+
+// A program folder with the engine files, a registry store of its own, and the main window.
+class OptionsTest : public ::testing::Test
+{
+  protected:
+    void SetUp() override
+    {
+        AppDir::setExeDir(m_dir.dirWithSlash());
+        AppDir::setUserDataDir(m_userData.dirWithSlash());
+        Registry::setStorePath(m_userData.filePath("registry.ini"));
+        m_dir.createFile("fastsearch.dat", Names);
+        m_dir.createFile("fastsetup.dat", "[Yahoo]\nnum=1\n[Sina]\nnum=1\n");
+    }
+    void TearDown() override
+    {
+        m_form.reset();
+        if (m_main)
+            m_main->setAskOnExit(false);
+        m_main.reset();
+        AppDir::setExeDir({});
+        AppDir::setUserDataDir({});
+        Registry::setStorePath({});
+    }
+    MainWindow& main()
+    {
+        if (!m_main)
+            m_main = std::make_unique<MainWindow>(&m_factory);
+        return *m_main;
+    }
+    // The window on the main window, with the message box recorded instead of shown.
+    OptionsDialog& form()
+    {
+        if (!m_form) {
+            m_form = std::make_unique<OptionsDialog>(&main());
+            m_form->setMessageBox([this](const QString& text, QWidget*) { m_messages << text; });
+        }
+        return *m_form;
+    }
+    template <class T> T* control(const char* name)
+    {
+        T* widget = form().findChild<T*>(QLatin1String(name));
+        EXPECT_TRUE(widget) << name;
+        return widget;
+    }
+    void click(const char* name) { control<QPushButton>(name)->click(); }
+    void pickCategory(const char* radio) { control<QRadioButton>(radio)->click(); }
+    QListWidget* list() { return control<QListWidget>("listbox"); }
+    QList<bool> ticks()
+    {
+        QList<bool> result;
+        for (int i = 0; i < list()->count(); ++i)
+            result.append(list()->item(i)->checkState() == Qt::Checked);
+        return result;
+    }
+    void setTick(int line, bool on)
+    {
+        list()->item(line)->setCheckState(on ? Qt::Checked : Qt::Unchecked);
+    }
+    bool settingsExist() const { return QFile::exists(m_dir.filePath("Quorvane.ini")); }
+
+    TestDir m_dir;
+    TestDir m_userData;
+    FakeWebViewFactory m_factory;
+    std::unique_ptr<MainWindow> m_main;
+    std::unique_ptr<OptionsDialog> m_form;
+    QStringList m_messages;
+};
+
+TEST_F(OptionsTest, OpensOnTheEnginesPageWithTheFirstCategory)
+{
+    OptionsDialog& f = form();
+    EXPECT_EQ(f.windowTitle(), "Vantorin设置");
+    EXPECT_EQ(f.size(), QSize(594, 349));
+    EXPECT_TRUE(f.windowFlags() & Qt::WindowStaysOnTopHint);
+    auto* pages = control<QTabWidget>("PageControl1");
+    QStringList captions;
+    for (int i = 0; i < pages->count(); ++i)
+        captions << pages->tabText(i);
+    EXPECT_EQ(captions, (QStringList{"字体设置", "网络设置", "快速搜索引擎", "其它设置"}));
+    EXPECT_EQ(pages->currentWidget()->objectName(), "TabSheet4");
+    EXPECT_TRUE(control<QRadioButton>("websearch2")->isChecked());
+    EXPECT_EQ(control<QPushButton>("savesearch")->text(), "保存 网站搜索[中文] 设置");
+    QStringList names;
+    for (int i = 0; i < list()->count(); ++i)
+        names << list()->item(i)->text();
+    EXPECT_EQ(names, (QStringList{"雅虎", "新浪", "搜狐", "搜狐网页"}));
+    EXPECT_EQ(control<QCheckBox>("CheckBox1")->text(), "关闭\" Vantorin\"时总是提示");
+    EXPECT_FALSE(control<QCheckBox>("hwset")->isChecked());
+    EXPECT_TRUE(control<QLineEdit>("httpw")->text().isEmpty());
+    // The password is shown as typed.
+    EXPECT_EQ(control<QLineEdit>("popass")->echoMode(), QLineEdit::Normal);
+}
+
+TEST_F(OptionsTest, OpenAndConfirmWritesBackTheSameValues)
+{
+    // Bytes that the character set cannot show must survive too.
+    m_dir.createFile("Quorvane.ini",
+                     "[hintform]\ncloseapp=0\ncloseall=1\n[formstate]\nmax=0\n"
+                     "[Font]\nFontName=Courier\nFontSize=14\nFontName2=Arial\nFontSize2=0\n"
+                     "Font2_Color=255\n[URL]\nURL_Color=-2147483643\n[Mainpan]\n"
+                     "Mainpan_Color=12632256\n[netproxy]\nUse_Proxy=1\nProxyServer=10.0.0.1\n"
+                     "ProxyUsername=\xe7\x94\xa8\xe6\x88\xb7\nProxyPassword=p\xff\xfe\n"
+                     "ProxyPort=-3\n");
+    Registry::SetHttpOpenCommand("\"/usr/bin/web\" %1");
+    const Settings::Values before = Settings::Store().readAll();
+
+    click("SpeedButton1");
+
+    EXPECT_EQ(form().result(), QDialog::Accepted);
+    Settings::Values expected = before;
+    expected.oldSet = "\"/usr/bin/web\" %1";
+    EXPECT_EQ(Settings::Store().readAll(), expected);
+    EXPECT_EQ(Registry::GetHttpOpenCommand(), "\"/usr/bin/web\" %1");
+    EXPECT_TRUE(m_messages.isEmpty());
+}
+
+TEST_F(OptionsTest, WithoutAFileConfirmWritesTheDefaults)
+{
+    click("SpeedButton1");
+    Settings::Values expected = Settings::Values::defaults();
+    EXPECT_EQ(Settings::Store().readAll(), expected);
+    EXPECT_EQ(IniFile(m_dir.filePath("Quorvane.ini")).readString("Font", "FontSize"), "9");
+}
+
+TEST_F(OptionsTest, ExitWritesNothing)
+{
+    control<QCheckBox>("CheckBox3")->setChecked(false);
+    control<QCheckBox>("hwset")->setChecked(true);
+    click("SpeedButton2");
+    EXPECT_EQ(form().result(), QDialog::Rejected);
+    EXPECT_FALSE(settingsExist());
+    EXPECT_FALSE(Registry::keyExists(Registry::HttpOpenCommandKey));
+}
+
+TEST_F(OptionsTest, CategorySwitchingLosesUnsavedTicks)
+{
+    EXPECT_EQ(ticks(), (QList<bool>{true, true, true, true}));
+    setTick(0, false);
+    setTick(3, false);
+    pickCategory("weben");
+    EXPECT_EQ(control<QPushButton>("savesearch")->text(), "保存 网站搜索[英文] 设置");
+    // GoogleEn, YahooEn, Excite, GoCom have no name in this folder: empty lines.
+    ASSERT_EQ(list()->count(), 4);
+    EXPECT_TRUE(list()->item(0)->text().isEmpty());
+    pickCategory("websearch2");
+    EXPECT_EQ(ticks(), (QList<bool>{true, true, true, true}));
+    EXPECT_EQ(IniFile(m_dir.filePath("fastsetup.dat")).readString("Yahoo", "num"), "1");
+}
+
+TEST_F(OptionsTest, UntickingSinaInOneCategoryUnticksItInTheOther)
+{
+    pickCategory("websearch"); // YahooWeb, Sohu2, Sina, china, 163
+    ASSERT_EQ(list()->item(2)->text(), "新浪");
+    setTick(2, false);
+    click("savesearch");
+    pickCategory("websearch2"); // Yahoo, Sina, Sohu, Sohu2
+    EXPECT_EQ(ticks(), (QList<bool>{true, false, true, true}));
+    // The save stands even when the window is left with "退出".
+    click("SpeedButton2");
+    const IniFile flags(m_dir.filePath("fastsetup.dat"));
+    EXPECT_EQ(flags.readString("Sina", "num"), "0");
+    EXPECT_EQ(flags.readString("YahooWeb", "num"), "1");
+    EXPECT_EQ(flags.readString("163", "num"), "1");
+}
+
+TEST_F(OptionsTest, ProxyGoesToSixClientsWhenTicked)
+{
+    control<QCheckBox>("pocheck")->setChecked(true);
+    control<QLineEdit>("poip")->setText("127.0.0.1");
+    control<QSpinBox>("poport")->setValue(3128);
+    control<QLineEdit>("pouser")->setText("用户");
+    control<QLineEdit>("popass")->setText("secret");
+    click("SpeedButton1");
+    HttpClients* clients = main().clients();
+    for (int n = 1; n <= 6; ++n) {
+        const ProxySettings proxy = clients->client(n)->proxy();
+        EXPECT_EQ(proxy.server, "127.0.0.1") << n;
+        EXPECT_EQ(proxy.port, 3128) << n;
+        EXPECT_EQ(proxy.user, "用户") << n;
+        EXPECT_EQ(proxy.password, "secret") << n;
+    }
+    EXPECT_TRUE(clients->client(7)->proxy().server.isEmpty());
+    const Settings::Store store;
+    EXPECT_TRUE(store.read(Settings::UseProxy));
+    EXPECT_EQ(store.read(Settings::ProxyPort), 3128);
+}
+
+TEST_F(OptionsTest, UntickedProxyLeavesTheClientsAsTheyAre)
+{
+    m_dir.createFile("Quorvane.ini", "[netproxy]\nUse_Proxy=1\nProxyServer=127.0.0.2\n");
+    HttpClients* clients = main().clients();
+    ASSERT_EQ(clients->client(1)->proxy().server, "127.0.0.2"); // from the start
+    control<QCheckBox>("pocheck")->setChecked(false);
+    control<QLineEdit>("poip")->setText("127.0.0.3");
+    click("SpeedButton1");
+    EXPECT_EQ(clients->client(1)->proxy().server, "127.0.0.2");
+    EXPECT_TRUE(clients->client(2)->proxy().server.isEmpty());
+    EXPECT_EQ(IniFile(m_dir.filePath("Quorvane.ini")).readString("netproxy", "Use_Proxy"), "0");
+}
+
+TEST_F(OptionsTest, ChosenBrowserIsWrittenAsQuotedPathWithNoHome)
+{
+    Registry::SetHttpOpenCommand("/usr/bin/old-web %1");
+    form().setFileDialog([](QWidget*) { return QStringLiteral("C:\\Web\\b.exe"); });
+    EXPECT_EQ(control<QLabel>("LHW")->text(), "/usr/bin/old-web %1");
+    click("SpeedButton8");
+    EXPECT_EQ(control<QLineEdit>("httpw")->text(), "C:\\Web\\b.exe");
+    control<QCheckBox>("hwset")->setChecked(true);
+    click("SpeedButton1");
+    EXPECT_EQ(Registry::GetHttpOpenCommand(), "\"C:\\Web\\b.exe\"-nohome");
+    // The command shown before is kept for the restore.
+    EXPECT_EQ(Settings::Store().read(Settings::OldSet), "/usr/bin/old-web %1");
+}
+
+TEST_F(OptionsTest, ConfirmWithBoxTickedAndNoBrowserWritesNothing)
+{
+    Registry::SetHttpOpenCommand("/usr/bin/web");
+    control<QCheckBox>("hwset")->setChecked(true);
+    click("SpeedButton1");
+    EXPECT_EQ(m_messages.size(), 1);
+    EXPECT_NE(form().result(), QDialog::Accepted);
+    EXPECT_FALSE(settingsExist());
+    EXPECT_EQ(Registry::GetHttpOpenCommand(), "/usr/bin/web");
+}
+
+TEST_F(OptionsTest, RestoreWithNothingSavedWritesNothing)
+{
+    Registry::SetHttpOpenCommand("/usr/bin/web");
+    const QByteArray registryBefore = m_userData.readFile("registry.ini");
+    click("SpeedButton9");
+    EXPECT_EQ(m_messages.size(), 1);
+    EXPECT_EQ(m_userData.readFile("registry.ini"), registryBefore);
+    EXPECT_FALSE(settingsExist());
+}
+
+TEST_F(OptionsTest, RestoreWritesTheSavedCommandBack)
+{
+    m_dir.createFile("Quorvane.ini", "[]\nOldSet=\"/usr/bin/saved\"-nohome\n");
+    Registry::SetHttpOpenCommand("\"/opt/other\"-nohome");
+    control<QCheckBox>("hwset")->setChecked(true);
+    click("SpeedButton9");
+    EXPECT_EQ(Registry::GetHttpOpenCommand(), "\"/usr/bin/saved\"-nohome");
+    EXPECT_EQ(control<QLabel>("LHW")->text(), "\"/usr/bin/saved\"-nohome");
+    EXPECT_FALSE(control<QCheckBox>("hwset")->isChecked());
+    EXPECT_TRUE(m_messages.isEmpty());
+}
+
+TEST_F(OptionsTest, DialogsFillThePreviewsAndConfirmAppliesThemToTheList)
+{
+    form().setFontDialog([](QFont& font, QWidget*) {
+        font = QFont(QStringLiteral("DejaVu Serif"), 14);
+        font.setBold(true);
+        return true;
+    });
+    form().setColorDialog([](QColor& color, QWidget*) {
+        color = QColor(10, 20, 30);
+        return true;
+    });
+    click("SpeedButton3");
+    EXPECT_EQ(control<QLabel>("fontpanl")->font().family(), "DejaVu Serif");
+    EXPECT_EQ(control<QLabel>("fontpanl")->font().pointSize(), 14);
+    click("SpeedButton4");
+    EXPECT_EQ(control<QLabel>("Panel3")->palette().color(QPalette::WindowText), QColor(10, 20, 30));
+    click("SpeedButton7");
+    EXPECT_EQ(control<QLabel>("mainpanl")->palette().color(QPalette::Window), QColor(10, 20, 30));
+    // A cancelled dialog keeps its value, and the preview shows it again.
+    form().setColorDialog([](QColor& color, QWidget*) {
+        color = Qt::green;
+        return false;
+    });
+    click("SpeedButton6");
+    EXPECT_EQ(control<QLabel>("colorpanl2")->palette().color(QPalette::WindowText),
+              colorFromBgr(8388736));
+
+    click("SpeedButton1");
+    const ListAppearance& look = main().listAppearance();
+    EXPECT_EQ(look.font.family(), "DejaVu Serif");
+    EXPECT_EQ(look.font.pointSize(), 14);
+    EXPECT_TRUE(look.font.bold()); // applied, never stored
+    EXPECT_EQ(look.urlColor, QColor(10, 20, 30));
+    EXPECT_EQ(look.background, QColor(10, 20, 30));
+    EXPECT_EQ(look.detailColor, colorFromBgr(8388736));
+    const Settings::Store store;
+    EXPECT_EQ(store.read(Settings::FontName), "DejaVu Serif");
+    EXPECT_EQ(store.read(Settings::FontSize), 14);
+    EXPECT_EQ(store.read(Settings::UrlColor), 10 | 20 << 8 | 30 << 16);
+    EXPECT_EQ(store.read(Settings::Font2Color), 8388736);
+}
+
+// Each command shows the window modally; after OK the prompt flags reach the main window.
+class OptionsCommandTest : public OptionsTest, public ::testing::WithParamInterface<const char*>
+{
+};
+
+TEST_P(OptionsCommandTest, ConfirmCopiesThePromptFlags)
+{
+    MainWindow& w = main();
+    ASSERT_TRUE(w.askOnCloseAll());
+    bool seen = false;
+    QTimer::singleShot(0, [&] {
+        auto* form = qobject_cast<OptionsDialog*>(QApplication::activeModalWidget());
+        ASSERT_TRUE(form);
+        seen = true;
+        form->findChild<QCheckBox*>("CheckBox1")->setChecked(false);
+        form->findChild<QCheckBox*>("CheckBox2")->setChecked(false);
+        form->findChild<QPushButton*>("SpeedButton1")->click();
+    });
+    w.action(GetParam())->trigger();
+    EXPECT_TRUE(seen);
+    EXPECT_FALSE(w.askOnExit());
+    EXPECT_FALSE(w.askOnCloseAll());
+    EXPECT_FALSE(Settings::Store().read(Settings::CloseAll));
+}
+
+TEST_P(OptionsCommandTest, ExitLeavesThePromptFlags)
+{
+    MainWindow& w = main();
+    QTimer::singleShot(0, [&] {
+        auto* form = qobject_cast<OptionsDialog*>(QApplication::activeModalWidget());
+        ASSERT_TRUE(form);
+        form->findChild<QCheckBox*>("CheckBox2")->setChecked(false);
+        form->close(); // the title-bar button
+    });
+    w.action(GetParam())->trigger();
+    EXPECT_TRUE(w.askOnCloseAll());
+    EXPECT_FALSE(settingsExist());
+}
+
+INSTANTIATE_TEST_SUITE_P(Commands, OptionsCommandTest, ::testing::Values("TBItem5", "meuNetop"));
+
+} // namespace

@@ -71,6 +71,11 @@ void setExeDir(const QString& dir)
     exeOverride().set(dir.isEmpty() ? QString() : withSlash(dir));
 }
 
+bool isWritableFolder(const QString& dir)
+{
+    return folderWritable(withSlash(dir));
+}
+
 QString userDataDir()
 {
     if (const QString dir = userOverride().get(); !dir.isEmpty())

@@ -221,8 +221,8 @@ INSTANTIATE_TEST_SUITE_P(
 TEST(InfoFile, ListedFilesCarryTheirDigestAndSize)
 {
     const QByteArray text = "#size0=12\n#url=http://h/a.dat\n#sha256=AA\n#url0=http://h/b.dat\n"
-                            "#SHA2560=bb\n#url1=skipped\n#url2=http://h/c.dat\n#size=7\n"
-                            "#sha25612=x\n";
+                            "#SHA2560=bb\n#url2=skipped\n#url3=http://h/c.dat\n#size=7\n"
+                            "#sha25632=x\n";
     const QList<ListedFile> files = listedFiles(text);
     ASSERT_EQ(files.size(), 3);
     EXPECT_EQ(files[0].number, "");
@@ -232,9 +232,9 @@ TEST(InfoFile, ListedFilesCarryTheirDigestAndSize)
     EXPECT_EQ(files[1].number, "0");
     EXPECT_EQ(files[1].sha256, "bb");
     EXPECT_EQ(files[1].size, "12");
-    EXPECT_EQ(files[2].number, "2");
+    EXPECT_EQ(files[2].number, "3"); // after url and url0 the numbers start at 3
     EXPECT_EQ(files[2].url, "http://h/c.dat");
-    EXPECT_EQ(files[2].sha256, "") << "sha25612 belongs to url12";
+    EXPECT_EQ(files[2].sha256, "") << "sha25632 belongs to url32";
     EXPECT_EQ(files[2].size, "");
     QList<QByteArray> urls;
     for (const ListedFile& f : files)

@@ -81,13 +81,13 @@ ResultsPage::ResultsPage(MainWindow* main, QWidget* parent)
     connect(m_main, &MainWindow::listAppearanceChanged, this, &ResultsPage::setAppearance);
 
     if (QAction* open = m_main->action(QStringLiteral("TBItem6")))
-        connect(open, &QAction::triggered, this, &ResultsPage::openRecordFile);
+        connect(open, &QAction::triggered, this, &ResultsPage::chooseRecordFileToOpen);
     if (QAction* open = m_main->action(QStringLiteral("FastSearch1")))
-        connect(open, &QAction::triggered, this, &ResultsPage::openRecordFile);
+        connect(open, &QAction::triggered, this, &ResultsPage::chooseRecordFileToOpen);
     if (QAction* save = m_main->action(QStringLiteral("TBItem2")))
-        connect(save, &QAction::triggered, this, &ResultsPage::saveRecordFile);
+        connect(save, &QAction::triggered, this, &ResultsPage::chooseRecordFileToSave);
     if (QAction* save = m_main->action(QStringLiteral("FastSearch2")))
-        connect(save, &QAction::triggered, this, &ResultsPage::saveRecordFile);
+        connect(save, &QAction::triggered, this, &ResultsPage::chooseRecordFileToSave);
 }
 
 void ResultsPage::buildToolbar()
@@ -119,8 +119,8 @@ void ResultsPage::buildToolbar()
     auto find = [this](const char* name) {
         return m_toolbar->findChild<QAction*>(QLatin1String(name));
     };
-    connect(find("TBItem19"), &QAction::triggered, this, &ResultsPage::openInBrowser);
-    connect(find("defopen2"), &QAction::triggered, this, &ResultsPage::openInDefaultBrowser);
+    connect(find("TBItem19"), &QAction::triggered, this, &ResultsPage::openSelectedInBrowser);
+    connect(find("defopen2"), &QAction::triggered, this, &ResultsPage::openSelectedInDefaultBrowser);
     connect(find("showxx"), &QAction::triggered, this, &ResultsPage::showxxClick);
     connect(find("TBItem16"), &QAction::triggered, this, &ResultsPage::toggleInfoBar);
     connect(find("TBItem20"), &QAction::triggered, m_main, &MainWindow::showIconLegend);
@@ -136,9 +136,9 @@ void ResultsPage::buildMenu()
         return action;
     };
     connect(item("MenuItem1", "快速浏览查看"), &QAction::triggered, this,
-            &ResultsPage::openInBrowser);
+            &ResultsPage::openSelectedInBrowser);
     connect(item("defopen", "用默认浏览器打开"), &QAction::triggered, this,
-            &ResultsPage::openInDefaultBrowser);
+            &ResultsPage::openSelectedInDefaultBrowser);
     m_pmemu->addSeparator();
     m_infoBarAction = item("n44", "显示/关闭信息栏");
     m_infoBarAction->setCheckable(true);
@@ -228,12 +228,12 @@ void ResultsPage::listviewSelectItem(int row)
     m_linkCheck->resetLabels();
 }
 
-void ResultsPage::openInBrowser()
+void ResultsPage::openSelectedInBrowser()
 {
     openInBrowser(m_urlLink->url());
 }
 
-void ResultsPage::openInDefaultBrowser()
+void ResultsPage::openSelectedInDefaultBrowser()
 {
     openInDefaultBrowser(m_urlLink->url());
 }
@@ -275,14 +275,14 @@ bool ResultsPage::saveRecordFile(const QString& name)
     return true;
 }
 
-void ResultsPage::openRecordFile()
+void ResultsPage::chooseRecordFileToOpen()
 {
     const QString path = m_dialogs.openFileName(this, OpenFilter);
     if (!path.isEmpty())
         openRecordFile(path);
 }
 
-void ResultsPage::saveRecordFile()
+void ResultsPage::chooseRecordFileToSave()
 {
     const QString proposed = m_main->fastSearchPage()->keywordBox()->currentText();
     const QString chosen = m_dialogs.saveFileName(this, proposed, SaveFilter);

@@ -42,12 +42,12 @@ class ResultsPage : public ResultListPage
 
   public slots:
     void listviewSelectItem(int row);
-    void openInBrowser();    // also MenuItem1: open in the built-in browser
-    void openInDefaultBrowser();    // also defopen: open in the default browser
+    void openSelectedInBrowser();    // also MenuItem1: open in the built-in browser
+    void openSelectedInDefaultBrowser();    // also defopen: open in the default browser
     void showxxClick();      // also n77, n88: detail lines on or off
     void toggleInfoBar();    // also n44: information bar on or off
-    void openRecordFile(); // open a record file
-    void saveRecordFile(); // save the list to a record file
+    void chooseRecordFileToOpen(); // asks for a record file and opens it
+    void chooseRecordFileToSave(); // asks for a name and saves the list
 
   private:
     void buildToolbar();

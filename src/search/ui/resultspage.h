@@ -21,7 +21,7 @@ class ResultsPage : public ResultListPage
     inline static const QString SaveFilter = QStringLiteral("KVX[Vantorin专用格式] (*.KVX)");
     inline static const QString OpenFilter = QStringLiteral("*.KVX(Vantorin专用格式) (*.KVX)");
 
-    explicit ResultsPage(MainWindow* main, QWidget* parent = nullptr);
+    explicit ResultsPage(PageHost* host, QWidget* parent = nullptr);
 
     QToolBar* toolbar() const { return m_toolbar; }
     QMenu* pmemu() const { return m_pmemu; }
@@ -42,12 +42,12 @@ class ResultsPage : public ResultListPage
 
   public slots:
     void listviewSelectItem(int row);
-    void openSelectedInBrowser();    // also MenuItem1: open in the built-in browser
-    void openSelectedInDefaultBrowser();    // also defopen: open in the default browser
+    void openInBrowser();    // also MenuItem1: open in the built-in browser
+    void openInDefaultBrowser();    // also defopen: open in the default browser
     void showxxClick();      // also n77, n88: detail lines on or off
     void toggleInfoBar();    // also n44: information bar on or off
-    void chooseRecordFileToOpen(); // asks for a record file and opens it
-    void chooseRecordFileToSave(); // asks for a name and saves the list
+    void openRecordFile(); // open a record file
+    void saveRecordFile(); // save the list to a record file
 
   private:
     void buildToolbar();

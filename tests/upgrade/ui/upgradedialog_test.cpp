@@ -383,8 +383,7 @@ TEST_F(UpgradeWindow, NewerVersionAsksThenDownloadsInTheWizardAndRestarts)
 TEST_F(UpgradeWindow, FinishedUpgradeRestartsTheNewProgram)
 {
     const QString replacer = QStringLiteral(VANTORIN_BIN_DIR "/Upgrader3");
-    if (!QFileInfo(replacer).isExecutable())
-        GTEST_SKIP() << "Upgrader3 is not built";
+    ASSERT_TRUE(QFileInfo(replacer).isExecutable()) << "Upgrader3 is not built";
     QFile::remove(m_dir.filePath("Upgrader3"));
     ASSERT_TRUE(QFile::copy(replacer, m_dir.filePath("Upgrader3")));
     const std::string program =

@@ -2,6 +2,7 @@
 #include "common/releasekey.h"
 #include "common/tempdir.h"
 #include "common/testserver.h"
+#include "common/wait.h"
 #include "upgrade/autoupgrader.h"
 #include "upgrade/upgradesignature.h"
 
@@ -23,27 +24,6 @@ using Kind = UpgradePrompt::Kind;
 using State = AutoUpgrader::State;
 
 namespace {
-
-void ensureApp()
-{
-    static int argc = 1;
-    static char name[] = "test_upgrade";
-    static char* argv[] = {name, nullptr};
-    if (!QCoreApplication::instance())
-        new QCoreApplication(argc, argv);
-}
-
-bool waitUntil(const std::function<bool()>& done, int ms = 10000)
-{
-    QDeadlineTimer deadline(ms);
-    while (!done()) {
-        if (deadline.hasExpired())
-            return false;
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
-        QThread::msleep(1);
-    }
-    return true;
-}
 
 // A mirror on 127.0.0.1 serving fixed bodies, plus a few special routes.
 class Mirror
@@ -137,7 +117,7 @@ class AutoUpgraderTest : public testing::Test
   protected:
     void SetUp() override
     {
-        ensureApp();
+        Wait::ensureApp();
         m_program = m_dir.createFile("vantorin", "#!/bin/sh\n");
         ASSERT_TRUE(QFile::copy(QStringLiteral(VANTORIN_BIN_DIR "/Upgrader3"),
                                 m_dir.filePath(QStringLiteral("Upgrader3"))))
@@ -232,7 +212,7 @@ class AutoUpgraderTest : public testing::Test
     {
         m_mirror.put("/update/vantorin3.inf", info);
         m_up->checkUpdate();
-        ASSERT_TRUE(waitUntil([this] {
+        ASSERT_TRUE(Wait::until([this] {
             const State s = m_up->state();
             return s == State::Idle || s == State::WaitingForFinish || s == State::Restarting;
         })) << "still in state "
@@ -334,7 +314,7 @@ TEST_F(AutoUpgraderTest, AnotherCheckWhileBusyIsIgnored)
     m_mirror.put("/update/vantorin3.inf", signedInfo("#version=300\r\n#url=x\r\n"));
     m_up->checkUpdate();
     m_up->checkUpdate();
-    ASSERT_TRUE(waitUntil([this] { return !m_up->isBusy(); }));
+    ASSERT_TRUE(Wait::until([this] { return !m_up->isBusy(); }));
     EXPECT_EQ(m_mirror.hits().size(), 1u);
 }
 
@@ -407,7 +387,7 @@ TEST_F(AutoUpgraderTest, HandlerMayPostpone)
 TEST_F(AutoUpgraderTest, MissingInfoFileIsSaid)
 {
     m_up->checkUpdate();
-    ASSERT_TRUE(waitUntil([this] { return !m_up->isBusy(); }));
+    ASSERT_TRUE(Wait::until([this] { return !m_up->isBusy(); }));
     EXPECT_EQ(m_events, (QStringList{"noInfoFile 404", "aborted"}));
     EXPECT_EQ(m_failure.kind, UpgradeFailure::Kind::NoInfoFile);
     EXPECT_EQ(m_failure.message(), QStringLiteral("升级站点上没有升级信息文件"));
@@ -423,7 +403,7 @@ TEST_F(AutoUpgraderTest, UnreachableMirrorIsSaid)
     }
     m_up->setInfoFileUrl("http://127.0.0.1:" + QByteArray::number(port) + "/vantorin3.inf");
     m_up->checkUpdate();
-    ASSERT_TRUE(waitUntil([this] { return !m_up->isBusy(); }));
+    ASSERT_TRUE(Wait::until([this] { return !m_up->isBusy(); }));
     EXPECT_EQ(m_events, (QStringList{"hostUnreachable", "aborted"}));
     EXPECT_EQ(m_failure.kind, UpgradeFailure::Kind::HostUnreachable);
     // The reason follows the fixed text.
@@ -485,14 +465,14 @@ TEST_F(AutoUpgraderTest, CancelWhileDownloadingRemovesFiles)
                             m_mirror.url("/slow.dat")));
     m_up->checkUpdate();
     ASSERT_TRUE(
-        waitUntil([this] { return !m_progress.empty() && m_progress.back().fileIndex == 1; }));
+        Wait::until([this] { return !m_progress.empty() && m_progress.back().fileIndex == 1; }));
     EXPECT_EQ(m_up->abortQuestion().text,
               QStringLiteral("The update is not completed.\nWould you like to abort upgrading?"));
     m_up->abort();
     EXPECT_EQ(m_up->state(), State::Idle);
     EXPECT_EQ(m_events.back(), QStringLiteral("aborted"));
     // The stopped transfer removes its partial file on the worker thread.
-    EXPECT_TRUE(waitUntil([this] { return uTmpFiles().isEmpty(); }));
+    EXPECT_TRUE(Wait::until([this] { return uTmpFiles().isEmpty(); }));
 }
 
 class AutoUpgraderUnstorable : public AutoUpgraderTest, public testing::WithParamInterface<bool>
@@ -529,7 +509,7 @@ TEST_F(AutoUpgraderTest, DestroyedWhileDownloading)
 {
     m_mirror.put("/update/vantorin3.inf", signedInfo("#version=301\n#url=" + m_mirror.url("/slow.dat")));
     m_up->checkUpdate();
-    ASSERT_TRUE(waitUntil([this] { return !m_progress.empty(); }));
+    ASSERT_TRUE(Wait::until([this] { return !m_progress.empty(); }));
     m_up.reset(); // stops the transfer and joins the worker
     EXPECT_TRUE(uTmpFiles().isEmpty());
 }
@@ -625,7 +605,7 @@ TEST_F(AutoUpgraderTest, FullSelfUpgradeRestartsTheNewProgram)
         << m_events.join(';').toStdString();
 
     const QString started = m_dir.filePath(QStringLiteral("started.txt"));
-    ASSERT_TRUE(waitUntil([&] { return QFileInfo(started).size() > 0; }));
+    ASSERT_TRUE(Wait::until([&] { return QFileInfo(started).size() > 0; }));
     EXPECT_EQ(m_dir.readFile("started.txt"), "v2 /afterupgrade\n");
     EXPECT_EQ(m_dir.readFile("vantorin"), v2);
     EXPECT_TRUE(QFileInfo(m_program).isExecutable());
@@ -679,7 +659,7 @@ TEST_P(AutoUpgraderRefuses, WithTheVerificationMessage)
     serveFile("b.dat", "release b");
     GetParam().serve(*this);
     m_up->checkUpdate();
-    ASSERT_TRUE(waitUntil([this] { return !m_up->isBusy(); }));
+    ASSERT_TRUE(Wait::until([this] { return !m_up->isBusy(); }));
 
     ASSERT_EQ(m_events.back(), QStringLiteral("aborted")) << m_events.join(';').toStdString();
     EXPECT_EQ(m_failure.kind, UpgradeFailure::Kind::Unverified) << m_failure.detail.toStdString();
@@ -807,7 +787,7 @@ TEST_P(AutoUpgraderRedirect, ToAnotherProtocolIsRefused)
     if (c.infoFile) {
         m_up->setInfoFileUrl(QByteArray::fromStdString(m_mirror.url(c.path)));
         m_up->checkUpdate();
-        ASSERT_TRUE(waitUntil([this] { return !m_up->isBusy(); }));
+        ASSERT_TRUE(Wait::until([this] { return !m_up->isBusy(); }));
     } else {
         check("#version=301\r\n#url=" + m_mirror.url(c.path) + "\r\n");
     }

@@ -75,8 +75,9 @@ TEST_P(UpgradeHostile, EndsWithItsOutcome)
     EXPECT_EQ(inMemory.outcome, param.inMemory) << outcomeName(inMemory.outcome);
     EXPECT_EQ(toFile.outcome, param.toFile) << outcomeName(toFile.outcome);
     EXPECT_LE(inMemory.data.size(), UpgradeTransfer::MaxMemoryBytes);
-    if (toFile.outcome != Outcome::Ok)
+    if (toFile.outcome != Outcome::Ok) {
         EXPECT_FALSE(QFile::exists(local));
+    }
     scene.expectBoundedMemory();
 }
 

@@ -87,7 +87,9 @@ class ModalAnswerer
         if (!modal || modal == m_last)
             return;
         m_last = modal;
-        Seen seen{modal->objectName(), modal->windowTitle()};
+        Seen seen;
+        seen.name = modal->objectName();
+        seen.caption = modal->windowTitle();
         seen.onTop = modal->windowFlags().testFlag(Qt::WindowStaysOnTopHint);
         if (auto* box = qobject_cast<QMessageBox*>(modal)) {
             seen.text = box->text();

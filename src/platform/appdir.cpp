@@ -71,9 +71,11 @@ void setExeDir(const QString& dir)
     exeOverride().set(dir.isEmpty() ? QString() : withSlash(dir));
 }
 
-bool isWritableFolder(const QString& dir)
+bool mayWriteIn(const QString& dir)
 {
-    return folderWritable(withSlash(dir));
+    const QString folder = withSlash(dir);
+    return !QFileInfo::exists(folder + QStringLiteral("package-managed")) &&
+           folderWritable(folder);
 }
 
 QString userDataDir()
@@ -92,8 +94,7 @@ void setUserDataDir(const QString& dir)
 
 bool exeDirWritable()
 {
-    return !QFileInfo::exists(filePath(QStringLiteral("package-managed"))) &&
-           folderWritable(exeDir());
+    return mayWriteIn(exeDir());
 }
 
 QString writablePath(const QString& name)

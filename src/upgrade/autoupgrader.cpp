@@ -321,9 +321,9 @@ void AutoUpgrader::evaluateInfo(const QByteArray& received)
             return;
         }
     }
-    // Files that cannot be replaced are not downloaded: a system-wide install is upgraded
-    // by the system's package manager.
-    if (!AppDir::isWritableFolder(programDir())) {
+    // Files that cannot (or must not) be replaced are not downloaded: a system-wide install
+    // is upgraded by the system's package manager.
+    if (!AppDir::mayWriteIn(programDir())) {
         setState(State::Idle);
         emit readOnlyInstall(m_offer.version);
         return;

@@ -826,6 +826,17 @@ TEST_F(AutoUpgraderTest, ReadOnlyProgramFolderLeavesTheUpgradeToThePackageManage
               QStringLiteral("新版本 301.2 已发布，请用系统的软件包管理器升级"));
 }
 
+TEST_F(AutoUpgraderTest, PackageManagedFolderIsLeftToThePackageManager)
+{
+    // Root could write there, but the files belong to the system's package.
+    m_dir.createFile("package-managed", "");
+    m_mirror.put("/bin/a.dat", "release a");
+    check("#version=302\r\n#url=" + fileUrl("a.dat") + "\r\n");
+    EXPECT_EQ(m_events, QStringList{QStringLiteral("readOnlyInstall 302")});
+    EXPECT_EQ(m_mirror.hits().size(), 1u);
+    EXPECT_TRUE(uTmpFiles().isEmpty());
+}
+
 TEST_F(AutoUpgraderTest, ReadOnlyProgramFolderWithNothingNewer)
 {
     const ReadOnlyFolder readOnly(m_dir.path());

@@ -1,5 +1,7 @@
 #include "search/searchworkers.h"
 
+#include "settings/settingsstore.h"
+
 SearchWorkers::SearchWorkers(const HttpClients& clients, QObject* parent)
     : QObject(parent), m_clients(clients)
 {
@@ -15,7 +17,8 @@ SearchWorker* SearchWorkers::start(const WorkerSpec& spec, const QByteArray& key
                                    ProgressHandler onProgress)
 {
     auto* worker = new SearchWorker(spec, keyword, m_clients, this);
-    worker->setUserAgent(m_userAgent);
+    worker->setUserAgent(m_userAgent.isEmpty() ? Settings::Store().read(Settings::UserAgent)
+                                               : m_userAgent);
     if (!receiver)
         receiver = this;
     if (onRow)

@@ -26,7 +26,8 @@ public:
     SearchWorker* start(const WorkerSpec& spec, const QByteArray& keyword, QObject* receiver,
                         RowHandler onRow, EndHandler onEnd = {}, ProgressHandler onProgress = {});
 
-    // The program-wide User-Agent for workers started from now on (empty: the built-in one).
+    // The program-wide User-Agent for workers started from now on. Unset, each start reads
+    // the one of the options' network page (and the built-in one when that is empty).
     void setUserAgent(const QByteArray& agent) { m_userAgent = agent; }
     const QByteArray& userAgent() const { return m_userAgent; }
 

@@ -263,6 +263,11 @@ TEST(RecordFile, AnyBytesAndHugeLinesAreRead)
             bytes += (rng() % 5 == 0) ? char(rng()) : alphabet[rng() % (sizeof alphabet - 1)];
         const RecordList list = readBytes(bytes);
         EXPECT_LE(list.rows.size(), bytes.count('\n') + 1);
+        // Whatever was read is written so that it reads back row for row.
+        RecordList again;
+        again.delimiter = list.effectiveDelimiter();
+        again = readBytes(RecordFile::serialize(list), again);
+        EXPECT_EQ(again.rows.size(), list.rows.size()) << bytes.toHex().toStdString();
     }
     // A 3 MB line of many quoted fields, read in time proportional to its size.
     const RecordList wide = readBytes("u," + QByteArray("\"\"\",").repeated(800000) + "\r\nx\r\n");

@@ -42,6 +42,15 @@ protected:
     }
 
     std::vector<std::string> requestedSections() { return m_pages.sections(); }
+    // The base address of a server that is gone: connections to it are refused.
+    static QByteArray closedBase()
+    {
+        TestServer closed;
+        closed.start();
+        const QByteArray base = QByteArray::fromStdString(closed.url(""));
+        closed.stop();
+        return base;
+    }
     // The request target of the section's engine.
     std::string targetOf(const std::string& section)
     {
@@ -155,10 +164,7 @@ TEST_F(SearchWorkerTest, FailedEngineIsReportedAndTheOthersStillRun)
 
     // Nobody answering is a failed search.
     define({"YahooWeb", "china", "Sohu2", "Sina", "163"});
-    TestServer closed;
-    closed.start();
-    const QByteArray gone = QByteArray::fromStdString(closed.url(""));
-    closed.stop();
+    const QByteArray gone = closedBase();
     QByteArray text;
     for (const char* section : {"YahooWeb", "china", "Sohu2", "Sina", "163"})
         text += loopbackSection(section, gone);
@@ -170,10 +176,7 @@ TEST_F(SearchWorkerTest, FailedEngineIsReportedAndTheOthersStillRun)
 
 TEST_F(SearchWorkerTest, UnreachableEngineBetweenTwoWorkingOnes)
 {
-    TestServer closed;
-    closed.start();
-    const QByteArray gone = QByteArray::fromStdString(closed.url(""));
-    closed.stop();
+    const QByteArray gone = closedBase();
     m_dir.createFile(QStringLiteral("fastsearch.dat"),
                      loopbackSection("Yahoo", m_pages.base()) + loopbackSection("Sina", gone) +
                          loopbackSection("Sohu", m_pages.base()));
@@ -472,10 +475,7 @@ TEST_F(SessionTest, StopEndsWithTheRowsFoundSoFar)
 
 TEST_F(SearchWorkerTest, SelfTestTellsTheFiveOutcomes)
 {
-    TestServer closed;
-    closed.start();
-    const QByteArray gone = QByteArray::fromStdString(closed.url(""));
-    closed.stop();
+    const QByteArray gone = closedBase();
     m_dir.createFile(QStringLiteral("fastsearch.dat"),
                      loopbackSection("Yahoo", m_pages.base()) + "test=abc\n" +
                          loopbackSection("Sina", m_pages.base()) +

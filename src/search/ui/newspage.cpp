@@ -52,6 +52,7 @@ NewsPage::NewsPage(MainWindow* main, QWidget* parent) : ResultListPage(main, kHe
     layout->setContentsMargins(0, 0, 0, 4);
     layout->setSpacing(2);
     layout->addWidget(m_view, 1);
+    layout->addWidget(statusLine());
     layout->addLayout(urlLine);
     layout->addWidget(m_newsTitle);
 

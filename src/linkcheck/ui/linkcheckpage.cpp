@@ -1,11 +1,10 @@
 #include "linkcheck/ui/linkcheckpage.h"
 
-#include "app/mainwindow.h"
 #include "linkcheck/linkcheck.h"
+#include "net/downloader.h"
 #include "platform/ansicodec.h"
 #include "search/ui/homeimage.h"
 #include "search/ui/linklabel.h"
-#include "net/downloader.h"
 
 #include <QAction>
 #include <QGridLayout>
@@ -14,7 +13,7 @@
 #include <QToolButton>
 #include <QUrl>
 
-LinkCheckPage::LinkCheckPage(MainWindow* main, QWidget* parent) : QWidget(parent), m_main(main)
+LinkCheckPage::LinkCheckPage(QWidget* parent) : QWidget(parent)
 {
     auto plainLabel = [this](const char* name, const QString& text) {
         auto* label = new QLabel(text, this);
@@ -53,22 +52,6 @@ LinkCheckPage::LinkCheckPage(MainWindow* main, QWidget* parent) : QWidget(parent
     connect(m_checker, &LinkChecker::outcomeChanged, m_outcome, &QLabel::setText);
 
     connect(m_check, &QToolButton::clicked, this, &LinkCheckPage::checkLink);
-    connectCommand("N5", &LinkCheckPage::showAndCheck);
-    connectCommand("TBItem17", &LinkCheckPage::checkFromToolbar);
-}
-
-void LinkCheckPage::connectCommand(const char* name, void (LinkCheckPage::*handler)())
-{
-    // The results page that holds this page builds its menu and toolbar first, but is not
-    // yet part of the main window while it builds this page: look there, then in the window.
-    const QString objectName = QLatin1String(name);
-    QAction* action = nullptr;
-    for (QObject* p = parent(); p && !action; p = p->parent())
-        action = p->findChild<QAction*>(objectName);
-    if (!action && m_main)
-        action = m_main->action(objectName);
-    if (action)
-        connect(action, &QAction::triggered, this, handler);
 }
 
 void LinkCheckPage::setAddress(const QByteArray& address)

@@ -1,6 +1,6 @@
 #include "search/ui/fastsearchpage.h"
 
-#include "app/mainwindow.h"
+#include "app/pagehost.h"
 #include "platform/ansicodec.h"
 #include "search/roster.h"
 #include "search/ui/homeimage.h"
@@ -43,7 +43,7 @@ const struct
 
 } // namespace
 
-FastSearchPage::FastSearchPage(MainWindow* main, QWidget* parent) : QWidget(parent), m_main(main)
+FastSearchPage::FastSearchPage(PageHost* host, QWidget* parent) : QWidget(parent), m_host(host)
 {
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(8, 8, 8, 8);
@@ -94,7 +94,7 @@ FastSearchPage::FastSearchPage(MainWindow* main, QWidget* parent) : QWidget(pare
     m_stopAction->setObjectName(QStringLiteral("stopSearchAction"));
     m_stopAction->setShortcut(QKeySequence(Qt::Key_Escape));
     m_stopAction->setShortcutContext(Qt::WindowShortcut);
-    m_main->addAction(m_stopAction);
+    m_host->hostWidget()->addAction(m_stopAction);
 
     m_group = new QButtonGroup(this);
     m_group->setExclusive(true);
@@ -118,7 +118,7 @@ FastSearchPage::FastSearchPage(MainWindow* main, QWidget* parent) : QWidget(pare
     connect(m_stopAction, &QAction::triggered, this, &FastSearchPage::stopSearches);
     connect(m_keywordBox->lineEdit(), &QLineEdit::returnPressed, this,
             &FastSearchPage::searchbuttonClick);
-    if (QAction* search = m_main->action(QStringLiteral("TBItem7")))
+    if (QAction* search = m_host->command(Command::ToolbarSearch))
         connect(search, &QAction::triggered, this, &FastSearchPage::searchbuttonClick);
 }
 
@@ -150,8 +150,8 @@ QRadioButton* FastSearchPage::selectedCategory() const
 
 void FastSearchPage::searchbuttonClick()
 {
-    ResultsPage* results = m_main->resultsPage();
-    m_main->pageweb()->setCurrentWidget(results);
+    ResultsPage* results = m_host->resultsPage();
+    m_host->showPage(results);
     const QString typed = m_keywordBox->currentText();
     if (typed.isEmpty()) {
         m_dialogs.message(this, EmptyKeywordMessage);
@@ -165,8 +165,8 @@ void FastSearchPage::searchbuttonClick()
 
 void FastSearchPage::stopSearches()
 {
-    m_main->resultsPage()->stopSearch();
-    m_main->newsPage()->stopSearch();
+    m_host->resultsPage()->stopSearch();
+    m_host->newsPage()->stopSearch();
 }
 
 bool FastSearchPage::startWorker(const QByteArray& name, const QByteArray& keyword)
@@ -175,8 +175,8 @@ bool FastSearchPage::startWorker(const QByteArray& name, const QByteArray& keywo
     if (!spec)
         return false;
     if (spec->list == ResultList::News)
-        m_main->newsPage()->startWorker(*spec, keyword);
+        m_host->newsPage()->startWorker(*spec, keyword);
     else
-        m_main->resultsPage()->startWorker(*spec, keyword);
+        m_host->resultsPage()->startWorker(*spec, keyword);
     return true;
 }

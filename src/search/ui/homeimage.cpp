@@ -20,7 +20,8 @@ void HomeImage::mouseReleaseEvent(QMouseEvent* event)
     QLabel::mouseReleaseEvent(event);
     if (event->button() != Qt::LeftButton || !rect().contains(event->position().toPoint()))
         return;
-    const AuxSearch::Action action = AuxSearch::linkCommand(objectName(), AppDir::exeDir());
+    const AuxSearch::Action action =
+        AuxSearch::linkCommand(AuxSearch::Link::HomePage, AppDir::exeDir());
     if (action.kind == AuxSearch::Action::Kind::Shell)
         QDesktopServices::openUrl(QUrl::fromEncoded(action.target));
 }

@@ -1,6 +1,6 @@
 #include "search/ui/resultlistpage.h"
 
-#include "app/mainwindow.h"
+#include "app/pagehost.h"
 #include "platform/ansicodec.h"
 #include "browser/webview.h"
 #include "search/roster.h"
@@ -19,10 +19,10 @@
 #include <QProgressBar>
 #include <QToolButton>
 
-ResultListPage::ResultListPage(MainWindow* main, const QStringList& headers, const QList<int>& widths,
+ResultListPage::ResultListPage(PageHost* host, const QStringList& headers, const QList<int>& widths,
                                QWidget* parent)
-    : QWidget(parent), m_main(main), m_model(new ResultListModel(headers, this)),
-      m_view(new ResultListView(this)), m_session(new SearchSession(*main->searchWorkers(), this))
+    : QWidget(parent), m_host(host), m_model(new ResultListModel(headers, this)),
+      m_view(new ResultListView(this)), m_session(new SearchSession(*host->searchWorkers(), this))
 {
     m_view->setModel(m_model);
     m_view->setColumnWidths(widths);
@@ -121,8 +121,8 @@ void ResultListPage::openInBrowser(const QString& address)
 {
     if (!ResultInfo::canOpen(address))
         return;
-    m_main->showBrowserPage();
-    if (WebView* view = m_main->currentView())
+    m_host->showBrowser();
+    if (WebView* view = m_host->currentView())
         view->navigate(ResultInfo::trim(address));
 }
 
@@ -137,8 +137,8 @@ void ResultListPage::openInNewTab(const QString& address)
 {
     if (!ResultInfo::canOpen(address))
         return;
-    m_main->showBrowserPage();
-    m_main->addweb(ResultInfo::trim(address));
+    m_host->showBrowser();
+    m_host->openInNewTab(ResultInfo::trim(address));
 }
 
 void ResultListPage::openInDefaultBrowser(const QString& address)

@@ -1,3 +1,4 @@
+#include "common/netserver.h"
 #include "common/searchtesting.h"
 #include "common/tempdir.h"
 #include "net/httpclient.h"
@@ -521,4 +522,33 @@ TEST(SearchStatus, SummaryAndProgressTexts)
                              "2 无法连接 (Sohu2, china)"));
     EXPECT_EQ(SearchStatus::progressText(QStringLiteral("Yahoo"), 2, 5),
               QStringLiteral("正在搜索 Yahoo… (2/5)"));
+}
+
+TEST_F(SearchWorkerTest, BadAnswersEndOnlyTheirEngine)
+{
+    // Redirects to the same address forever, whichever client asks.
+    RawServer loop([](RawServer& server, int fd, const std::string&) {
+        server.send(fd, RawServer::response(301, "Moved", "", "Location: /loop\r\n"));
+    });
+    const QByteArray loopBase = QByteArray::fromStdString(loop.url(""));
+    m_dir.createFile(QStringLiteral("fastsearch.dat"),
+                     loopbackSection("YahooWeb", loopBase) + loopbackSection("china", loopBase) +
+                         loopbackSection("Sohu2", m_pages.base()) +
+                         "[Sina]\nsurl=" + m_pages.base() + "/Sina?q=\n" + // no markers at all
+                         loopbackSection("163", m_pages.base()));
+    m_pages.servePage("Sohu2", ""); // an empty answer
+    serve("Sina");                  // rows there, but nothing to find them by
+    serve("163", 2);
+    const Run r = run("searcherweb");
+    ASSERT_EQ(r.outcome->engines.size(), 5);
+    QStringList outcomes;
+    for (const EngineReport& e : r.outcome->engines)
+        outcomes.append(e.outcomeText());
+    // The following client gives up after its redirect limit; the other refuses the first.
+    EXPECT_TRUE(outcomes[0].startsWith(QStringLiteral("无法连接 ("))) << outcomes[0].toStdString();
+    EXPECT_EQ(outcomes[1], QStringLiteral("被拒绝 (HTTP 301)"));
+    EXPECT_EQ(outcomes.mid(2), (QStringList{QStringLiteral("无结果"), QStringLiteral("无结果"),
+                                            QStringLiteral("正常")}));
+    EXPECT_EQ(captions(r), (QList<QByteArray>{"http://163/1", "http://163/2"}));
+    EXPECT_EQ(r.outcome->kind, SearchOutcome::Done);
 }

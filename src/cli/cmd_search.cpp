@@ -108,13 +108,14 @@ QString knownWorkers()
 int convertCommand(const QList<QByteArray>& args)
 {
     const auto a = parse(args, {"form"});
-    if (!a || a->positional.size() != 1)
+    if (!a || a->positional.isEmpty())
         return Cli::usage("convert");
     const auto form =
         a->options.count("form") ? Keyword::formFromName(option(*a, "form")) : KeywordForm::All;
     if (!form)
         return Cli::usage("convert");
-    const QByteArray line = Keyword::convert(a->positional.first(), *form) + '\n';
+    // Words given apart are typed with a blank between them, as for search.
+    const QByteArray line = Keyword::convert(a->positional.join(' '), *form) + '\n';
     fwrite(line.constData(), 1, size_t(line.size()), stdout);
     return Cli::Ok;
 }
@@ -282,7 +283,7 @@ int selftestCommand(const QList<QByteArray>& args)
     return healthy ? Cli::Ok : Cli::Failed;
 }
 
-const Cli::Registration convertRegistration("convert", "[--form all|any|logic|exact] TEXT",
+const Cli::Registration convertRegistration("convert", "[--form all|any|logic|exact] TEXT...",
                                             convertCommand);
 const Cli::Registration extractRegistration("extract",
                                             "--section NAME [--as WORKER] [--dir DIR] PAGEFILE",

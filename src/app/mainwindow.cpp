@@ -22,6 +22,7 @@
 #include "search/ui/fastsearchpage.h"
 #include "search/ui/newspage.h"
 #include "search/ui/resultspage.h"
+#include "search/ui/selftestdialog.h"
 #include "settings/settingsstore.h"
 #include "settings/ui/optionsdialog.h"
 #include "spider/ui/imageresultspage.h"
@@ -240,6 +241,14 @@ void MainWindow::buildMenus()
     QMenu* help = topMenu("menuHelp", QStringLiteral("帮助(&H)"));
     addCommand(help, Command::HelpTopics, "meuhelpzhu", QStringLiteral("帮助主题"));
     addCommand(help, Command::ProductHomePage, "meugander", QStringLiteral("软件主页"));
+    connect(addCommand(help, Command::EngineSelfTest, "engineSelfTestMenu",
+                       QStringLiteral("引擎自检")),
+            &QAction::triggered, this, [this] {
+                auto* dialog = new SelfTestDialog(*m_clients, this);
+                dialog->setAttribute(Qt::WA_DeleteOnClose);
+                dialog->show();
+                dialog->start();
+            });
     help->addSeparator();
     connect(addCommand(help, Command::About, "helpAbout", QStringLiteral("关于本软件")),
             &QAction::triggered, this, &MainWindow::showAbout);

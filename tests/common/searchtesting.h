@@ -29,7 +29,7 @@ QByteArray listPage(const QList<QList<QByteArray>>& records);
 
 // A loopback server answering GET /<section>?... with the page set for that section (404
 // when none), recording every request target in order. One section can be made to hang
-// until release().
+// until release(), after which its page is served.
 class PageServer
 {
 public:
@@ -40,6 +40,8 @@ public:
     // The section's page: one listPage record per number 1..count, linking to
     // http://<section>/<n> with title T<n> and description D<n>.
     void serve(const std::string& section, int count = 1, int status = 200);
+    // The section's page as given.
+    void servePage(const std::string& section, const std::string& body, int status = 200);
     void hangOn(const std::string& section);
     void release();
     // Waits until a request arrived; false after timeoutMs.
@@ -47,6 +49,10 @@ public:
     std::vector<std::string> targets();
     // The section part of each request target, in order.
     std::vector<std::string> sections();
+    // The same, sorted: engines of one search are asked at once, in no fixed order.
+    std::vector<std::string> sortedSections();
+    // The User-Agent header of the last request for the section ("" when none was sent).
+    std::string userAgent(const std::string& section);
     void clear();
 
 private:
@@ -57,6 +63,7 @@ private:
     bool m_release = false;
     std::string m_hangOn;
     std::vector<std::string> m_targets;
+    std::map<std::string, std::string> m_agents;
     std::map<std::string, std::pair<int, std::string>> m_pages;
 };
 

@@ -131,7 +131,7 @@ TEST_F(MainWindowTest, CaptionsOfWindowMenusToolbarsAndPages)
     EXPECT_EQ(actionTexts(w.menu(MainWindow::Menu::Favorites)->actions()),
               QStringList{"添加到收藏夹"});
     EXPECT_EQ(actionTexts(w.menu(MainWindow::Menu::Help)->actions()),
-              (QStringList{"帮助主题", "软件主页", "-", "关于本软件"}));
+              (QStringList{"帮助主题", "软件主页", "引擎自检", "-", "关于本软件"}));
 
     EXPECT_EQ(actionTexts(w.mainToolBar()->actions()).filter(QRegularExpression("^[^-]")),
               (QStringList{"打 开", "保 存", "搜 索", "手机短信", "全 屏", "信息栏", "设 置",

@@ -51,8 +51,13 @@ TEST(UrlParts, SplitsPartsAndDerivesResolutionPathAndDomain)
 TEST(UrlParts, DomainTable)
 {
     const std::pair<const char*, const char*> cases[] = {
-        {"a.b.c", "b.c"},  {"a.b.c.d", "c.d"}, {"b.c", "b"},
-        {"localhost", ""}, {".c", ""},         {"127.0.0.1", "0.1"},
+        {"a.b.c", "b.c"},
+        {"a.b.c.d", "c.d"},
+        {"b.c", "b"},
+        {"localhost", "localhost"}, // a dotless host is a site of its own
+        {"intranet", "intranet"},
+        {"127.0.0.1", "127.0.0.1"}, // and so is a numeric address
+        {"10.0.0.1", "10.0.0.1"},
     };
     for (const auto& [host, domain] : cases)
         EXPECT_EQ(UrlParts::domainOf(host), QByteArray(domain)) << host;
@@ -144,6 +149,9 @@ TEST(CheckValue, Table)
         {"a[1].htm", CodeHref, nullptr},     {"=", CodeHref, nullptr},
         {"/m/x.mp3", CodeValue, "/m/x.mp3"}, {"plain", CodeValue, nullptr},
         {"/a;b", CodeValue, nullptr},
+        {"javascript:void(0)", CodeHref, nullptr},  // never fetched as "0"
+        {"JavaScript:go(x.htm)", CodeHref, nullptr},
+        {"my%20pic.gif", CodeSrc, "my%20pic.gif"},
     };
     for (const Case& c : cases) {
         const auto got = checkValue(c.value, c.marker);
@@ -170,7 +178,12 @@ TEST(ClassifyLink, Table)
 {
     const std::pair<const char*, const char*> cases[] = {
         {"http://h.com/x.gif", "gif"},
-        {"http://h.com/x.GIF", "htm"},
+        {"http://h.com/x.GIF", "gif"}, // types compare without regard to case
+        {"http://h.com/BIG.JPG", "jpg"},
+        {"http://h.com/y.JPEG", "jpg"},
+        {"http://h.com/x.webp", "webp"},
+        {"http://h.com/x.svg", "svg"},
+        {"http://h.com/a.b/dir", "htm"},
         {"http://h.com/x.jpeg", "jpg"},
         {"http://h.com/x.mpeg", "mpg"},
         {"http://h.com/x.html", "htm"},
@@ -179,7 +192,9 @@ TEST(ClassifyLink, Table)
         {"http://h.com/", "htm"},
         {"http://h.com", "htm"},
         {"http://h.com/x.", "unknown"},
-        {"http://localhost/dir", "unknown"},
+        {"http://localhost/dir", "htm"}, // dotless hosts have folders too
+        {"http://localhost", "htm"},
+        {"http://localhost/p.htm", "htm"},
         {"http://h.com/a.tar.gz", "gz"},
         {"http://h.com/x.gif?s=1", "htm"},
         {"http://h.com/x.gif&s", "htm"},

@@ -6,6 +6,9 @@
 #include <array>
 #include <cstring>
 #include <vector>
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 namespace PageAnalysis {
 namespace {
@@ -135,6 +138,83 @@ QByteArray squeezeBlanks(const QByteArray& s)
 
 namespace {
 
+// Calls visit(i) for every position i of text[0, n) whose byte is one of those the class
+// holds, in order; visit returns the position to go on from (i + 1 to go on as usual). Sixteen
+// bytes are looked at together where the processor allows.
+template <typename Class, typename Visit>
+inline void forEachByteOf(const char* text, qsizetype n, const Class& byteClass, Visit visit)
+{
+    qsizetype i = 0;
+#if defined(__SSE2__)
+    while (i + 16 <= n) {
+        const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(text + i));
+        unsigned mask = unsigned(_mm_movemask_epi8(byteClass.match(v)));
+        const qsizetype block = i;
+        i += 16;
+        while (mask) {
+            const qsizetype at = block + __builtin_ctz(mask);
+            mask &= mask - 1;
+            const qsizetype next = visit(at);
+            if (next > at + 1) {
+                // The visitor consumed bytes ahead: drop their bits, or leave the block.
+                if (next >= block + 16) {
+                    i = next;
+                    break;
+                }
+                mask &= ~0u << (next - block);
+            }
+        }
+    }
+#endif
+    while (i < n) {
+        if (byteClass.holds(static_cast<unsigned char>(text[i])))
+            i = visit(i);
+        else
+            ++i;
+    }
+}
+
+// The bytes that can end or hold a link pattern.
+struct AnchorBytes
+{
+    static bool holds(unsigned char c) { return c == '=' || c == '<' || c == '>' || c == '('; }
+#if defined(__SSE2__)
+    __m128i match(__m128i v) const
+    {
+        return _mm_or_si128(
+            _mm_or_si128(_mm_cmpeq_epi8(v, _mm_set1_epi8('=')), _mm_cmpeq_epi8(v, _mm_set1_epi8('<'))),
+            _mm_or_si128(_mm_cmpeq_epi8(v, _mm_set1_epi8('>')), _mm_cmpeq_epi8(v, _mm_set1_epi8('('))));
+    }
+#endif
+};
+
+// The bytes cleaning changes: control bytes, quotes and commas.
+struct CleaningBytes
+{
+    static bool holds(unsigned char c) { return c < 32 || c == '"' || c == '\'' || c == ','; }
+#if defined(__SSE2__)
+    __m128i match(__m128i v) const
+    {
+        const __m128i control = _mm_cmpeq_epi8(_mm_min_epu8(v, _mm_set1_epi8(31)), v);
+        return _mm_or_si128(
+            _mm_or_si128(control, _mm_cmpeq_epi8(v, _mm_set1_epi8('"'))),
+            _mm_or_si128(_mm_cmpeq_epi8(v, _mm_set1_epi8('\'')), _mm_cmpeq_epi8(v, _mm_set1_epi8(','))));
+    }
+#endif
+};
+
+struct BlankBytes
+{
+    static bool holds(unsigned char c) { return c == ' ' || c == 0x1d; }
+#if defined(__SSE2__)
+    __m128i match(__m128i v) const
+    {
+        return _mm_or_si128(_mm_cmpeq_epi8(v, _mm_set1_epi8(' ')),
+                            _mm_cmpeq_epi8(v, _mm_set1_epi8(0x1d)));
+    }
+#endif
+};
+
 constexpr char KeptBlank = 0x1d; // the blank of an empty value: never squeezed away
 
 inline bool isQuote(char c)
@@ -194,17 +274,33 @@ void copyQuotedValue(const char* body, qsizetype from, qsizetype to, char* out, 
 QByteArray cleanBody(const QByteArray& body)
 {
     // Pages may be large: one buffer, filled and then squeezed in place. Nothing written is
-    // longer than what it stands for.
+    // longer than what it stands for. Runs of plain bytes are copied whole.
     QByteArray text(body.size(), Qt::Uninitialized);
     const char* in = body.constData();
     const qsizetype n = body.size();
     char* out = text.data();
     qsizetype w = 0;
+    qsizetype copied = 0; // body[copied, i) still to be copied
     char lastSignificant = 0; // last byte written other than a blank
-    for (qsizetype i = 0; i < n; ++i) {
+    auto flush = [&](qsizetype upTo) {
+        if (upTo <= copied)
+            return;
+        std::memcpy(out + w, in + copied, size_t(upTo - copied));
+        for (qsizetype k = upTo - 1; k >= copied; --k) {
+            if (in[k] != ' ') {
+                lastSignificant = in[k];
+                break;
+            }
+        }
+        w += upTo - copied;
+        copied = upTo;
+    };
+    forEachByteOf(in, n, CleaningBytes(), [&](qsizetype i) -> qsizetype {
+        flush(i);
+        copied = i + 1;
         const char c = in[i];
         if (isControl(c))
-            continue;
+            return i + 1;
         if (isQuote(c) && lastSignificant == '=') {
             // An attribute value: up to the same quote, unless a tag boundary comes first
             // (then it is a stray quote and the text around it stays as it is).
@@ -213,31 +309,39 @@ QByteArray cleanBody(const QByteArray& body)
                 ++j;
             if (j < n && in[j] == c) {
                 copyQuotedValue(in, i + 1, j, out, w);
-                i = j;
                 lastSignificant = c;
-                continue;
+                copied = j + 1;
+                return j + 1;
             }
         }
-        const char o = (isQuote(c) || c == ',') ? ' ' : c;
-        out[w++] = o;
-        if (o != ' ')
-            lastSignificant = o;
-    }
-    // The value's own quotes were written as blanks on both sides, so the opening one may
-    // stand where a kept blank wants to be: squeeze, then let kept blanks be blanks.
+        out[w++] = ' ';
+        return i + 1;
+    });
+    flush(n);
+    // Squeeze: a blank goes after "=" or a kept blank, and before a blank or "=". The write
+    // position never passes the read position, so the look-ahead sees the unsqueezed text.
     qsizetype k = 0;
-    for (qsizetype i = 0; i < w; ++i) {
-        const char c = out[i];
-        if (c == ' ') {
-            if ((k > 0 && (out[k - 1] == '=' || out[k - 1] == KeptBlank)) ||
-                (i + 1 < w && (out[i + 1] == ' ' || out[i + 1] == '=')))
-                continue;
+    qsizetype from = 0;
+    qsizetype keptAt = -1;
+    forEachByteOf(out, w, BlankBytes(), [&](qsizetype i) -> qsizetype {
+        if (i > from) {
+            std::memmove(out + k, out + from, size_t(i - from));
+            k += i - from;
         }
-        out[k++] = c;
+        from = i + 1;
+        if (out[i] == KeptBlank) {
+            keptAt = k;
+            out[k++] = ' ';
+        } else if (!((k > 0 && (out[k - 1] == '=' || keptAt == k - 1)) ||
+                     (i + 1 < w && (out[i + 1] == ' ' || out[i + 1] == '=')))) {
+            out[k++] = ' ';
+        }
+        return i + 1;
+    });
+    if (w > from) {
+        std::memmove(out + k, out + from, size_t(w - from));
+        k += w - from;
     }
-    for (qsizetype i = 0; i < k; ++i)
-        if (out[i] == KeptBlank)
-            out[i] = ' ';
     text.truncate(k);
     return text;
 }
@@ -274,18 +378,6 @@ struct Mark
     char code;
 };
 
-// Every pattern of the link table holds one of these bytes, at a fixed place.
-struct AnchorTable
-{
-    bool anchor[256] = {};
-    constexpr AnchorTable()
-    {
-        for (unsigned char c : {'=', '<', '>', '('})
-            anchor[c] = true;
-    }
-};
-constexpr AnchorTable Anchors;
-
 // The codes the marker table writes, in position order, found from the anchor bytes. Where two
 // patterns end on the same byte the later one of the table wins: "BASE HREF=" over " HREF=".
 // Patterns: " HREF=" 4, " SRC=" 6, "OPENWIN( " 4, "BASE HREF=" 7, " VALUE=" 5, "<A", "<FRAME",
@@ -295,10 +387,7 @@ void findMarks(const QByteArray& textArray, std::vector<Mark>& marks)
 {
     const char* text = textArray.constData();
     const qsizetype n = textArray.size();
-    const auto* bytes = reinterpret_cast<const unsigned char*>(text);
-    for (qsizetype i = 0; i < n; ++i) {
-        if (!Anchors.anchor[bytes[i]])
-            continue;
+    forEachByteOf(text, n, AnchorBytes(), [&](qsizetype i) -> qsizetype {
         switch (text[i]) {
         case '=': {
             if (i == 0)
@@ -396,7 +485,8 @@ void findMarks(const QByteArray& textArray, std::vector<Mark>& marks)
         default:
             break;
         }
-    }
+        return i + 1;
+    });
 }
 
 // Where an open area meets the next one, an area close goes on the byte before it.
@@ -452,17 +542,12 @@ void emitValue(const char* text, qsizetype valueStart, const char* value, qsizet
         }
         if (len <= 0)
             return;
-        QByteArray v;
-        v.reserve(len);
-        for (qsizetype i = 0; i < len; ++i) {
-            if (p[i] == InnerBlank)
-                v += "%20";
-            else if (p[i] == InnerComma)
-                v += ',';
-            else
-                v += p[i];
+        QByteArray v(p, len);
+        if (std::memchr(p, InnerBlank, size_t(len)) || std::memchr(p, InnerComma, size_t(len))) {
+            v.replace(InnerBlank, "%20");
+            v.replace(InnerComma, ",");
         }
-        values.append({v, marker});
+        values.append({std::move(v), marker});
     };
     if (marker == CodeSrcSet) {
         qsizetype from = 0;
@@ -563,6 +648,7 @@ QList<RawValue> linkValues(const QByteArray& cleaned)
     QList<RawValue> values;
     if (marks.empty())
         return values;
+    values.reserve(qsizetype(marks.size() / 2));
     closeAreaMarks(marks);
     // The value bytes are read from the unmarked text: a code stands only on the byte of its
     // own mark, and a value ends before the next mark.

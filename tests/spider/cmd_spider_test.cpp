@@ -59,9 +59,10 @@ TEST_F(SpiderCli, ListsWantedTypesWithTheListCaptionAndLeavesMailToTheResultsFil
                                "--results", results(), QString::fromStdString(server.url("/"))});
     ASSERT_EQ(run.exitCode, 0) << run.err.constData();
     std::set<QByteArray> lines;
-    for (const QByteArray& line : run.out.split('\n'))
+    for (const QByteArray& line : run.out.split('\n')) {
         if (!line.isEmpty())
             EXPECT_TRUE(lines.insert(line).second) << "listed twice: " << line.constData();
+    }
     std::set<QByteArray> expected{"gif  \t" + url("/img/common.gif")};
     for (const std::vector<int>& at : {std::vector<int>{}, {0}, {1}, {2}}) {
         expected.insert("gif  \t" + url(SiteGen::pictureStem(at) + ".gif"));

@@ -23,6 +23,7 @@ struct Transfer
     bool decided = false;
     Halt halt = Halt::None;
     int reads = 0;
+    bool acceptAnyType = false;
     FetchResult* result = nullptr;
     std::atomic<qint64>* deadline = nullptr;
     qint64 timeoutMs = 0;
@@ -49,7 +50,7 @@ Halt decide(Transfer& t)
     t.result->contentLength = length > 0 ? qint64(length) : 0;
     if (t.result->contentLength > 0)
         t.result->body.reserve(std::min<qint64>(t.result->contentLength, FetchJob::MaxBody));
-    if (!t.result->contentType.toLower().contains("text/html"))
+    if (!t.acceptAnyType && !t.result->contentType.toLower().contains("text/html"))
         return Halt::NotHtml;
     return Halt::None;
 }
@@ -181,6 +182,7 @@ FetchJob::Attempt FetchJob::perform(int attempt)
     Transfer t;
     t.easy = easy;
     t.attempt = attempt;
+    t.acceptAnyType = m_acceptAnyType;
     t.result = &m_result;
     t.deadline = &m_deadline;
     t.timeoutMs = m_timeoutMs;
@@ -211,6 +213,9 @@ FetchJob::Attempt FetchJob::perform(int attempt)
     }
     if (finished && !t.decided && code == CURLE_OK)
         t.halt = decide(t);
+    const char* effective = nullptr;
+    if (curl_easy_getinfo(easy, CURLINFO_EFFECTIVE_URL, &effective) == CURLE_OK && effective)
+        m_result.finalUrl = effective;
     curl_multi_remove_handle(multi, easy);
     curl_easy_cleanup(easy);
 
@@ -239,6 +244,8 @@ FetchJob::Attempt FetchJob::perform(int attempt)
         return Attempt::Done;
     }
     m_result.success = !m_result.body.isEmpty();
+    if (!m_result.success)
+        m_result.error = QStringLiteral("empty answer");
     return Attempt::Done;
 }
 

@@ -30,7 +30,8 @@ struct FetchResult
     QByteArray headers;     // raw response headers, at most 2048 bytes
     QByteArray contentType; // at most 1024 bytes
     QByteArray body;        // at most MaxBody bytes; the rest of a longer answer is dropped
-    QString error;          // transport failure, for diagnostics
+    QString error;          // transport failure, in libcurl's words
+    QByteArray finalUrl;    // the address answered after redirects
 };
 
 // One HTTP GET on a thread of its own. The owner starts it, may abort it from its own thread
@@ -46,6 +47,8 @@ class FetchJob
     FetchJob(const FetchJob&) = delete;
     FetchJob& operator=(const FetchJob&) = delete;
 
+    // Keeps answers of any content type (robots.txt), not only HTML; before start().
+    void setAcceptAnyType(bool on) { m_acceptAnyType = on; }
     void start(std::function<void()> finished);
     void abort();
     void join();
@@ -68,6 +71,7 @@ class FetchJob
     FetchSettings m_settings;
     qint64 m_timeoutMs;
     void* m_multi = nullptr;
+    bool m_acceptAnyType = false;
     std::atomic<bool> m_abort{false};
     std::atomic<qint64> m_deadline;
     std::thread m_thread;

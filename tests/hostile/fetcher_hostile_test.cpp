@@ -49,7 +49,7 @@ TEST_P(FetcherHostile, ScanGoesOnAndEnds)
     ASSERT_TRUE(NetWait::until(
         [&] {
             fetcher.tick();
-            return fetcher.idleTest();
+            return !fetcher.isRunning(); // a step ends the scan the moment it runs dry
         },
         15000));
     EXPECT_EQ(pages.value(goodUrl, -1), qsizetype(strlen("good page")));

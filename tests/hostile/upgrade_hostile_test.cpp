@@ -1,9 +1,9 @@
 // The upgrade's transfers against misbehaving mirrors, for the info file (in memory) and for a
 // release file (on disk): each ends with the outcome the upgrade turns into its message, a
 // failed file download leaves no partial file, and memory stays bounded.
-#include "common/netwait.h"
+#include "common/hostileserver.h"
 #include "common/tempdir.h"
-#include "hostileserver.h"
+#include "common/wait.h"
 #include "upgrade/autoupgrader.h"
 #include "upgrade/upgradetransfer.h"
 
@@ -111,7 +111,7 @@ class SelfUpgradeHostile : public ::testing::TestWithParam<SelfUpgradeCase>
 TEST_P(SelfUpgradeHostile, EndsWithItsMessageAndLeavesNoPartialFiles)
 {
     const SelfUpgradeCase param = GetParam();
-    NetWait::ensureApp();
+    Wait::ensureApp();
     auto hostile = Hostile::server(param.which);
     const std::string info = "#version=9.9\r\n#url=" + std::string("http://127.0.0.1:") +
                              "%PORT%/a.dat\r\n#url0=" + hostile->url("/b.dat") + "\r\n";
@@ -147,7 +147,7 @@ TEST_P(SelfUpgradeHostile, EndsWithItsMessageAndLeavesNoPartialFiles)
     // The stall limit of the transfers is a minute: a hanging mirror is the user's to cancel.
     QTimer::singleShot(2500, &up, [&up] { up.abort(); });
     // The wizard then waits for its finish button with every file in.
-    ASSERT_TRUE(NetWait::until(
+    ASSERT_TRUE(Wait::until(
         [&] { return !up.isBusy() || up.state() == AutoUpgrader::State::WaitingForFinish; },
         10000));
     std::cout << "outcome: " << events.join(QStringLiteral(", ")).toStdString() << std::endl;

@@ -1,5 +1,6 @@
 #include "common/searchtesting.h"
 #include "common/tempdir.h"
+#include "common/wait.h"
 #include "net/httpclient.h"
 #include "platform/appdir.h"
 #include "search/searchworkers.h"
@@ -17,7 +18,7 @@ class SearchWorkerTest : public testing::Test
 protected:
     void SetUp() override
     {
-        ensureApplication();
+        Wait::ensureApp();
         AppDir::setExeDir(m_dir.dirWithSlash());
     }
 
@@ -60,7 +61,7 @@ protected:
                 result.lists.append(list);
             },
             [&](const SearchOutcome& outcome) { result.outcome = outcome; });
-        EXPECT_TRUE(waitUntil([&] { return result.outcome.has_value(); }));
+        EXPECT_TRUE(Wait::until([&] { return result.outcome.has_value(); }));
         return result;
     }
 
@@ -202,7 +203,7 @@ TEST_F(SearchWorkerTest, SeveralWorkersAtOnceKeepTheirOrder)
     workers.start(
         *Roster::byName("searcherEn"), "b", &receiver,
         [&](const ResultRow& row, ResultList) { english.append(row.caption); }, onEnd);
-    ASSERT_TRUE(waitUntil([&] { return ended == 2; }));
+    ASSERT_TRUE(Wait::until([&] { return ended == 2; }));
     ASSERT_EQ(site.size(), 120);
     ASSERT_EQ(english.size(), 90);
     EXPECT_EQ(site[0], "http://Yahoo/1");
@@ -225,7 +226,7 @@ TEST_F(SearchWorkerTest, ShutdownWhileFetchHangsReturns)
         ASSERT_TRUE(m_pages.waitForRequest());
         EXPECT_EQ(workers.running(), 1);
     } // cancels the fetch and waits for the thread
-    waitUntil([&] { return outcome.has_value(); }, 2000);
+    Wait::until([&] { return outcome.has_value(); }, 2000);
     ASSERT_TRUE(outcome.has_value());
     EXPECT_EQ(outcome->kind, SearchOutcome::Cancelled);
     EXPECT_EQ(requestedSections(), std::vector<std::string>{"Yahoo"});
@@ -242,10 +243,10 @@ TEST_F(SearchWorkerTest, RowsForAGoneReceiverAreDropped)
     auto* receiver = new QObject;
     workers.start(*Roster::byName("csearcher"), "kw", receiver,
                   [&](const ResultRow&, ResultList) { ++rows; });
-    ASSERT_TRUE(waitUntil([&] { return rows > 0; }));
+    ASSERT_TRUE(Wait::until([&] { return rows > 0; }));
     delete receiver;
     const int seen = rows;
-    ASSERT_TRUE(waitUntil([&] { return workers.running() == 0; }));
+    ASSERT_TRUE(Wait::until([&] { return workers.running() == 0; }));
     QCoreApplication::processEvents();
     EXPECT_EQ(rows, seen);
 }

@@ -1,15 +1,20 @@
 #include "common/tempdir.h"
 #include "common/testserver.h"
+#include "common/wait.h"
 #include "upgrade/autoupgrader.h"
 
 #include <QCoreApplication>
 #include <QDeadlineTimer>
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QThread>
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <map>
 #include <mutex>
+#include <sys/file.h>
+#include <unistd.h>
 
 void PrintTo(const QString& s, std::ostream* os)
 {
@@ -20,27 +25,6 @@ using Kind = UpgradePrompt::Kind;
 using State = AutoUpgrader::State;
 
 namespace {
-
-void ensureApp()
-{
-    static int argc = 1;
-    static char name[] = "test_upgrade";
-    static char* argv[] = {name, nullptr};
-    if (!QCoreApplication::instance())
-        new QCoreApplication(argc, argv);
-}
-
-bool waitUntil(const std::function<bool()>& done, int ms = 10000)
-{
-    QDeadlineTimer deadline(ms);
-    while (!done()) {
-        if (deadline.hasExpired())
-            return false;
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
-        QThread::msleep(1);
-    }
-    return true;
-}
 
 // A mirror on 127.0.0.1 serving fixed bodies, plus a few special routes.
 class Mirror
@@ -116,7 +100,7 @@ class AutoUpgrader : public testing::Test
   protected:
     void SetUp() override
     {
-        ensureApp();
+        Wait::ensureApp();
         m_program = m_dir.createFile("vantorin", "#!/bin/sh\n");
         ASSERT_TRUE(QFile::copy(QStringLiteral(VANTORIN_BIN_DIR "/Upgrader3"),
                                 m_dir.filePath(QStringLiteral("Upgrader3"))))
@@ -201,7 +185,7 @@ class AutoUpgrader : public testing::Test
     {
         m_mirror.put("/update/vantorin3.inf", info);
         m_up->checkUpdate();
-        ASSERT_TRUE(waitUntil([this] {
+        ASSERT_TRUE(Wait::until([this] {
             const State s = m_up->state();
             return s == State::Idle || s == State::WaitingForFinish || s == State::Restarting;
         })) << "still in state "
@@ -294,7 +278,7 @@ TEST_F(AutoUpgrader, AnotherCheckWhileBusyIsIgnored)
     m_mirror.put("/update/vantorin3.inf", "#version=300\r\n#url=x\r\n");
     m_up->checkUpdate();
     m_up->checkUpdate();
-    ASSERT_TRUE(waitUntil([this] { return !m_up->isBusy(); }));
+    ASSERT_TRUE(Wait::until([this] { return !m_up->isBusy(); }));
     EXPECT_EQ(m_mirror.hits().size(), 1u);
 }
 
@@ -367,7 +351,7 @@ TEST_F(AutoUpgrader, HandlerMayPostpone)
 TEST_F(AutoUpgrader, MissingInfoFileShowsNothing)
 {
     m_up->checkUpdate();
-    ASSERT_TRUE(waitUntil([this] { return !m_up->isBusy(); }));
+    ASSERT_TRUE(Wait::until([this] { return !m_up->isBusy(); }));
     EXPECT_EQ(m_events, QStringList{QStringLiteral("noInfoFile 404")});
     EXPECT_TRUE(m_prompts.empty());
 }
@@ -381,7 +365,7 @@ TEST_F(AutoUpgrader, UnreachableMirrorShowsNothing)
     }
     m_up->setInfoFileUrl("http://127.0.0.1:" + QByteArray::number(port) + "/vantorin3.inf");
     m_up->checkUpdate();
-    ASSERT_TRUE(waitUntil([this] { return !m_up->isBusy(); }));
+    ASSERT_TRUE(Wait::until([this] { return !m_up->isBusy(); }));
     EXPECT_EQ(m_events, QStringList{QStringLiteral("hostUnreachable")});
     EXPECT_TRUE(m_prompts.empty());
 }
@@ -438,14 +422,14 @@ TEST_F(AutoUpgrader, CancelWhileDownloadingRemovesFiles)
                  "#version=301\n#url=" + fileUrl("a.dat") + "\n#pictureLink=" + m_mirror.url("/slow.dat"));
     m_up->checkUpdate();
     ASSERT_TRUE(
-        waitUntil([this] { return !m_progress.empty() && m_progress.back().fileIndex == 1; }));
+        Wait::until([this] { return !m_progress.empty() && m_progress.back().fileIndex == 1; }));
     EXPECT_EQ(m_up->abortQuestion().text,
               QStringLiteral("The update is not completed.\nWould you like to abort upgrading?"));
     m_up->abort();
     EXPECT_EQ(m_up->state(), State::Idle);
     EXPECT_EQ(m_events.back(), QStringLiteral("aborted"));
     // The stopped transfer removes its partial file on the worker thread.
-    EXPECT_TRUE(waitUntil([this] { return uTmpFiles().isEmpty(); }));
+    EXPECT_TRUE(Wait::until([this] { return uTmpFiles().isEmpty(); }));
 }
 
 class AutoUpgraderUnstorable : public AutoUpgrader, public testing::WithParamInterface<bool>
@@ -482,7 +466,7 @@ TEST_F(AutoUpgrader, DestroyedWhileDownloading)
 {
     m_mirror.put("/update/vantorin3.inf", "#version=301\n#url=" + m_mirror.url("/slow.dat"));
     m_up->checkUpdate();
-    ASSERT_TRUE(waitUntil([this] { return !m_progress.empty(); }));
+    ASSERT_TRUE(Wait::until([this] { return !m_progress.empty(); }));
     m_up.reset(); // stops the transfer and joins the worker
     EXPECT_TRUE(uTmpFiles().isEmpty());
 }
@@ -574,12 +558,37 @@ TEST_F(AutoUpgrader, FullSelfUpgradeRestartsTheNewProgram)
         << m_events.join(';').toStdString();
 
     const QString started = m_dir.filePath(QStringLiteral("started.txt"));
-    ASSERT_TRUE(waitUntil([&] { return QFileInfo(started).size() > 0; }));
+    ASSERT_TRUE(Wait::until([&] { return QFileInfo(started).size() > 0; }));
     EXPECT_EQ(m_dir.readFile("started.txt"), "v2 /afterupgrade\n");
     EXPECT_EQ(m_dir.readFile("vantorin"), v2);
     EXPECT_TRUE(QFileInfo(m_program).isExecutable());
     EXPECT_EQ(m_dir.readFile("fastsearch.dat"), "[autoup]\nnumber=301\n");
     EXPECT_TRUE(uTmpFiles().isEmpty());
+}
+
+// Every new upgrader cleared the replacer copies of the temporary folder, so one created
+// while another instance was between copying its replacer and starting it broke that
+// instance's upgrade (seen as parallel test processes failing "finish"). The instance holds
+// its folder locked until the replacer runs.
+TEST(AutoUpgraderReplacerCopies, ACopyAboutToBeStartedStays)
+{
+    QByteArray folder = QFile::encodeName(QDir::tempPath()) + "/vantorin-upgrade-XXXXXX";
+    ASSERT_TRUE(::mkdtemp(folder.data()));
+    const QString dir = QFile::decodeName(folder);
+    QFile copy(dir + QStringLiteral("/Upgrader3"));
+    ASSERT_TRUE(copy.open(QIODevice::WriteOnly));
+    copy.close();
+
+    const int fd = ::open(folder.constData(), O_RDONLY | O_DIRECTORY);
+    ASSERT_GE(fd, 0);
+    ASSERT_EQ(::flock(fd, LOCK_EX), 0);
+    AutoUpgrader::removeStaleReplacers();
+    EXPECT_TRUE(QFile::exists(copy.fileName()));
+
+    ::close(fd); // started: the copy is stale from now on
+    AutoUpgrader::removeStaleReplacers();
+    EXPECT_FALSE(QDir(dir).exists());
+    QDir(dir).removeRecursively();
 }
 
 } // namespace

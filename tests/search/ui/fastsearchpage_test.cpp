@@ -1,9 +1,9 @@
-#include "app/mainwindow.h"
 #include "browser/fakewebview.h"
 #include "browser/tabmanager.h"
 #include "browser/ui/browserpage.h"
 #include "common/searchtesting.h"
 #include "common/tempdir.h"
+#include "common/ui/mainwindowfixture.h"
 #include "common/wait.h"
 #include "linkcheck/ui/linkcheckpage.h"
 #include "platform/appdir.h"
@@ -49,14 +49,12 @@ class UrlRecorder : public QObject
 namespace {
 
 // A program folder whose engines and news sources all point at a loopback page server.
-class FastSearchUi : public testing::Test
+class FastSearchUi : public MainWindowFixture
 {
   protected:
     void SetUp() override
     {
-        AppDir::setExeDir(m_dir.dirWithSlash());
-        AppDir::setUserDataDir(m_user.dirWithSlash());
-        Registry::setStorePath(m_user.filePath("registry.ini"));
+        MainWindowFixture::SetUp();
         QByteArray definitions;
         for (const char* section : {"Yahoo", "Sina", "Sohu", "Sohu2", "YahooWeb", "china", "163",
                                     "Fastyeahnews", "FastSinanews"})
@@ -65,8 +63,7 @@ class FastSearchUi : public testing::Test
         for (const char* scheme : {"http", "https", "ftp", "mailto", "file"})
             QDesktopServices::setUrlHandler(QLatin1String(scheme), &m_opened, "open");
 
-        m_window = std::make_unique<MainWindow>(&m_factory);
-        m_window->setAskOnExit(false);
+        window();
         PageDialogs dialogs;
         dialogs.message = [this](QWidget*, const QString& text) { m_messages.append(text); };
         dialogs.error = [this](QWidget*, const QString& text) { m_errors.append(text); };
@@ -82,12 +79,10 @@ class FastSearchUi : public testing::Test
 
     void TearDown() override
     {
-        m_window.reset();
+        closeWindow();
         for (const char* scheme : {"http", "https", "ftp", "mailto", "file"})
             QDesktopServices::unsetUrlHandler(QLatin1String(scheme));
-        AppDir::setExeDir({});
-        AppDir::setUserDataDir({});
-        Registry::setStorePath({});
+        MainWindowFixture::TearDown();
     }
 
     FastSearchPage* fast() const { return m_window->fastSearchPage(); }
@@ -127,12 +122,8 @@ class FastSearchUi : public testing::Test
         model->flush();
     }
 
-    TestDir m_dir;
-    TestDir m_user;
     PageServer m_pages;
-    FakeWebViewFactory m_factory;
     UrlRecorder m_opened;
-    std::unique_ptr<MainWindow> m_window;
     QStringList m_messages;
     QStringList m_errors;
     QString m_proposed;

@@ -6,9 +6,9 @@
 
 namespace CategorySearch {
 
-QByteArray engineAddress(const QByteArray& url, const QByteArray& keyword, const QByteArray& pictureLink)
+QByteArray engineAddress(const QByteArray& url, const QByteArray& keyword, const QByteArray& urlTail)
 {
-    return TextOps::trim(url + keyword + pictureLink);
+    return TextOps::trim(url + keyword + urlTail);
 }
 
 QList<QByteArray> addresses(int category, const QByteArray& keyword, const QList<bool>& ticks,

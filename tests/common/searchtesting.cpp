@@ -7,27 +7,6 @@
 
 namespace SearchTesting {
 
-void ensureApplication()
-{
-    if (QCoreApplication::instance())
-        return;
-    static int argc = 1;
-    static char name[] = "test";
-    static char* argv[] = {name, nullptr};
-    static QCoreApplication app(argc, argv);
-}
-
-bool waitUntil(const std::function<bool()>& done, int timeoutMs)
-{
-    QElapsedTimer timer;
-    timer.start();
-    while (!done() && timer.elapsed() < timeoutMs) {
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
-        QThread::msleep(1);
-    }
-    return done();
-}
-
 QByteArray loopbackSection(const QByteArray& section, const QByteArray& base)
 {
     return "[" + section + "]\n" + "surl=" + base + "/" + section + "?q=\n" + "surl2=&n=1\n" +

@@ -302,21 +302,19 @@ TEST(HttpClient, ProxyWithUserAndPassword)
 
 TEST(HttpClient, CancelStopsAStalledGet)
 {
-    RawServer server(
-        [](RawServer& s, int, const std::string&) { s.waitForStop(std::chrono::seconds(30)); });
-    HttpClients clients;
     std::atomic<bool> cancel{false};
-    std::thread canceller([&] {
-        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    // Cancelled once the request has arrived and the get waits for an answer.
+    RawServer server([&cancel](RawServer& s, int, const std::string&) {
         cancel = true;
+        s.waitForStop(std::chrono::seconds(30));
     });
+    HttpClients clients;
     try {
         clients.client(1)->get(QByteArray::fromStdString(server.url()), &cancel);
         ADD_FAILURE() << "not cancelled";
     } catch (const HttpError& e) {
         EXPECT_EQ(e.kind(), HttpError::Kind::Cancelled);
     }
-    canceller.join();
 }
 
 TEST(HttpClient, UserAgentIsSentOnlyWhenGiven)

@@ -2,6 +2,7 @@
 // servers, temporary definition files and the fixture pages.
 #include "common/searchtesting.h"
 #include "common/tempdir.h"
+#include "common/wait.h"
 
 #include <QProcess>
 #include <gtest/gtest.h>
@@ -26,7 +27,7 @@ struct CliResult
 
 CliResult cli(const QStringList& args)
 {
-    ensureApplication();
+    Wait::ensureApp();
     QProcess process;
     process.start(QStringLiteral(VANTORIN_BIN_DIR "/vantorin-cli"), args);
     EXPECT_TRUE(process.waitForFinished(30000));

@@ -1,6 +1,7 @@
 #include "common/netserver.h"
 #include "common/searchtesting.h"
 #include "common/tempdir.h"
+#include "common/wait.h"
 #include "net/httpclient.h"
 #include "platform/appdir.h"
 #include "search/duplicates.h"
@@ -21,7 +22,7 @@ class SearchWorkerTest : public testing::Test
 protected:
     void SetUp() override
     {
-        ensureApplication();
+        Wait::ensureApp();
         AppDir::setExeDir(m_dir.dirWithSlash());
     }
 
@@ -81,7 +82,7 @@ protected:
                 result.lists.append(list);
             },
             [&](const SearchOutcome& outcome) { result.outcome = outcome; });
-        EXPECT_TRUE(waitUntil([&] { return result.outcome.has_value(); }));
+        EXPECT_TRUE(Wait::until([&] { return result.outcome.has_value(); }));
         return result;
     }
 
@@ -218,11 +219,11 @@ TEST_F(SearchWorkerTest, EnginesAreAskedAtOnceAndRowsKeepRosterOrder)
             done = d;
         });
     // The other three answer while the first still hangs, and hold their rows back.
-    ASSERT_TRUE(waitUntil([&] { return done == 3; }));
+    ASSERT_TRUE(Wait::until([&] { return done == 3; }));
     EXPECT_EQ(asking, "Yahoo");
     EXPECT_TRUE(rows.isEmpty());
     m_pages.release();
-    ASSERT_TRUE(waitUntil([&] { return outcome.has_value(); }));
+    ASSERT_TRUE(Wait::until([&] { return outcome.has_value(); }));
     EXPECT_EQ(rows, (QList<QByteArray>{"http://Yahoo/1", "http://Yahoo/2", "http://Sina/1",
                                        "http://Sina/2", "http://Sohu/1", "http://Sohu/2",
                                        "http://Sohu2/1", "http://Sohu2/2"}));
@@ -290,7 +291,7 @@ TEST_F(SearchWorkerTest, SeveralWorkersAtOnceKeepTheirOrder)
     workers.start(
         *Roster::byName("searcherEn"), "b", &receiver,
         [&](const ResultRow& row, ResultList) { english.append(row.caption); }, onEnd);
-    ASSERT_TRUE(waitUntil([&] { return ended == 2; }));
+    ASSERT_TRUE(Wait::until([&] { return ended == 2; }));
     ASSERT_EQ(site.size(), 120);
     ASSERT_EQ(english.size(), 90);
     EXPECT_EQ(site[0], "http://Yahoo/1");
@@ -313,7 +314,7 @@ TEST_F(SearchWorkerTest, ShutdownWhileFetchHangsReturns)
         ASSERT_TRUE(m_pages.waitForRequest());
         EXPECT_EQ(workers.running(), 1);
     } // cancels the fetch and waits for the thread
-    waitUntil([&] { return outcome.has_value(); }, 2000);
+    Wait::until([&] { return outcome.has_value(); }, 2000);
     ASSERT_TRUE(outcome.has_value());
     EXPECT_EQ(outcome->kind, SearchOutcome::Cancelled);
     ASSERT_FALSE(outcome->engines.isEmpty());
@@ -332,10 +333,10 @@ TEST_F(SearchWorkerTest, RowsForAGoneReceiverAreDropped)
     auto* receiver = new QObject;
     workers.start(*Roster::byName("csearcher"), "kw", receiver,
                   [&](const ResultRow&, ResultList) { ++rows; });
-    ASSERT_TRUE(waitUntil([&] { return rows > 0; }));
+    ASSERT_TRUE(Wait::until([&] { return rows > 0; }));
     delete receiver;
     const int seen = rows;
-    ASSERT_TRUE(waitUntil([&] { return workers.running() == 0; }));
+    ASSERT_TRUE(Wait::until([&] { return workers.running() == 0; }));
     QCoreApplication::processEvents();
     EXPECT_EQ(rows, seen);
 }
@@ -357,7 +358,7 @@ TEST_F(SearchWorkerTest, UserAgentIsSentAndCanBeOverridden)
     bool ended = false;
     workers.start(*Roster::byName("csearcher"), "kw", &receiver, {},
                   [&](const SearchOutcome&) { ended = true; });
-    ASSERT_TRUE(waitUntil([&] { return ended; }));
+    ASSERT_TRUE(Wait::until([&] { return ended; }));
     EXPECT_EQ(m_pages.userAgent("Sina"), "Everywhere/2.0");
     EXPECT_EQ(m_pages.userAgent("Sohu2"), "Sohu2Bot/1.0");
 }
@@ -441,7 +442,7 @@ TEST_F(SessionTest, SecondSearchReplacesTheFirst)
     ASSERT_TRUE(m_pages.waitForRequest());
     m_pages.hangOn("");
     m_session.start(*Roster::byName("csearcher"), "second");
-    ASSERT_TRUE(waitUntil([&] { return !m_outcomes.isEmpty() && !m_session.isRunning(); }));
+    ASSERT_TRUE(Wait::until([&] { return !m_outcomes.isEmpty() && !m_session.isRunning(); }));
     EXPECT_EQ(m_outcomes.size(), 1);
     EXPECT_EQ(m_rows.size(), 8);
     std::vector<std::string> secondRequests;
@@ -451,7 +452,7 @@ TEST_F(SessionTest, SecondSearchReplacesTheFirst)
     EXPECT_EQ(secondRequests.size(), 4u);
     // The first search's rows never arrive, not even once its fetch is let go.
     m_pages.release();
-    ASSERT_TRUE(waitUntil([&] { return m_workers.running() == 0; }));
+    ASSERT_TRUE(Wait::until([&] { return m_workers.running() == 0; }));
     QCoreApplication::processEvents();
     EXPECT_EQ(m_rows.size(), 8);
     EXPECT_EQ(m_rows.first(), "http://Yahoo/1");
@@ -464,9 +465,9 @@ TEST_F(SessionTest, StopEndsWithTheRowsFoundSoFar)
     QObject::connect(&m_session, &SearchSession::progress,
                      [&](const QByteArray&, int d, int) { done = d; });
     m_session.start(*Roster::byName("csearcher"), "kw");
-    ASSERT_TRUE(waitUntil([&] { return done == 3; }));
+    ASSERT_TRUE(Wait::until([&] { return done == 3; }));
     m_session.stop();
-    ASSERT_TRUE(waitUntil([&] { return !m_outcomes.isEmpty(); }));
+    ASSERT_TRUE(Wait::until([&] { return !m_outcomes.isEmpty(); }));
     EXPECT_EQ(m_outcomes[0].kind, SearchOutcome::Cancelled);
     EXPECT_EQ(m_rows, (QList<QByteArray>{"http://Yahoo/1", "http://Yahoo/2", "http://Sina/1",
                                          "http://Sina/2", "http://Sohu2/1", "http://Sohu2/2"}));

@@ -1,7 +1,7 @@
-#include "app/mainwindow.h"
 #include "browser/fakewebview.h"
 #include "common/tempdir.h"
 #include "common/testserver.h"
+#include "common/ui/mainwindowfixture.h"
 #include "common/wait.h"
 #include "linkcheck/linkcheck.h"
 #include "linkcheck/ui/led.h"
@@ -168,29 +168,14 @@ TEST(Led, KeepsTheLastHundredSamples)
 }
 
 // The main window: the scope in ledToolBar, the display on its clients, the page's commands.
-class MainWindowLinkCheck : public ::testing::Test
+class MainWindowLinkCheck : public MainWindowFixture
 {
   protected:
     void SetUp() override
     {
-        AppDir::setExeDir(m_dir.dirWithSlash());
-        AppDir::setUserDataDir(m_userData.dirWithSlash());
-        Registry::setStorePath(m_userData.filePath("registry.ini"));
-        m_window = std::make_unique<MainWindow>(&m_factory);
-        m_window->setAskOnExit(false);
+        MainWindowFixture::SetUp();
+        window();
     }
-    void TearDown() override
-    {
-        m_window.reset();
-        AppDir::setExeDir({});
-        AppDir::setUserDataDir({});
-        Registry::setStorePath({});
-    }
-
-    TestDir m_dir;
-    TestDir m_userData;
-    FakeWebViewFactory m_factory;
-    std::unique_ptr<MainWindow> m_window;
 };
 
 TEST_F(MainWindowLinkCheck, ClientsDriveTheStatusBarAndTheScope)

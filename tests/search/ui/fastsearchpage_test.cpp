@@ -1,9 +1,9 @@
-#include "app/mainwindow.h"
 #include "browser/fakewebview.h"
 #include "browser/tabmanager.h"
 #include "browser/ui/browserpage.h"
 #include "common/searchtesting.h"
 #include "common/tempdir.h"
+#include "common/ui/mainwindowfixture.h"
 #include "common/wait.h"
 #include "linkcheck/ui/linkcheckpage.h"
 #include "platform/appdir.h"
@@ -54,14 +54,12 @@ class UrlRecorder : public QObject
 namespace {
 
 // A program folder whose engines and news sources all point at a loopback page server.
-class FastSearchUi : public testing::Test
+class FastSearchUi : public MainWindowFixture
 {
   protected:
     void SetUp() override
     {
-        AppDir::setExeDir(m_dir.dirWithSlash());
-        AppDir::setUserDataDir(m_user.dirWithSlash());
-        Registry::setStorePath(m_user.filePath("registry.ini"));
+        MainWindowFixture::SetUp();
         QByteArray definitions;
         for (const char* section : {"Yahoo", "Sina", "Sohu", "Sohu2", "YahooWeb", "china", "163",
                                     "Fastyeahnews", "FastSinanews"})
@@ -70,8 +68,7 @@ class FastSearchUi : public testing::Test
         for (const char* scheme : {"http", "https", "ftp", "mailto", "file"})
             QDesktopServices::setUrlHandler(QLatin1String(scheme), &m_opened, "open");
 
-        m_window = std::make_unique<MainWindow>(&m_factory);
-        m_window->setAskOnExit(false);
+        window();
         PageDialogs dialogs;
         dialogs.message = [this](QWidget*, const QString& text) { m_messages.append(text); };
         dialogs.error = [this](QWidget*, const QString& text) { m_errors.append(text); };
@@ -87,12 +84,10 @@ class FastSearchUi : public testing::Test
 
     void TearDown() override
     {
-        m_window.reset();
+        closeWindow();
         for (const char* scheme : {"http", "https", "ftp", "mailto", "file"})
             QDesktopServices::unsetUrlHandler(QLatin1String(scheme));
-        AppDir::setExeDir({});
-        AppDir::setUserDataDir({});
-        Registry::setStorePath({});
+        MainWindowFixture::TearDown();
     }
 
     FastSearchPage* fast() const { return m_window->fastSearchPage(); }
@@ -132,12 +127,8 @@ class FastSearchUi : public testing::Test
         model->flush();
     }
 
-    TestDir m_dir;
-    TestDir m_user;
     PageServer m_pages;
-    FakeWebViewFactory m_factory;
     UrlRecorder m_opened;
-    std::unique_ptr<MainWindow> m_window;
     QStringList m_messages;
     QStringList m_errors;
     QString m_proposed;
@@ -533,7 +524,7 @@ TEST_F(FastSearchUi, StopAndEscEndTheSearchWithTheRowsFoundSoFar)
     for (const bool byKey : {false, true}) {
         m_pages.hangOn("Sohu");
         search("kw");
-        ASSERT_TRUE(waitUntil([&] {
+        ASSERT_TRUE(Wait::until([&] {
             return results()->searchProgress()->value() == 3;
         }));
         EXPECT_TRUE(results()->searchStatus()->text().startsWith(QStringLiteral("正在搜索 Sohu")));
@@ -561,7 +552,7 @@ TEST_F(FastSearchUi, NewSearchReplacesTheOneStillRunning)
     search("second");
     ASSERT_TRUE(waitForWorkers());
     m_pages.release();
-    ASSERT_TRUE(waitUntil([&] { return m_window->searchWorkers()->running() == 0; }));
+    ASSERT_TRUE(Wait::until([&] { return m_window->searchWorkers()->running() == 0; }));
     QApplication::processEvents();
     EXPECT_EQ(captions(mainList()), (QList<QByteArray>{"http://Yahoo/1", "http://Sina/1",
                                                        "http://Sohu/1", "http://Sohu2/1"}));
@@ -577,7 +568,7 @@ TEST_F(FastSearchUi, EngineSelfTestFromTheHelpMenu)
     selfTest->trigger();
     auto* dialog = m_window->findChild<SelfTestDialog*>();
     ASSERT_TRUE(dialog);
-    ASSERT_TRUE(waitUntil([&] { return dialog->isDone(); }));
+    ASSERT_TRUE(Wait::until([&] { return dialog->isDone(); }));
     // Every engine section the workers query that the folder defines or not: nine here are
     // served by the loopback server, the rest have no address at all.
     QStringList yahoo, sina;

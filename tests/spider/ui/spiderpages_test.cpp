@@ -1,8 +1,8 @@
-#include "app/mainwindow.h"
 #include "browser/fakewebview.h"
 #include "browser/ui/enginewebview.h"
 #include "common/tempdir.h"
 #include "common/testserver.h"
+#include "common/ui/mainwindowfixture.h"
 #include "common/wait.h"
 #include "platform/appdir.h"
 #include "platform/registry.h"
@@ -21,9 +21,10 @@
 #include <QPushButton>
 #include <QSpinBox>
 #include <QTreeWidget>
-#include <atomic>
+#include <condition_variable>
 #include <gtest/gtest.h>
 #include <memory>
+#include <mutex>
 
 namespace {
 
@@ -32,16 +33,13 @@ using ImageSpider::LinkRow;
 const std::string Picture("GIF89a\x01\x00\x01\x00\x00\xff\x00,\x00\x00\x00\x00", 17);
 
 // The image spider pages of a main window, with a small site on the loopback.
-class SpiderPagesTest : public ::testing::Test
+class SpiderPagesTest : public MainWindowFixture
 {
   protected:
     void SetUp() override
     {
-        AppDir::setExeDir(m_dir.dirWithSlash());
-        AppDir::setUserDataDir(m_userData.dirWithSlash());
-        Registry::setStorePath(m_userData.filePath("registry.ini"));
-        m_window = std::make_unique<MainWindow>(&m_factory);
-        m_window->setAskOnExit(false);
+        MainWindowFixture::SetUp();
+        window();
         spider = m_window->spiderPage();
         results = m_window->imageResultsPage();
         scan = spider->scanner();
@@ -49,7 +47,7 @@ class SpiderPagesTest : public ::testing::Test
         scan->setTimerInterval(20);
         spider->setMessageFunction([this](const QString& text) { messages.append(text); });
         results->setMessageFunction([this](const QString& text) { messages.append(text); });
-        results->setViewFactory(&m_factory);
+        results->setViewFactory(&m_fakeViews);
 
         auto& s = m_server.server();
         s.Get("/", [](const httplib::Request&, httplib::Response& res) {
@@ -79,19 +77,22 @@ class SpiderPagesTest : public ::testing::Test
             res.set_content("<a href=\"" + other + "\">away</a><img src=here.gif>", "text/html");
         });
         s.Get("/slow.htm", [this](const httplib::Request&, httplib::Response& res) {
-            Wait::until([this] { return m_release.load(); }, 10000);
+            std::unique_lock lock(m_releaseMutex);
+            m_released.wait_for(lock, std::chrono::seconds(10), [this] { return m_release; });
             res.set_content("<html></html>", "text/html");
         });
         m_server.start();
     }
     void TearDown() override
     {
-        m_release = true;
-        m_window.reset();
+        {
+            std::lock_guard lock(m_releaseMutex);
+            m_release = true;
+        }
+        m_released.notify_all();
+        closeWindow();
         m_server.stop();
-        AppDir::setExeDir({});
-        AppDir::setUserDataDir({});
-        Registry::setStorePath({});
+        MainWindowFixture::TearDown();
     }
 
     QString url(const std::string& path) const
@@ -138,12 +139,11 @@ class SpiderPagesTest : public ::testing::Test
         spider->addlist()->click();
     }
 
-    TestDir m_dir;
-    TestDir m_userData;
-    FakeWebViewFactory m_factory;
     TestServer m_server;
-    std::atomic<bool> m_release{false};
-    std::unique_ptr<MainWindow> m_window;
+    // Holds back /slow.htm until the test ends.
+    std::mutex m_releaseMutex;
+    std::condition_variable m_released;
+    bool m_release = false;
     SpiderPage* spider = nullptr;
     ImageResultsPage* results = nullptr;
     SiteScanner* scan = nullptr;

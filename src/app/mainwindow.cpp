@@ -501,7 +501,7 @@ void MainWindow::formCreate()
         proxy.port = settings.proxyPort;
         proxy.user = Ansi::toUnicode(settings.proxyUsername);
         proxy.password = Ansi::toUnicode(settings.proxyPassword);
-        m_clients->client(1)->setProxy(proxy);
+        m_clients->client(HttpClientId::FollowA)->setProxy(proxy);
     }
     m_fastSearchPage->setFocus();
 }

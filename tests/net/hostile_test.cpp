@@ -22,12 +22,12 @@ TEST_P(HttpClientHostile, EndsWithTheDocumentedOutcome)
 {
     RawServer server(Hostile::handler(GetParam().kind));
     HttpClients clients;
-    clients.client(1)->setMaxBodySize(1 << 20);
+    clients.client(HttpClientId::FollowA)->setMaxBodySize(1 << 20);
     const QByteArray url = QByteArray::fromStdString(server.url("/"));
     if (GetParam().body)
-        EXPECT_EQ(clients.client(1)->get(url), GetParam().body);
+        EXPECT_EQ(clients.client(HttpClientId::FollowA)->get(url), GetParam().body);
     else
-        EXPECT_THROW(clients.client(1)->get(url), HttpError);
+        EXPECT_THROW(clients.client(HttpClientId::FollowA)->get(url), HttpError);
 }
 
 INSTANTIATE_TEST_SUITE_P(Servers, HttpClientHostile,
@@ -56,13 +56,13 @@ TEST(HttpClientHostileSilent, WaitsUntilCancelledWithoutDisturbingOthers)
     std::atomic<bool> threw{false};
     std::thread stalled([&] {
         try {
-            clients.client(1)->get(QByteArray::fromStdString(silent.url()), &cancel);
+            clients.client(HttpClientId::FollowA)->get(QByteArray::fromStdString(silent.url()), &cancel);
         } catch (const HttpError&) {
             threw = true;
         }
     });
     for (int i = 0; i < 3; ++i)
-        EXPECT_EQ(clients.client(1)->get(QByteArray::fromStdString(good.url())), "fine");
+        EXPECT_EQ(clients.client(HttpClientId::FollowA)->get(QByteArray::fromStdString(good.url())), "fine");
     EXPECT_FALSE(threw);
     cancel = true;
     stalled.join();

@@ -20,8 +20,9 @@ TransferProgress* TransferProgress::install(MainWindow* main)
     auto* display = new TransferProgress(
         main->progressBar(), main->ledToolBar()->findChild<Led*>(QStringLiteral("led")),
         [main](int panel, const QString& text) { main->setStatusText(panel, text); }, main);
-    for (int n = 1; n <= 6; ++n)
-        display->bind(main->clients()->client(n));
+    for (HttpClientId id : HttpClients::All)
+        if (HttpClient* client = main->clients()->client(id); client->progressEvents())
+            display->bind(client);
     return display;
 }
 

@@ -200,15 +200,15 @@ TEST_F(MainWindowLinkCheck, ClientsDriveTheStatusBarAndTheScope)
     ASSERT_NE(led, nullptr);
     for (int n : {1, 6}) {
         std::thread([&] {
-            emit w.clients()->client(n)->workBegin(8192);
-            emit w.clients()->client(n)->work(2048);
+            emit w.clients()->client(HttpClientId(n))->workBegin(8192);
+            emit w.clients()->client(HttpClientId(n))->work(2048);
         }).join();
         ASSERT_TRUE(NetWait::until([&] { return w.statusText(2) == "2048 bytes of 8192 bytes."; }));
         EXPECT_EQ(w.progressBar()->value(), 2048);
         w.setStatusText(2, {});
     }
     const qsizetype before = led->samples().size();
-    emit w.clients()->client(7)->workBegin(8192);
+    emit w.clients()->client(HttpClientId::Quiet)->workBegin(8192);
     QApplication::processEvents();
     EXPECT_EQ(led->samples().size(), before);
 }

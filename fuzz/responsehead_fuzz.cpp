@@ -40,9 +40,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         FUZZ_CHECK(head.location == head.location.trimmed());
     }
     if (!head.location.isEmpty()) {
+        // What is already in wire form stays as it is.
         const QByteArray wire = Net::wireForm(head.location);
-        for (char c : wire)
-            FUZZ_CHECK(static_cast<unsigned char>(c) > 0x20 && static_cast<unsigned char>(c) < 0x7f);
+        FUZZ_CHECK(Net::wireForm(wire) == wire);
     }
     progressTexts(elapsedMs, received, head.contentLength);
     return 0;

@@ -92,9 +92,10 @@ MainWindow::MainWindow(WebViewFactory* factory, QWidget* parent)
     auto* transfers = new TransferProgress(
         m_progress, m_led,
         [this](StatusPanel panel, const QString& text) { setStatusText(panel, text); }, this);
-    // The seventh client fetches for the pages and shows no progress.
-    for (int n = 1; n <= 6; ++n)
-        transfers->bind(m_clients->client(n));
+    // The quiet client shows no progress.
+    for (HttpClientId id : HttpClients::All)
+        if (HttpClient* client = m_clients->client(id); client->progressEvents())
+            transfers->bind(client);
     new BrowserCommands(this);
     formCreate();
     OptionsDialog::installCommands(this);
@@ -528,7 +529,7 @@ void MainWindow::formCreate()
         proxy.port = settings.proxyPort;
         proxy.user = Ansi::toUnicode(settings.proxyUsername);
         proxy.password = Ansi::toUnicode(settings.proxyPassword);
-        m_clients->client(1)->setProxy(proxy);
+        m_clients->client(HttpClientId::FollowA)->setProxy(proxy);
     }
     m_fastSearchPage->setFocus();
 }

@@ -1,10 +1,17 @@
 #pragma once
 
+#include "net/connections.h"
+
 #include <QByteArray>
 #include <QString>
 #include <atomic>
 #include <functional>
+#include <memory>
 #include <thread>
+
+namespace Net {
+class Cancel;
+}
 
 enum ProxyMode { PROXY_DIRECT, PROXY_USEPROXY, PROXY_DEFAULT };
 
@@ -19,6 +26,8 @@ struct FetchSettings
     QByteArray proxyAddress;
     int proxyPort = 80;
     QByteArray proxyUser, proxyPassword;
+    // Shared by every copy, so the fetches of one scan reuse the connections to a site.
+    std::shared_ptr<Net::Connections> connections = std::make_shared<Net::Connections>();
 };
 
 struct FetchResult
@@ -70,7 +79,7 @@ class FetchJob
     QByteArray m_url, m_referrer;
     FetchSettings m_settings;
     qint64 m_timeoutMs;
-    void* m_multi = nullptr;
+    std::unique_ptr<Net::Cancel> m_cancel;
     bool m_acceptAnyType = false;
     std::atomic<bool> m_abort{false};
     std::atomic<qint64> m_deadline;

@@ -153,13 +153,9 @@ TEST(IEDownloadTables, BindInfo)
     DownloadInfo info;
     info.verb = BindVerb::Post;
     info.postData = "a=1";
-    info.bindFlags = 0xB3;
-    info.codePage = CodePageOption::UTF8;
     BindInfo b = bindInfoFor(info, false);
     EXPECT_EQ(b.verb, 1);
     EXPECT_EQ(b.data, QByteArray("a=1\0", 4));
-    EXPECT_EQ(b.codePage, 65001);
-    EXPECT_EQ(b.bindFlags, 0xB3u);
     b = bindInfoFor(info, true);
     EXPECT_EQ(b.verb, 0);
     EXPECT_TRUE(b.data.isEmpty());

@@ -131,10 +131,10 @@ TEST(OptionsRulesTest, ProxyGoesToTheFirstSixClients)
     ProxySettings proxy{"proxy.local", 8080, "u", "p"};
     OptionsRules::applyProxy(clients, proxy);
     for (int n = 1; n <= 6; ++n)
-        EXPECT_EQ(clients.client(n)->proxy().server, "proxy.local") << n;
-    EXPECT_EQ(clients.client(1)->proxy().port, 8080);
-    EXPECT_EQ(clients.client(6)->proxy().password, "p");
-    EXPECT_TRUE(clients.client(7)->proxy().server.isEmpty());
+        EXPECT_EQ(clients.client(HttpClientId(n))->proxy().server, "proxy.local") << n;
+    EXPECT_EQ(clients.client(HttpClientId::FollowA)->proxy().port, 8080);
+    EXPECT_EQ(clients.client(HttpClientId::NoFollowB)->proxy().password, "p");
+    EXPECT_TRUE(clients.client(HttpClientId::Quiet)->proxy().server.isEmpty());
 }
 
 } // namespace

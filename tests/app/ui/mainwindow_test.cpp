@@ -163,7 +163,7 @@ TEST_F(MainWindowTest, DefaultsWithoutSettingsFile)
     EXPECT_EQ(w.listAppearance().detailFont.pointSize(), 9);
     EXPECT_EQ(w.listAppearance().urlColor, QColor(91, 91, 174));
     EXPECT_EQ(w.listAppearance().background, QColor(Qt::white));
-    EXPECT_TRUE(w.clients()->client(1)->proxy().server.isEmpty());
+    EXPECT_TRUE(w.clients()->client(HttpClientId::FollowA)->proxy().server.isEmpty());
     EXPECT_EQ(w.blankPagePath(), blankPath());
     ASSERT_EQ(w.tabManager()->count(), 1);
     EXPECT_EQ(view(0)->navigations, QStringList{blankPath()});
@@ -186,13 +186,13 @@ TEST_F(MainWindowTest, SettingsApplied)
     EXPECT_EQ(w.listAppearance().detailFont.pointSize(), 9);
     EXPECT_EQ(w.listAppearance().urlColor, QColor(255, 0, 0));
     EXPECT_EQ(w.listAppearance().background, QColor(0, 255, 0));
-    const ProxySettings proxy = w.clients()->client(1)->proxy();
+    const ProxySettings proxy = w.clients()->client(HttpClientId::FollowA)->proxy();
     EXPECT_EQ(proxy.server, "127.0.0.1");
     EXPECT_EQ(proxy.port, 3128);
     EXPECT_EQ(proxy.user, "me");
     EXPECT_EQ(proxy.password, "pw");
     for (int n = 2; n <= 7; ++n)
-        EXPECT_TRUE(w.clients()->client(n)->proxy().server.isEmpty()) << n;
+        EXPECT_TRUE(w.clients()->client(HttpClientId(n))->proxy().server.isEmpty()) << n;
 }
 
 TEST_F(MainWindowTest, MaxOfTwoCountsAsTrue)

@@ -185,8 +185,8 @@ TEST_F(MainWindowLinkCheck, ClientsDriveTheStatusBarAndTheScope)
     ASSERT_NE(led, nullptr);
     for (int n : {1, 6}) {
         std::thread([&] {
-            emit w.clients()->client(n)->workBegin(8192);
-            emit w.clients()->client(n)->work(2048);
+            emit w.clients()->client(HttpClientId(n))->workBegin(8192);
+            emit w.clients()->client(HttpClientId(n))->work(2048);
         }).join();
         ASSERT_TRUE(Wait::until(
             [&] { return w.statusText(StatusPanel::Transfer) == "2048 bytes of 8192 bytes."; }));
@@ -194,7 +194,7 @@ TEST_F(MainWindowLinkCheck, ClientsDriveTheStatusBarAndTheScope)
         w.setStatusText(StatusPanel::Transfer, {});
     }
     const qsizetype before = led->samples().size();
-    emit w.clients()->client(7)->workBegin(8192);
+    emit w.clients()->client(HttpClientId::Quiet)->workBegin(8192);
     QApplication::processEvents();
     EXPECT_EQ(led->samples().size(), before);
 }

@@ -183,13 +183,13 @@ TEST_F(OptionsTest, ProxyGoesToSixClientsWhenTicked)
     click("SpeedButton1");
     HttpClients* clients = window().clients();
     for (int n = 1; n <= 6; ++n) {
-        const ProxySettings proxy = clients->client(n)->proxy();
+        const ProxySettings proxy = clients->client(HttpClientId(n))->proxy();
         EXPECT_EQ(proxy.server, "127.0.0.1") << n;
         EXPECT_EQ(proxy.port, 3128) << n;
         EXPECT_EQ(proxy.user, "用户") << n;
         EXPECT_EQ(proxy.password, "secret") << n;
     }
-    EXPECT_TRUE(clients->client(7)->proxy().server.isEmpty());
+    EXPECT_TRUE(clients->client(HttpClientId::Quiet)->proxy().server.isEmpty());
     const Settings::Store store;
     EXPECT_TRUE(store.read(Settings::UseProxy));
     EXPECT_EQ(store.read(Settings::ProxyPort), 3128);
@@ -199,12 +199,12 @@ TEST_F(OptionsTest, UntickedProxyLeavesTheClientsAsTheyAre)
 {
     m_dir.createFile("Quorvane.ini", "[netproxy]\nUse_Proxy=1\nProxyServer=127.0.0.2\n");
     HttpClients* clients = window().clients();
-    ASSERT_EQ(clients->client(1)->proxy().server, "127.0.0.2"); // from the start
+    ASSERT_EQ(clients->client(HttpClientId::FollowA)->proxy().server, "127.0.0.2"); // from the start
     control<QCheckBox>("pocheck")->setChecked(false);
     control<QLineEdit>("poip")->setText("127.0.0.3");
     click("SpeedButton1");
-    EXPECT_EQ(clients->client(1)->proxy().server, "127.0.0.2");
-    EXPECT_TRUE(clients->client(2)->proxy().server.isEmpty());
+    EXPECT_EQ(clients->client(HttpClientId::FollowA)->proxy().server, "127.0.0.2");
+    EXPECT_TRUE(clients->client(HttpClientId::NoFollowA)->proxy().server.isEmpty());
     EXPECT_EQ(IniFile(m_dir.filePath("Quorvane.ini")).readString("netproxy", "Use_Proxy"), "0");
 }
 

@@ -275,7 +275,7 @@ enum class Decision { Pending, Final, Redirect, RetryAuth, Stop };
 // One attempt (one HTTP exchange) of a request.
 struct Attempt
 {
-    Shared* shared;
+    Shared* shared = nullptr;
     QByteArray url;
     int hops = 0;
     bool authTried = false;
@@ -468,7 +468,9 @@ CURLcode perform(Shared& shared, Attempt& a, const BindInfo& bind,
 void run(std::shared_ptr<Shared> shared)
 {
     const DownloadInfo& info = shared->info;
-    Attempt a{shared.get(), Net::wireForm(info.url.toUtf8())};
+    Attempt a;
+    a.shared = shared.get();
+    a.url = Net::wireForm(info.url.toUtf8());
     shared->lastActivity = nowMs();
 
     char* host = nullptr;

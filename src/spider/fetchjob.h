@@ -79,10 +79,10 @@ class FetchJob
     QByteArray m_url, m_referrer;
     FetchSettings m_settings;
     qint64 m_timeoutMs;
-    std::unique_ptr<Net::Cancel> m_cancel;
-    bool m_acceptAnyType = false;
     std::atomic<bool> m_abort{false};
     std::atomic<qint64> m_deadline;
+    std::unique_ptr<Net::Cancel> m_cancel;
+    bool m_acceptAnyType = false;
     std::thread m_thread;
     std::function<void()> m_finished;
     FetchResult m_result;

@@ -1,5 +1,6 @@
+#include "common/hostileserver.h"
 #include "common/netserver.h"
-#include "common/netwait.h"
+#include "common/wait.h"
 #include "common/testserver.h"
 #include "net/downloader.h"
 #include "net/httpclient.h"
@@ -141,7 +142,7 @@ TEST_F(Reuse, ConcurrentGetsEachHaveTheirOwnConnection)
 
 TEST_F(Reuse, ADownloaderReusesItsConnectionForTheNextRequest)
 {
-    NetWait::ensureApp();
+    Wait::ensureApp();
     Downloader down;
     int stopped = 0;
     QList<quint32> results;
@@ -149,7 +150,7 @@ TEST_F(Reuse, ADownloaderReusesItsConnectionForTheNextRequest)
     QObject::connect(&down, &Downloader::requestStopped, [&] { ++stopped; });
     for (int n = 0; n < 3; ++n) {
         down.Download(QString::fromStdString(url(n)));
-        ASSERT_TRUE(NetWait::until([&] { return stopped == n + 1; }));
+        ASSERT_TRUE(Wait::until([&] { return stopped == n + 1; }));
     }
     EXPECT_EQ(results, QList<quint32>({0, 0, 0}));
     EXPECT_EQ(distinctPorts().size(), 1u);
@@ -172,13 +173,13 @@ TEST(ReuseClosed, AServerThatClosesGetsAFreshConnectionEachTime)
 
 TEST(Cancel, WakesAWaitingTransferAtOnce)
 {
-    RawServer silent(Hostile::handler(Hostile::Kind::NeverAnswers));
+    RawServer silent(Hostile::handler(Hostile::Case::Silent));
     Net::Request request;
     request.url = QByteArray::fromStdString(silent.url());
     Net::Cancel cancel;
     Net::Outcome outcome;
     std::thread transfer([&] { outcome = Net::perform(request, {}, cancel); });
-    ASSERT_TRUE(NetWait::until([&] { return silent.heads().size() == 1; }));
+    ASSERT_TRUE(Wait::until([&] { return silent.heads().size() == 1; }));
     cancel.cancel();
     transfer.join();
     EXPECT_TRUE(outcome.cancelled);

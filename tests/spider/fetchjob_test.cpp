@@ -1,5 +1,6 @@
+#include "common/hostileserver.h"
 #include "common/netserver.h"
-#include "common/netwait.h"
+#include "common/wait.h"
 #include "common/testserver.h"
 #include "spider/fetchjob.h"
 
@@ -91,13 +92,13 @@ TEST(FetchJob, AskedAgainWithCredentialsOnce)
 
 TEST(FetchJob, AbortReturnsAtOnceAsSkipped)
 {
-    RawServer silent(Hostile::handler(Hostile::Kind::NeverAnswers));
+    RawServer silent(Hostile::handler(Hostile::Case::Silent));
     FetchSettings settings;
     settings.proxyType = PROXY_DIRECT;
     FetchJob job(QByteArray::fromStdString(silent.url()), {}, settings, 60000);
     std::promise<void> done;
     job.start([&] { done.set_value(); });
-    ASSERT_TRUE(NetWait::until([&] { return !silent.heads().empty(); }));
+    ASSERT_TRUE(Wait::until([&] { return !silent.heads().empty(); }));
     job.abort();
     done.get_future().wait();
     job.join();

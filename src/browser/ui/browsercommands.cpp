@@ -1,16 +1,24 @@
 #include "browser/ui/browsercommands.h"
 
 #include "app/mainwindow.h"
+#include "browser/addressinput.h"
 #include "browser/favorites.h"
 #include "browser/tabmanager.h"
 #include "browser/ui/addfavoritedialog.h"
+#include "browser/ui/addressbox.h"
 #include "browser/ui/browserpage.h"
+#include "browser/ui/favoritesmenu.h"
 #include "browser/ui/favoritespage.h"
 #include "browser/ui/findbar.h"
 #include "browser/ui/notice.h"
 #include "browser/ui/organizefavoritesdialog.h"
 #include "browser/ui/pagepropertiesdialog.h"
 #include "browser/ui/openlocationdialog.h"
+#include "platform/ansicodec.h"
+#include "platform/appdir.h"
+#include "platform/ini.h"
+#include "platform/registry.h"
+#include "search/engines.h"
 #include "settings/ui/optionsdialog.h"
 
 #include <QAction>
@@ -69,6 +77,8 @@ BrowserCommands::BrowserCommands(MainWindow* main) : QObject(main), m_main(main)
         {"TBItem1", &BrowserCommands::addFavorite},
         {"favAddPage", &BrowserCommands::addFavorite},
         {"favOrganize", &BrowserCommands::organizeFavorites},
+        {"fileCloseCurrent", &BrowserCommands::closeCurrentTab},
+        {"fileCloseAll", &BrowserCommands::closeAllTabs},
     };
     for (const auto& command : commands)
         connectAction(command.name, command.slot);
@@ -91,6 +101,14 @@ BrowserCommands::BrowserCommands(MainWindow* main) : QObject(main), m_main(main)
         if (view && offline())
             view->setOffline(true);
     });
+
+    // The menu lists the folder as it is whenever it opens, so changes made elsewhere show.
+    if (QMenu* menu = m_main->menu(QStringLiteral("menuFavorites")))
+        connect(menu, &QMenu::aboutToShow, this, &BrowserCommands::listFavorites);
+
+    AddressBox* box = page->addressBox();
+    connect(box, &AddressBox::addressEntered, this, &BrowserCommands::goToAddress);
+    loadAddressHistory();
 
     rebuildMenu();
 }
@@ -135,6 +153,16 @@ void BrowserCommands::refresh()
 {
     if (WebView* v = view())
         v->refresh();
+}
+
+void BrowserCommands::closeCurrentTab()
+{
+    m_main->tabManager()->deleteweb();
+}
+
+void BrowserCommands::closeAllTabs()
+{
+    m_main->tabManager()->closeAll();
 }
 
 void BrowserCommands::setTextSize(int level)
@@ -394,6 +422,55 @@ void BrowserCommands::openAddress(const QString& text)
     const QString address = text.trimmed();
     if (address.isEmpty())
         return;
+    rememberAddress(address);
+    m_main->showBrowserPage();
+    if (WebView* v = view())
+        v->navigate(address);
+}
+
+void BrowserCommands::rememberAddress(const QString& address)
+{
+    Registry::addTypedUrl(Ansi::fromUnicode(address));
+    loadAddressHistory();
+}
+
+void BrowserCommands::loadAddressHistory()
+{
+    QStringList history;
+    for (const QByteArray& url : Registry::typedUrls())
+        history.append(Ansi::toUnicode(url));
+    m_main->browserPage()->addressBox()->setHistory(history);
+}
+
+QString BrowserCommands::searchAddress(const QString& words)
+{
+    const QList<EngineRule>& engines = Engines::all();
+    if (engines.isEmpty())
+        return {};
+    const IniFile definitions(AppDir::readPath(QStringLiteral("fastsearch.dat")));
+    const EngineDef engine = EngineDef::read(definitions, engines.first().section);
+    if (engine.surl.isEmpty())
+        return {};
+    return AddressInput::searchAddress(engine.surl, engine.surl2, words);
+}
+
+void BrowserCommands::goToAddress(const QString& text)
+{
+    const AddressInput::Decision decision = AddressInput::interpret(text);
+    QString address;
+    switch (decision.kind) {
+    case AddressInput::Decision::Nothing:
+        return;
+    case AddressInput::Decision::Open:
+        address = decision.text;
+        rememberAddress(address);
+        break;
+    case AddressInput::Decision::Search:
+        address = searchAddress(decision.text);
+        break;
+    }
+    if (address.isEmpty())
+        return;
     m_main->showBrowserPage();
     if (WebView* v = view())
         v->navigate(address);
@@ -439,19 +516,25 @@ void BrowserCommands::organizeFavorites()
 
 void BrowserCommands::rebuildMenu()
 {
-    // The menu keeps its own first four items; favourites are reached through the page.
-    if (QMenu* menu = m_main->menu(QStringLiteral("menuFavorites"))) {
-        const QList<QAction*> items = menu->actions();
-        for (qsizetype i = 4; i < items.size(); ++i) {
-            menu->removeAction(items[i]);
-            if (items[i]->parent() == menu)
-                delete items[i];
-        }
-    }
     if (Favorites::ensureFolder()) {
         m_favoritesPath = Favorites::folderPath();
+        listFavorites();
         return;
     }
     m_favoritesPath.clear();
+    listFavorites();
     showMessage(QStringLiteral("访问收藏夹主键错误！"));
+}
+
+void BrowserCommands::listFavorites()
+{
+    QMenu* menu = m_main->menu(QStringLiteral("menuFavorites"));
+    if (!menu)
+        return;
+    // The menu keeps its own items; the favourites folder follows them.
+    const QByteArray folder = m_favoritesPath.isEmpty() ? QByteArray() : Favorites::nativeFolderPath();
+    FavoritesMenu::fill(menu, folder, [this](const QString& url) {
+        m_main->showBrowserPage();
+        m_main->addnewweb(url);
+    });
 }

@@ -66,12 +66,22 @@ class BrowserCommands : public QObject
     void organizeFavorites();
     // rebuildmenu / buildfanmenu: trims the favourites menu and locates the folder.
     void rebuildMenu();
+    // Lists the favourites folder in the favourites menu.
+    void listFavorites();
+    // File menu: close the current tab / all tabs, as the browser toolbar does.
+    void closeCurrentTab();
+    void closeAllTabs();
 
     // The second halves of the commands, after their dialogs.
     bool savePageTo(const QString& filePath, WebView::SaveFormat format);
     bool printToPdf(const QString& filePath);
     // Opens the address of the open-location dialog in the current tab.
     void openAddress(const QString& text);
+    // The address box's Enter: opens the address in the current tab or searches the words
+    // with the fast search's first engine.
+    void goToAddress(const QString& text);
+    // The request address that searches the words with the fast search's first engine.
+    static QString searchAddress(const QString& words);
     // Adds the current page to the folder under the title; false with nothing added.
     bool addCurrentPage(const QString& title, const QByteArray& folder);
 
@@ -79,6 +89,9 @@ class BrowserCommands : public QObject
     WebView* view() const;
     void connectAction(const char* name, void (BrowserCommands::*slot)());
     void applyOffline(bool on);
+    // Writes a typed address first into the history and shows the history in the box.
+    void rememberAddress(const QString& address);
+    void loadAddressHistory();
     void showMessage(const QString& text);
     void print(std::unique_ptr<QPrinter> printer);
 

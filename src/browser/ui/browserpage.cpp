@@ -1,10 +1,13 @@
 #include "browser/ui/browserpage.h"
 
+#include "browser/ui/addressbox.h"
 #include "browser/webview.h"
 
 #include <QAction>
 #include <QContextMenuEvent>
+#include <QFileInfo>
 #include <QFrame>
+#include <QLabel>
 #include <QHBoxLayout>
 #include <QMenu>
 #include <QMouseEvent>
@@ -13,6 +16,8 @@
 #include <QStyle>
 #include <QTabBar>
 #include <QToolBar>
+#include <QToolButton>
+#include <QUrl>
 #include <QVBoxLayout>
 
 BrowserPage::BrowserPage(WebViewFactory* factory, QWidget* parent)
@@ -36,6 +41,25 @@ BrowserPage::BrowserPage(WebViewFactory* factory, QWidget* parent)
     bars->addStretch(1);
     bars->addWidget(m_closeBar);
     layout->addLayout(bars);
+
+    auto* addressRow = new QHBoxLayout;
+    addressRow->setContentsMargins(4, 1, 4, 2);
+    addressRow->setSpacing(4);
+    auto* addressLabel = new QLabel(QStringLiteral("地址(&D)"), this);
+    m_addressBox = new AddressBox(this);
+    addressLabel->setBuddy(m_addressBox);
+    auto* go = new QToolButton(this);
+    go->setObjectName(QStringLiteral("addressGo"));
+    go->setText(QStringLiteral("转到"));
+    go->setIcon(style()->standardIcon(QStyle::SP_ArrowRight));
+    go->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
+    go->setAutoRaise(true);
+    connect(go, &QToolButton::clicked, this,
+            [this] { emit m_addressBox->addressEntered(m_addressBox->currentText()); });
+    addressRow->addWidget(addressLabel);
+    addressRow->addWidget(m_addressBox, 1);
+    addressRow->addWidget(go);
+    layout->addLayout(addressRow);
 
     QAction* back = addAction(m_navigationBar, "Tbback", QStringLiteral("后 退"), QStringLiteral("后退"),
                               QStyle::SP_ArrowBack);
@@ -97,6 +121,7 @@ BrowserPage::BrowserPage(WebViewFactory* factory, QWidget* parent)
     m_tabMenu->addSeparator();
 
     connect(m_strip, &QTabBar::currentChanged, m_manager, &TabManager::selectTab);
+    connect(m_manager, &TabManager::currentViewChanged, this, &BrowserPage::showAddressOf);
     connect(m_manager, &TabManager::backForwardChanged, this, [back, forward](bool b, bool f) {
         back->setEnabled(b);
         forward->setEnabled(f);
@@ -124,8 +149,23 @@ void BrowserPage::closeTabUnderClickPoint()
     m_manager->deletewb(m_strip->tabAt(m_tabClickPoint));
 }
 
+void BrowserPage::showAddressOf(WebView* view)
+{
+    if (!view)
+        return;
+    const QUrl url(view->locationUrl());
+    // The blank page is no address the user would want to see or edit.
+    const bool blank = url.isLocalFile() && !m_manager->blankPagePath().isEmpty() &&
+                       QFileInfo(url.toLocalFile()) == QFileInfo(m_manager->blankPagePath());
+    m_addressBox->showAddress(blank ? QString() : view->locationUrl());
+}
+
 void BrowserPage::appendTab(const QString& caption, WebView* view)
 {
+    connect(view, &WebView::navigateComplete2, this, [this](WebView* v) {
+        if (v == m_manager->currentView())
+            showAddressOf(v);
+    });
     const QSignalBlocker blocker(m_strip);
     m_strip->addTab(caption);
 
@@ -176,6 +216,11 @@ QString BrowserPage::caption(int index) const
 void BrowserPage::setCaption(int index, const QString& caption)
 {
     m_strip->setTabText(index, caption);
+}
+
+void BrowserPage::setToolTip(int index, const QString& text)
+{
+    m_strip->setTabToolTip(index, text);
 }
 
 bool BrowserPage::eventFilter(QObject* watched, QEvent* event)

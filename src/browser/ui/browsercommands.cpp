@@ -7,6 +7,9 @@
 #include "browser/ui/addfavoritedialog.h"
 #include "browser/ui/addressbox.h"
 #include "browser/ui/browserpage.h"
+#include "browser/ui/downloadmanager.h"
+#include "browser/ui/downloadswindow.h"
+#include "browser/ui/enginewebview.h"
 #include "browser/ui/favoritesmenu.h"
 #include "browser/ui/favoritespage.h"
 #include "browser/ui/findbar.h"
@@ -35,6 +38,7 @@
 #include <QPrinterInfo>
 #include <QStatusBar>
 #include <QTabBar>
+#include <QWebEnginePage>
 
 BrowserCommands::BrowserCommands(MainWindow* main) : QObject(main), m_main(main)
 {
@@ -95,7 +99,15 @@ BrowserCommands::BrowserCommands(MainWindow* main) : QObject(main), m_main(main)
     m_findBar = new FindBar(page);
     page->layout()->addWidget(m_findBar);
     m_findBar->setView(view());
+    m_downloads = new DownloadManager(m_main);
+    watchDownloads(view());
+    if (QAction* list = m_main->action(QStringLiteral("browserDownloads")))
+        connect(list, &QAction::triggered, this, [this] {
+            m_downloads->window()->show();
+            m_downloads->window()->raise();
+        });
     connect(m_main->tabManager(), &TabManager::currentViewChanged, this, [this](WebView* view) {
+        watchDownloads(view);
         m_findBar->setView(view);
         // A tab opened during offline work is offline as well.
         if (view && offline())
@@ -118,6 +130,13 @@ BrowserCommands::~BrowserCommands() = default;
 WebView* BrowserCommands::view() const
 {
     return m_main->currentView();
+}
+
+void BrowserCommands::watchDownloads(WebView* view)
+{
+    // Only views on the web engine download; a profile is taken once.
+    if (auto* engine = qobject_cast<EngineWebView*>(view); engine && engine->page())
+        m_downloads->watch(engine->page()->profile());
 }
 
 void BrowserCommands::connectAction(const char* name, void (BrowserCommands::*slot)())

@@ -8,6 +8,7 @@
 #include <functional>
 #include <memory>
 
+class DownloadManager;
 class FindBar;
 class QPrinter;
 class MainWindow;
@@ -32,6 +33,7 @@ class BrowserCommands : public QObject
     bool fullScreenOn() const { return m_fullScreenOn; }
     bool offline() const;
     FindBar* findBar() const { return m_findBar; }
+    DownloadManager* downloads() const { return m_downloads; }
     // Where the favourites live, as the last menu rebuild found it; empty when not found.
     QString favoritesPath() const { return m_favoritesPath; }
 
@@ -89,6 +91,7 @@ class BrowserCommands : public QObject
     WebView* view() const;
     void connectAction(const char* name, void (BrowserCommands::*slot)());
     void applyOffline(bool on);
+    void watchDownloads(WebView* view);
     // Writes a typed address first into the history and shows the history in the box.
     void rememberAddress(const QString& address);
     void loadAddressHistory();
@@ -97,6 +100,7 @@ class BrowserCommands : public QObject
 
     MainWindow* m_main;
     FindBar* m_findBar = nullptr;
+    DownloadManager* m_downloads = nullptr;
     bool m_fullScreenOn = false;
     SavedFrame m_savedFrame;
     QString m_favoritesPath;

@@ -78,6 +78,8 @@ BrowserPage::BrowserPage(WebViewFactory* factory, QWidget* parent)
     back->setEnabled(false);
     forward->setEnabled(false);
 
+    addAction(m_closeBar, "browserDownloads", QStringLiteral("下载"), QStringLiteral("下载的文件"),
+              QStyle::SP_ArrowDown);
     QAction* close =
         addAction(m_closeBar, "close2", QStringLiteral("关闭窗口"), {}, QStyle::SP_DialogCloseButton);
     QAction* closeAll = addAction(m_closeBar, "TBItem14", QStringLiteral("关闭全部窗口"), {},

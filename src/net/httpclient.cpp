@@ -217,6 +217,12 @@ QByteArray HttpClient::wireForm(const QByteArray& url)
 
 QByteArray HttpClient::get(const QByteArray& url, const std::atomic<bool>* cancel)
 {
+    return fetch(url, {}, cancel).body;
+}
+
+HttpResponse HttpClient::fetch(const QByteArray& url, const RequestOptions& options,
+                               const std::atomic<bool>* cancel)
+{
     ProxySettings proxy;
     std::shared_ptr<CookieShare> cookies;
     Transfer t{this, m_followRedirects, m_progressEvents, DefaultMaxBody, cancel};
@@ -242,6 +248,10 @@ QByteArray HttpClient::get(const QByteArray& url, const std::atomic<bool>* cance
     curl_easy_setopt(e, CURLOPT_FOLLOWLOCATION, m_followRedirects ? 1L : 0L);
     curl_easy_setopt(e, CURLOPT_MAXREDIRS, 15L);
     curl_easy_setopt(e, CURLOPT_SUPPRESS_CONNECT_HEADERS, 1L);
+    if (!options.userAgent.isEmpty())
+        curl_easy_setopt(e, CURLOPT_USERAGENT, options.userAgent.constData());
+    if (options.timeoutMs > 0)
+        curl_easy_setopt(e, CURLOPT_TIMEOUT_MS, long(options.timeoutMs));
     curl_easy_setopt(e, CURLOPT_HEADERFUNCTION, &Transfer::header);
     curl_easy_setopt(e, CURLOPT_HEADERDATA, &t);
     curl_easy_setopt(e, CURLOPT_WRITEFUNCTION, &Transfer::write);
@@ -272,6 +282,14 @@ QByteArray HttpClient::get(const QByteArray& url, const std::atomic<bool>* cance
     const CURLcode rc = curl_easy_perform(e);
     long code = 0;
     curl_easy_getinfo(e, CURLINFO_RESPONSE_CODE, &code);
+    HttpResponse response;
+    response.status = int(code);
+    char* info = nullptr;
+    if (curl_easy_getinfo(e, CURLINFO_CONTENT_TYPE, &info) == CURLE_OK && info)
+        response.contentType = info;
+    info = nullptr;
+    if (curl_easy_getinfo(e, CURLINFO_EFFECTIVE_URL, &info) == CURLE_OK && info)
+        response.finalUrl = info;
     easy.reset();
     if (m_progressEvents) {
         emit status(QStringLiteral("Disconnected."));
@@ -279,19 +297,25 @@ QByteArray HttpClient::get(const QByteArray& url, const std::atomic<bool>* cance
             emit workEnd();
     }
 
+    using Kind = HttpError::Kind;
     if (code >= 400)
-        throw HttpError("HTTP status " + std::to_string(code), int(code));
+        throw HttpError("HTTP status " + std::to_string(code), int(code), Kind::Status);
     if (t.tooLarge)
         throw HttpError("response body larger than " + std::to_string(t.maxBody) + " bytes",
-                        int(code));
+                        int(code), Kind::TooLarge);
     if (rc != CURLE_OK) {
         if (rc == CURLE_ABORTED_BY_CALLBACK)
-            throw HttpError("cancelled", int(code));
+            throw HttpError("cancelled", int(code), Kind::Cancelled);
+        if (rc == CURLE_OPERATION_TIMEDOUT)
+            throw HttpError("timed out after " + std::to_string(options.timeoutMs) + " ms",
+                            int(code), Kind::Timeout);
         throw HttpError(errorText[0] ? errorText : curl_easy_strerror(rc), int(code));
     }
     if (code >= 300 && code < 400 && !m_followRedirects)
-        throw HttpError("redirect answer " + std::to_string(code) + " not followed", int(code));
-    return std::move(t.body);
+        throw HttpError("redirect answer " + std::to_string(code) + " not followed", int(code),
+                        Kind::Redirect);
+    response.body = std::move(t.body);
+    return response;
 }
 
 HttpClients::HttpClients()

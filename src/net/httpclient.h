@@ -7,18 +7,37 @@
 #include <memory>
 #include <stdexcept>
 
-// Raised by HttpClient::get on a transport failure, a 4xx/5xx answer, or a redirect
-// answer from a client that does not follow redirects.
+// Raised by HttpClient::fetch/get on a transport failure, a 4xx/5xx answer, a redirect answer
+// from a client that does not follow redirects, a time-out, a cancel or an oversized body.
 class HttpError : public std::runtime_error
 {
   public:
-    HttpError(const std::string& what, int status = 0) : std::runtime_error(what), m_status(status)
+    enum class Kind { Transport, Status, Redirect, Timeout, Cancelled, TooLarge };
+
+    HttpError(const std::string& what, int status = 0, Kind kind = Kind::Transport)
+        : std::runtime_error(what), m_status(status), m_kind(kind)
     {
     }
     int status() const { return m_status; }
+    Kind kind() const { return m_kind; }
 
   private:
     int m_status;
+    Kind m_kind;
+};
+
+struct RequestOptions
+{
+    QByteArray userAgent; // empty: no User-Agent header at all
+    int timeoutMs = 0;    // whole transfer; 0 = none
+};
+
+struct HttpResponse
+{
+    QByteArray body;
+    int status = 0;
+    QByteArray contentType; // as the server sent it, empty when absent
+    QByteArray finalUrl;    // after any redirects followed
 };
 
 struct ProxySettings
@@ -49,6 +68,8 @@ class HttpClient : public QObject
     // Blocking GET of an absolute address; the body byte for byte. Throws HttpError.
     // Safe to call from any thread; the signals below are emitted from the calling thread.
     // When cancel is given and becomes true, the fetch stops soon and throws HttpError.
+    HttpResponse fetch(const QByteArray& url, const RequestOptions& options,
+                       const std::atomic<bool>* cancel = nullptr);
     QByteArray get(const QByteArray& url, const std::atomic<bool>* cancel = nullptr);
 
     // Address as it goes on the wire: in the request target, blank, control bytes, DEL and bytes

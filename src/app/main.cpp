@@ -17,6 +17,6 @@ int main(int argc, char** argv)
     auto* window = new MainWindow;
     window->setAttribute(Qt::WA_DeleteOnClose);
     delete splash;
-    window->show();
+    window->showAtStart();
     return app.exec();
 }

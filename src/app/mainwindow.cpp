@@ -40,6 +40,7 @@
 #include <QMenu>
 #include <QMouseEvent>
 #include <QProgressBar>
+#include <QScreen>
 #include <QSplitter>
 #include <QStackedWidget>
 #include <QStatusBar>
@@ -578,6 +579,17 @@ MainWindow::AskAnswer MainWindow::askWithConfirmDialog(const QString& caption, c
     form.setTexts(caption, question, check);
     const bool ok = form.exec() == QDialog::Accepted;
     return {ok, form.cbask()->isChecked()};
+}
+
+void MainWindow::showAtStart()
+{
+    if (!(windowState() & Qt::WindowMaximized)) {
+        show();
+        return;
+    }
+    if (QScreen* screen = this->screen())
+        setGeometry(screen->availableGeometry());
+    showMaximized();
 }
 
 bool MainWindow::formCloseQuery()

@@ -143,6 +143,10 @@ class MainWindow : public QMainWindow
     NewsPage* newsPage() const { return m_newsPage; }
     ImageResultsPage* imageResultsPage() const { return m_imageResultsPage; }
 
+    // Shows the window at start: maximised when the settings say so, filling the screen's
+    // work area even where no window manager acts on the request.
+    void showAtStart();
+
     // Asks (when askOnExit) and stores the answer; whether the window may close.
     bool formCloseQuery();
 

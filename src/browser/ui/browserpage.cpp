@@ -37,8 +37,8 @@ BrowserPage::BrowserPage(WebViewFactory* factory, QWidget* parent)
     m_closeBar->setObjectName(QStringLiteral("TBToolbar5"));
     m_closeBar->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
     m_closeBar->setIconSize(QSize(16, 16));
-    bars->addWidget(m_navigationBar);
-    bars->addStretch(1);
+    // The navigation bar takes the room; the close bar keeps its size at the right.
+    bars->addWidget(m_navigationBar, 1);
     bars->addWidget(m_closeBar);
     layout->addLayout(bars);
 

@@ -5,6 +5,7 @@
 #include "browser/fakewebview.h"
 #include "browser/tabmanager.h"
 #include "browser/ui/browserpage.h"
+#include "common/netwait.h"
 #include "common/tempdir.h"
 #include "net/httpclient.h"
 #include "platform/appdir.h"
@@ -17,6 +18,8 @@
 #include <QMenu>
 #include <QMouseEvent>
 #include <QProgressBar>
+#include <QScreen>
+#include <QWindow>
 #include <QPushButton>
 #include <QStatusBar>
 #include <QTabBar>
@@ -218,6 +221,18 @@ TEST_F(MainWindowTest, SettingsApplied)
     EXPECT_EQ(proxy.password, "pw");
     for (int n = 2; n <= 7; ++n)
         EXPECT_TRUE(w.clients()->client(n)->proxy().server.isEmpty()) << n;
+}
+
+TEST_F(MainWindowTest, ShownMaximisedFillsTheScreen)
+{
+    MainWindow& w = window();
+    w.showAtStart();
+    ASSERT_TRUE(NetWait::until([&] { return w.windowHandle() && w.windowHandle()->isExposed(); }));
+    const QRect area = w.screen()->availableGeometry();
+    EXPECT_TRUE(
+        NetWait::until([&] { return w.isMaximized() && w.frameGeometry().size() == area.size(); }))
+        << w.frameGeometry().width() << "x" << w.frameGeometry().height() << " on "
+        << area.width() << "x" << area.height();
 }
 
 TEST_F(MainWindowTest, MaxOfTwoCountsAsTrue)

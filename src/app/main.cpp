@@ -9,6 +9,8 @@ int main(int argc, char** argv)
     QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
     QApplication app(argc, argv);
     QCoreApplication::setApplicationName(QStringLiteral("vantorin"));
+    // What the desktop shows for the program (task bar, window lists).
+    QGuiApplication::setApplicationDisplayName(QStringLiteral("Vantorin专业版"));
     // Only "/afterupgrade" means anything, and only to the upgrade; nothing else is read.
     UpgradeDialog::afterUpgradeStart(app.arguments());
 

@@ -44,6 +44,7 @@
 #include <QSplitter>
 #include <QStackedWidget>
 #include <QStatusBar>
+#include <QStatusTipEvent>
 #include <QTabBar>
 #include <QTabWidget>
 #include <QToolBar>
@@ -604,6 +605,24 @@ bool MainWindow::formCloseQuery()
     const Settings::Store store;
     store.write(Settings::CloseApp, !answer.dontAskAgain);
     store.write(Settings::Maximized, isMaximized());
+    return true;
+}
+
+bool MainWindow::event(QEvent* event)
+{
+    if (event->type() != QEvent::StatusTip)
+        return QMainWindow::event(event);
+    // The status bar's own message would hide every panel.
+    const QString tip = static_cast<QStatusTipEvent*>(event)->tip();
+    if (!tip.isEmpty()) {
+        if (!m_hintShown)
+            m_textUnderHint = statusText(1);
+        m_hintShown = true;
+        setStatusText(1, tip);
+    } else if (m_hintShown) {
+        m_hintShown = false;
+        setStatusText(1, m_textUnderHint);
+    }
     return true;
 }
 

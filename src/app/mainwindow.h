@@ -161,6 +161,8 @@ class MainWindow : public QMainWindow
     void listAppearanceChanged(const ListAppearance& look);
 
   protected:
+    // A hint of a hovered button shows in panel 1 only, and panel 1 gets its text back after.
+    bool event(QEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
     // appjavaMessage: a double-click on the tab strip closes the current tab.
     bool eventFilter(QObject* watched, QEvent* event) override;
@@ -190,6 +192,8 @@ class MainWindow : public QMainWindow
     QStatusBar* m_sb = nullptr;
     QProgressBar* m_progress = nullptr;
     QList<QLabel*> m_panels; // panels 1..4
+    bool m_hintShown = false;
+    QString m_textUnderHint; // panel 1 as the hint found it
     BrowserPage* m_browserPage = nullptr;
 
     FastSearchPage* m_fastSearchPage = nullptr;

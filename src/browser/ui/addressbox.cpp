@@ -17,19 +17,23 @@ AddressBox::AddressBox(QWidget* parent) : QComboBox(parent)
     completer()->setFilterMode(Qt::MatchContains);
     completer()->setCaseSensitivity(Qt::CaseInsensitive);
     connect(lineEdit(), &QLineEdit::textEdited, this, [this] { m_edited = true; });
-    connect(lineEdit(), &QLineEdit::returnPressed, this, [this] { enter(currentText()); });
-    // Choosing from the list opens the entry at once.
-    connect(this, &QComboBox::activated, this, [this](int index) { enter(itemText(index)); });
+    // Enter on a text that is in the list reports it twice: first as the chosen entry, then
+    // as the pressed key. One navigation is meant.
+    connect(this, &QComboBox::activated, this, [this](int index) {
+        m_chosen = true;
+        QTimer::singleShot(0, this, [this] { m_chosen = false; });
+        enter(itemText(index));
+    });
+    connect(lineEdit(), &QLineEdit::returnPressed, this, [this] {
+        if (m_chosen)
+            m_chosen = false;
+        else
+            enter(currentText());
+    });
 }
 
 void AddressBox::enter(const QString& text)
 {
-    // Enter on a text that is in the list reports it twice: as the chosen entry and as the
-    // pressed key. One navigation is meant.
-    if (m_entering)
-        return;
-    m_entering = true;
-    QTimer::singleShot(0, this, [this] { m_entering = false; });
     m_edited = false;
     emit addressEntered(text);
 }

@@ -21,5 +21,5 @@ class AddressBox : public QComboBox
     void enter(const QString& text);
 
     bool m_edited = false;
-    bool m_entering = false;
+    bool m_chosen = false;
 };

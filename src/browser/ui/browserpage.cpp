@@ -5,7 +5,7 @@
 
 #include <QAction>
 #include <QContextMenuEvent>
-#include <QFileInfo>
+#include <QDir>
 #include <QFrame>
 #include <QLabel>
 #include <QHBoxLayout>
@@ -141,8 +141,10 @@ QAction* BrowserPage::addAction(QToolBar* bar, const char* name, const QString& 
 {
     QAction* action = bar->addAction(style()->standardIcon(QStyle::StandardPixmap(icon)), text);
     action->setObjectName(QLatin1String(name));
-    if (!tip.isEmpty())
+    if (!tip.isEmpty()) {
         action->setToolTip(tip);
+        action->setStatusTip(tip);
+    }
     return action;
 }
 
@@ -156,9 +158,10 @@ void BrowserPage::showAddressOf(WebView* view)
     if (!view)
         return;
     const QUrl url(view->locationUrl());
+    const QString local = url.isLocalFile() ? url.toLocalFile() : view->locationUrl();
     // The blank page is no address the user would want to see or edit.
-    const bool blank = url.isLocalFile() && !m_manager->blankPagePath().isEmpty() &&
-                       QFileInfo(url.toLocalFile()) == QFileInfo(m_manager->blankPagePath());
+    const bool blank = !m_manager->blankPagePath().isEmpty() &&
+                       QDir::cleanPath(local) == QDir::cleanPath(m_manager->blankPagePath());
     m_addressBox->showAddress(blank ? QString() : view->locationUrl());
 }
 

@@ -22,6 +22,7 @@
 #include <QWindow>
 #include <QPushButton>
 #include <QStatusBar>
+#include <QStatusTipEvent>
 #include <QTabBar>
 #include <QTabWidget>
 #include <QToolBar>
@@ -233,6 +234,24 @@ TEST_F(MainWindowTest, ShownMaximisedFillsTheScreen)
         NetWait::until([&] { return w.isMaximized() && w.frameGeometry().size() == area.size(); }))
         << w.frameGeometry().width() << "x" << w.frameGeometry().height() << " on "
         << area.width() << "x" << area.height();
+}
+
+TEST_F(MainWindowTest, ButtonHintShowsInPanelOneOnlyAndGoes)
+{
+    MainWindow& w = window();
+    w.show();
+    w.setStatusText(1, "完成");
+    w.setStatusText(2, "200 OK");
+    QStatusTipEvent hint("后退");
+    QApplication::sendEvent(&w, &hint);
+    EXPECT_EQ(w.statusText(1), "后退");
+    EXPECT_EQ(w.statusText(2), "200 OK");
+    EXPECT_EQ(w.statusText(4), "Vantorin Pro 3.1");
+    EXPECT_TRUE(w.statusBarWidget()->findChild<QLabel*>("sbPanel4")->isVisible());
+    QStatusTipEvent gone("");
+    QApplication::sendEvent(&w, &gone);
+    EXPECT_EQ(w.statusText(1), "完成");
+    EXPECT_EQ(w.statusText(2), "200 OK");
 }
 
 TEST_F(MainWindowTest, MaxOfTwoCountsAsTrue)

@@ -71,6 +71,13 @@ void setExeDir(const QString& dir)
     exeOverride().set(dir.isEmpty() ? QString() : withSlash(dir));
 }
 
+bool mayWriteIn(const QString& dir)
+{
+    const QString folder = withSlash(dir);
+    return !QFileInfo::exists(folder + QStringLiteral("package-managed")) &&
+           folderWritable(folder);
+}
+
 QString userDataDir()
 {
     if (const QString dir = userOverride().get(); !dir.isEmpty())
@@ -85,6 +92,11 @@ void setUserDataDir(const QString& dir)
     userOverride().set(dir.isEmpty() ? QString() : withSlash(dir));
 }
 
+bool exeDirWritable()
+{
+    return mayWriteIn(exeDir());
+}
+
 QString writablePath(const QString& name)
 {
     const QString user = userDataDir() + name;
@@ -92,7 +104,7 @@ QString writablePath(const QString& name)
         return user;
     const QString shipped = filePath(name);
     const QFileInfo shippedInfo(shipped);
-    if (folderWritable(exeDir()) && (!shippedInfo.exists() || shippedInfo.isWritable()))
+    if (exeDirWritable() && (!shippedInfo.exists() || shippedInfo.isWritable()))
         return shipped;
     QDir().mkpath(userDataDir());
     if (shippedInfo.exists()) {

@@ -86,12 +86,12 @@ void scanRecords(const QByteArray& page, const Pass& pass, bool mainList, bool t
         const QByteArray record = cut(page, d + 4, e - d);
         ResultRow row;
         row.caption = captionOf(record);
-        QByteArray title = strip(record);
+        const QByteArray title = decodeEntities(strip(record));
         row.cells.append(trimTitle ? trim(title) : title);
 
         const qsizetype g = e;
         const qsizetype c = find(pass.descriptionEnd, page, g + 4);
-        const QByteArray description = strip(cut(page, g + 4, c - g - 5));
+        const QByteArray description = decodeEntities(strip(cut(page, g + 4, c - g - 5)));
         if (mainList) {
             row.cells.append(texts.engineCell);
             row.cells.append(markerCell);

@@ -1,46 +1,19 @@
 #include "linkcheck/ui/linkcheckpage.h"
 
-#include "app/icons.h"
-#include "app/mainwindow.h"
-#include "category/auxsearch.h"
 #include "linkcheck/linkcheck.h"
-#include "platform/ansicodec.h"
-#include "platform/appdir.h"
-#include "search/ui/linklabel.h"
 #include "net/downloader.h"
+#include "platform/ansicodec.h"
+#include "search/ui/homeimage.h"
+#include "search/ui/linklabel.h"
 
 #include <QAction>
-#include <QDesktopServices>
 #include <QGridLayout>
 #include <QLabel>
-#include <QMouseEvent>
 #include <QTabWidget>
 #include <QToolButton>
 #include <QUrl>
 
-namespace {
-
-// Image13: a click opens the product's home page with the system's open action.
-class HomeImage : public QLabel
-{
-  public:
-    using QLabel::QLabel;
-
-  protected:
-    void mouseReleaseEvent(QMouseEvent* event) override
-    {
-        QLabel::mouseReleaseEvent(event);
-        if (event->button() != Qt::LeftButton || !rect().contains(event->position().toPoint()))
-            return;
-        const AuxSearch::Action action = AuxSearch::linkCommand(objectName(), AppDir::exeDir());
-        if (action.kind == AuxSearch::Action::Kind::Shell)
-            QDesktopServices::openUrl(QUrl::fromEncoded(action.target));
-    }
-};
-
-} // namespace
-
-LinkCheckPage::LinkCheckPage(MainWindow* main, QWidget* parent) : QWidget(parent), m_main(main)
+LinkCheckPage::LinkCheckPage(QWidget* parent) : QWidget(parent)
 {
     auto plainLabel = [this](const char* name, const QString& text) {
         auto* label = new QLabel(text, this);
@@ -56,10 +29,7 @@ LinkCheckPage::LinkCheckPage(MainWindow* main, QWidget* parent) : QWidget(parent
     m_check->setObjectName(QStringLiteral("FlatSpeedButton5"));
     m_check->setText(QStringLiteral("链接检查"));
     m_check->setAutoRaise(true);
-    auto* image = new HomeImage(this);
-    image->setObjectName(QStringLiteral("Image13"));
-    image->setPixmap(Icons::legendImage(5).pixmap(32, 32));
-    image->setCursor(Qt::PointingHandCursor);
+    auto* image = new HomeImage("Image13", 5, this);
 
     auto* grid = new QGridLayout(this);
     grid->setContentsMargins(6, 4, 6, 4);
@@ -82,22 +52,6 @@ LinkCheckPage::LinkCheckPage(MainWindow* main, QWidget* parent) : QWidget(parent
     connect(m_checker, &LinkChecker::outcomeChanged, m_outcome, &QLabel::setText);
 
     connect(m_check, &QToolButton::clicked, this, &LinkCheckPage::checkLink);
-    connectCommand("N5", &LinkCheckPage::showAndCheck);
-    connectCommand("TBItem17", &LinkCheckPage::checkFromToolbar);
-}
-
-void LinkCheckPage::connectCommand(const char* name, void (LinkCheckPage::*handler)())
-{
-    // The results page that holds this page builds its menu and toolbar first, but is not
-    // yet part of the main window while it builds this page: look there, then in the window.
-    const QString objectName = QLatin1String(name);
-    QAction* action = nullptr;
-    for (QObject* p = parent(); p && !action; p = p->parent())
-        action = p->findChild<QAction*>(objectName);
-    if (!action && m_main)
-        action = m_main->action(objectName);
-    if (action)
-        connect(action, &QAction::triggered, this, handler);
 }
 
 void LinkCheckPage::setAddress(const QByteArray& address)

@@ -15,7 +15,7 @@ class QMenu;
 class QPushButton;
 class QRadioButton;
 class QToolButton;
-class MainWindow;
+class PageHost;
 
 // TabSheet1 "快速搜索" of pagecon: keyword box, keyword forms, search categories, search
 // button.
@@ -25,7 +25,7 @@ class FastSearchPage : public QWidget
   public:
     inline static const QString EmptyKeywordMessage = QStringLiteral("请填写搜索的关键字段");
 
-    explicit FastSearchPage(MainWindow* main, QWidget* parent = nullptr);
+    explicit FastSearchPage(PageHost* host, QWidget* parent = nullptr);
 
     QComboBox* keywordBox() const { return m_keywordBox; }
     // The hidden field `Edit` that holds the converted keyword.
@@ -33,6 +33,9 @@ class FastSearchPage : public QWidget
     // The converted keyword as the workers get it.
     QByteArray keyword() const { return m_keyword; }
     QPushButton* searchButton() const { return m_searchButton; }
+    // "停止" beside "搜 索", also Esc anywhere in the window.
+    QPushButton* stopButton() const { return m_stopButton; }
+    QAction* stopAction() const { return m_stopAction; }
 
     // PopupMenu1, the keyword-form menu, shared with the category search: its checked item
     // says how a typed keyword is converted.
@@ -55,9 +58,11 @@ class FastSearchPage : public QWidget
   public slots:
     // "搜 索": convert the keyword and start the selected category's worker.
     void searchbuttonClick();
+    // Ends the running searches of both lists with the rows found so far.
+    void stopSearches();
 
   private:
-    MainWindow* m_main;
+    PageHost* m_host;
     PageDialogs m_dialogs = PageDialogs::standard();
     QComboBox* m_keywordBox;
     QLineEdit* m_edit;
@@ -65,6 +70,8 @@ class FastSearchPage : public QWidget
     QToolButton* m_formButton;
     QMenu* m_keywordFormMenu;
     QPushButton* m_searchButton;
+    QPushButton* m_stopButton;
+    QAction* m_stopAction;
     QButtonGroup* m_group;
     QList<QRadioButton*> m_categories;
 };

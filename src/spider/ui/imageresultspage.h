@@ -12,7 +12,7 @@ class QPushButton;
 class QTreeWidget;
 class QTreeWidgetItem;
 class QVBoxLayout;
-class MainWindow;
+class PageHost;
 class WebView;
 class WebViewFactory;
 struct LinkFound;
@@ -27,7 +27,7 @@ class ImageResultsPage : public QWidget
     // Asks where to save, offering a file name; empty when the user cancels.
     using FileNameFunction = std::function<QString(const QString& suggested)>;
 
-    explicit ImageResultsPage(MainWindow* main, QWidget* parent = nullptr);
+    explicit ImageResultsPage(PageHost* host, QWidget* parent = nullptr);
     ~ImageResultsPage() override;
 
     // The factory of preview (the web engine's when never set); before preview is first made.
@@ -42,6 +42,9 @@ class ImageResultsPage : public QWidget
     QLabel* typeNameLabel() const { return m_typeNameLabel; }
     QLabel* pictureLink() const { return m_pictureLink; }
     QPushButton* savePicturesButton() const { return m_savePicturesButton; }
+    QPushButton* saveListButton() const { return m_saveListButton; }
+    // Asks where to save the list; empty when the user cancels.
+    void setListFileFunction(FileNameFunction ask) { m_askListFile = std::move(ask); }
     PictureSaver* saver() const { return m_saver; }
 
     void clearLinks();
@@ -50,13 +53,14 @@ class ImageResultsPage : public QWidget
     void HttpScan1LinkFound(QObject* sender, LinkFound& link);
     void listview4SelectItem(QTreeWidgetItem* item);
     void savePictures(); // "保存图片"
+    void saveList();     // "保存列表"
 
   private:
     void selectionChanged(const QItemSelection& selected);
     // What the preview shows, as it goes on the wire; empty when it shows nothing.
     QByteArray previewAddress() const;
 
-    MainWindow* m_main;
+    PageHost* m_host;
     WebViewFactory* m_factory = nullptr;
     std::unique_ptr<WebViewFactory> m_ownFactory;
     WebView* m_preview = nullptr;
@@ -71,5 +75,7 @@ class ImageResultsPage : public QWidget
     QLabel* m_ll;
     QLabel* m_pictureLink;
     QPushButton* m_savePicturesButton;
+    QPushButton* m_saveListButton;
+    FileNameFunction m_askListFile;
     PictureSaver* m_saver;
 };

@@ -1,15 +1,20 @@
 #pragma once
 
+#include "spider/pagefetcher.h"
+
+#include <QList>
 #include <QWidget>
 #include <functional>
 
+class QCheckBox;
+class QComboBox;
 class QLabel;
 class QLineEdit;
 class QListWidget;
 class QPushButton;
 class QSpinBox;
 class SiteScanner;
-class MainWindow;
+class PageHost;
 
 // TabSheet11 "网际蜘蛛" of pagecon: the image spider controls. Owns the spider HttpScan1,
 // whose found links the results page (TabSheet12) lists.
@@ -20,7 +25,7 @@ class SpiderPage : public QWidget
     // Shows a message box; tests replace it.
     using MessageFunction = std::function<void(const QString& text)>;
 
-    explicit SpiderPage(MainWindow* main, QWidget* parent = nullptr);
+    explicit SpiderPage(PageHost* host, QWidget* parent = nullptr);
 
     SiteScanner* scanner() const { return m_scanner; }
     void setMessageFunction(MessageFunction show) { m_message = std::move(show); }
@@ -34,19 +39,30 @@ class SpiderPage : public QWidget
     QPushButton* addlist() const { return m_addlist; }
     QSpinBox* depthBox() const { return m_depthBox; }
     QSpinBox* spiderCountBox() const { return m_spiderCountBox; }
+    QComboBox* scopeBox() const { return m_scopeBox; }
+    QCheckBox* robotsBox() const { return m_robotsBox; }
+    QPushButton* errorsButton() const { return m_errorsButton; }
+    // The failures of the last scan, one a line with their cause.
+    QString errorReport() const;
+    // Shows a long text (the failures); tests replace it.
+    void setReportFunction(MessageFunction show) { m_report = std::move(show); }
 
   public slots:
     void startScan();        // "搜 索"
     void stopScan(); // "停 止"
     void clearTypes(); // "清除所有类型"
     void addlistClick();          // "添加类型"
+    void showErrors();            // "错误列表"
 
   signals:
     // A scan is about to start: the results list empties.
     void scanStarting();
 
   private:
-    MainWindow* m_main;
+    void scanWorking(bool on);
+    void startCounting();
+
+    PageHost* m_host;
     SiteScanner* m_scanner;
     MessageFunction m_message;
 
@@ -59,4 +75,14 @@ class SpiderPage : public QWidget
     QPushButton* m_addlist;
     QSpinBox* m_depthBox;
     QSpinBox* m_spiderCountBox;
+    QComboBox* m_scopeBox;
+    QCheckBox* m_robotsBox;
+    QPushButton* m_errorsButton;
+    MessageFunction m_report;
+
+    // The scan shown in the status bar: files listed, failures, and whether it was stopped.
+    int m_files = 0;
+    QList<ScanError> m_errors;
+    bool m_stopped = false;
+    bool m_startQueued = false; // a start made during a stop, run when the old scan ends
 };

@@ -1,6 +1,6 @@
 #include "upgrade/ui/upgradedialog.h"
 
-#include "app/mainwindow.h"
+#include "app/pagehost.h"
 #include "platform/ansicodec.h"
 #include "platform/appdir.h"
 #include "upgrade/autoupgrader.h"
@@ -118,6 +118,7 @@ void UpgradeDialog::formCreate()
         });
     connect(m_auto, &AutoUpgrader::aborted, this, &UpgradeDialog::autoAborted);
     connect(m_auto, &AutoUpgrader::noUpdateAvailable, this, &UpgradeDialog::autoNoUpdateAvailable);
+    connect(m_auto, &AutoUpgrader::readOnlyInstall, this, &UpgradeDialog::autoReadOnlyInstall);
     connect(m_auto, &AutoUpgrader::stateChanged, this, [this](AutoUpgrader::State state) {
         m_start->setEnabled(state == AutoUpgrader::State::Idle);
     });
@@ -169,10 +170,15 @@ void UpgradeDialog::reject()
     QDialog::reject();
 }
 
-void UpgradeDialog::autoAborted()
+void UpgradeDialog::autoAborted(const UpgradeFailure& failure)
 {
     closeWizard();
-    showMessage(this, "autoAborted", QMessageBox::Warning, QStringLiteral("软件升级失败!!"));
+    showMessage(this, "autoAborted", QMessageBox::Warning, failure.message());
+}
+
+void UpgradeDialog::autoReadOnlyInstall(const QByteArray& version)
+{
+    showMessage(this, "readOnlyInstall", QMessageBox::Information, packageManagerNotice(version));
 }
 
 void UpgradeDialog::autoNoUpdateAvailable()
@@ -238,12 +244,12 @@ void UpgradeDialog::wizardFinish()
     m_auto->finish();
 }
 
-void UpgradeDialog::installCommands(MainWindow* form)
+void UpgradeDialog::installCommands(PageHost* host)
 {
-    for (const char* name : {"autoup", "N19"}) {
-        if (QAction* action = form->action(QLatin1String(name)))
-            connect(action, &QAction::triggered, form, [form] { run(form); });
-    }
+    QWidget* main = host->hostWidget();
+    for (Command command : {Command::ToolbarUpgrade, Command::Upgrade})
+        if (QAction* action = host->command(command))
+            connect(action, &QAction::triggered, main, [main] { run(main); });
 }
 
 void UpgradeDialog::run(QWidget* mainWindow)

@@ -11,9 +11,10 @@ class QLabel;
 class QPushButton;
 class QRadioButton;
 class AutoUpgrader;
-class MainWindow;
+class PageHost;
 class UpgradeWizard;
 struct CredentialsPrompt;
+struct UpgradeFailure;
 struct UpgradeOffer;
 struct UpgradePrompt;
 
@@ -27,8 +28,8 @@ class UpgradeDialog : public QDialog
     explicit UpgradeDialog(QWidget* parent = nullptr);
     ~UpgradeDialog() override;
 
-    // Connects the toolbar button "autoup" and the menu item "N19" to run().
-    static void installCommands(MainWindow* form);
+    // Connects the upgrade commands of the toolbar and the options menu to run().
+    static void installCommands(PageHost* host);
     // Opens a new upgrade window on the main window and waits for it; when the upgrade has
     // handed over to the file replacer, asks the main window to close (its close confirmation
     // applies) and ends the program when it does.
@@ -57,7 +58,8 @@ class UpgradeDialog : public QDialog
 
   private:
     void formCreate();
-    void autoAborted();
+    void autoAborted(const UpgradeFailure& failure);
+    void autoReadOnlyInstall(const QByteArray& version);
     void autoNoUpdateAvailable();
     bool showPrompt(const UpgradePrompt& prompt);
     bool askCredentials(const CredentialsPrompt& prompt, QString& user, QString& password);

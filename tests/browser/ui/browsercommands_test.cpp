@@ -1,4 +1,3 @@
-#include "app/mainwindow.h"
 #include "browser/fakewebview.h"
 #include "browser/favorites.h"
 #include "browser/tabmanager.h"
@@ -8,14 +7,13 @@
 #include "browser/ui/favoritespage.h"
 #include "browser/ui/findbar.h"
 #include "browser/ui/openlocationdialog.h"
-#include "common/tempdir.h"
+#include "common/ui/mainwindowfixture.h"
 #include "platform/appdir.h"
 #include "platform/registry.h"
 #include "settings/ui/optionsdialog.h"
 
 #include <QAction>
 #include <QApplication>
-#include <QTimer>
 #include <QComboBox>
 #include <QFile>
 #include <QLineEdit>
@@ -25,6 +23,7 @@
 #include <QPushButton>
 #include <QStatusBar>
 #include <QTabWidget>
+#include <QTimer>
 #include <gtest/gtest.h>
 #include <memory>
 
@@ -59,37 +58,28 @@ class RecordingFactory : public WebViewFactory
     WebView* createView() override { return new RecordingWebView; }
 };
 
-class BrowserCommandsTest : public ::testing::Test
+class BrowserCommandsTest : public MainWindowFixture
 {
   protected:
     void SetUp() override
     {
-        AppDir::setExeDir(m_dir.dirWithSlash());
-        AppDir::setUserDataDir(m_userData.dirWithSlash());
-        Registry::setStorePath(m_userData.filePath("registry.ini"));
+        MainWindowFixture::SetUp();
         Favorites::setFolderPath(m_userData.filePath("Favorites"));
         m_dir.createFile("Quorvane.ini", "[formstate]\nmax=0\n");
     }
     void TearDown() override
     {
-        if (m_window)
-            m_window->setAskOnExit(false);
-        m_window.reset();
+        closeWindow();
         // Names that are not UTF-8 are beyond the temporary folder's own clean-up.
         Favorites::remove({Favorites::Entry::Folder, {}, Favorites::nativeFolderPath()});
         Favorites::setFolderPath({});
-        AppDir::setExeDir({});
-        AppDir::setUserDataDir({});
-        Registry::setStorePath({});
+        MainWindowFixture::TearDown();
     }
-    MainWindow& window()
+    WebViewFactory* viewFactory() override { return &m_factory; }
+    void windowMade(MainWindow&) override
     {
-        if (!m_window) {
-            m_window = std::make_unique<MainWindow>(&m_factory);
-            commands()->setMessageFunction(
-                [this](const QString&, const QString& text) { m_messages.append(text); });
-        }
-        return *m_window;
+        commands()->setMessageFunction(
+            [this](const QString&, const QString& text) { m_messages.append(text); });
     }
     BrowserCommands* commands() { return window().findChild<BrowserCommands*>(); }
     TabManager* tabs() { return window().tabManager(); }
@@ -97,17 +87,14 @@ class BrowserCommandsTest : public ::testing::Test
     {
         return static_cast<RecordingWebView*>(tabs()->view(index));
     }
-    void trigger(const char* name)
+    void trigger(Command command)
     {
-        QAction* action = window().action(QLatin1String(name));
-        ASSERT_TRUE(action) << name;
+        QAction* action = window().command(command);
+        ASSERT_TRUE(action) << int(command);
         action->trigger();
     }
 
-    TestDir m_dir;
-    TestDir m_userData;
     RecordingFactory m_factory;
-    std::unique_ptr<MainWindow> m_window;
     QStringList m_messages;
 };
 
@@ -115,9 +102,9 @@ TEST_F(BrowserCommandsTest, OfflineTwiceReturnsEveryViewToOnline)
 {
     tabs()->addweb("http://a.cn/");
     tabs()->addweb("http://b.cn/");
-    QAction* item = window().action("fileOffline");
+    QAction* item = window().command(Command::WorkOffline);
 
-    trigger("fileOffline");
+    trigger(Command::WorkOffline);
     EXPECT_TRUE(item->isChecked());
     for (WebView* v : tabs()->views())
         EXPECT_TRUE(v->offline());
@@ -125,7 +112,7 @@ TEST_F(BrowserCommandsTest, OfflineTwiceReturnsEveryViewToOnline)
     tabs()->addweb("http://c.cn/");
     EXPECT_TRUE(tabs()->currentView()->offline());
 
-    trigger("fileOffline");
+    trigger(Command::WorkOffline);
     EXPECT_FALSE(item->isChecked());
     for (WebView* v : tabs()->views())
         EXPECT_FALSE(v->offline());
@@ -135,12 +122,12 @@ TEST_F(BrowserCommandsTest, OfflineTwiceReturnsEveryViewToOnline)
 
 TEST_F(BrowserCommandsTest, StripMenuStopSwitchesOfflineWorkLikeTheFileMenu)
 {
-    trigger("PMeutabStop");
+    trigger(Command::TabStop);
     EXPECT_EQ(view(0)->stops, 0);
-    EXPECT_TRUE(window().action("fileOffline")->isChecked());
+    EXPECT_TRUE(window().command(Command::WorkOffline)->isChecked());
     EXPECT_TRUE(view(0)->offline());
-    trigger("PMeutabStop");
-    EXPECT_FALSE(window().action("fileOffline")->isChecked());
+    trigger(Command::TabStop);
+    EXPECT_FALSE(window().command(Command::WorkOffline)->isChecked());
     EXPECT_FALSE(view(0)->offline());
 }
 
@@ -150,15 +137,16 @@ TEST_F(BrowserCommandsTest, FullScreenTwiceRestoresTheFrame)
     window().setGeometry(120, 90, 1000, 600);
     const QRect before = window().geometry();
 
-    for (const char* second : {"TBItem3", "viewFullScreen", "TBItem4"}) {
-        trigger("TBItem4");
+    for (Command second :
+         {Command::BrowserFullScreen, Command::FullScreen, Command::ToolbarFullScreen}) {
+        trigger(Command::ToolbarFullScreen);
         EXPECT_TRUE(commands()->fullScreenOn());
         EXPECT_TRUE(window().isFullScreen());
         EXPECT_TRUE(window().statusBarWidget()->isVisible());
         trigger(second);
         EXPECT_FALSE(commands()->fullScreenOn());
         EXPECT_FALSE(window().isFullScreen());
-        EXPECT_EQ(window().geometry(), before) << second;
+        EXPECT_EQ(window().geometry(), before) << int(second);
         EXPECT_FALSE(window().browserPage()->tabStrip()->isHidden());
     }
 
@@ -174,37 +162,37 @@ TEST_F(BrowserCommandsTest, TextSizeActsOnTheCurrentViewOnly)
     tabs()->addweb("http://a.cn/");
     tabs()->addweb("http://b.cn/");
     tabs()->selectTab(1);
-    QAction* smaller = window().action("textSizeSmaller");
-    EXPECT_TRUE(window().action("textSizeMedium")->isChecked());
+    QAction* smaller = window().command(Command::TextSizeSmaller);
+    EXPECT_TRUE(window().command(Command::TextSizeMedium)->isChecked());
 
     smaller->trigger();
     EXPECT_TRUE(smaller->isChecked());
-    EXPECT_FALSE(window().action("textSizeMedium")->isChecked());
+    EXPECT_FALSE(window().command(Command::TextSizeMedium)->isChecked());
     const QList<QPair<WebView::Command, int>> expected = {{WebView::TextSize, 1}};
     EXPECT_EQ(view(1)->commands, expected);
     EXPECT_TRUE(view(0)->commands.isEmpty());
     EXPECT_TRUE(view(2)->commands.isEmpty());
 
     commands()->setTextSize(4);
-    EXPECT_TRUE(window().action("textSizeLargest")->isChecked());
+    EXPECT_TRUE(window().command(Command::TextSizeLargest)->isChecked());
     EXPECT_EQ(view(1)->commands.last(), qMakePair(WebView::TextSize, 4));
 }
 
 TEST_F(BrowserCommandsTest, EditCommandsGoToTheCurrentView)
 {
     tabs()->addweb("http://a.cn/");
-    trigger("editCopy");
-    trigger("editSelectAll");
+    trigger(Command::Copy);
+    trigger(Command::SelectAll);
     const QList<QPair<WebView::Command, int>> expected = {{WebView::Copy, 0},
                                                           {WebView::SelectAll, 0}};
     EXPECT_EQ(view(1)->commands, expected);
-    EXPECT_FALSE(window().action("editCut")->isEnabled());
+    EXPECT_FALSE(window().command(Command::Cut)->isEnabled());
 }
 
 TEST_F(BrowserCommandsTest, ViewSourceOpensANewTab)
 {
     tabs()->addweb("http://a.cn/x.htm");
-    trigger("viewSource");
+    trigger(Command::ViewSource);
     ASSERT_EQ(tabs()->count(), 3);
     EXPECT_EQ(view(2)->url, "view-source:http://a.cn/x.htm");
 }
@@ -213,7 +201,7 @@ TEST_F(BrowserCommandsTest, FindOpensTheBarOnTheCurrentView)
 {
     tabs()->addweb("http://a.cn/");
     window().show();
-    trigger("editFind");
+    trigger(Command::Find);
     EXPECT_TRUE(commands()->findBar()->isVisible());
     EXPECT_EQ(commands()->findBar()->view(), tabs()->currentView());
     tabs()->selectTab(0);
@@ -231,7 +219,7 @@ TEST_F(BrowserCommandsTest, InternetOptionsOpensTheNetworkPageOfTheOptions)
         shownPage = options->findChild<QTabWidget*>()->currentIndex();
         options->reject();
     });
-    trigger("meuInternet");
+    trigger(Command::InternetOptions);
     EXPECT_EQ(shownPage, int(OptionsDialog::Page::Network));
 }
 
@@ -352,7 +340,7 @@ TEST_F(BrowserCommandsTest, FavouritesFromAFolderOfShortcutsOpenInTheRightTab)
     EXPECT_EQ(list->item(0)->text(), "inner");
     page->activate(0);
     EXPECT_EQ(tabs()->currentView()->locationUrl(), "http://i.cn/");
-    window().action("favUp")->trigger();
+    window().command(Command::FavoritesUp)->trigger();
     EXPECT_EQ(list->count(), 4);
 }
 
@@ -368,7 +356,7 @@ TEST_F(BrowserCommandsTest, AddFavouriteWritesAShortcutAndListsIt)
 
     // A tab that has never navigated adds nothing (and asks nothing).
     view(0)->url.clear();
-    trigger("TBItem1");
+    trigger(Command::BrowserAddFavorite);
     EXPECT_EQ(window().favoritesPage()->list()->count(), 1);
 }
 
@@ -383,7 +371,7 @@ TEST_F(BrowserCommandsTest, FavouritesFolderThatCannotBeMadeIsReported)
     commands()->rebuildMenu();
     EXPECT_EQ(m_messages, QStringList({"访问收藏夹主键错误！"}));
     EXPECT_TRUE(commands()->favoritesPath().isEmpty());
-    EXPECT_EQ(window().menu("menuFavorites")->actions().size(), 1);
+    EXPECT_EQ(window().menu(MainWindow::Menu::Favorites)->actions().size(), 1);
 }
 
 TEST_F(BrowserCommandsTest, FavouritesMenuListsTheFolderWithSubmenus)
@@ -391,7 +379,7 @@ TEST_F(BrowserCommandsTest, FavouritesMenuListsTheFolderWithSubmenus)
     m_userData.createFile("Favorites/工具/deep/d.url", "[InternetShortcut]\r\nURL=http://d.cn/\r\n");
     m_userData.createFile("Favorites/工具/t.url", "[InternetShortcut]\r\nURL=http://t.cn/\r\n");
     m_userData.createFile("Favorites/a.url", "[InternetShortcut]\r\nURL=http://a.cn/\r\n");
-    QMenu* menu = window().menu("menuFavorites");
+    QMenu* menu = window().menu(MainWindow::Menu::Favorites);
     emit menu->aboutToShow();
     ASSERT_EQ(actionTexts(menu->actions()), (QStringList{"添加到收藏夹", "-", "工具", "a"}));
     QMenu* tools = menu->actions().at(2)->menu();
@@ -420,10 +408,10 @@ TEST_F(BrowserCommandsTest, FileMenuClosesTheCurrentTabAndAllTabs)
     tabs()->addweb("http://b.cn/");
     tabs()->addweb("http://c.cn/");
     tabs()->selectTab(1);
-    trigger("fileCloseCurrent");
+    trigger(Command::CloseTab);
     ASSERT_EQ(tabs()->count(), 3);
     EXPECT_EQ(tabs()->currentView()->locationUrl(), "http://b.cn/");
-    trigger("fileCloseAll");
+    trigger(Command::CloseAllTabs);
     ASSERT_EQ(tabs()->count(), 1);
     EXPECT_EQ(view(0)->navigations.last(), window().blankPagePath());
 }

@@ -4,7 +4,7 @@
 #include "browser/ui/downloadmanager.h"
 #include "browser/ui/downloadswindow.h"
 #include "browser/ui/enginewebview.h"
-#include "common/netwait.h"
+#include "common/wait.h"
 #include "common/tempdir.h"
 #include "common/testserver.h"
 #include "platform/registry.h"
@@ -115,9 +115,9 @@ TEST_F(DownloadsTest, FileLinkIsSavedWholeUnderTheChosenName)
 {
     m_target = m_dir.filePath("saved/mine.bin");
     open("/file.bin");
-    ASSERT_TRUE(NetWait::until([&] { return list().count() == 1; }, 20000));
+    ASSERT_TRUE(Wait::until([&] { return list().count() == 1; }, 20000));
     EXPECT_TRUE(m_suggested.endsWith("file.bin")) << m_suggested.toStdString();
-    ASSERT_TRUE(NetWait::until([&] { return list().at(0).state != Download::InProgress; }, 20000));
+    ASSERT_TRUE(Wait::until([&] { return list().at(0).state != Download::InProgress; }, 20000));
     EXPECT_EQ(list().at(0).state, Download::Completed) << list().at(0).error.toStdString();
     QFile saved(m_target);
     ASSERT_TRUE(saved.open(QIODevice::ReadOnly));
@@ -135,11 +135,11 @@ TEST_F(DownloadsTest, CancelledDownloadLeavesNoFile)
 {
     m_target = m_dir.filePath("saved/slow.bin");
     open("/slow.bin");
-    ASSERT_TRUE(NetWait::until([&] { return list().count() == 1 && list().at(0).received > 0; },
+    ASSERT_TRUE(Wait::until([&] { return list().count() == 1 && list().at(0).received > 0; },
                                20000));
     EXPECT_FALSE(QFileInfo::exists(m_target));
     m_downloads.cancel(0);
-    ASSERT_TRUE(NetWait::until([&] { return list().at(0).state == Download::Cancelled; }, 20000));
+    ASSERT_TRUE(Wait::until([&] { return list().at(0).state == Download::Cancelled; }, 20000));
     EXPECT_TRUE(savedFiles().isEmpty()) << savedFiles().join(' ').toStdString();
     m_downloads.list()->clearFinished();
     EXPECT_EQ(list().count(), 0);
@@ -161,7 +161,7 @@ TEST_F(DownloadsTest, FolderThatCannotTakeTheFileSaysWhy)
         m_messages.clear();
         m_target = c.target;
         open(c.path);
-        ASSERT_TRUE(NetWait::until([&] { return !m_messages.isEmpty() && !anyRunning(); }, 20000))
+        ASSERT_TRUE(Wait::until([&] { return !m_messages.isEmpty() && !anyRunning(); }, 20000))
             << c.path;
         EXPECT_TRUE(m_messages.first().contains(QString::fromUtf8(c.says)))
             << m_messages.first().toStdString();

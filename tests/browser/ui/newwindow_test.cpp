@@ -2,7 +2,7 @@
 #include "browser/tabmanager.h"
 #include "browser/ui/browserpage.h"
 #include "browser/ui/enginewebview.h"
-#include "common/netwait.h"
+#include "common/wait.h"
 #include "common/tempdir.h"
 #include "common/testserver.h"
 
@@ -18,7 +18,8 @@ namespace {
 std::string html(const std::string& title, const std::string& body)
 {
     return "<!DOCTYPE html><html><head><meta charset=\"utf-8\"><title>" + title +
-           "</title></head><body style=\"margin:0\">" + body + "</body></html>";
+           "</title></head><body style=\"margin:0\">" + body +
+           "<script>document.onmousemove=function(){window.seen=true}</script></body></html>";
 }
 
 // A link or button covering the top left of the page, so a click at (40, 40) hits it.
@@ -77,18 +78,25 @@ class NewWindowTest : public ::testing::Test
         return static_cast<EngineWebView*>(tabs()->view(index))->engineView();
     }
 
-    // Loads the page in the first tab and waits until the link lies under the mouse point.
+    // Loads the page in the first tab and waits until the page takes mouse input at the link:
+    // a page shows before its input routing is ready, and a click sent earlier is lost.
     void loadLinkPage(const std::string& path)
     {
         tabs()->currentView()->navigate(url(path));
-        ASSERT_TRUE(NetWait::until([&] { return m_page.caption(0) == "links"; }, 20000));
+        ASSERT_TRUE(Wait::until([&] { return m_page.caption(0) == "links"; }, 20000));
         bool ready = false;
-        ASSERT_TRUE(NetWait::until(
+        ASSERT_TRUE(Wait::until(
             [&] {
+                if (QWidget* target = engineView(0)->focusProxy()) {
+                    const QPointF pos(40 + (m_moves++ % 2), 40);
+                    QMouseEvent move(QEvent::MouseMove, pos, target->mapToGlobal(pos),
+                                     Qt::NoButton, Qt::NoButton, Qt::NoModifier);
+                    QApplication::sendEvent(target, &move);
+                }
                 engineView(0)->page()->runJavaScript(
-                    "document.elementFromPoint(40,40)&&document.elementFromPoint(40,40).id",
-                    [&](const QVariant& v) { ready = v.toString() == "hit"; });
-                return ready && engineView(0)->focusProxy();
+                    "!!window.seen&&document.elementFromPoint(40,40).id=='hit'",
+                    [&](const QVariant& v) { ready = v.toBool(); });
+                return ready;
             },
             20000));
     }
@@ -110,6 +118,7 @@ class NewWindowTest : public ::testing::Test
     EngineWebViewFactory m_factory;
     BrowserPage m_page{&m_factory};
     QString m_blank;
+    int m_moves = 0;
 };
 
 // A click on a target="_blank" link and a click that runs window.open both open a tab.
@@ -121,9 +130,9 @@ TEST_P(ClickOpensTab, NewCurrentTabShowsTheTarget)
 {
     loadLinkPage(GetParam());
     click(Qt::LeftButton);
-    ASSERT_TRUE(NetWait::until([&] { return tabs()->count() == 2; }, 20000));
+    ASSERT_TRUE(Wait::until([&] { return tabs()->count() == 2; }, 20000));
     EXPECT_EQ(tabs()->currentIndex(), 1);
-    EXPECT_TRUE(NetWait::until([&] { return m_page.caption(1) == "target"; }, 20000))
+    EXPECT_TRUE(Wait::until([&] { return m_page.caption(1) == "target"; }, 20000))
         << m_page.caption(1).toStdString();
     EXPECT_EQ(tabs()->view(1)->locationUrl(), url("/target.htm"));
     // No window of its own besides the page's.
@@ -138,32 +147,32 @@ TEST_F(NewWindowTest, MiddleClickOpensBackgroundTab)
 {
     loadLinkPage("/middle.htm");
     click(Qt::MiddleButton);
-    ASSERT_TRUE(NetWait::until([&] { return tabs()->count() == 2; }, 20000));
+    ASSERT_TRUE(Wait::until([&] { return tabs()->count() == 2; }, 20000));
     EXPECT_EQ(tabs()->currentIndex(), 0);
     EXPECT_EQ(m_page.tabStrip()->currentIndex(), 0);
-    EXPECT_TRUE(NetWait::until([&] { return m_page.caption(1) == "target"; }, 20000));
+    EXPECT_TRUE(Wait::until([&] { return m_page.caption(1) == "target"; }, 20000));
 }
 
 TEST_F(NewWindowTest, ClickThatOpensFiftyWindowsGetsOneTab)
 {
     loadLinkPage("/flood.htm");
     click(Qt::LeftButton);
-    ASSERT_TRUE(NetWait::until([&] { return tabs()->count() == 2; }, 20000));
+    ASSERT_TRUE(Wait::until([&] { return tabs()->count() == 2; }, 20000));
     // The one tab loads its page; the other 49 requests were refused by then.
-    EXPECT_TRUE(NetWait::until([&] { return m_page.caption(1) == "target"; }, 20000));
+    EXPECT_TRUE(Wait::until([&] { return m_page.caption(1) == "target"; }, 20000));
     bool done = false;
     engineView(0)->page()->runJavaScript("1", [&](const QVariant&) { done = true; });
-    ASSERT_TRUE(NetWait::until([&] { return done; }, 20000));
+    ASSERT_TRUE(Wait::until([&] { return done; }, 20000));
     EXPECT_EQ(tabs()->count(), 2);
 }
 
 TEST_F(NewWindowTest, WindowOpenedWithoutClickIsBlocked)
 {
     tabs()->currentView()->navigate(url("/unasked.htm"));
-    ASSERT_TRUE(NetWait::until([&] { return m_page.caption(0) == "tried"; }, 20000));
+    ASSERT_TRUE(Wait::until([&] { return m_page.caption(0) == "tried"; }, 20000));
     bool done = false;
     engineView(0)->page()->runJavaScript("1", [&](const QVariant&) { done = true; });
-    ASSERT_TRUE(NetWait::until([&] { return done; }, 20000));
+    ASSERT_TRUE(Wait::until([&] { return done; }, 20000));
     EXPECT_EQ(tabs()->count(), 1);
 }
 

@@ -1,4 +1,3 @@
-#include "app/mainwindow.h"
 #include "browser/fakewebview.h"
 #include "browser/tabmanager.h"
 #include "category/auxhosts.h"
@@ -7,6 +6,8 @@
 #include "category/ui/domainpage.h"
 #include "common/searchtesting.h"
 #include "common/tempdir.h"
+#include "common/ui/mainwindowfixture.h"
+#include "common/wait.h"
 #include "platform/appdir.h"
 #include "platform/registry.h"
 #include "search/ui/fastsearchpage.h"
@@ -48,7 +49,7 @@ namespace {
 
 // A program folder with its own websearch.dat, and engines and news sources on a loopback
 // page server; messages and the system's open action are recorded instead of shown.
-class CategoryPagesTest : public QObject, public ::testing::Test
+class CategoryPagesTest : public QObject, public MainWindowFixture
 {
     Q_OBJECT
   public slots:
@@ -58,9 +59,7 @@ class CategoryPagesTest : public QObject, public ::testing::Test
   protected:
     void SetUp() override
     {
-        AppDir::setExeDir(m_dir.dirWithSlash());
-        AppDir::setUserDataDir(m_userData.dirWithSlash());
-        Registry::setStorePath(m_userData.filePath("registry.ini"));
+        MainWindowFixture::SetUp();
         m_dir.createFile("websearch.dat", "[163net]\nURL=http://a.test/s?q=\nURL2=&x=1\n"
                                           "[263net]\nURL=http://b.test/?w=\n"
                                           "[sina]\nURL=http://c.test/?k=\nURL2=&c=2\n"
@@ -79,27 +78,18 @@ class CategoryPagesTest : public QObject, public ::testing::Test
     }
     void TearDown() override
     {
-        if (m_window)
-            m_window->setAskOnExit(false);
-        m_window.reset();
+        closeWindow();
         for (const char* scheme : kSchemes)
             QDesktopServices::unsetUrlHandler(QLatin1String(scheme));
-        AppDir::setExeDir({});
-        AppDir::setUserDataDir({});
-        Registry::setStorePath({});
+        MainWindowFixture::TearDown();
     }
-
-    MainWindow& window()
+    void windowMade(MainWindow& window) override
     {
-        if (!m_window) {
-            m_window = std::make_unique<MainWindow>(&m_factory);
-            QApplication::processEvents(); // the link commands are connected once all exist
-            PageDialogs dialogs;
-            dialogs.message = [this](QWidget*, const QString& text) { m_messages.append(text); };
-            m_window->auxSearchPage()->setDialogs(dialogs);
-            m_window->domainPage()->setDialogs(dialogs);
-        }
-        return *m_window;
+        QApplication::processEvents(); // the link commands are connected once all exist
+        PageDialogs dialogs;
+        dialogs.message = [this](QWidget*, const QString& text) { m_messages.append(text); };
+        window.auxSearchPage()->setDialogs(dialogs);
+        window.domainPage()->setDialogs(dialogs);
     }
     template <typename T> T* child(const char* name)
     {
@@ -126,7 +116,7 @@ class CategoryPagesTest : public QObject, public ::testing::Test
     }
     bool waitForWorkers()
     {
-        return waitUntil([this] {
+        return Wait::until([this] {
             return window().resultsPage()->activeWorkers() == 0 &&
                    window().newsPage()->activeWorkers() == 0 && list(false)->queued() == 0 &&
                    list(true)->queued() == 0;
@@ -141,12 +131,8 @@ class CategoryPagesTest : public QObject, public ::testing::Test
     }
 
     static constexpr const char* kSchemes[] = {"http", "https", "mailto", "file"};
-    TestDir m_dir;
-    TestDir m_userData;
     PageServer m_pages;
-    FakeWebViewFactory m_factory;
     QList<QUrl> m_shell;
-    std::unique_ptr<MainWindow> m_window;
     QStringList m_messages;
 };
 
@@ -208,23 +194,27 @@ TEST_F(CategoryPagesTest, SearchUsesTheSharedKeywordForm)
 {
     QMenu* forms = window().fastSearchPage()->keywordFormMenu();
     EXPECT_EQ(child<QToolButton>("ToolbarButton972")->menu(), forms);
-    EXPECT_TRUE(window().action("N13")->isChecked());
+    FastSearchPage* fast = window().fastSearchPage();
+    EXPECT_TRUE(fast->keywordFormAction(KeywordForm::All)->isChecked());
     window().categoryPage()->setTicks(bits("1"));
     child<QLineEdit>("searchurl2")->setText("a b");
 
     const struct
     {
-        const char* item;
+        KeywordForm form;
         const char* converted;
-    } cases[] = {{"N15", "a | b"}, {"N16", "a - b"}, {"N18", "(a+b)"}, {"N13", "a+b"}};
+    } cases[] = {{KeywordForm::Any, "a | b"},
+                 {KeywordForm::Logic, "a - b"},
+                 {KeywordForm::Exact, "(a+b)"},
+                 {KeywordForm::All, "a+b"}};
     for (const auto& c : cases) {
-        window().action(c.item)->trigger();
+        fast->keywordFormAction(c.form)->trigger();
         const int before = tabs().count();
         click("flsearch");
-        EXPECT_EQ(child<QLineEdit>("searchurl")->text(), c.converted) << c.item;
+        EXPECT_EQ(child<QLineEdit>("searchurl")->text(), c.converted) << c.converted;
         EXPECT_EQ(openedFrom(before),
                   QStringList{QStringLiteral("http://a.test/s?q=%1&x=1").arg(c.converted)})
-            << c.item;
+            << c.converted;
     }
     int checked = 0;
     for (QAction* item : forms->actions())
@@ -408,10 +398,8 @@ TEST_F(CategoryPagesTest, NewsButtonsFillTheNewsListWithTheirDigests)
 TEST_F(CategoryPagesTest, LinkCommandsOpenTheirTargets)
 {
     const int before = tabs().count();
-    for (const char* name : {"homeb", "meugander", "TBItem13"}) {
-        ASSERT_NE(window().action(name), nullptr) << name;
-        window().action(name)->trigger();
-    }
+    for (Command link : {Command::BrowserHome, Command::ProductHomePage, Command::BrowserMail})
+        window().command(link)->trigger();
     for (const char* name : {"Image3", "Image14"}) {
         auto* picture = child<QWidget>(name);
         ASSERT_NE(picture, nullptr);
@@ -427,16 +415,16 @@ TEST_F(CategoryPagesTest, LinkCommandsOpenTheirTargets)
     EXPECT_EQ(tabs().count(), before);
 
     window().pageweb()->setCurrentIndex(0);
-    window().action("TBItem25")->trigger();
+    window().command(Command::ToolbarTextMessage)->trigger();
     EXPECT_EQ(pageweb(), 1);
-    window().action("mph")->trigger();
-    window().action("TBItem18")->trigger();
+    window().command(Command::TextMessage)->trigger();
+    window().command(Command::BrowserTextMessage)->trigger();
     EXPECT_TRUE(window().pagecon()->isVisibleTo(&window()));
     window().pageweb()->setCurrentIndex(0);
-    window().action("meuhelpzhu")->trigger();
+    window().command(Command::HelpTopics)->trigger();
     EXPECT_FALSE(window().pagecon()->isVisibleTo(&window()));
     EXPECT_EQ(pageweb(), 1);
-    window().action("TBItem12")->trigger();
+    window().command(Command::ToolbarHelp)->trigger();
     EXPECT_FALSE(window().pagecon()->isVisibleTo(&window()));
 
     const QString phone = local(m_dir, "Mphone.htm");

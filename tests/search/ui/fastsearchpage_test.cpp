@@ -1,13 +1,15 @@
-#include "app/mainwindow.h"
 #include "browser/fakewebview.h"
 #include "browser/tabmanager.h"
 #include "browser/ui/browserpage.h"
 #include "common/searchtesting.h"
 #include "common/tempdir.h"
+#include "common/ui/mainwindowfixture.h"
+#include "common/wait.h"
 #include "linkcheck/ui/linkcheckpage.h"
 #include "platform/appdir.h"
 #include "platform/registry.h"
 #include "search/searchworkers.h"
+#include "search/ui/enginereportdialog.h"
 #include "search/ui/fastsearchpage.h"
 #include "search/ui/linklabel.h"
 #include "search/ui/markup.h"
@@ -15,6 +17,7 @@
 #include "search/ui/resultlistmodel.h"
 #include "search/ui/resultlistview.h"
 #include "search/ui/resultspage.h"
+#include "search/ui/selftestdialog.h"
 
 #include <QAction>
 #include <QApplication>
@@ -26,6 +29,9 @@
 #include <QMenu>
 #include <QMouseEvent>
 #include <QPlainTextEdit>
+#include <QProgressBar>
+#include <QTableWidget>
+#include <QToolButton>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTabWidget>
@@ -48,14 +54,12 @@ class UrlRecorder : public QObject
 namespace {
 
 // A program folder whose engines and news sources all point at a loopback page server.
-class FastSearchUi : public testing::Test
+class FastSearchUi : public MainWindowFixture
 {
   protected:
     void SetUp() override
     {
-        AppDir::setExeDir(m_dir.dirWithSlash());
-        AppDir::setUserDataDir(m_user.dirWithSlash());
-        Registry::setStorePath(m_user.filePath("registry.ini"));
+        MainWindowFixture::SetUp();
         QByteArray definitions;
         for (const char* section : {"Yahoo", "Sina", "Sohu", "Sohu2", "YahooWeb", "china", "163",
                                     "Fastyeahnews", "FastSinanews"})
@@ -64,8 +68,7 @@ class FastSearchUi : public testing::Test
         for (const char* scheme : {"http", "https", "ftp", "mailto", "file"})
             QDesktopServices::setUrlHandler(QLatin1String(scheme), &m_opened, "open");
 
-        m_window = std::make_unique<MainWindow>(&m_factory);
-        m_window->setAskOnExit(false);
+        window();
         PageDialogs dialogs;
         dialogs.message = [this](QWidget*, const QString& text) { m_messages.append(text); };
         dialogs.error = [this](QWidget*, const QString& text) { m_errors.append(text); };
@@ -81,25 +84,23 @@ class FastSearchUi : public testing::Test
 
     void TearDown() override
     {
-        m_window.reset();
+        closeWindow();
         for (const char* scheme : {"http", "https", "ftp", "mailto", "file"})
             QDesktopServices::unsetUrlHandler(QLatin1String(scheme));
-        AppDir::setExeDir({});
-        AppDir::setUserDataDir({});
-        Registry::setStorePath({});
+        MainWindowFixture::TearDown();
     }
 
     FastSearchPage* fast() const { return m_window->fastSearchPage(); }
     ResultsPage* results() const { return m_window->resultsPage(); }
     NewsPage* news() const { return m_window->newsPage(); }
     ResultListModel* mainList() const { return results()->model(); }
-    QAction* act(const char* name) const { return m_window->action(QLatin1String(name)); }
+    QAction* act(Command command) const { return m_window->command(command); }
     FakeWebView* currentView() const { return static_cast<FakeWebView*>(m_window->currentView()); }
 
     // Until every worker has ended and its rows are in the lists.
     bool waitForWorkers()
     {
-        return waitUntil([this] {
+        return Wait::until([this] {
             return results()->activeWorkers() == 0 && news()->activeWorkers() == 0 &&
                    mainList()->queued() == 0 && news()->model()->queued() == 0;
         });
@@ -126,12 +127,8 @@ class FastSearchUi : public testing::Test
         model->flush();
     }
 
-    TestDir m_dir;
-    TestDir m_user;
     PageServer m_pages;
-    FakeWebViewFactory m_factory;
     UrlRecorder m_opened;
-    std::unique_ptr<MainWindow> m_window;
     QStringList m_messages;
     QStringList m_errors;
     QString m_proposed;
@@ -156,13 +153,13 @@ TEST_F(FastSearchUi, StartState)
     EXPECT_EQ(results()->urlLink()->url(), "");
     EXPECT_EQ(results()->pagelm()->tabText(1), "链接检查");
     EXPECT_EQ(results()->pagelm()->count(), 3);
-    EXPECT_TRUE(results()->pmemu()->findChild<QAction*>("n44")->isChecked());
-    EXPECT_EQ(results()->pmemu()->defaultAction()->objectName(), "n88");
+    EXPECT_TRUE(results()->command(Command::ListInfoBar)->isChecked());
+    EXPECT_EQ(results()->pmemu()->defaultAction(), act(Command::ListBrief));
 }
 
 struct FormCase
 {
-    const char* item;
+    KeywordForm form;
     const char* typed;
     const char* converted;
 };
@@ -173,7 +170,7 @@ class KeywordForms : public FastSearchUi, public testing::WithParamInterface<For
 
 TEST_P(KeywordForms, MenuItemShapesTheKeyword)
 {
-    QAction* item = fast()->keywordFormMenu()->findChild<QAction*>(GetParam().item);
+    QAction* item = fast()->keywordFormAction(GetParam().form);
     ASSERT_TRUE(item);
     item->trigger();
     int checked = 0;
@@ -190,11 +187,12 @@ TEST_P(KeywordForms, MenuItemShapesTheKeyword)
 }
 
 INSTANTIATE_TEST_SUITE_P(Forms, KeywordForms,
-                         testing::Values(FormCase{"N13", "mp3 download", "mp3+download"},
-                                         FormCase{"N18", "mp3 download", "(mp3+download)"},
-                                         FormCase{"N15", "a  b", "a |  | b"},
-                                         FormCase{"N16", "a b", "a - b"},
-                                         FormCase{"N13", "  ", "++"}));
+                         testing::Values(FormCase{KeywordForm::All, "mp3 download", "mp3+download"},
+                                         FormCase{KeywordForm::Exact, "mp3 download",
+                                                  "(mp3+download)"},
+                                         FormCase{KeywordForm::Any, "a  b", "a |  | b"},
+                                         FormCase{KeywordForm::Logic, "a b", "a - b"},
+                                         FormCase{KeywordForm::All, "  ", "++"}));
 
 TEST_F(FastSearchUi, EmptyKeywordShowsTheMessageAndStartsNothing)
 {
@@ -202,7 +200,7 @@ TEST_F(FastSearchUi, EmptyKeywordShowsTheMessageAndStartsNothing)
     m_window->pageweb()->setCurrentIndex(2);
     fill(mainList(), {ResultRow{"http://old/", {"old"}}});
 
-    act("TBItem7")->trigger();
+    act(Command::ToolbarSearch)->trigger();
 
     EXPECT_EQ(m_messages, QStringList{"请填写搜索的关键字段"});
     EXPECT_EQ(m_window->pageweb()->currentWidget(), results());
@@ -224,8 +222,10 @@ TEST_F(FastSearchUi, SearchButtonFillsTheListInEngineOrder)
     EXPECT_EQ(mainList()->rowCount(), 0); // cleared at once
     ASSERT_TRUE(waitForWorkers());
 
-    EXPECT_EQ(m_pages.sections(), (std::vector<std::string>{"Yahoo", "Sina", "Sohu", "Sohu2"}));
-    EXPECT_EQ(m_pages.targets().front(), "/Yahoo?q=mp3+download&n=1");
+    EXPECT_EQ(m_pages.sortedSections(), (std::vector<std::string>{"Sina", "Sohu", "Sohu2", "Yahoo"}));
+    EXPECT_NE(std::find(m_pages.targets().begin(), m_pages.targets().end(),
+                        "/Yahoo?q=mp3+download&n=1"),
+              m_pages.targets().end());
     EXPECT_EQ(
         captions(mainList()),
         (QList<QByteArray>{"http://Yahoo/1", "http://Yahoo/2", "http://Yahoo/3", "http://Sina/1",
@@ -240,7 +240,7 @@ TEST_F(FastSearchUi, SearchButtonFillsTheListInEngineOrder)
     // Another category, another worker; the list starts again.
     m_pages.serve("YahooWeb", 1);
     fast()->categories().at(1)->setChecked(true);
-    act("TBItem7")->trigger();
+    act(Command::ToolbarSearch)->trigger();
     ASSERT_TRUE(waitForWorkers());
     EXPECT_EQ(captions(mainList()).value(0), "http://YahooWeb/1");
 }
@@ -249,7 +249,7 @@ TEST_F(FastSearchUi, NewsMenuFillsTheNewsList)
 {
     m_pages.serve("Fastyeahnews", 2);
     m_pages.serve("FastSinanews", 1);
-    act("N3")->trigger();
+    act(Command::NewsFlash)->trigger();
     EXPECT_EQ(m_window->pageweb()->currentWidget(), news());
     ASSERT_TRUE(waitForWorkers());
     EXPECT_EQ(captions(news()->model()),
@@ -312,12 +312,10 @@ TEST_F(FastSearchUi, NewsSelectionKeepsBlanks)
 TEST_F(FastSearchUi, NothingOpensBeforeASelection)
 {
     const int navigations = int(currentView()->navigations.size());
-    for (const char* item : {"TBItem19", "defopen2"})
-        act(item)->trigger();
-    for (const char* item : {"MenuItem1", "defopen"})
-        results()->pmemu()->findChild<QAction*>(item)->trigger();
-    for (const char* item : {"MenuItem3", "MenuItem5"})
-        news()->newsMenu()->findChild<QAction*>(item)->trigger();
+    for (Command open :
+         {Command::ResultsOpen, Command::ResultsOpenInDefaultBrowser, Command::ListOpen,
+          Command::ListOpenInDefaultBrowser, Command::NewsOpen, Command::NewsOpenInDefaultBrowser})
+        act(open)->trigger();
     EXPECT_EQ(m_window->pageweb()->currentIndex(), 0);
     EXPECT_EQ(currentView()->navigations.size(), navigations);
     EXPECT_TRUE(m_opened.urls.isEmpty());
@@ -331,15 +329,15 @@ TEST_F(FastSearchUi, SelectedResultOpensInTheCurrentTabOrTheDefaultBrowser)
     news()->view()->selectRow(0);
     const int tabs = m_window->tabManager()->count();
 
-    act("TBItem19")->trigger();
+    act(Command::ResultsOpen)->trigger();
     EXPECT_EQ(m_window->pageweb()->currentWidget(), m_window->browserPage());
     EXPECT_EQ(currentView()->navigations.last(), "http://a/x");
-    news()->newsMenu()->findChild<QAction*>("MenuItem3")->trigger();
+    news()->command(Command::NewsOpen)->trigger();
     EXPECT_EQ(currentView()->navigations.last(), "http://n/1");
     EXPECT_EQ(m_window->tabManager()->count(), tabs);
 
-    act("defopen2")->trigger();
-    news()->newsMenu()->findChild<QAction*>("MenuItem5")->trigger();
+    act(Command::ResultsOpenInDefaultBrowser)->trigger();
+    news()->command(Command::NewsOpenInDefaultBrowser)->trigger();
     EXPECT_EQ(m_opened.urls, (QList<QUrl>{QUrl("http://a/x"), QUrl("http://n/1")}));
 }
 
@@ -348,7 +346,7 @@ TEST_F(FastSearchUi, DefaultBrowserRefusesWhatIsNoWebAddress)
     fill(mainList(), {ResultRow{"file:///etc/passwd", {"t"}}, ResultRow{"C:\\x.exe", {}}});
     for (int row : {0, 1}) {
         results()->view()->selectRow(row);
-        act("defopen2")->trigger();
+        act(Command::ResultsOpenInDefaultBrowser)->trigger();
     }
     EXPECT_TRUE(m_opened.urls.isEmpty());
 }
@@ -356,10 +354,10 @@ TEST_F(FastSearchUi, DefaultBrowserRefusesWhatIsNoWebAddress)
 TEST_F(FastSearchUi, DetailLinesToggle)
 {
     ResultListView* listview = results()->view();
-    QAction* n77 = results()->pmemu()->findChild<QAction*>("n77");
-    QAction* n88 = results()->pmemu()->findChild<QAction*>("n88");
+    QAction* n77 = results()->command(Command::ListDetailed);
+    QAction* n88 = results()->command(Command::ListBrief);
 
-    act("showxx")->trigger();
+    act(Command::ResultsDetails)->trigger();
     EXPECT_TRUE(listview->detailShown());
     EXPECT_EQ(listview->rowHeight(), 48);
     EXPECT_TRUE(n77->isChecked());
@@ -379,8 +377,8 @@ TEST_F(FastSearchUi, DetailLinesToggle)
 
 TEST_F(FastSearchUi, InformationBarToggle)
 {
-    QAction* n44 = results()->pmemu()->findChild<QAction*>("n44");
-    act("TBItem16")->trigger();
+    QAction* n44 = results()->command(Command::ListInfoBar);
+    act(Command::ResultsInfoBar)->trigger();
     EXPECT_TRUE(results()->pagelm()->isHidden());
     EXPECT_FALSE(n44->isChecked());
     n44->trigger();
@@ -412,7 +410,7 @@ TEST_F(FastSearchUi, PageTextIsNeverMarkup)
     EXPECT_EQ(results()->urlLink()->textFormat(), Qt::PlainText);
 
     results()->resize(800, 400);
-    act("showxx")->trigger();
+    act(Command::ResultsDetails)->trigger();
     EXPECT_FALSE(results()->grab().isNull()); // paints without fetching anything
     EXPECT_TRUE(m_pages.targets().empty());
 }
@@ -456,6 +454,136 @@ TEST_F(FastSearchUi, EngineLinkOpensItsHomePage)
     EXPECT_EQ(m_opened.urls, QList<QUrl>{QUrl("http://home.example/")});
 }
 
+TEST_F(FastSearchUi, UrlCellIsALinkAndARowOpensInANewTab)
+{
+    fill(mainList(), {ResultRow{" http://a/x ", {"t", "e", "m", "d"}}});
+    m_window->resize(1000, 600);
+    m_window->show();
+    ResultListView* listview = results()->view();
+    const QRect cell = listview->visualRect(mainList()->index(0, 0));
+    click(listview->viewport(), cell.topLeft() + QPoint(cell.width() - 3, 9)); // past the text
+    EXPECT_TRUE(m_opened.urls.isEmpty());
+    click(listview->viewport(), cell.topLeft() + QPoint(20, 9));
+    EXPECT_EQ(m_opened.urls, QList<QUrl>{QUrl("http://a/x")});
+
+    const int tabs = m_window->tabManager()->count();
+    QMouseEvent twice(QEvent::MouseButtonDblClick, cell.center(),
+                      listview->viewport()->mapToGlobal(cell.center()), Qt::LeftButton,
+                      Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(listview->viewport(), &twice);
+    EXPECT_EQ(m_window->tabManager()->count(), tabs + 1);
+    EXPECT_EQ(m_window->pageweb()->currentWidget(), m_window->browserPage());
+    EXPECT_EQ(currentView()->navigations.value(0), "http://a/x");
+
+    results()->view()->selectRow(0);
+    QAction* newTab = results()->command(Command::ListOpenInNewTab);
+    ASSERT_TRUE(newTab);
+    EXPECT_EQ(newTab->text(), "在新标签页中打开");
+    newTab->trigger();
+    EXPECT_EQ(m_window->tabManager()->count(), tabs + 2);
+    EXPECT_TRUE(fast()->findChild<QLabel*>("Image12"));
+}
+
+TEST_F(FastSearchUi, StatusLineTellsHowEveryEngineDid)
+{
+    QByteArray definitions = loopbackSection("Yahoo", m_pages.base());
+    {
+        TestServer closed;
+        closed.start();
+        definitions += loopbackSection("Sina", QByteArray::fromStdString(closed.url("")));
+    }
+    definitions += loopbackSection("Sohu", m_pages.base()) + loopbackSection("Sohu2", m_pages.base());
+    m_dir.createFile("fastsearch.dat", definitions);
+    m_pages.serve("Yahoo", 2);
+    m_pages.serve("Sohu", 1);
+    m_pages.servePage("Sohu2", "<html>no records</html>");
+
+    search("C++ 教程");
+    EXPECT_EQ(fast()->edit()->text(), QStringLiteral("C%2B%2B+教程"));
+    ASSERT_TRUE(waitForWorkers());
+    EXPECT_EQ(captions(mainList()),
+              (QList<QByteArray>{"http://Yahoo/1", "http://Yahoo/2", "http://Sohu/1"}));
+    EXPECT_EQ(results()->searchStatus()->text(),
+              QStringLiteral("4 个引擎: 2 正常, 1 无结果, 1 无法连接 (Sina)"));
+    EXPECT_EQ(results()->searchProgress()->value(), results()->searchProgress()->maximum());
+
+    ASSERT_TRUE(results()->reportButton()->isEnabled());
+    results()->reportButton()->click();
+    auto* report = results()->findChild<EngineReportDialog*>();
+    ASSERT_TRUE(report);
+    ASSERT_EQ(report->table()->rowCount(), 4);
+    EXPECT_EQ(report->table()->item(1, 0)->text(), "Sina");
+    EXPECT_TRUE(report->table()->item(1, 1)->text().startsWith(QStringLiteral("无法连接")));
+    EXPECT_EQ(report->table()->item(0, 2)->text(), "2");
+}
+
+TEST_F(FastSearchUi, StopAndEscEndTheSearchWithTheRowsFoundSoFar)
+{
+    for (const char* s : {"Yahoo", "Sina", "Sohu", "Sohu2"})
+        m_pages.serve(s, 1);
+    for (const bool byKey : {false, true}) {
+        m_pages.hangOn("Sohu");
+        search("kw");
+        ASSERT_TRUE(Wait::until([&] {
+            return results()->searchProgress()->value() == 3;
+        }));
+        EXPECT_TRUE(results()->searchStatus()->text().startsWith(QStringLiteral("正在搜索 Sohu")));
+        if (byKey) {
+            fast()->stopAction()->trigger(); // what Esc does
+        } else {
+            fast()->stopButton()->click();
+        }
+        ASSERT_TRUE(waitForWorkers());
+        EXPECT_EQ(captions(mainList()),
+                  (QList<QByteArray>{"http://Yahoo/1", "http://Sina/1", "http://Sohu2/1"}));
+        EXPECT_EQ(results()->searchStatus()->text(), QStringLiteral("4 个引擎: 3 正常, 1 已停止"));
+    }
+    EXPECT_EQ(fast()->stopAction()->shortcut(), QKeySequence(Qt::Key_Escape));
+}
+
+TEST_F(FastSearchUi, NewSearchReplacesTheOneStillRunning)
+{
+    for (const char* s : {"Yahoo", "Sina", "Sohu", "Sohu2"})
+        m_pages.serve(s, 1);
+    m_pages.hangOn("Sohu");
+    search("first");
+    ASSERT_TRUE(m_pages.waitForRequest());
+    m_pages.hangOn("");
+    search("second");
+    ASSERT_TRUE(waitForWorkers());
+    m_pages.release();
+    ASSERT_TRUE(Wait::until([&] { return m_window->searchWorkers()->running() == 0; }));
+    QApplication::processEvents();
+    EXPECT_EQ(captions(mainList()), (QList<QByteArray>{"http://Yahoo/1", "http://Sina/1",
+                                                       "http://Sohu/1", "http://Sohu2/1"}));
+}
+
+TEST_F(FastSearchUi, EngineSelfTestFromTheHelpMenu)
+{
+    m_pages.serve("Yahoo", 2);
+    m_pages.servePage("Sina", "<html>markers gone</html>");
+    QAction* selfTest = act(Command::EngineSelfTest);
+    ASSERT_TRUE(selfTest);
+    EXPECT_EQ(selfTest->text(), "引擎自检");
+    selfTest->trigger();
+    auto* dialog = m_window->findChild<SelfTestDialog*>();
+    ASSERT_TRUE(dialog);
+    ASSERT_TRUE(Wait::until([&] { return dialog->isDone(); }));
+    // Every engine section the workers query that the folder defines or not: nine here are
+    // served by the loopback server, the rest have no address at all.
+    QStringList yahoo, sina;
+    for (int row = 0; row < dialog->table()->rowCount(); ++row) {
+        const QString section = dialog->table()->item(row, 0)->text();
+        if (section == "Yahoo")
+            yahoo = {dialog->table()->item(row, 1)->text(), dialog->table()->item(row, 2)->text()};
+        if (section == "Sina")
+            sina = {dialog->table()->item(row, 1)->text(), dialog->table()->item(row, 2)->text()};
+    }
+    EXPECT_EQ(yahoo, (QStringList{"正常", "2"}));
+    EXPECT_EQ(sina, (QStringList{"无结果", "0"}));
+    dialog->close();
+}
+
 TEST_F(FastSearchUi, AppearanceFromTheSettingsReachesTheList)
 {
     ListAppearance look = m_window->listAppearance();
@@ -474,16 +602,16 @@ TEST_F(FastSearchUi, SaveProposesTheKeywordAndAppendsKvx)
     fast()->keywordBox()->setEditText("mp3");
     fill(mainList(), {ResultRow{"http://a/", {"t", "e", "m", "B"}}});
     m_answer = m_dir.filePath("saved");
-    act("TBItem2")->trigger();
+    act(Command::ToolbarSaveRecords)->trigger();
     EXPECT_EQ(m_proposed, "mp3");
     EXPECT_EQ(m_dir.readFile("saved.KVX"), "http://a/,t,e,m,B\r\n");
 
     m_answer = m_dir.filePath("menu.KVX");
-    act("FastSearch2")->trigger();
+    act(Command::SaveRecords)->trigger();
     EXPECT_TRUE(QFile::exists(m_dir.filePath("menu.KVX.KVX")));
 
     m_answer.clear(); // cancelled
-    act("TBItem2")->trigger();
+    act(Command::ToolbarSaveRecords)->trigger();
     EXPECT_TRUE(m_errors.isEmpty());
 }
 
@@ -494,7 +622,7 @@ TEST_F(FastSearchUi, FailedSaveReportsAndLosesNothing)
     fill(mainList(), {ResultRow{"http://a/", {"t"}}});
     for (const char* name : {"plain/sub", "taken"}) {
         m_answer = m_dir.filePath(name);
-        act("TBItem2")->trigger();
+        act(Command::ToolbarSaveRecords)->trigger();
     }
     EXPECT_EQ(m_errors.size(), 2);
     EXPECT_EQ(m_dir.readFile("taken.KVX/inside"), "a folder where the record file would go");
@@ -506,20 +634,20 @@ TEST_F(FastSearchUi, OpenAppendsRecordsAndReportsUnreadableFiles)
     m_dir.createFile("r.KVX", "http://a/,t,e,m,d\r\nhttp://b/,t2,e,m,d,x,y\r\n");
     fill(mainList(), {ResultRow{"http://first/", {}}});
     m_answer = m_dir.filePath("r.KVX");
-    act("TBItem6")->trigger();
-    act("FastSearch1")->trigger();
+    act(Command::ToolbarOpenRecords)->trigger();
+    act(Command::OpenRecords)->trigger();
     EXPECT_EQ(captions(mainList()), (QList<QByteArray>{"http://first/", "http://a/", "http://b/",
                                                        "http://a/", "http://b/"}));
     EXPECT_EQ(mainList()->columnCount(), 7); // an untitled column for the extra field
     EXPECT_EQ(mainList()->index(2, 6).data().toString(), "y");
 
     m_answer = m_dir.filePath("missing.KVX");
-    act("TBItem6")->trigger();
+    act(Command::ToolbarOpenRecords)->trigger();
     EXPECT_EQ(m_errors, QStringList{"File cannot be opened"});
     EXPECT_EQ(mainList()->rowCount(), 5);
 
     m_answer.clear();
-    act("TBItem6")->trigger();
+    act(Command::ToolbarOpenRecords)->trigger();
     EXPECT_EQ(mainList()->rowCount(), 5);
 }
 

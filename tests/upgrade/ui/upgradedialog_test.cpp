@@ -1,7 +1,10 @@
 #include "app/mainwindow.h"
-#include "browser/fakewebview.h"
+#include "common/readonlyfolder.h"
+#include "common/releasekey.h"
 #include "common/tempdir.h"
 #include "common/testserver.h"
+#include "common/ui/mainwindowfixture.h"
+#include "common/wait.h"
 #include "platform/appdir.h"
 #include "platform/registry.h"
 #include "upgrade/autoupgrader.h"
@@ -34,18 +37,6 @@ void PrintTo(const QString& s, std::ostream* os)
 }
 
 namespace {
-
-bool waitUntil(const std::function<bool()>& done, int ms = 10000)
-{
-    QDeadlineTimer deadline(ms);
-    while (!done()) {
-        if (deadline.hasExpired())
-            return false;
-        QApplication::processEvents(QEventLoop::AllEvents, 10);
-        QThread::msleep(1);
-    }
-    return true;
-}
 
 QPushButton* namedButton(QWidget* dialog, const char* name)
 {
@@ -96,7 +87,9 @@ class ModalAnswerer
         if (!modal || modal == m_last)
             return;
         m_last = modal;
-        Seen seen{modal->objectName(), modal->windowTitle()};
+        Seen seen;
+        seen.name = modal->objectName();
+        seen.caption = modal->windowTitle();
         seen.onTop = modal->windowFlags().testFlag(Qt::WindowStaysOnTopHint);
         if (auto* box = qobject_cast<QMessageBox*>(modal)) {
             seen.text = box->text();
@@ -174,7 +167,20 @@ class Mirror
         std::lock_guard lock(m_mutex);
         m_release[name] = body;
     }
+    // Serves the info file signed with the test key, with the digests of the files served.
     void setInfo(const std::string& info)
+    {
+        std::map<std::string, std::string> bodies{{"a.exe", std::string(8192, 'a')},
+                                                  {"b.dat", std::string(2048, 'b')},
+                                                  {"slow.dat", std::string(1 << 20, 's')}};
+        {
+            std::lock_guard lock(m_mutex);
+            bodies.insert(m_release.begin(), m_release.end());
+        }
+        setRawInfo(ReleaseKey::sign(info, bodies));
+    }
+    // Serves the info file as given.
+    void setRawInfo(const std::string& info)
     {
         std::lock_guard lock(m_mutex);
         m_info = info;
@@ -206,7 +212,8 @@ class Mirror
 };
 
 // A program folder with fastsearch.dat (version 310), upgrade.ini pointing link4 at the
-// mirror's /update/ and link1 at /secret/, and a stand-in for the file replacer.
+// mirror's /update/ and link1 at /secret/ and trusting the test key, and a stand-in for the
+// file replacer.
 class UpgradeWindow : public ::testing::Test
 {
   protected:
@@ -217,7 +224,9 @@ class UpgradeWindow : public ::testing::Test
                          QByteArray::fromStdString("[link4]\naddress=" + m_mirror.url("/update/") +
                                                    "\n[link1]\ncaption=本地镜像\n"
                                                    "address=" +
-                                                   m_mirror.url("/secret/") + "\n"));
+                                                   m_mirror.url("/secret/") +
+                                                   "\n[keys]\ntest=" +
+                                                   ReleaseKey::publicKeyText() + "\n"));
         const QString replacer = m_dir.createFile("Upgrader3", "#!/bin/sh\n");
         QFile::setPermissions(replacer, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
         AppDir::setExeDir(m_dir.dirWithSlash());
@@ -257,7 +266,7 @@ class UpgradeWindow : public ::testing::Test
     void waitUntilSettled()
     {
         using State = AutoUpgrader::State;
-        ASSERT_TRUE(waitUntil([this] {
+        ASSERT_TRUE(Wait::until([this] {
             const State s = m_window->upgrader()->state();
             return s == State::Idle || s == State::WaitingForFinish;
         }));
@@ -328,19 +337,99 @@ TEST_F(UpgradeWindow, SameVersionSaysNoUpgradeIsNeeded)
     EXPECT_TRUE(window().startButton()->isEnabled());
 }
 
-TEST_F(UpgradeWindow, MissingInfoFileShowsNothing)
+// Every failure is said in a message box of the window, and nothing is left behind.
+struct EndCase
 {
+    const char* name;
+    std::function<void(Mirror&, TestDir&)> serve;
+    QStringList boxes;
+    const char* text; // the start of the last box's text
+};
+
+void PrintTo(const EndCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
+
+class UpgradeWindowEnds : public UpgradeWindow, public testing::WithParamInterface<EndCase>
+{
+};
+
+TEST_P(UpgradeWindowEnds, WithItsMessage)
+{
+    const EndCase& c = GetParam();
+    c.serve(m_mirror, m_dir);
+    m_modals.click("askUpgrade", "yesButton");
     window();
     start();
     waitUntilSettled();
-    ASSERT_EQ(m_mirror.hits().size(), 1u);
-    EXPECT_EQ(m_modals.names(), QStringList());
+    ASSERT_EQ(m_modals.names(), c.boxes);
+    const auto& box = m_modals.seen().back();
+    EXPECT_EQ(box.caption, "Information");
+    EXPECT_TRUE(box.text.startsWith(QString::fromUtf8(c.text))) << box.text.toStdString();
+    EXPECT_EQ(box.icon, QMessageBox::Warning);
     EXPECT_TRUE(window().isVisible());
+    EXPECT_TRUE(window().startButton()->isEnabled());
+    EXPECT_EQ(window().wizard(), nullptr);
+    EXPECT_TRUE(m_launched.isEmpty());
+    EXPECT_TRUE(QDir(m_dir.path()).entryList({"*.uTMP"}, QDir::Files).isEmpty());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Mirror, UpgradeWindowEnds,
+    testing::Values(
+        EndCase{"noInfoFile", [](Mirror&, TestDir&) {}, {"autoAborted"},
+                "升级站点上没有升级信息文件"},
+        EndCase{"unreachable",
+                [](Mirror&, TestDir& dir) {
+                    int port = 0;
+                    {
+                        TestServer gone;
+                        port = gone.start();
+                    }
+                    dir.createFile("upgrade.ini",
+                                   QByteArray("[link4]\naddress=http://127.0.0.1:") +
+                                       QByteArray::number(port) + "/update/\n");
+                },
+                {"autoAborted"},
+                "无法连接升级站点："},
+        EndCase{"unsigned",
+                [](Mirror& m, TestDir&) { m.setRawInfo("#version=311\n#url=x\n"); },
+                {"autoAborted"},
+                "升级数据校验失败，已取消升级"},
+        EndCase{"tamperedFile",
+                [](Mirror& m, TestDir&) {
+                    m.putRelease("x.dat", "signed bytes");
+                    m.setInfo("#version=311\n#url=" + m.url("/release/x.dat") + "\n");
+                    m.putRelease("x.dat", "served bytes");
+                },
+                {"askUpgrade", "autoAborted"},
+                "升级数据校验失败，已取消升级"}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(UpgradeWindow, ReadOnlyProgramFolderPointsToThePackageManager)
+{
+    m_mirror.setInfo("#version=311\n#url=" + fileUrl("a.exe") + "\n");
+    const ReadOnlyFolder readOnly(m_dir.path());
+    if (!readOnly.held())
+        GTEST_SKIP() << "the folder cannot be made read-only here";
+    window();
+    start();
+    waitUntilSettled();
+    ASSERT_EQ(m_modals.names(), QStringList{"readOnlyInstall"});
+    const auto& box = m_modals.seen().front();
+    EXPECT_EQ(box.caption, "Information");
+    EXPECT_EQ(box.text, "新版本 311 已发布，请用系统的软件包管理器升级");
+    EXPECT_EQ(box.icon, QMessageBox::Information);
+    EXPECT_EQ(window().wizard(), nullptr);
+    EXPECT_TRUE(m_launched.isEmpty());
+    EXPECT_EQ(m_mirror.hits().size(), 1u) << "no file is downloaded";
+    EXPECT_TRUE(window().startButton()->isEnabled());
 }
 
 TEST_F(UpgradeWindow, NewerVersionAsksThenDownloadsInTheWizardAndRestarts)
 {
-    m_mirror.setInfo("#version=301\n#message={修正了若干错误}\n#url=" + fileUrl("a.exe") +
+    m_mirror.setInfo("#version=311\n#message={修正了若干错误}\n#url=" + fileUrl("a.exe") +
                      "\n#url0=" + fileUrl("b.dat") + "\n");
     m_modals.click("askUpgrade", "yesButton");
     window();
@@ -380,7 +469,7 @@ TEST_F(UpgradeWindow, NewerVersionAsksThenDownloadsInTheWizardAndRestarts)
     EXPECT_TRUE(m_launched.isEmpty()) << "nothing is replaced before the user finishes";
 
     wizard->finishButton()->click();
-    ASSERT_TRUE(waitUntil([this] { return !m_window->isVisible(); }));
+    ASSERT_TRUE(Wait::until([this] { return !m_window->isVisible(); }));
     EXPECT_TRUE(window().restartRequested());
     EXPECT_EQ(window().result(), QDialog::Accepted);
     EXPECT_TRUE(m_launched.endsWith("/Upgrader3"));
@@ -394,8 +483,7 @@ TEST_F(UpgradeWindow, NewerVersionAsksThenDownloadsInTheWizardAndRestarts)
 TEST_F(UpgradeWindow, FinishedUpgradeRestartsTheNewProgram)
 {
     const QString replacer = QStringLiteral(VANTORIN_BIN_DIR "/Upgrader3");
-    if (!QFileInfo(replacer).isExecutable())
-        GTEST_SKIP() << "Upgrader3 is not built";
+    ASSERT_TRUE(QFileInfo(replacer).isExecutable()) << "Upgrader3 is not built";
     QFile::remove(m_dir.filePath("Upgrader3"));
     ASSERT_TRUE(QFile::copy(replacer, m_dir.filePath("Upgrader3")));
     const std::string program =
@@ -415,7 +503,7 @@ TEST_F(UpgradeWindow, FinishedUpgradeRestartsTheNewProgram)
     ASSERT_NE(window().wizard(), nullptr);
     window().wizard()->finishButton()->click();
     EXPECT_TRUE(window().restartRequested());
-    ASSERT_TRUE(waitUntil([this] { return QFile::exists(m_dir.filePath("started.txt")); }));
+    ASSERT_TRUE(Wait::until([this] { return QFile::exists(m_dir.filePath("started.txt")); }));
     EXPECT_EQ(m_dir.readFile("started.txt"), "v2 /afterupgrade\n");
     EXPECT_EQ(m_dir.readFile(QString::fromStdString(program)), v2);
     EXPECT_EQ(m_modals.names(), QStringList{"askUpgrade"});
@@ -423,7 +511,7 @@ TEST_F(UpgradeWindow, FinishedUpgradeRestartsTheNewProgram)
 
 TEST_F(UpgradeWindow, LaterLeavesTheProgramAlone)
 {
-    m_mirror.setInfo("#version=301\n#url=" + fileUrl("a.exe") + "\n");
+    m_mirror.setInfo("#version=311\n#url=" + fileUrl("a.exe") + "\n");
     m_modals.click("askUpgrade", "noButton");
     window();
     start();
@@ -479,7 +567,7 @@ TEST_F(UpgradeWindow, ProtectedInfoFileAsksForUserNameAndPassword)
 
 TEST_F(UpgradeWindow, MissingFileAsksToSkipAndNoAbortsTheUpgrade)
 {
-    m_mirror.setInfo("#version=301\n#url=" + fileUrl("a.exe") + "\n#url0=" + fileUrl("gone.exe") +
+    m_mirror.setInfo("#version=311\n#url=" + fileUrl("a.exe") + "\n#url0=" + fileUrl("gone.exe") +
                      "\n");
     m_modals.click("askUpgrade", "yesButton");
     m_modals.click("skipLostFile", "noButton");
@@ -501,10 +589,10 @@ TEST_F(UpgradeWindow, MissingFileAsksToSkipAndNoAbortsTheUpgrade)
 
 TEST_F(UpgradeWindow, CancellingTheWizardAsksBeforeItAborts)
 {
-    m_mirror.setInfo("#version=301\n#url=" + fileUrl("slow.dat") + "\n");
+    m_mirror.setInfo("#version=311\n#url=" + fileUrl("slow.dat") + "\n");
     m_modals.click("askUpgrade", "yesButton");
     window().startButton()->click();
-    ASSERT_TRUE(waitUntil(
+    ASSERT_TRUE(Wait::until(
         [this] { return m_window->wizard() && m_window->wizard()->currentBar()->value() > 0; }));
     UpgradeWizard* wizard = window().wizard();
     EXPECT_EQ(wizard->sizeLabel()->text(), "File size: 1024.0 Kb");
@@ -529,17 +617,17 @@ TEST_F(UpgradeWindow, CancellingTheWizardAsksBeforeItAborts)
               "The update is not completed.\nWould you like to abort upgrading?");
     EXPECT_EQ(window().wizard(), nullptr);
     // The stopped transfer removes its part of the file on its own thread.
-    EXPECT_TRUE(waitUntil([this] { return !QFile::exists(m_dir.filePath("slow.dat.uTMP")); }));
+    EXPECT_TRUE(Wait::until([this] { return !QFile::exists(m_dir.filePath("slow.dat.uTMP")); }));
     EXPECT_TRUE(window().startButton()->isEnabled());
 }
 
 TEST_F(UpgradeWindow, ClosingTheWindowDuringDownloadAsksFirst)
 {
-    m_mirror.setInfo("#version=301\n#url=" + fileUrl("slow.dat") + "\n");
+    m_mirror.setInfo("#version=311\n#url=" + fileUrl("slow.dat") + "\n");
     m_modals.click("askUpgrade", "yesButton");
     m_modals.click("askAbort", "noButton");
     window().startButton()->click();
-    ASSERT_TRUE(waitUntil([this] { return m_window->wizard() != nullptr; }));
+    ASSERT_TRUE(Wait::until([this] { return m_window->wizard() != nullptr; }));
     window().closeButton()->click();
     EXPECT_TRUE(window().isVisible());
     EXPECT_EQ(window().upgrader()->state(), AutoUpgrader::State::FetchingFiles);
@@ -614,32 +702,25 @@ TEST(UpgradeStart, AfterUpgradeIsTheOnlyArgumentRead)
     EXPECT_FALSE(QFileInfo::exists(leftover)) << "the replacer copy is cleared away";
 }
 
-// The main window's toolbar button and menu item each open a new modal upgrade window.
-TEST(UpgradeCommands, ToolbarAndMenuOpenTheUpgradeWindow)
+class UpgradeCommands : public MainWindowFixture
 {
-    TestDir dir, userData;
-    AppDir::setExeDir(dir.dirWithSlash());
-    AppDir::setUserDataDir(userData.dirWithSlash());
-    Registry::setStorePath(userData.filePath("registry.ini"));
-    {
-        FakeWebViewFactory factory;
-        MainWindow form(&factory);
-        form.setAskOnExit(false);
-        ModalAnswerer modals;
-        QStringList titles;
-        modals.on("UpgradeDialog", [&](QWidget* w) {
-            titles << w->windowTitle() + (w->parent() == &form ? " on the main window" : "");
-            w->close();
-        });
-        form.action("autoup")->trigger();
-        form.action("N19")->trigger();
-        EXPECT_EQ(titles, (QStringList{"Vantorin在线升级程序 on the main window",
-                                       "Vantorin在线升级程序 on the main window"}));
-        EXPECT_TRUE(form.findChildren<UpgradeDialog*>().isEmpty());
-    }
-    AppDir::setExeDir({});
-    AppDir::setUserDataDir({});
-    Registry::setStorePath({});
+};
+
+// The main window's toolbar button and menu item each open a new modal upgrade window.
+TEST_F(UpgradeCommands, ToolbarAndMenuOpenTheUpgradeWindow)
+{
+    MainWindow& form = window();
+    ModalAnswerer modals;
+    QStringList titles;
+    modals.on("UpgradeDialog", [&](QWidget* w) {
+        titles << w->windowTitle() + (w->parent() == &form ? " on the main window" : "");
+        w->close();
+    });
+    form.command(Command::ToolbarUpgrade)->trigger();
+    form.command(Command::Upgrade)->trigger();
+    EXPECT_EQ(titles, (QStringList{"Vantorin在线升级程序 on the main window",
+                                   "Vantorin在线升级程序 on the main window"}));
+    EXPECT_TRUE(form.findChildren<UpgradeDialog*>().isEmpty());
 }
 
 } // namespace

@@ -10,6 +10,8 @@ int main(int argc, char** argv)
     QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
     QApplication app(argc, argv);
     QCoreApplication::setApplicationName(QStringLiteral("vantorin"));
+    // What the desktop shows for the program (task bar, window lists).
+    QGuiApplication::setApplicationDisplayName(QStringLiteral("Vantorin专业版"));
     // Lets the desktop match our windows to the installed menu entry and its icon.
     QGuiApplication::setDesktopFileName(QStringLiteral("vantorin"));
     QApplication::setWindowIcon(Icons::programIcon());
@@ -21,6 +23,6 @@ int main(int argc, char** argv)
     auto* window = new MainWindow;
     window->setAttribute(Qt::WA_DeleteOnClose);
     delete splash;
-    window->show();
+    window->showAtStart();
     return app.exec();
 }

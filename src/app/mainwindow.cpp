@@ -41,9 +41,11 @@
 #include <QMenu>
 #include <QMouseEvent>
 #include <QProgressBar>
+#include <QScreen>
 #include <QSplitter>
 #include <QStackedWidget>
 #include <QStatusBar>
+#include <QStatusTipEvent>
 #include <QTabBar>
 #include <QTabWidget>
 #include <QToolBar>
@@ -643,6 +645,17 @@ MainWindow::AskAnswer MainWindow::askWithConfirmDialog(const QString& caption, c
     return {ok, form.cbask()->isChecked()};
 }
 
+void MainWindow::showAtStart()
+{
+    if (!(windowState() & Qt::WindowMaximized)) {
+        show();
+        return;
+    }
+    if (QScreen* screen = this->screen())
+        setGeometry(screen->availableGeometry());
+    showMaximized();
+}
+
 bool MainWindow::formCloseQuery()
 {
     if (!m_askOnExit)
@@ -655,6 +668,24 @@ bool MainWindow::formCloseQuery()
     const Settings::Store store;
     store.write(Settings::CloseApp, !answer.dontAskAgain);
     store.write(Settings::Maximized, isMaximized());
+    return true;
+}
+
+bool MainWindow::event(QEvent* event)
+{
+    if (event->type() != QEvent::StatusTip)
+        return QMainWindow::event(event);
+    // The status bar's own message would hide every panel.
+    const QString tip = static_cast<QStatusTipEvent*>(event)->tip();
+    if (!tip.isEmpty()) {
+        if (!m_hintShown)
+            m_textUnderHint = statusText(StatusPanel::Message);
+        m_hintShown = true;
+        setStatusText(StatusPanel::Message, tip);
+    } else if (m_hintShown) {
+        m_hintShown = false;
+        setStatusText(StatusPanel::Message, m_textUnderHint);
+    }
     return true;
 }
 

@@ -124,6 +124,10 @@ class MainWindow : public QMainWindow, public PageHost
     DomainPage* domainPage() const { return m_domainPage; }
     ImageResultsPage* imageResultsPage() const { return m_imageResultsPage; }
 
+    // Shows the window at start: maximised when the settings say so, filling the screen's
+    // work area even where no window manager acts on the request.
+    void showAtStart();
+
     // Asks (when askOnExit) and stores the answer; whether the window may close.
     bool formCloseQuery();
 
@@ -138,6 +142,8 @@ class MainWindow : public QMainWindow, public PageHost
     void listAppearanceChanged(const ListAppearance& look);
 
   protected:
+    // A hint of a hovered button shows in panel 1 only, and panel 1 gets its text back after.
+    bool event(QEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
     // appjavaMessage: a double-click on the tab strip closes the current tab.
     bool eventFilter(QObject* watched, QEvent* event) override;
@@ -173,6 +179,8 @@ class MainWindow : public QMainWindow, public PageHost
     QProgressBar* m_progress = nullptr;
     Led* m_led = nullptr;
     QList<QLabel*> m_panels; // panels 1..4
+    bool m_hintShown = false;
+    QString m_textUnderHint; // panel 1 as the hint found it
     BrowserPage* m_browserPage = nullptr;
 
     FastSearchPage* m_fastSearchPage = nullptr;

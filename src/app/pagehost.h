@@ -123,6 +123,7 @@ enum class Command {
     BrowserMail,
     BrowserTextMessage,
     BrowserFullScreen,
+    BrowserDownloads,
     BrowserCloseTab,
     BrowserCloseAllTabs,
     TabCloseCurrent,

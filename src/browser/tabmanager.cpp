@@ -41,6 +41,15 @@ QString navigateCaption(const QString& locationName)
     return locationName.left(20);
 }
 
+QString tabToolTip(const QString& title, const QString& address)
+{
+    if (title.isEmpty() || title == address)
+        return address;
+    if (address.isEmpty())
+        return title;
+    return title + QLatin1Char('\n') + address;
+}
+
 TabManager::TabManager(TabHost* host, WebViewFactory* factory, QObject* parent)
     : QObject(parent), m_host(host), m_factory(factory),
       m_encode([](const QString& s) { return s.toLocal8Bit(); })
@@ -105,6 +114,7 @@ WebView* TabManager::openTab(const QString& caption)
     m_tabs.append(Tab{view, btos(false), btos(false)});
     m_host->appendTab(caption, view);
     view->setRegisterAsDropTarget(true);
+    view->setNewWindowHandler([this](bool background) { return openWindowTab(background); });
 
     connect(view, &WebView::statusTextChange, this, &TabManager::statusTextChanged);
     connect(view, &WebView::commandStateChange, this, [this, view](int command, bool enabled) {
@@ -122,6 +132,16 @@ WebView* TabManager::openTab(const QString& caption)
         Qt::QueuedConnection);
 
     makeCurrent(count() - 1);
+    return view;
+}
+
+WebView* TabManager::openWindowTab(bool background)
+{
+    const int previous = m_current;
+    WebView* view = openTab(loadingCaption);
+    if (background)
+        makeCurrent(previous);
+    updateButtons();
     return view;
 }
 
@@ -179,7 +199,7 @@ void TabManager::makeCurrent(int index)
 void TabManager::resetToBlank(int index)
 {
     Tab& tab = m_tabs[index];
-    tab.view->navigate(m_blankPagePath);
+    tab.view->navigateFresh(m_blankPagePath);
     tab.backFlag = btos(false);
     tab.forwardFlag = btos(false);
 }
@@ -269,8 +289,16 @@ void TabManager::onCommandStateChange(WebView* view, int command, bool enabled)
 void TabManager::onNavigateComplete(WebView* view)
 {
     const int index = indexOf(view);
-    if (index >= 0)
-        m_host->setCaption(index, navigateCaption(view->locationName()));
+    if (index < 0)
+        return;
+    m_host->setCaption(index, navigateCaption(view->locationName()));
+    updateToolTip(index);
+}
+
+void TabManager::updateToolTip(int index)
+{
+    const WebView* view = m_tabs.at(index).view;
+    m_host->setToolTip(index, tabToolTip(view->documentTitle(), view->locationUrl()));
 }
 
 void TabManager::onDocumentComplete(WebView* view)
@@ -280,6 +308,7 @@ void TabManager::onDocumentComplete(WebView* view)
         return;
     if (!view->locationName().isEmpty())
         m_host->setCaption(index, shortCaption(view->documentTitle(), shortCaptionLimit, m_encode));
+    updateToolTip(index);
     updateButtons();
 }
 

@@ -23,6 +23,8 @@ class TabHost
     virtual void selectTab(int index) = 0;
     virtual QString caption(int index) const = 0;
     virtual void setCaption(int index, const QString& caption) = 0;
+    // The text shown when the mouse rests on the tab.
+    virtual void setToolTip(int /*index*/, const QString& /*text*/) {}
 };
 
 // The texts kept for the back and forward flags.
@@ -37,6 +39,9 @@ QString shortCaption(const QString& title, int limit,
 
 // The caption after NavigateComplete2: the page name cut to 20 characters.
 QString navigateCaption(const QString& locationName);
+
+// A tab's tooltip: the full title and the address, each on its own line when known.
+QString tabToolTip(const QString& title, const QString& address);
 
 // Browser tabs: keeps tabs, pages and views in step, opens addresses in new or reused tabs,
 // closes tabs, follows the current tab, and updates captions and the back/forward flags from
@@ -118,6 +123,9 @@ class TabManager : public QObject
     };
 
     WebView* openTab(const QString& caption);
+    // A page asked for a new window: a new tab, current unless background.
+    WebView* openWindowTab(bool background);
+    void updateToolTip(int index);
     void removeAt(int index);
     void makeCurrent(int index);
     void resetToBlank(int index);

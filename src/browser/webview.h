@@ -2,6 +2,7 @@
 
 #include <QObject>
 #include <QString>
+#include <functional>
 
 class QPrinter;
 class QWidget;
@@ -50,6 +51,8 @@ class WebView : public QObject
     virtual void setRegisterAsDropTarget(bool on) = 0;
 
     virtual void navigate(const QString& url) = 0;
+    // Navigates and forgets the pages before: back is off once the page has loaded.
+    virtual void navigateFresh(const QString& url) { navigate(url); }
     virtual void goBack() = 0;
     virtual void goForward() = 0;
     virtual void stop() = 0;
@@ -75,13 +78,24 @@ class WebView : public QObject
     // (empty type and -1 when unknown).
     virtual void requestPageInfo() { emit pageInfoKnown({}, -1); }
 
+    // Where the page's new windows go: the handler returns the view that shows one (a new
+    // tab), or null to refuse it. background: the user asked for it behind the current tab.
+    using NewWindowHandler = std::function<WebView*(bool background)>;
+    void setNewWindowHandler(NewWindowHandler handler) { m_newWindowHandler = std::move(handler); }
+    // What a view calls when its page asks for a new window; null without a handler.
+    WebView* requestNewWindow(bool background)
+    {
+        emit newWindow2(this);
+        return m_newWindowHandler ? m_newWindowHandler(background) : nullptr;
+    }
+
   signals:
     void statusTextChange(const QString& text);
     // command: CommandForward or CommandBack.
     void commandStateChange(int command, bool enabled);
     void navigateComplete2(WebView* view);
     void documentComplete(WebView* view);
-    // The page asked for a new window; the view handles it in its own way.
+    // The page asked for a new window (see requestNewWindow).
     void newWindow2(WebView* view);
     void beforeNavigate2(WebView* view, const QString& url);
     // The page asked to close its own window (script window.close()).
@@ -91,6 +105,9 @@ class WebView : public QObject
     // activeMatch is 1-based, 0 with no match.
     void findTextFinished(int activeMatch, int numberOfMatches);
     void pageInfoKnown(const QString& mimeType, qint64 bytes);
+
+  private:
+    NewWindowHandler m_newWindowHandler;
 };
 
 // Makes the views of new tabs; the tab manager is given one so tests can hand it fakes.

@@ -114,6 +114,20 @@ bool setTypedUrls(const QList<QByteArray>& urls)
     return true;
 }
 
+QList<QByteArray> typedUrlsWith(QList<QByteArray> history, const QByteArray& url)
+{
+    if (url.isEmpty())
+        return history;
+    history.removeAll(url);
+    history.prepend(url);
+    return history.mid(0, MaxTypedUrls);
+}
+
+bool addTypedUrl(const QByteArray& url)
+{
+    return setTypedUrls(typedUrlsWith(typedUrls(), url));
+}
+
 QByteArray startPage()
 {
     return readString(BrowserMainKey, "Start Page");

@@ -33,6 +33,10 @@ QList<QByteArray> typedUrls();
 // Replaces the history with at most 25 addresses (the first ones given).
 bool setTypedUrls(const QList<QByteArray>& urls);
 constexpr int MaxTypedUrls = 25;
+// The history with url first: an earlier copy of it dropped, at most 25 entries.
+QList<QByteArray> typedUrlsWith(QList<QByteArray> history, const QByteArray& url);
+// Writes url first into the stored history.
+bool addTypedUrl(const QByteArray& url);
 
 // Internet settings.
 QByteArray startPage(); // empty when not set

@@ -26,7 +26,8 @@ QByteArray forBrowser(const QString& path);
 // split, without any shell: the program is the quoted text at the start or the first word;
 // the rest are words, where double quotes group blanks and are dropped. Every "%1" in an
 // argument stands for the address; without one the address is appended as the last argument.
-// Either way the address is one argument, whatever it holds. Nothing when no program is named.
+// Either way the address is one argument, whatever it holds. A stored "-nohome" is dropped:
+// the browser gets the address only. Nothing when no program is named.
 std::optional<Launch> parse(const QByteArray& command, const QString& address);
 
 enum class OpenResult {

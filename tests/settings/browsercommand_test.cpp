@@ -34,9 +34,11 @@ const QString Hostile = QStringLiteral("http://x/?a=1&b=$(touch p);`id` \"q\" %1
 
 // clang-format off
 INSTANTIATE_TEST_SUITE_P(Commands, ParseTest, ::testing::Values(
-    // What the options window writes: no blank between the quote and the fixed argument.
-    ParseCase{"\"/opt/Web/b.exe\"-nohome", "http://a/", Launch{"/opt/Web/b.exe", {"-nohome", "http://a/"}}},
-    ParseCase{"\"/opt/My Web/b\" -nohome", "http://a/", Launch{"/opt/My Web/b", {"-nohome", "http://a/"}}},
+    // What the options window writes: no blank between the quote and the fixed argument. The
+    // old switch is stored, but the browser is started with the address only.
+    ParseCase{"\"/opt/Web/b.exe\"-nohome", "http://a/", Launch{"/opt/Web/b.exe", {"http://a/"}}},
+    ParseCase{"\"/opt/My Web/b\" -NoHome", "http://a/", Launch{"/opt/My Web/b", {"http://a/"}}},
+    ParseCase{"/usr/bin/web -nohome --new-tab %1", "http://a/", Launch{"/usr/bin/web", {"--new-tab", "http://a/"}}},
     ParseCase{"  /usr/bin/web   --new-tab ", "http://a/", Launch{"/usr/bin/web", {"--new-tab", "http://a/"}}},
     ParseCase{"/usr/bin/web", "http://a/", Launch{"/usr/bin/web", {"http://a/"}}},
     // "%1" stands for the address, wherever it is.
@@ -54,7 +56,7 @@ TEST(BrowserCommandTest, HostileAddressIsOneArgumentAsItIs)
 {
     const auto launch = BrowserCommand::parse("\"/usr/bin/web\"-nohome", Hostile);
     ASSERT_TRUE(launch);
-    EXPECT_EQ(launch->arguments, (QStringList{"-nohome", Hostile}));
+    EXPECT_EQ(launch->arguments, (QStringList{Hostile}));
     const auto placed = BrowserCommand::parse("/usr/bin/web \"%1\" -x", Hostile);
     ASSERT_TRUE(placed);
     EXPECT_EQ(placed->arguments, (QStringList{Hostile, "-x"}));
@@ -96,7 +98,8 @@ TEST(BrowserCommandTest, StoredCommandStartsTheProgramWithTheAddress)
     ASSERT_EQ(BrowserCommand::openWithStored(Hostile), BrowserCommand::OpenResult::Started);
     EXPECT_TRUE(Wait::until([&] { return QFile::exists(out); }, 20000));
     Registry::setStorePath({});
-    EXPECT_EQ(dir.readFile("args.txt"), "-nohome\n" + Hostile.toUtf8() + "\n");
+    // The stored command ends in "-nohome"; the browser sees the address alone.
+    EXPECT_EQ(dir.readFile("args.txt"), Hostile.toUtf8() + "\n");
     EXPECT_FALSE(QFile::exists(dir.filePath("p")));
 }
 

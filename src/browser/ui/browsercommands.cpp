@@ -1,15 +1,26 @@
 #include "browser/ui/browsercommands.h"
 
+#include "browser/addressinput.h"
 #include "browser/favorites.h"
 #include "browser/tabmanager.h"
 #include "browser/ui/addfavoritedialog.h"
+#include "browser/ui/addressbox.h"
 #include "browser/ui/browserpage.h"
+#include "browser/ui/downloadmanager.h"
+#include "browser/ui/downloadswindow.h"
+#include "browser/ui/enginewebview.h"
+#include "browser/ui/favoritesmenu.h"
 #include "browser/ui/favoritespage.h"
 #include "browser/ui/findbar.h"
 #include "browser/ui/notice.h"
 #include "browser/ui/openlocationdialog.h"
 #include "browser/ui/organizefavoritesdialog.h"
 #include "browser/ui/pagepropertiesdialog.h"
+#include "platform/ansicodec.h"
+#include "platform/appdir.h"
+#include "platform/ini.h"
+#include "platform/registry.h"
+#include "search/engines.h"
 #include "settings/ui/optionsdialog.h"
 
 #include <QAction>
@@ -26,6 +37,7 @@
 #include <QPrinterInfo>
 #include <QStatusBar>
 #include <QTabBar>
+#include <QWebEnginePage>
 
 BrowserCommands::BrowserCommands(PageHost* host)
     : QObject(host->hostWidget()), m_host(host), m_window(host->hostWidget())
@@ -69,6 +81,8 @@ BrowserCommands::BrowserCommands(PageHost* host)
         {Command::BrowserAddFavorite, &BrowserCommands::addFavorite},
         {Command::FavoritesAdd, &BrowserCommands::addFavorite},
         {Command::FavoritesOrganize, &BrowserCommands::organizeFavorites},
+        {Command::CloseTab, &BrowserCommands::closeCurrentTab},
+        {Command::CloseAllTabs, &BrowserCommands::closeAllTabs},
     };
     for (const auto& command : commands)
         connectCommand(command.command, command.slot);
@@ -84,12 +98,28 @@ BrowserCommands::BrowserCommands(PageHost* host)
     m_findBar = new FindBar(page);
     page->layout()->addWidget(m_findBar);
     m_findBar->setView(view());
+    m_downloads = new DownloadManager(m_window);
+    watchDownloads(view());
+    if (QAction* list = m_host->command(Command::BrowserDownloads))
+        connect(list, &QAction::triggered, this, [this] {
+            m_downloads->window()->show();
+            m_downloads->window()->raise();
+        });
     connect(m_host->tabManager(), &TabManager::currentViewChanged, this, [this](WebView* view) {
+        watchDownloads(view);
         m_findBar->setView(view);
         // A tab opened during offline work is offline as well.
         if (view && offline())
             view->setOffline(true);
     });
+
+    // The menu lists the folder as it is whenever it opens, so changes made elsewhere show.
+    if (QMenu* menu = m_host->favoritesMenu())
+        connect(menu, &QMenu::aboutToShow, this, &BrowserCommands::listFavorites);
+
+    AddressBox* box = page->addressBox();
+    connect(box, &AddressBox::addressEntered, this, &BrowserCommands::goToAddress);
+    loadAddressHistory();
 
     rebuildMenu();
 }
@@ -99,6 +129,13 @@ BrowserCommands::~BrowserCommands() = default;
 WebView* BrowserCommands::view() const
 {
     return m_host->currentView();
+}
+
+void BrowserCommands::watchDownloads(WebView* view)
+{
+    // Only views on the web engine download; a profile is taken once.
+    if (auto* engine = qobject_cast<EngineWebView*>(view); engine && engine->page())
+        m_downloads->watch(engine->page()->profile());
 }
 
 QList<QAction*> BrowserCommands::textSizeCommands() const
@@ -145,6 +182,16 @@ void BrowserCommands::refresh()
 {
     if (WebView* v = view())
         v->refresh();
+}
+
+void BrowserCommands::closeCurrentTab()
+{
+    m_host->tabManager()->deleteweb();
+}
+
+void BrowserCommands::closeAllTabs()
+{
+    m_host->tabManager()->closeAll();
 }
 
 void BrowserCommands::setTextSize(int level)
@@ -405,6 +452,55 @@ void BrowserCommands::openAddress(const QString& text)
     const QString address = text.trimmed();
     if (address.isEmpty())
         return;
+    rememberAddress(address);
+    m_host->showBrowser();
+    if (WebView* v = view())
+        v->navigate(address);
+}
+
+void BrowserCommands::rememberAddress(const QString& address)
+{
+    Registry::addTypedUrl(Ansi::fromUnicode(address));
+    loadAddressHistory();
+}
+
+void BrowserCommands::loadAddressHistory()
+{
+    QStringList history;
+    for (const QByteArray& url : Registry::typedUrls())
+        history.append(Ansi::toUnicode(url));
+    m_host->browserPage()->addressBox()->setHistory(history);
+}
+
+QString BrowserCommands::searchAddress(const QString& words)
+{
+    const QList<EngineRule>& engines = Engines::all();
+    if (engines.isEmpty())
+        return {};
+    const IniFile definitions(AppDir::readPath(QStringLiteral("fastsearch.dat")));
+    const EngineDef engine = EngineDef::read(definitions, engines.first().section);
+    if (engine.surl.isEmpty())
+        return {};
+    return AddressInput::searchAddress(engine.surl, engine.surl2, words);
+}
+
+void BrowserCommands::goToAddress(const QString& text)
+{
+    const AddressInput::Decision decision = AddressInput::interpret(text);
+    QString address;
+    switch (decision.kind) {
+    case AddressInput::Decision::Nothing:
+        return;
+    case AddressInput::Decision::Open:
+        address = decision.text;
+        rememberAddress(address);
+        break;
+    case AddressInput::Decision::Search:
+        address = searchAddress(decision.text);
+        break;
+    }
+    if (address.isEmpty())
+        return;
     m_host->showBrowser();
     if (WebView* v = view())
         v->navigate(address);
@@ -450,19 +546,25 @@ void BrowserCommands::organizeFavorites()
 
 void BrowserCommands::rebuildMenu()
 {
-    // The menu keeps its own first four items; favourites are reached through the page.
-    if (QMenu* menu = m_host->favoritesMenu()) {
-        const QList<QAction*> items = menu->actions();
-        for (qsizetype i = 4; i < items.size(); ++i) {
-            menu->removeAction(items[i]);
-            if (items[i]->parent() == menu)
-                delete items[i];
-        }
-    }
     if (Favorites::ensureFolder()) {
         m_favoritesPath = Favorites::folderPath();
+        listFavorites();
         return;
     }
     m_favoritesPath.clear();
+    listFavorites();
     showMessage(QStringLiteral("访问收藏夹主键错误！"));
+}
+
+void BrowserCommands::listFavorites()
+{
+    QMenu* menu = m_host->favoritesMenu();
+    if (!menu)
+        return;
+    // The menu keeps its own items; the favourites folder follows them.
+    const QByteArray folder = m_favoritesPath.isEmpty() ? QByteArray() : Favorites::nativeFolderPath();
+    FavoritesMenu::fill(menu, folder, [this](const QString& url) {
+        m_host->showBrowser();
+        m_host->openInBlankTab(url);
+    });
 }

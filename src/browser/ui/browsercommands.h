@@ -9,6 +9,7 @@
 #include <functional>
 #include <memory>
 
+class DownloadManager;
 class FindBar;
 class QPrinter;
 
@@ -31,6 +32,7 @@ class BrowserCommands : public QObject
     bool fullScreenOn() const { return m_fullScreenOn; }
     bool offline() const;
     FindBar* findBar() const { return m_findBar; }
+    DownloadManager* downloads() const { return m_downloads; }
     // Where the favourites live, as the last menu rebuild found it; empty when not found.
     QString favoritesPath() const { return m_favoritesPath; }
 
@@ -65,12 +67,22 @@ class BrowserCommands : public QObject
     void organizeFavorites();
     // rebuildmenu / buildfanmenu: trims the favourites menu and locates the folder.
     void rebuildMenu();
+    // Lists the favourites folder in the favourites menu.
+    void listFavorites();
+    // File menu: close the current tab / all tabs, as the browser toolbar does.
+    void closeCurrentTab();
+    void closeAllTabs();
 
     // The second halves of the commands, after their dialogs.
     bool savePageTo(const QString& filePath, WebView::SaveFormat format);
     bool printToPdf(const QString& filePath);
     // Opens the address of the open-location dialog in the current tab.
     void openAddress(const QString& text);
+    // The address box's Enter: opens the address in the current tab or searches the words
+    // with the fast search's first engine.
+    void goToAddress(const QString& text);
+    // The request address that searches the words with the fast search's first engine.
+    static QString searchAddress(const QString& words);
     // Adds the current page to the folder under the title; false with nothing added.
     bool addCurrentPage(const QString& title, const QByteArray& folder);
 
@@ -80,12 +92,17 @@ class BrowserCommands : public QObject
     QList<QAction*> textSizeCommands() const;
     void connectCommand(Command command, void (BrowserCommands::*slot)());
     void applyOffline(bool on);
+    void watchDownloads(WebView* view);
+    // Writes a typed address first into the history and shows the history in the box.
+    void rememberAddress(const QString& address);
+    void loadAddressHistory();
     void showMessage(const QString& text);
     void print(std::unique_ptr<QPrinter> printer);
 
     PageHost* m_host;
     QWidget* m_window; // the host, as the parent of dialogs and the full-screen frame
     FindBar* m_findBar = nullptr;
+    DownloadManager* m_downloads = nullptr;
     bool m_fullScreenOn = false;
     SavedFrame m_savedFrame;
     QString m_favoritesPath;

@@ -1,10 +1,13 @@
 #include "browser/ui/browserpage.h"
 
+#include "browser/ui/addressbox.h"
 #include "browser/webview.h"
 
 #include <QAction>
 #include <QContextMenuEvent>
+#include <QDir>
 #include <QFrame>
+#include <QLabel>
 #include <QHBoxLayout>
 #include <QMenu>
 #include <QMouseEvent>
@@ -13,6 +16,8 @@
 #include <QStyle>
 #include <QTabBar>
 #include <QToolBar>
+#include <QToolButton>
+#include <QUrl>
 #include <QVBoxLayout>
 
 BrowserPage::BrowserPage(WebViewFactory* factory, QWidget* parent)
@@ -32,10 +37,38 @@ BrowserPage::BrowserPage(WebViewFactory* factory, QWidget* parent)
     m_closeBar->setObjectName(QStringLiteral("TBToolbar5"));
     m_closeBar->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
     m_closeBar->setIconSize(QSize(16, 16));
-    bars->addWidget(m_navigationBar);
-    bars->addStretch(1);
+    // The navigation bar takes the room; the close bar keeps its size at the right.
+    bars->addWidget(m_navigationBar, 1);
     bars->addWidget(m_closeBar);
     layout->addLayout(bars);
+
+    auto* addressRow = new QHBoxLayout;
+    addressRow->setContentsMargins(4, 1, 4, 2);
+    addressRow->setSpacing(4);
+    auto* addressLabel = new QLabel(QStringLiteral("地址(&D)"), this);
+    m_addressBox = new AddressBox(this);
+    addressLabel->setBuddy(m_addressBox);
+    auto* go = new QToolButton(this);
+    go->setObjectName(QStringLiteral("addressGo"));
+    go->setText(QStringLiteral("转到"));
+    go->setIcon(style()->standardIcon(QStyle::SP_ArrowRight));
+    go->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
+    go->setAutoRaise(true);
+    connect(go, &QToolButton::clicked, this,
+            [this] { emit m_addressBox->addressEntered(m_addressBox->currentText()); });
+    addressRow->addWidget(addressLabel);
+    addressRow->addWidget(m_addressBox, 1);
+    addressRow->addWidget(go);
+    auto* downloads = new QAction(style()->standardIcon(QStyle::SP_ArrowDown), QStringLiteral("下载"), this);
+    downloads->setObjectName(QStringLiteral("browserDownloads"));
+    downloads->setToolTip(QStringLiteral("下载的文件"));
+    downloads->setStatusTip(QStringLiteral("下载的文件"));
+    auto* downloadsButton = new QToolButton(this);
+    downloadsButton->setDefaultAction(m_commands.add(Command::BrowserDownloads, downloads));
+    downloadsButton->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
+    downloadsButton->setAutoRaise(true);
+    addressRow->addWidget(downloadsButton);
+    layout->addLayout(addressRow);
 
     QAction* back =
         addAction(m_navigationBar, Command::BrowserBack, "Tbback", QStringLiteral("后 退"),
@@ -105,6 +138,7 @@ BrowserPage::BrowserPage(WebViewFactory* factory, QWidget* parent)
     m_tabMenu->addSeparator();
 
     connect(m_strip, &QTabBar::currentChanged, m_manager, &TabManager::selectTab);
+    connect(m_manager, &TabManager::currentViewChanged, this, &BrowserPage::showAddressOf);
     connect(m_manager, &TabManager::backForwardChanged, this, [back, forward](bool b, bool f) {
         back->setEnabled(b);
         forward->setEnabled(f);
@@ -122,8 +156,10 @@ QAction* BrowserPage::addAction(QToolBar* bar, Command command, const char* name
 {
     QAction* action = bar->addAction(style()->standardIcon(QStyle::StandardPixmap(icon)), text);
     action->setObjectName(QLatin1String(name));
-    if (!tip.isEmpty())
+    if (!tip.isEmpty()) {
         action->setToolTip(tip);
+        action->setStatusTip(tip);
+    }
     return m_commands.add(command, action);
 }
 
@@ -132,8 +168,24 @@ void BrowserPage::closeTabUnderClickPoint()
     m_manager->deletewb(m_strip->tabAt(m_tabClickPoint));
 }
 
+void BrowserPage::showAddressOf(WebView* view)
+{
+    if (!view)
+        return;
+    const QUrl url(view->locationUrl());
+    const QString local = url.isLocalFile() ? url.toLocalFile() : view->locationUrl();
+    // The blank page is no address the user would want to see or edit.
+    const bool blank = !m_manager->blankPagePath().isEmpty() &&
+                       QDir::cleanPath(local) == QDir::cleanPath(m_manager->blankPagePath());
+    m_addressBox->showAddress(blank ? QString() : view->locationUrl());
+}
+
 void BrowserPage::appendTab(const QString& caption, WebView* view)
 {
+    connect(view, &WebView::navigateComplete2, this, [this](WebView* v) {
+        if (v == m_manager->currentView())
+            showAddressOf(v);
+    });
     const QSignalBlocker blocker(m_strip);
     m_strip->addTab(caption);
 
@@ -184,6 +236,11 @@ QString BrowserPage::caption(int index) const
 void BrowserPage::setCaption(int index, const QString& caption)
 {
     m_strip->setTabText(index, caption);
+}
+
+void BrowserPage::setToolTip(int index, const QString& text)
+{
+    m_strip->setTabToolTip(index, text);
 }
 
 bool BrowserPage::eventFilter(QObject* watched, QEvent* event)

@@ -6,6 +6,7 @@
 #include <QPoint>
 #include <QWidget>
 
+class AddressBox;
 class QAction;
 class QMenu;
 class QStackedWidget;
@@ -27,6 +28,7 @@ class BrowserPage : public QWidget, public TabHost
     QMenu* tabMenu() const { return m_tabMenu; }          // PMeutab
     QToolBar* navigationBar() const { return m_navigationBar; }    // TBToolbar4
     QToolBar* closeBar() const { return m_closeBar; }         // TBToolbar5
+    AddressBox* addressBox() const { return m_addressBox; }
     // The commands of the two bars and of the strip's menu.
     QAction* command(Command command) const { return m_commands.find(command); }
     // Position of the last mouse press on the strip.
@@ -40,17 +42,20 @@ class BrowserPage : public QWidget, public TabHost
     void selectTab(int index) override;
     QString caption(int index) const override;
     void setCaption(int index, const QString& caption) override;
+    void setToolTip(int index, const QString& text) override;
 
   protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
   private:
+    void showAddressOf(WebView* view);
     QAction* addAction(QToolBar* bar, Command command, const char* name, const QString& text,
                        const QString& tip, int icon);
 
     TabManager* m_manager;
     QToolBar* m_navigationBar;
     QToolBar* m_closeBar;
+    AddressBox* m_addressBox;
     QTabBar* m_strip;
     QStackedWidget* m_stack;
     QMenu* m_tabMenu;

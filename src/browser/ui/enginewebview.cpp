@@ -8,6 +8,7 @@
 #include <QWebEngineHistory>
 #include <QWebEnginePage>
 #include <QWebEngineProfile>
+#include <QWebEngineSettings>
 #include <QWebEngineUrlRequestInterceptor>
 #include <QWebEngineView>
 #include <atomic>
@@ -27,18 +28,21 @@ class OfflineInterceptor : public QWebEngineUrlRequestInterceptor
     }
 };
 
-// A page that can keep script dialogs quiet and hands popups to a window of their own.
+// A page that can keep script dialogs quiet and opens the windows it asks for as tabs.
 class EnginePage : public QWebEnginePage
 {
     Q_OBJECT
   public:
-    using QWebEnginePage::QWebEnginePage;
+    EnginePage(EngineWebView* owner, QObject* parent) : QWebEnginePage(parent), m_owner(owner)
+    {
+        // Windows a page opens without the user's click are blocked.
+        settings()->setAttribute(QWebEngineSettings::JavascriptCanOpenWindows, false);
+    }
 
     bool silent = false;
 
   signals:
     void navigationRequested(const QUrl& url);
-    void newWindowRequested();
 
   protected:
     void javaScriptAlert(const QUrl& origin, const QString& msg) override
@@ -65,34 +69,29 @@ class EnginePage : public QWebEnginePage
             emit navigationRequested(url);
         return true;
     }
-    // A page's new window opens as a window of its own, not as a tab.
-    QWebEnginePage* createWindow(WebWindowType) override
+    // The engine's own answer is a bare window without any control; a tab is what a user of a
+    // browser expects. A middle-click opens it behind the current tab.
+    QWebEnginePage* createWindow(WebWindowType type) override
     {
-        emit newWindowRequested();
-        auto* popup = new QWebEngineView;
-        popup->setAttribute(Qt::WA_DeleteOnClose);
-        popup->resize(800, 600);
-        auto* page = new EnginePage(popup);
-        page->silent = silent;
-        popup->setPage(page);
-        connect(page, &QWebEnginePage::windowCloseRequested, popup, &QWidget::close);
-        connect(page, &QWebEnginePage::titleChanged, popup, &QWidget::setWindowTitle);
-        popup->show();
-        return page;
+        auto* target = qobject_cast<EngineWebView*>(
+            m_owner->requestNewWindow(type == WebBrowserBackgroundTab));
+        return target ? target->page() : nullptr;
     }
+
+  private:
+    EngineWebView* m_owner;
 };
 
 EngineWebView::EngineWebView(QObject* parent) : WebView(parent)
 {
     m_view = new QWebEngineView;
-    m_page = new EnginePage(m_view);
+    m_page = new EnginePage(this, m_view);
     m_view->setPage(m_page);
     m_interceptor = new OfflineInterceptor(m_page);
     m_page->setUrlRequestInterceptor(m_interceptor);
 
     connect(m_page, &EnginePage::navigationRequested, this,
             [this](const QUrl& url) { emit beforeNavigate2(this, url.toString()); });
-    connect(m_page, &EnginePage::newWindowRequested, this, [this] { emit newWindow2(this); });
     connect(m_page, &QWebEnginePage::linkHovered, this, &WebView::statusTextChange);
     connect(m_page, &QWebEnginePage::loadStarted, this, [this] {
         emit statusTextChange(QStringLiteral("正在打开网页 %1...").arg(locationUrl()));
@@ -102,6 +101,10 @@ EngineWebView::EngineWebView(QObject* parent) : WebView(parent)
         updateHistoryState();
     });
     connect(m_page, &QWebEnginePage::loadFinished, this, [this](bool) {
+        if (m_forgetHistory) {
+            m_forgetHistory = false;
+            m_page->history()->clear();
+        }
         updateHistoryState();
         emit documentComplete(this);
         emit statusTextChange(QStringLiteral("完成"));
@@ -212,6 +215,19 @@ void EngineWebView::navigate(const QString& url)
 {
     if (m_view)
         m_view->setUrl(addressOf(url));
+}
+
+void EngineWebView::navigateFresh(const QString& url)
+{
+    if (!m_view)
+        return;
+    m_forgetHistory = true;
+    navigate(url);
+}
+
+QWebEnginePage* EngineWebView::page() const
+{
+    return m_view ? m_page : nullptr;
 }
 
 void EngineWebView::goBack()

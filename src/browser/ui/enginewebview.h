@@ -5,6 +5,7 @@
 #include <QPointer>
 #include <QWebEngineView>
 class EnginePage;
+class QWebEnginePage;
 class OfflineInterceptor;
 
 // The web view on QtWebEngine.
@@ -26,6 +27,7 @@ class EngineWebView : public WebView
     void setRegisterAsDropTarget(bool on) override;
 
     void navigate(const QString& url) override;
+    void navigateFresh(const QString& url) override;
     void goBack() override;
     void goForward() override;
     void stop() override;
@@ -34,6 +36,7 @@ class EngineWebView : public WebView
 
     QWidget* widget() override;
     QWebEngineView* engineView() const { return m_view; }
+    QWebEnginePage* page() const;
 
     bool savePage(const QString& filePath, SaveFormat format) override;
     bool print(QPrinter* printer) override;
@@ -57,6 +60,7 @@ class EngineWebView : public WebView
     OfflineInterceptor* m_interceptor = nullptr;
     bool m_canGoBack = false;
     bool m_canGoForward = false;
+    bool m_forgetHistory = false;
 };
 
 class EngineWebViewFactory : public WebViewFactory

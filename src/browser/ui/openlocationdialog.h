@@ -7,8 +7,8 @@ class QCheckBox;
 class QComboBox;
 class QPushButton;
 
-// "打开": the open-location dialog. The address box offers the typed-address history
-// (never written back); OK hands over the address without the blanks around it.
+// "打开": the open-location dialog. The address box offers the typed-address history;
+// OK hands over the address without the blanks around it.
 class OpenLocationDialog : public QDialog
 {
     Q_OBJECT

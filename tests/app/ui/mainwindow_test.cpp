@@ -4,6 +4,7 @@
 #include "browser/fakewebview.h"
 #include "browser/tabmanager.h"
 #include "browser/ui/browserpage.h"
+#include "common/wait.h"
 #include "category/ui/domainpage.h"
 #include "common/ui/mainwindowfixture.h"
 #include "linkcheck/ui/led.h"
@@ -18,8 +19,11 @@
 #include <QMenu>
 #include <QMouseEvent>
 #include <QProgressBar>
+#include <QScreen>
+#include <QWindow>
 #include <QPushButton>
 #include <QStatusBar>
+#include <QStatusTipEvent>
 #include <QTabBar>
 #include <QTabWidget>
 #include <QToolBar>
@@ -193,6 +197,36 @@ TEST_F(MainWindowTest, SettingsApplied)
     EXPECT_EQ(proxy.password, "pw");
     for (int n = 2; n <= 7; ++n)
         EXPECT_TRUE(w.clients()->client(HttpClientId(n))->proxy().server.isEmpty()) << n;
+}
+
+TEST_F(MainWindowTest, ShownMaximisedFillsTheScreen)
+{
+    MainWindow& w = window();
+    w.showAtStart();
+    ASSERT_TRUE(Wait::until([&] { return w.windowHandle() && w.windowHandle()->isExposed(); }));
+    const QRect area = w.screen()->availableGeometry();
+    EXPECT_TRUE(
+        Wait::until([&] { return w.isMaximized() && w.frameGeometry().size() == area.size(); }))
+        << w.frameGeometry().width() << "x" << w.frameGeometry().height() << " on "
+        << area.width() << "x" << area.height();
+}
+
+TEST_F(MainWindowTest, ButtonHintShowsInPanelOneOnlyAndGoes)
+{
+    MainWindow& w = window();
+    w.show();
+    w.setStatusText(StatusPanel::Message, "完成");
+    w.setStatusText(StatusPanel::Transfer, "200 OK");
+    QStatusTipEvent hint("后退");
+    QApplication::sendEvent(&w, &hint);
+    EXPECT_EQ(w.statusText(StatusPanel::Message), "后退");
+    EXPECT_EQ(w.statusText(StatusPanel::Transfer), "200 OK");
+    EXPECT_EQ(w.statusText(StatusPanel::Product), "Vantorin Pro 3.1");
+    EXPECT_TRUE(w.statusBarWidget()->findChild<QLabel*>("sbPanel4")->isVisible());
+    QStatusTipEvent gone("");
+    QApplication::sendEvent(&w, &gone);
+    EXPECT_EQ(w.statusText(StatusPanel::Message), "完成");
+    EXPECT_EQ(w.statusText(StatusPanel::Transfer), "200 OK");
 }
 
 TEST_F(MainWindowTest, MaxOfTwoCountsAsTrue)

@@ -2,6 +2,7 @@
 #include "browser/favorites.h"
 #include "browser/tabmanager.h"
 #include "browser/ui/browsercommands.h"
+#include "browser/ui/addressbox.h"
 #include "browser/ui/browserpage.h"
 #include "browser/ui/favoritespage.h"
 #include "browser/ui/findbar.h"
@@ -14,6 +15,8 @@
 #include <QAction>
 #include <QApplication>
 #include <QComboBox>
+#include <QFile>
+#include <QLineEdit>
 #include <QListWidget>
 #include <QMenu>
 #include <QMessageBox>
@@ -25,6 +28,14 @@
 #include <memory>
 
 namespace {
+
+QStringList actionTexts(const QList<QAction*>& actions)
+{
+    QStringList texts;
+    for (QAction* action : actions)
+        texts.append(action->isSeparator() ? QStringLiteral("-") : action->text());
+    return texts;
+}
 
 // A fake view that also keeps the commands it was given.
 class RecordingWebView : public FakeWebView
@@ -361,6 +372,99 @@ TEST_F(BrowserCommandsTest, FavouritesFolderThatCannotBeMadeIsReported)
     EXPECT_EQ(m_messages, QStringList({"访问收藏夹主键错误！"}));
     EXPECT_TRUE(commands()->favoritesPath().isEmpty());
     EXPECT_EQ(window().menu(MainWindow::Menu::Favorites)->actions().size(), 1);
+}
+
+TEST_F(BrowserCommandsTest, FavouritesMenuListsTheFolderWithSubmenus)
+{
+    m_userData.createFile("Favorites/工具/deep/d.url", "[InternetShortcut]\r\nURL=http://d.cn/\r\n");
+    m_userData.createFile("Favorites/工具/t.url", "[InternetShortcut]\r\nURL=http://t.cn/\r\n");
+    m_userData.createFile("Favorites/a.url", "[InternetShortcut]\r\nURL=http://a.cn/\r\n");
+    QMenu* menu = window().menu(MainWindow::Menu::Favorites);
+    emit menu->aboutToShow();
+    ASSERT_EQ(actionTexts(menu->actions()), (QStringList{"添加到收藏夹", "-", "工具", "a"}));
+    QMenu* tools = menu->actions().at(2)->menu();
+    ASSERT_TRUE(tools);
+    EXPECT_EQ(actionTexts(tools->actions()), (QStringList{"deep", "t"}));
+    EXPECT_EQ(actionTexts(tools->actions().at(0)->menu()->actions()), QStringList{"d"});
+
+    // A shortcut opens like one of the favourites page: in the blank tab.
+    window().pageweb()->setCurrentIndex(0);
+    tools->actions().at(1)->trigger();
+    EXPECT_EQ(tabs()->count(), 1);
+    EXPECT_EQ(view(0)->url, "http://t.cn/");
+    EXPECT_EQ(window().pageweb()->currentWidget(), window().browserPage());
+
+    // The menu follows the folder the next time it opens, without doubles.
+    QFile::remove(m_userData.filePath("Favorites/a.url"));
+    m_userData.createFile("Favorites/b.url", "[InternetShortcut]\r\nURL=http://b.cn/\r\n");
+    emit menu->aboutToShow();
+    EXPECT_EQ(actionTexts(menu->actions()), (QStringList{"添加到收藏夹", "-", "工具", "b"}));
+}
+
+TEST_F(BrowserCommandsTest, FileMenuClosesTheCurrentTabAndAllTabs)
+{
+    window().setAskOnCloseAll(false);
+    tabs()->addweb("http://a.cn/");
+    tabs()->addweb("http://b.cn/");
+    tabs()->addweb("http://c.cn/");
+    tabs()->selectTab(1);
+    trigger(Command::CloseTab);
+    ASSERT_EQ(tabs()->count(), 3);
+    EXPECT_EQ(tabs()->currentView()->locationUrl(), "http://b.cn/");
+    trigger(Command::CloseAllTabs);
+    ASSERT_EQ(tabs()->count(), 1);
+    EXPECT_EQ(view(0)->navigations.last(), window().blankPagePath());
+}
+
+TEST_F(BrowserCommandsTest, AddressBoxOpensOrSearchesAndWritesTheHistory)
+{
+    m_dir.createFile("fastsearch.dat", "[Yahoo]\nsurl=http://127.0.0.1:1/search?p=\nsurl2=&x=1\n");
+    AddressBox* box = window().browserPage()->addressBox();
+    window().pageweb()->setCurrentIndex(0);
+
+    struct Case
+    {
+        const char* typed;
+        const char* navigated;
+    };
+    const Case cases[] = {
+        {"www.sina.com.cn", "http://www.sina.com.cn"},
+        {"  http://127.0.0.1:8080/a?b=1 ", "http://127.0.0.1:8080/a?b=1"},
+        {"新闻 今日", "http://127.0.0.1:1/search?p=%E6%96%B0%E9%97%BB+%E4%BB%8A%E6%97%A5&x=1"},
+        {"javascript:alert(1)", "http://127.0.0.1:1/search?p=javascript%3Aalert%281%29&x=1"},
+    };
+    for (const Case& c : cases) {
+        box->setEditText(QString::fromUtf8(c.typed));
+        emit box->lineEdit()->returnPressed();
+        EXPECT_EQ(view(0)->navigations.last(), QString::fromUtf8(c.navigated)) << c.typed;
+    }
+    EXPECT_EQ(window().pageweb()->currentWidget(), window().browserPage());
+    // Addresses are remembered newest first; searches are not addresses.
+    EXPECT_EQ(Registry::typedUrls(),
+              (QList<QByteArray>{"http://127.0.0.1:8080/a?b=1", "http://www.sina.com.cn"}));
+    QStringList offered;
+    for (int i = 0; i < box->count(); ++i)
+        offered.append(box->itemText(i));
+    EXPECT_EQ(offered, (QStringList{"http://127.0.0.1:8080/a?b=1", "http://www.sina.com.cn"}));
+
+    // The open dialog writes the same history, and the dialog reads it back.
+    commands()->openAddress(" http://c.cn/ ");
+    OpenLocationDialog dialog;
+    dialog.loadHistory();
+    EXPECT_EQ(dialog.history().value(0), "http://c.cn/");
+    EXPECT_EQ(dialog.text(), "http://c.cn/");
+    EXPECT_EQ(box->itemText(0), "http://c.cn/");
+}
+
+TEST_F(BrowserCommandsTest, AddressBoxFollowsTheCurrentTab)
+{
+    AddressBox* box = window().browserPage()->addressBox();
+    EXPECT_EQ(box->currentText(), ""); // the blank page shows no address
+    tabs()->addweb("http://a.cn/");
+    view(1)->load("a", "a");
+    EXPECT_EQ(box->currentText(), "http://a.cn/");
+    tabs()->selectTab(0);
+    EXPECT_EQ(box->currentText(), "");
 }
 
 } // namespace

@@ -1,0 +1,178 @@
+// Downloads on the real web engine from a loopback server into a temporary folder.
+#include "browser/tabmanager.h"
+#include "browser/ui/browserpage.h"
+#include "browser/ui/downloadmanager.h"
+#include "browser/ui/downloadswindow.h"
+#include "browser/ui/enginewebview.h"
+#include "common/wait.h"
+#include "common/tempdir.h"
+#include "common/testserver.h"
+#include "platform/registry.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QTreeWidget>
+#include <QWebEnginePage>
+#include <atomic>
+#include <chrono>
+#include <gtest/gtest.h>
+#include <thread>
+
+namespace {
+
+std::string body(size_t size)
+{
+    std::string data(size, '\0');
+    for (size_t i = 0; i < size; ++i)
+        data[i] = char('a' + i % 26);
+    return data;
+}
+
+class DownloadsTest : public ::testing::Test
+{
+  protected:
+    void SetUp() override
+    {
+        Registry::setStorePath(m_dir.filePath("registry.ini"));
+        auto& s = m_server.server();
+        s.Get("/file.bin", [this](const httplib::Request&, httplib::Response& res) {
+            res.set_header("Content-Disposition", "attachment; filename=\"file.bin\"");
+            res.set_content(m_whole, "application/octet-stream");
+        });
+        // Sends a first part, then trickles until the test ends.
+        s.Get("/slow.bin", [this](const httplib::Request&, httplib::Response& res) {
+            res.set_header("Content-Disposition", "attachment; filename=\"slow.bin\"");
+            res.set_content_provider(
+                1 << 20, "application/octet-stream",
+                [this](size_t offset, size_t, httplib::DataSink& sink) {
+                    const std::string chunk(offset == 0 ? 64 * 1024 : 16, 'x');
+                    if (offset > 0)
+                        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+                    return !m_stop && sink.write(chunk.data(), chunk.size());
+                });
+        });
+        // Claims more than any disk holds.
+        s.Get("/huge.bin", [this](const httplib::Request&, httplib::Response& res) {
+            res.set_header("Content-Disposition", "attachment; filename=\"huge.bin\"");
+            res.set_content_provider(
+                size_t(1) << 52, "application/octet-stream",
+                [this](size_t, size_t, httplib::DataSink& sink) {
+                    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+                    return !m_stop && sink.write("x", 1);
+                });
+        });
+        m_server.start();
+
+        m_page.tabManager()->setBlankPagePath(m_dir.createFile("blank.htm", "<title>b</title>"));
+        m_page.show();
+        m_page.tabManager()->buildFirstTab();
+        m_downloads.watch(engine()->page()->profile());
+        m_downloads.setChooser([this](const QString& suggested) {
+            m_suggested = suggested;
+            return m_target;
+        });
+        m_downloads.setMessageFunction([this](const QString& text) { m_messages.append(text); });
+        QDir().mkpath(m_dir.filePath("saved"));
+    }
+    void TearDown() override
+    {
+        m_stop = true;
+        Registry::setStorePath({});
+    }
+
+    EngineWebView* engine() { return static_cast<EngineWebView*>(m_page.tabManager()->view(0)); }
+    void open(const std::string& path)
+    {
+        engine()->navigate(QString::fromStdString(m_server.url(path)));
+    }
+    const DownloadList& list() { return *m_downloads.list(); }
+    QStringList savedFiles()
+    {
+        return QDir(m_dir.filePath("saved")).entryList(QDir::Files | QDir::Hidden);
+    }
+    bool anyRunning()
+    {
+        for (int row = 0; row < list().count(); ++row)
+            if (list().at(row).state == Download::InProgress)
+                return true;
+        return false;
+    }
+
+    const std::string m_whole = body(300 * 1024 + 7);
+    std::atomic<bool> m_stop = false;
+    TestServer m_server;
+    TestDir m_dir;
+    EngineWebViewFactory m_factory;
+    BrowserPage m_page{&m_factory};
+    DownloadManager m_downloads{&m_page};
+    QString m_target;
+    QString m_suggested;
+    QStringList m_messages;
+};
+
+TEST_F(DownloadsTest, FileLinkIsSavedWholeUnderTheChosenName)
+{
+    m_target = m_dir.filePath("saved/mine.bin");
+    open("/file.bin");
+    ASSERT_TRUE(Wait::until([&] { return list().count() == 1; }, 20000));
+    EXPECT_TRUE(m_suggested.endsWith("file.bin")) << m_suggested.toStdString();
+    ASSERT_TRUE(Wait::until([&] { return list().at(0).state != Download::InProgress; }, 20000));
+    EXPECT_EQ(list().at(0).state, Download::Completed) << list().at(0).error.toStdString();
+    QFile saved(m_target);
+    ASSERT_TRUE(saved.open(QIODevice::ReadOnly));
+    EXPECT_EQ(saved.readAll().toStdString(), m_whole);
+    EXPECT_EQ(QDir(m_dir.filePath("saved")).entryList(QDir::Files), QStringList{"mine.bin"});
+    // The window lists it as done, and the folder is offered next time.
+    QTreeWidget* rows = m_downloads.window()->list();
+    ASSERT_EQ(rows->topLevelItemCount(), 1);
+    EXPECT_EQ(rows->topLevelItem(0)->text(0), "mine.bin");
+    EXPECT_EQ(rows->topLevelItem(0)->text(3), "已完成");
+    EXPECT_EQ(DownloadManager::lastFolder(), m_dir.filePath("saved"));
+}
+
+TEST_F(DownloadsTest, CancelledDownloadLeavesNoFile)
+{
+    m_target = m_dir.filePath("saved/slow.bin");
+    open("/slow.bin");
+    ASSERT_TRUE(Wait::until([&] { return list().count() == 1 && list().at(0).received > 0; },
+                               20000));
+    EXPECT_FALSE(QFileInfo::exists(m_target));
+    m_downloads.cancel(0);
+    ASSERT_TRUE(Wait::until([&] { return list().at(0).state == Download::Cancelled; }, 20000));
+    EXPECT_TRUE(savedFiles().isEmpty()) << savedFiles().join(' ').toStdString();
+    m_downloads.list()->clearFinished();
+    EXPECT_EQ(list().count(), 0);
+    EXPECT_EQ(m_downloads.window()->list()->topLevelItemCount(), 0);
+}
+
+TEST_F(DownloadsTest, FolderThatCannotTakeTheFileSaysWhy)
+{
+    struct Case
+    {
+        const char* path;
+        QString target;
+        const char* says;
+    };
+    // /proc takes no new file, not even from root.
+    const Case cases[] = {{"/file.bin", "/proc/vantorin-test.bin", "无法写入文件夹"},
+                          {"/huge.bin", m_dir.filePath("saved/huge.bin"), "磁盘空间不足"}};
+    for (const Case& c : cases) {
+        m_messages.clear();
+        m_target = c.target;
+        open(c.path);
+        ASSERT_TRUE(Wait::until([&] { return !m_messages.isEmpty() && !anyRunning(); }, 20000))
+            << c.path;
+        EXPECT_TRUE(m_messages.first().contains(QString::fromUtf8(c.says)))
+            << m_messages.first().toStdString();
+        // Refused at once, or listed as failed with the same reason once the size is known.
+        for (int row = 0; row < list().count(); ++row) {
+            EXPECT_EQ(list().at(row).state, Download::Failed);
+            EXPECT_EQ(list().at(row).error, m_messages.first());
+        }
+        EXPECT_FALSE(QFileInfo::exists(c.target));
+    }
+    EXPECT_TRUE(savedFiles().isEmpty()) << savedFiles().join(' ').toStdString();
+}
+
+} // namespace

@@ -142,8 +142,9 @@ TEST_P(DeletewebTable, RemovesCurrentAndPicksTheRightNeighbour)
     EXPECT_EQ(manager.count(), c.expectedCount);
     EXPECT_EQ(manager.currentIndex(), c.expectedCurrent);
     EXPECT_EQ(manager.currentView(), original.at(c.expectedCurrentOriginalIndex));
-    if (c.tabs > 1)
+    if (c.tabs > 1) {
         EXPECT_FALSE(manager.views().contains(original.at(c.current)));
+    }
     expectInStep();
 }
 

@@ -89,6 +89,7 @@ struct Transfer
     // The response whose headers are being read.
     int status = 0;
     qint64 contentLength = -1;
+    QByteArray contentType;
     bool hasLocation = false;
     // The headers of the answer that carries the body have been seen.
     bool final = false;
@@ -117,6 +118,7 @@ struct Transfer
             const QList<QByteArray> parts = line.split(' ');
             t->status = parts.size() > 1 ? parts[1].toInt() : 0;
             t->contentLength = -1;
+            t->contentType.clear();
             t->hasLocation = false;
             t->final = false;
         } else if (line.isEmpty()) {
@@ -129,6 +131,8 @@ struct Transfer
                     bool ok = false;
                     const qint64 v = line.mid(colon + 1).trimmed().toLongLong(&ok);
                     t->contentLength = ok && v >= 0 ? v : -1;
+                } else if (name == "content-type") {
+                    t->contentType = line.mid(colon + 1).trimmed();
                 } else if (name == "location") {
                     t->hasLocation = !line.mid(colon + 1).trimmed().isEmpty();
                 }
@@ -217,6 +221,12 @@ QByteArray HttpClient::wireForm(const QByteArray& url)
 
 QByteArray HttpClient::get(const QByteArray& url, const std::atomic<bool>* cancel)
 {
+    return fetch(url, RequestOptions{}, cancel).body;
+}
+
+HttpResponse HttpClient::fetch(const QByteArray& url, const RequestOptions&,
+                               const std::atomic<bool>* cancel)
+{
     ProxySettings proxy;
     std::shared_ptr<CookieShare> cookies;
     Transfer t{this, m_followRedirects, m_progressEvents, DefaultMaxBody, cancel};
@@ -272,6 +282,10 @@ QByteArray HttpClient::get(const QByteArray& url, const std::atomic<bool>* cance
     const CURLcode rc = curl_easy_perform(e);
     long code = 0;
     curl_easy_getinfo(e, CURLINFO_RESPONSE_CODE, &code);
+    const char* effectiveUrl = nullptr;
+    curl_easy_getinfo(e, CURLINFO_EFFECTIVE_URL, &effectiveUrl);
+    HttpResponse response;
+    response.finalUrl = effectiveUrl ? QByteArray(effectiveUrl) : wire;
     easy.reset();
     if (m_progressEvents) {
         emit status(QStringLiteral("Disconnected."));
@@ -291,7 +305,10 @@ QByteArray HttpClient::get(const QByteArray& url, const std::atomic<bool>* cance
     }
     if (code >= 300 && code < 400 && !m_followRedirects)
         throw HttpError("redirect answer " + std::to_string(code) + " not followed", int(code));
-    return std::move(t.body);
+    response.body = std::move(t.body);
+    response.status = int(code);
+    response.contentType = std::move(t.contentType);
+    return response;
 }
 
 HttpClients::HttpClients()

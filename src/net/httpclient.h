@@ -29,6 +29,21 @@ struct ProxySettings
     QString password;
 };
 
+// Per-request settings beyond the instance's own.
+struct RequestOptions
+{
+};
+
+// What a fetch returns: the body byte for byte, and the answer's status, Content-Type and
+// address (after redirects).
+struct HttpResponse
+{
+    QByteArray body;
+    int status = 0;
+    QByteArray contentType;
+    QByteArray finalUrl;
+};
+
 // One HTTP client instance (IdHTTP1 ... IdHTTP7). The instance stands only for its settings:
 // every get() runs on its own connection and response state, so several threads may call
 // get() on one instance at once. Cookies are kept per instance.
@@ -50,6 +65,9 @@ class HttpClient : public QObject
     // Safe to call from any thread; the signals below are emitted from the calling thread.
     // When cancel is given and becomes true, the fetch stops soon and throws HttpError.
     QByteArray get(const QByteArray& url, const std::atomic<bool>* cancel = nullptr);
+    // The same GET, with the answer's headers that the caller needs. Throws HttpError.
+    HttpResponse fetch(const QByteArray& url, const RequestOptions& options,
+                       const std::atomic<bool>* cancel = nullptr);
 
     // Address as it goes on the wire: in the request target, blank, control bytes, DEL and bytes
     // above 127 as %XX (and "#" inside the query, which would otherwise cut it short); every

@@ -1,5 +1,6 @@
 #include "search/extractor.h"
 
+#include "platform/textcodec.h"
 #include "search/textops.h"
 
 using namespace TextOps;
@@ -63,6 +64,13 @@ QByteArray caption(const EngineRule& rule, const EngineDef& def, const QByteArra
     return standardUrl(record, def.urlStart, def.urlEnd);
 }
 
+// Text cut out of the page, in the program's text when the page's set is known.
+QByteArray pageText(const EngineTexts& texts, const QByteArray& bytes)
+{
+    return texts.pageCharset.isEmpty() ? bytes
+                                       : TextCodec::decode(bytes, texts.pageCharset).toUtf8();
+}
+
 // Markers of one pass over the page.
 struct Pass
 {
@@ -85,9 +93,9 @@ void scanRecords(const QByteArray& page, const Pass& pass, bool mainList, bool t
         // first 4 bytes of the end marker, whatever the markers' lengths.
         const QByteArray record = cut(page, d + 4, e - d);
         ResultRow row;
-        row.caption = captionOf(record);
+        row.caption = pageText(texts, captionOf(record));
         QByteArray title = strip(record);
-        row.cells.append(trimTitle ? trim(title) : title);
+        row.cells.append(pageText(texts, trimTitle ? trim(title) : title));
 
         const qsizetype g = e;
         const qsizetype c = find(pass.descriptionEnd, page, g + 4);
@@ -95,9 +103,10 @@ void scanRecords(const QByteArray& page, const Pass& pass, bool mainList, bool t
         if (mainList) {
             row.cells.append(texts.engineCell);
             row.cells.append(markerCell);
-            row.cells.append(trim(description));
+            row.cells.append(pageText(texts, trim(description)));
         } else {
-            row.cells.append(closeParen ? description + ')' : description);
+            const QByteArray text = pageText(texts, description);
+            row.cells.append(closeParen ? text + ')' : text);
             if (texts.hasSourceTag)
                 row.cells.append(texts.sourceTag);
         }

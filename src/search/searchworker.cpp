@@ -5,6 +5,7 @@
 #include "platform/ini.h"
 #include "search/engines.h"
 #include "search/extractor.h"
+#include "search/pagecharset.h"
 
 SearchWorker::SearchWorker(const WorkerSpec& spec, QByteArray keyword, const HttpClients& clients,
                            QObject* parent)
@@ -49,17 +50,20 @@ void SearchWorker::run()
             continue;
         const EngineDef def = EngineDef::read(definitions, engine.section);
         const QByteArray address = requestAddress(def.surl, m_keyword, def.surl2, rule->list);
-        QByteArray page;
+        HttpResponse page;
         try {
-            page = m_clients.client(engine.client)->get(address, &m_cancel);
+            page = m_clients.client(engine.client)->fetch(address, RequestOptions{}, &m_cancel);
         } catch (const HttpError& e) {
             outcome.kind = m_cancel ? SearchOutcome::Cancelled : SearchOutcome::Failed;
             outcome.section = engine.section;
             outcome.error = QString::fromLocal8Bit(e.what());
             break;
         }
-        const EngineTexts texts = EngineTexts::of(*rule);
-        Extractor::scan(*rule, def, texts, page,
+        EngineTexts texts = EngineTexts::of(*rule);
+        if (!m_keepPageBytes)
+            texts.pageCharset =
+                PageCharset::of(engine.section, def.charset, page.contentType, page.body);
+        Extractor::scan(*rule, def, texts, page.body,
                         [&](const ResultRow& row) { emit rowFound(row, rule->list); });
     }
     emit ended(outcome);

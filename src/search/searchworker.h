@@ -37,6 +37,8 @@ public:
     const QByteArray& keyword() const { return m_keyword; }
     // Stops a fetch in progress soon and skips the engines still to come.
     void cancel() { m_cancel = true; }
+    // Rows keep the page's bytes instead of its text read in the page's set (before start).
+    void setKeepPageBytes(bool keep) { m_keepPageBytes = keep; }
 
     // Request address of an engine: surl + keyword + surl2 as they stand, or surl alone for a
     // news source.
@@ -55,4 +57,5 @@ private:
     const QByteArray m_keyword;
     const HttpClients& m_clients;
     std::atomic<bool> m_cancel{false};
+    bool m_keepPageBytes = false;
 };

@@ -14,6 +14,7 @@ SearchWorker* SearchWorkers::start(const WorkerSpec& spec, const QByteArray& key
                                    QObject* receiver, RowHandler onRow, EndHandler onEnd)
 {
     auto* worker = new SearchWorker(spec, keyword, m_clients, this);
+    worker->setKeepPageBytes(m_keepPageBytes);
     if (!receiver)
         receiver = this;
     if (onRow)

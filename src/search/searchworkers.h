@@ -23,10 +23,14 @@ public:
     SearchWorker* start(const WorkerSpec& spec, const QByteArray& keyword, QObject* receiver,
                         RowHandler onRow, EndHandler onEnd = {});
 
+    // Workers started from now on keep the pages' bytes in their rows.
+    void setKeepPageBytes(bool keep) { m_keepPageBytes = keep; }
+
     int running() const;
     // Cancels every running worker and waits until all have ended.
     void shutdown();
 
 private:
     const HttpClients& m_clients;
+    bool m_keepPageBytes = false;
 };

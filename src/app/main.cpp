@@ -1,5 +1,7 @@
 #include "app/mainwindow.h"
 #include "app/splashscreen.h"
+#include "app/translations.h"
+#include "search/pagecharset.h"
 #include "upgrade/ui/upgradedialog.h"
 
 #include <QApplication>
@@ -9,6 +11,7 @@ int main(int argc, char** argv)
     QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
     QApplication app(argc, argv);
     QCoreApplication::setApplicationName(QStringLiteral("vantorin"));
+    Translations::install(&app);
     // Only "/afterupgrade" means anything, and only to the upgrade; nothing else is read.
     UpgradeDialog::afterUpgradeStart(app.arguments());
 
@@ -16,6 +19,13 @@ int main(int argc, char** argv)
     app.setProperty("applicationTitle", QStringLiteral("Vantorin(Vantorin)"));
     auto* window = new MainWindow;
     window->setAttribute(Qt::WA_DeleteOnClose);
+    QObject::connect(PageCharset::notices(), &PageCharset::unknownCharset, window,
+                     [window](const QByteArray& section, const QByteArray& value) {
+                         window->setStatusText(
+                             1, QStringLiteral("fastsearch.dat 中 [%1] 的 charset=%2 "
+                                               "无法识别，已按网页声明的编码读取")
+                                    .arg(QString::fromUtf8(section), QString::fromUtf8(value)));
+                     });
     delete splash;
     window->show();
     return app.exec();

@@ -43,6 +43,8 @@ class EngineWebView : public WebView
 
     // Whether a request for the address would leave the machine (blocked while offline).
     static bool needsNetwork(const QUrl& url);
+    // The page shown instead of an address blocked while offline.
+    static QString offlinePage(const QUrl& url);
 
     // Zoom factor of a text size level 0 (smallest) .. 4 (largest); -1 for other levels.
     static double zoomForTextSize(int level);

@@ -19,7 +19,9 @@ struct RecordList
 };
 
 // Result record files ("*.KVX"): no header, one CRLF-ended line per row, fields joined by the
-// list's delimiter, nothing quoted on writing.
+// list's delimiter, nothing quoted on writing. Files are written as UTF-8; a file is read as
+// UTF-8 when all of it is valid UTF-8 (a byte-order mark allowed), else as GBK (GB18030), as
+// the older Windows program wrote them. Rows hold UTF-8 either way.
 namespace RecordFile {
 
 enum class SaveResult { Saved, NothingToSave, Failed };

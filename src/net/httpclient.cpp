@@ -89,7 +89,6 @@ struct Transfer
     // The response whose headers are being read.
     int status = 0;
     qint64 contentLength = -1;
-    QByteArray contentType;
     bool hasLocation = false;
     // The headers of the answer that carries the body have been seen.
     bool final = false;
@@ -118,7 +117,6 @@ struct Transfer
             const QList<QByteArray> parts = line.split(' ');
             t->status = parts.size() > 1 ? parts[1].toInt() : 0;
             t->contentLength = -1;
-            t->contentType.clear();
             t->hasLocation = false;
             t->final = false;
         } else if (line.isEmpty()) {
@@ -131,8 +129,6 @@ struct Transfer
                     bool ok = false;
                     const qint64 v = line.mid(colon + 1).trimmed().toLongLong(&ok);
                     t->contentLength = ok && v >= 0 ? v : -1;
-                } else if (name == "content-type") {
-                    t->contentType = line.mid(colon + 1).trimmed();
                 } else if (name == "location") {
                     t->hasLocation = !line.mid(colon + 1).trimmed().isEmpty();
                 }
@@ -221,10 +217,10 @@ QByteArray HttpClient::wireForm(const QByteArray& url)
 
 QByteArray HttpClient::get(const QByteArray& url, const std::atomic<bool>* cancel)
 {
-    return fetch(url, RequestOptions{}, cancel).body;
+    return fetch(url, {}, cancel).body;
 }
 
-HttpResponse HttpClient::fetch(const QByteArray& url, const RequestOptions&,
+HttpResponse HttpClient::fetch(const QByteArray& url, const RequestOptions& options,
                                const std::atomic<bool>* cancel)
 {
     ProxySettings proxy;
@@ -252,6 +248,10 @@ HttpResponse HttpClient::fetch(const QByteArray& url, const RequestOptions&,
     curl_easy_setopt(e, CURLOPT_FOLLOWLOCATION, m_followRedirects ? 1L : 0L);
     curl_easy_setopt(e, CURLOPT_MAXREDIRS, 15L);
     curl_easy_setopt(e, CURLOPT_SUPPRESS_CONNECT_HEADERS, 1L);
+    if (!options.userAgent.isEmpty())
+        curl_easy_setopt(e, CURLOPT_USERAGENT, options.userAgent.constData());
+    if (options.timeoutMs > 0)
+        curl_easy_setopt(e, CURLOPT_TIMEOUT_MS, long(options.timeoutMs));
     curl_easy_setopt(e, CURLOPT_HEADERFUNCTION, &Transfer::header);
     curl_easy_setopt(e, CURLOPT_HEADERDATA, &t);
     curl_easy_setopt(e, CURLOPT_WRITEFUNCTION, &Transfer::write);
@@ -282,10 +282,14 @@ HttpResponse HttpClient::fetch(const QByteArray& url, const RequestOptions&,
     const CURLcode rc = curl_easy_perform(e);
     long code = 0;
     curl_easy_getinfo(e, CURLINFO_RESPONSE_CODE, &code);
-    const char* effectiveUrl = nullptr;
-    curl_easy_getinfo(e, CURLINFO_EFFECTIVE_URL, &effectiveUrl);
     HttpResponse response;
-    response.finalUrl = effectiveUrl ? QByteArray(effectiveUrl) : wire;
+    response.status = int(code);
+    char* info = nullptr;
+    if (curl_easy_getinfo(e, CURLINFO_CONTENT_TYPE, &info) == CURLE_OK && info)
+        response.contentType = info;
+    info = nullptr;
+    if (curl_easy_getinfo(e, CURLINFO_EFFECTIVE_URL, &info) == CURLE_OK && info)
+        response.finalUrl = info;
     easy.reset();
     if (m_progressEvents) {
         emit status(QStringLiteral("Disconnected."));
@@ -293,21 +297,24 @@ HttpResponse HttpClient::fetch(const QByteArray& url, const RequestOptions&,
             emit workEnd();
     }
 
+    using Kind = HttpError::Kind;
     if (code >= 400)
-        throw HttpError("HTTP status " + std::to_string(code), int(code));
+        throw HttpError("HTTP status " + std::to_string(code), int(code), Kind::Status);
     if (t.tooLarge)
         throw HttpError("response body larger than " + std::to_string(t.maxBody) + " bytes",
-                        int(code));
+                        int(code), Kind::TooLarge);
     if (rc != CURLE_OK) {
         if (rc == CURLE_ABORTED_BY_CALLBACK)
-            throw HttpError("cancelled", int(code));
+            throw HttpError("cancelled", int(code), Kind::Cancelled);
+        if (rc == CURLE_OPERATION_TIMEDOUT)
+            throw HttpError("timed out after " + std::to_string(options.timeoutMs) + " ms",
+                            int(code), Kind::Timeout);
         throw HttpError(errorText[0] ? errorText : curl_easy_strerror(rc), int(code));
     }
     if (code >= 300 && code < 400 && !m_followRedirects)
-        throw HttpError("redirect answer " + std::to_string(code) + " not followed", int(code));
+        throw HttpError("redirect answer " + std::to_string(code) + " not followed", int(code),
+                        Kind::Redirect);
     response.body = std::move(t.body);
-    response.status = int(code);
-    response.contentType = std::move(t.contentType);
     return response;
 }
 

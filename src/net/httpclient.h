@@ -7,18 +7,37 @@
 #include <memory>
 #include <stdexcept>
 
-// Raised by HttpClient::get on a transport failure, a 4xx/5xx answer, or a redirect
-// answer from a client that does not follow redirects.
+// Raised by HttpClient::fetch/get on a transport failure, a 4xx/5xx answer, a redirect answer
+// from a client that does not follow redirects, a time-out, a cancel or an oversized body.
 class HttpError : public std::runtime_error
 {
   public:
-    HttpError(const std::string& what, int status = 0) : std::runtime_error(what), m_status(status)
+    enum class Kind { Transport, Status, Redirect, Timeout, Cancelled, TooLarge };
+
+    HttpError(const std::string& what, int status = 0, Kind kind = Kind::Transport)
+        : std::runtime_error(what), m_status(status), m_kind(kind)
     {
     }
     int status() const { return m_status; }
+    Kind kind() const { return m_kind; }
 
   private:
     int m_status;
+    Kind m_kind;
+};
+
+struct RequestOptions
+{
+    QByteArray userAgent; // empty: no User-Agent header at all
+    int timeoutMs = 0;    // whole transfer; 0 = none
+};
+
+struct HttpResponse
+{
+    QByteArray body;
+    int status = 0;
+    QByteArray contentType; // as the server sent it, empty when absent
+    QByteArray finalUrl;    // after any redirects followed
 };
 
 struct ProxySettings
@@ -27,21 +46,6 @@ struct ProxySettings
     int port = 0;
     QString user;
     QString password;
-};
-
-// Per-request settings beyond the instance's own.
-struct RequestOptions
-{
-};
-
-// What a fetch returns: the body byte for byte, and the answer's status, Content-Type and
-// address (after redirects).
-struct HttpResponse
-{
-    QByteArray body;
-    int status = 0;
-    QByteArray contentType;
-    QByteArray finalUrl;
 };
 
 // One HTTP client instance (IdHTTP1 ... IdHTTP7). The instance stands only for its settings:
@@ -64,10 +68,9 @@ class HttpClient : public QObject
     // Blocking GET of an absolute address; the body byte for byte. Throws HttpError.
     // Safe to call from any thread; the signals below are emitted from the calling thread.
     // When cancel is given and becomes true, the fetch stops soon and throws HttpError.
-    QByteArray get(const QByteArray& url, const std::atomic<bool>* cancel = nullptr);
-    // The same GET, with the answer's headers that the caller needs. Throws HttpError.
     HttpResponse fetch(const QByteArray& url, const RequestOptions& options,
                        const std::atomic<bool>* cancel = nullptr);
+    QByteArray get(const QByteArray& url, const std::atomic<bool>* cancel = nullptr);
 
     // Address as it goes on the wire: in the request target, blank, control bytes, DEL and bytes
     // above 127 as %XX (and "#" inside the query, which would otherwise cut it short); every

@@ -232,4 +232,4 @@ ScanStats PageFetcher::stats() const
     return s;
 }
 
-#include "moc_thdwnld.cpp"
+#include "moc_pagefetcher.cpp"

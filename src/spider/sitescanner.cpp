@@ -376,4 +376,4 @@ void SiteScanner::resultsFailed()
     emit OnError(m_fetcher, error);
 }
 
-#include "moc_thtscan.cpp"
+#include "moc_sitescanner.cpp"

@@ -526,4 +526,4 @@ void AutoUpgrader::removeStaleReplacers()
     }
 }
 
-#include "moc_tauautoupgrader.cpp"
+#include "moc_autoupgrader.cpp"

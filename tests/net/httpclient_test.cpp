@@ -193,6 +193,34 @@ TEST_F(HttpClientFailures, RedirectsFollowedOnlyByTheFollowingInstances)
     failStatus(1, "/loop/0");
 }
 
+TEST_F(HttpClientFailures, FetchReportsStatusTypeAndTheAddressReachedAfterRedirects)
+{
+    const HttpResponse r = clients.client(1)->fetch(url("/moved"), {});
+    EXPECT_EQ(r.body, "target");
+    EXPECT_EQ(r.status, 200);
+    EXPECT_EQ(r.contentType, "text/plain");
+    EXPECT_EQ(r.finalUrl, url("/ok"));
+}
+
+TEST_F(HttpClientFailures, EachFailureNamesItsKind)
+{
+    using Kind = HttpError::Kind;
+    const auto kindOf = [&](int client, const std::string& path) {
+        try {
+            clients.client(client)->get(url(path));
+        } catch (const HttpError& e) {
+            return e.kind();
+        }
+        ADD_FAILURE() << path << " did not fail";
+        return Kind::Transport;
+    };
+    EXPECT_EQ(kindOf(1, "/status/404"), Kind::Status);
+    EXPECT_EQ(kindOf(2, "/moved"), Kind::Redirect);
+    EXPECT_EQ(kindOf(1, "/tofile"), Kind::Transport);
+    clients.client(1)->setMaxBodySize(3);
+    EXPECT_EQ(kindOf(1, "/ok"), Kind::TooLarge);
+}
+
 TEST_F(HttpClientFailures, RedirectToAFileAddressIsRefused)
 {
     failStatus(1, "/tofile");
@@ -282,9 +310,41 @@ TEST(HttpClient, CancelStopsAStalledGet)
         std::this_thread::sleep_for(std::chrono::milliseconds(100));
         cancel = true;
     });
-    EXPECT_THROW(clients.client(1)->get(QByteArray::fromStdString(server.url()), &cancel),
-                 HttpError);
+    try {
+        clients.client(1)->get(QByteArray::fromStdString(server.url()), &cancel);
+        ADD_FAILURE() << "not cancelled";
+    } catch (const HttpError& e) {
+        EXPECT_EQ(e.kind(), HttpError::Kind::Cancelled);
+    }
     canceller.join();
+}
+
+TEST(HttpClient, UserAgentIsSentOnlyWhenGiven)
+{
+    RawServer server([](RawServer& s, int fd, const std::string&) { s.send(fd, okBody("x")); });
+    HttpClients clients;
+    RequestOptions options;
+    options.userAgent = "Mozilla/4.0 (compatible; test)";
+    EXPECT_EQ(clients.client(1)->fetch(QByteArray::fromStdString(server.url()), options).body, "x");
+    EXPECT_NE(server.heads().at(0).find("\r\nUser-Agent: Mozilla/4.0 (compatible; test)\r\n"),
+              std::string::npos)
+        << server.heads().at(0);
+}
+
+TEST(HttpClient, TimeOutEndsAStalledFetchAndSaysSo)
+{
+    RawServer server(
+        [](RawServer& s, int, const std::string&) { s.waitForStop(std::chrono::seconds(30)); });
+    HttpClients clients;
+    RequestOptions options;
+    options.timeoutMs = 200;
+    try {
+        clients.client(1)->fetch(QByteArray::fromStdString(server.url()), options);
+        ADD_FAILURE() << "no time-out";
+    } catch (const HttpError& e) {
+        EXPECT_EQ(e.kind(), HttpError::Kind::Timeout);
+        EXPECT_NE(std::string(e.what()).find("timed out"), std::string::npos) << e.what();
+    }
 }
 
 TEST(HttpClient, OversizedBodyFailsInsteadOfFillingMemory)

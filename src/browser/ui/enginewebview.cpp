@@ -110,9 +110,15 @@ EngineWebView::EngineWebView(QObject* parent) : WebView(parent)
     // A page kept off the network shows our own notice instead of the engine's error page.
     connect(m_page, &QWebEnginePage::loadingChanged, this,
             [this](const QWebEngineLoadingInfo& info) {
-                if (info.status() == QWebEngineLoadingInfo::LoadFailedStatus &&
-                    m_interceptor->offline && needsNetwork(info.url()))
-                    m_page->setHtml(offlinePage(info.url()), info.url());
+                if (info.status() == QWebEngineLoadingInfo::LoadSucceededStatus)
+                    m_offlineNoticeFor.clear();
+                // Once per failed address, so that a notice that fails itself cannot loop.
+                if (info.status() != QWebEngineLoadingInfo::LoadFailedStatus ||
+                    !m_interceptor->offline || !needsNetwork(info.url()) ||
+                    info.url() == m_offlineNoticeFor)
+                    return;
+                m_offlineNoticeFor = info.url();
+                m_page->setHtml(offlinePage(info.url()), info.url());
             });
     connect(m_page, &QWebEnginePage::windowCloseRequested, this,
             [this] { emit closeRequested(this); });

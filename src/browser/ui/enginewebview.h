@@ -3,6 +3,7 @@
 #include "browser/webview.h"
 
 #include <QPointer>
+#include <QUrl>
 #include <QWebEngineView>
 class EnginePage;
 class OfflineInterceptor;
@@ -57,6 +58,7 @@ class EngineWebView : public WebView
     QPointer<QWebEngineView> m_view;
     EnginePage* m_page = nullptr;
     OfflineInterceptor* m_interceptor = nullptr;
+    QUrl m_offlineNoticeFor; // the address whose offline notice is loading
     bool m_canGoBack = false;
     bool m_canGoForward = false;
 };

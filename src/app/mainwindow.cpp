@@ -58,16 +58,6 @@ QFont songFont(int pixelSize = 12)
     return font;
 }
 
-// A menu item: object name, caption, optional shortcut.
-QAction* item(QMenu* menu, const char* name, const QString& text, const QKeySequence& keys = {})
-{
-    QAction* action = menu->addAction(text);
-    action->setObjectName(QLatin1String(name));
-    if (!keys.isEmpty())
-        action->setShortcut(keys);
-    return action;
-}
-
 QMenu* submenu(QMenu* parent, const char* name, const QString& title)
 {
     QMenu* menu = parent->addMenu(title);
@@ -76,16 +66,6 @@ QMenu* submenu(QMenu* parent, const char* name, const QString& title)
 }
 
 } // namespace
-
-QColor colorFromBgr(int value)
-{
-    return QColor(value & 0xFF, (value >> 8) & 0xFF, (value >> 16) & 0xFF);
-}
-
-int bgrFromColor(const QColor& color)
-{
-    return color.red() | (color.green() << 8) | (color.blue() << 16);
-}
 
 MainWindow::MainWindow(WebViewFactory* factory, QWidget* parent)
     : QMainWindow(parent), m_clients(std::make_unique<HttpClients>()),
@@ -108,10 +88,25 @@ MainWindow::MainWindow(WebViewFactory* factory, QWidget* parent)
     UpgradeDialog::installCommands(this);
     buildPages(factory);
     buildStatusBar();
-    TransferProgress::install(this);
+    auto* transfers = new TransferProgress(
+        m_progress, m_led,
+        [this](StatusPanel panel, const QString& text) { setStatusText(panel, text); }, this);
+    // The seventh client fetches for the pages and shows no progress.
+    for (int n = 1; n <= 6; ++n)
+        transfers->bind(m_clients->client(n));
     new BrowserCommands(this);
     formCreate();
     OptionsDialog::installCommands(this);
+}
+
+QAction* MainWindow::addCommand(QMenu* menu, Command command, const char* name, const QString& text,
+                                const QKeySequence& keys)
+{
+    QAction* action = menu->addAction(text);
+    action->setObjectName(QLatin1String(name));
+    if (!keys.isEmpty())
+        action->setShortcut(keys);
+    return m_commands.add(command, action);
 }
 
 MainWindow::~MainWindow()
@@ -130,40 +125,51 @@ void MainWindow::buildMenus()
     };
 
     QMenu* file = topMenu("menuFile", QStringLiteral("文件(&F)"));
-    item(file, "fileOpenLocation", QStringLiteral("打开Web Explorer"));
-    item(file, "FastSearch1", QStringLiteral("打开Fast Search!记录"));
-    item(file, "FastSearch2", QStringLiteral("保存Fast Search!记录"));
-    item(file, "fileSaveWeb", QStringLiteral("保存Web Explorer"));
-    item(file, "fileSaveAs", QStringLiteral("另存Web Explorer"));
+    addCommand(file, Command::OpenLocation, "fileOpenLocation", QStringLiteral("打开Web Explorer"));
+    addCommand(file, Command::OpenRecords, "FastSearch1", QStringLiteral("打开Fast Search!记录"));
+    addCommand(file, Command::SaveRecords, "FastSearch2", QStringLiteral("保存Fast Search!记录"));
+    addCommand(file, Command::SavePage, "fileSaveWeb", QStringLiteral("保存Web Explorer"));
+    addCommand(file, Command::SavePageAs, "fileSaveAs", QStringLiteral("另存Web Explorer"));
     file->addSeparator();
-    item(file, "filePrint", QStringLiteral("打印Web Explorer"));
-    item(file, "filePageSetup", QStringLiteral("页面设置Web Explorer"));
+    addCommand(file, Command::Print, "filePrint", QStringLiteral("打印Web Explorer"));
+    addCommand(file, Command::PageSetup, "filePageSetup", QStringLiteral("页面设置Web Explorer"));
     file->addSeparator();
-    item(file, "fileCloseCurrent", QStringLiteral("关闭当前页 Web Explorer"));
-    item(file, "fileCloseAll", QStringLiteral("关闭所有页 Web Explorer"));
+    addCommand(file, Command::CloseTab, "fileCloseCurrent",
+               QStringLiteral("关闭当前页 Web Explorer"));
+    addCommand(file, Command::CloseAllTabs, "fileCloseAll",
+               QStringLiteral("关闭所有页 Web Explorer"));
     file->addSeparator();
-    item(file, "fileProperties", QStringLiteral("属性 Web Explorer"));
-    item(file, "fileOffline", QStringLiteral("脱机工作"))->setCheckable(true);
-    connect(item(file, "fileExit", QStringLiteral("退出")), &QAction::triggered, this,
-            &QWidget::close);
+    addCommand(file, Command::PageProperties, "fileProperties",
+               QStringLiteral("属性 Web Explorer"));
+    addCommand(file, Command::WorkOffline, "fileOffline", QStringLiteral("脱机工作"))
+        ->setCheckable(true);
+    connect(addCommand(file, Command::Exit, "fileExit", QStringLiteral("退出")),
+            &QAction::triggered, this, &QWidget::close);
 
     QMenu* edit = topMenu("menuEdit", QStringLiteral("编辑(&E)"));
-    item(edit, "editCut", QStringLiteral("剪切"), QKeySequence(Qt::CTRL | Qt::Key_X))
+    addCommand(edit, Command::Cut, "editCut", QStringLiteral("剪切"),
+               QKeySequence(Qt::CTRL | Qt::Key_X))
         ->setEnabled(false);
-    item(edit, "editCopy", QStringLiteral("复制"), QKeySequence(Qt::CTRL | Qt::Key_C));
-    item(edit, "editPaste", QStringLiteral("粘且"), QKeySequence(Qt::CTRL | Qt::Key_V))
+    addCommand(edit, Command::Copy, "editCopy", QStringLiteral("复制"),
+               QKeySequence(Qt::CTRL | Qt::Key_C));
+    addCommand(edit, Command::Paste, "editPaste", QStringLiteral("粘且"),
+               QKeySequence(Qt::CTRL | Qt::Key_V))
         ->setEnabled(false);
     edit->addSeparator();
-    item(edit, "editSelectAll", QStringLiteral("全选"), QKeySequence(Qt::CTRL | Qt::Key_A));
+    addCommand(edit, Command::SelectAll, "editSelectAll", QStringLiteral("全选"),
+               QKeySequence(Qt::CTRL | Qt::Key_A));
     edit->addSeparator();
-    item(edit, "editFind", QStringLiteral("查找"), QKeySequence(Qt::CTRL | Qt::Key_F));
+    addCommand(edit, Command::Find, "editFind", QStringLiteral("查找"),
+               QKeySequence(Qt::CTRL | Qt::Key_F));
 
     QMenu* view = topMenu("menuView", QStringLiteral("查看(&V)"));
-    QAction* toolbars = item(view, "viewToolbar", QStringLiteral("工具栏"));
+    QAction* toolbars =
+        addCommand(view, Command::ShowToolbars, "viewToolbar", QStringLiteral("工具栏"));
     toolbars->setCheckable(true);
     toolbars->setChecked(true);
     connect(toolbars, &QAction::triggered, this, &MainWindow::toggleToolbars);
-    QAction* statusBar = item(view, "viewStatusBar", QStringLiteral("状态栏"));
+    QAction* statusBar =
+        addCommand(view, Command::ShowStatusBar, "viewStatusBar", QStringLiteral("状态栏"));
     statusBar->setCheckable(true);
     statusBar->setChecked(true);
     connect(statusBar, &QAction::triggered, this, [this, statusBar] {
@@ -172,67 +178,71 @@ void MainWindow::buildMenus()
     });
     view->addSeparator();
     QMenu* goTo = submenu(view, "menuGoTo", QStringLiteral("Web Explorer 转到"));
-    item(goTo, "viewBack", QStringLiteral("后退 "));
-    item(goTo, "viewForward", QStringLiteral("向前"));
+    addCommand(goTo, Command::Back, "viewBack", QStringLiteral("后退 "));
+    addCommand(goTo, Command::Forward, "viewForward", QStringLiteral("向前"));
     goTo->addSeparator();
-    item(goTo, "viewHome", QStringLiteral("主页"));
-    item(view, "viewRefresh", QStringLiteral("Web Explorer 刷新"));
-    item(view, "viewStop", QStringLiteral("Web Explorer 停止"));
+    addCommand(goTo, Command::Home, "viewHome", QStringLiteral("主页"));
+    addCommand(view, Command::Refresh, "viewRefresh", QStringLiteral("Web Explorer 刷新"));
+    addCommand(view, Command::Stop, "viewStop", QStringLiteral("Web Explorer 停止"));
     view->addSeparator();
     QMenu* textSize = submenu(view, "menuTextSize", QStringLiteral("Web Explorer 文字大小"));
+    m_textSizeMenu = textSize;
     auto* sizes = new QActionGroup(this);
     const struct
     {
+        Command command;
         const char* name;
         const char* text;
         int level;
-    } levels[] = {{"textSizeLargest", "最大", 4},
-                  {"textSizeLarger", "较大", 3},
-                  {"textSizeMedium", "中", 2},
-                  {"textSizeSmaller", "较小", 1},
-                  {"textSizeSmallest", "最小", 0}};
+    } levels[] = {{Command::TextSizeLargest, "textSizeLargest", "最大", 4},
+                  {Command::TextSizeLarger, "textSizeLarger", "较大", 3},
+                  {Command::TextSizeMedium, "textSizeMedium", "中", 2},
+                  {Command::TextSizeSmaller, "textSizeSmaller", "较小", 1},
+                  {Command::TextSizeSmallest, "textSizeSmallest", "最小", 0}};
     for (const auto& level : levels) {
-        QAction* action = item(textSize, level.name, QString::fromUtf8(level.text));
+        QAction* action =
+            addCommand(textSize, level.command, level.name, QString::fromUtf8(level.text));
         action->setCheckable(true);
         action->setData(level.level);
         action->setChecked(level.level == 2);
         sizes->addAction(action);
     }
     QMenu* encoding = submenu(view, "menuEncoding", QStringLiteral("Web Explorer 编码"));
-    item(encoding, "encodingGb", QStringLiteral("简体中文"));
-    item(encoding, "encodingBig5", QStringLiteral("繁体中文"));
+    addCommand(encoding, Command::EncodingGb, "encodingGb", QStringLiteral("简体中文"));
+    addCommand(encoding, Command::EncodingBig5, "encodingBig5", QStringLiteral("繁体中文"));
     view->addSeparator();
-    item(view, "viewSource", QStringLiteral("Web Explorer 源文件"));
-    item(view, "viewFullScreen", QStringLiteral("全屏"));
+    addCommand(view, Command::ViewSource, "viewSource", QStringLiteral("Web Explorer 源文件"));
+    addCommand(view, Command::FullScreen, "viewFullScreen", QStringLiteral("全屏"));
 
     QMenu* news = topMenu("menuNews", QStringLiteral("新闻资讯"));
-    item(news, "N3", QStringLiteral("新闻快讯"));
-    item(news, "N6", QStringLiteral("体育快报"));
-    item(news, "N8", QStringLiteral("股市快讯"));
-    item(news, "N9", QStringLiteral("娱乐/电玩资讯"));
+    addCommand(news, Command::NewsFlash, "N3", QStringLiteral("新闻快讯"));
+    addCommand(news, Command::SportsNews, "N6", QStringLiteral("体育快报"));
+    addCommand(news, Command::StockNews, "N8", QStringLiteral("股市快讯"));
+    addCommand(news, Command::EntertainmentNews, "N9", QStringLiteral("娱乐/电玩资讯"));
 
     QMenu* services = topMenu("netwf", QStringLiteral("增值服务"));
-    connect(item(services, "N10", QStringLiteral("域名申请")), &QAction::triggered, this,
-            [this] { m_pagecon->setCurrentWidget(m_domainPage); });
+    connect(addCommand(services, Command::RegisterDomain, "N10", QStringLiteral("域名申请")),
+            &QAction::triggered, this, [this] { m_pagecon->setCurrentWidget(m_domainPage); });
     services->addSeparator();
-    item(services, "mph", QStringLiteral("手机短信"));
+    addCommand(services, Command::TextMessage, "mph", QStringLiteral("手机短信"));
 
     QMenu* options = topMenu("menuOptions", QStringLiteral("设置(&O)"));
-    item(options, "meuNetop", QStringLiteral("Vantorin设置"));
+    addCommand(options, Command::Options, "meuNetop", QStringLiteral("Vantorin设置"));
     options->addSeparator();
-    item(options, "meuInternet", QStringLiteral("Internet选项"));
+    addCommand(options, Command::InternetOptions, "meuInternet", QStringLiteral("Internet选项"));
     options->addSeparator();
-    item(options, "N19", QStringLiteral("在线升级"));
+    addCommand(options, Command::Upgrade, "N19", QStringLiteral("在线升级"));
 
     QMenu* favorites = topMenu("menuFavorites", QStringLiteral("收藏(&A)"));
-    item(favorites, "favAdd", QStringLiteral("添加到收藏夹"));
+    m_favoritesMenu = favorites;
+    addCommand(favorites, Command::AddFavorite, "favAdd", QStringLiteral("添加到收藏夹"));
 
     QMenu* help = topMenu("menuHelp", QStringLiteral("帮助(&H)"));
-    item(help, "meuhelpzhu", QStringLiteral("帮助主题"));
-    item(help, "meugander", QStringLiteral("软件主页"));
+    addCommand(help, Command::HelpTopics, "meuhelpzhu", QStringLiteral("帮助主题"));
+    addCommand(help, Command::ProductHomePage, "meugander", QStringLiteral("软件主页"));
     help->addSeparator();
-    connect(item(help, "helpAbout", QStringLiteral("关于本软件")), &QAction::triggered, this,
-            &MainWindow::showAbout);
+    connect(addCommand(help, Command::About, "helpAbout", QStringLiteral("关于本软件")),
+            &QAction::triggered, this, &MainWindow::showAbout);
 
     // The menu is not the window's menu bar: a band of flat buttons drops its menus down.
     auto* band = new QWidget(this);
@@ -244,12 +254,9 @@ void MainWindow::buildMenus()
     m_toolBarMenu->setToolButtonStyle(Qt::ToolButtonTextOnly);
     bandLayout->addWidget(m_toolBarMenu);
     bandLayout->addStretch(1);
-    const char* order[] = {"menuFile", "menuEdit",    "menuView",      "menuNews",
-                           "netwf",    "menuOptions", "menuFavorites", "menuHelp"};
-    for (const char* name : order) {
-        QMenu* menu = this->menu(QLatin1String(name));
+    for (QMenu* menu : std::as_const(m_menus)) {
         auto* button = new QToolButton(m_toolBarMenu);
-        button->setObjectName(QStringLiteral("band_") + QLatin1String(name));
+        button->setObjectName(QStringLiteral("band_") + menu->objectName());
         button->setText(menu->title());
         button->setMenu(menu);
         button->setPopupMode(QToolButton::InstantPopup);
@@ -273,34 +280,45 @@ void MainWindow::buildToolbars()
     m_mainToolBar->setIconSize(QSize(32, 32));
     m_mainToolBar->setToolButtonStyle(Qt::ToolButtonTextUnderIcon);
     m_mainToolBar->setMovable(false);
-    auto button = [this](const char* name, const QString& text, const QString& glyph, QRgb color) {
+    auto button = [this](Command command, const char* name, const QString& text,
+                         const QString& glyph, QRgb color) {
         QAction* action = m_mainToolBar->addAction(Icons::glyph(glyph, QColor(color)), text);
         action->setObjectName(QLatin1String(name));
-        return action;
+        return m_commands.add(command, action);
     };
-    button("TBItem6", QStringLiteral("打 开"), QStringLiteral("开"), 0x3a7bd5);
-    button("TBItem2", QStringLiteral("保 存"), QStringLiteral("存"), 0x37474f);
+    button(Command::ToolbarOpenRecords, "TBItem6", QStringLiteral("打 开"), QStringLiteral("开"),
+           0x3a7bd5);
+    button(Command::ToolbarSaveRecords, "TBItem2", QStringLiteral("保 存"), QStringLiteral("存"),
+           0x37474f);
     m_mainToolBar->addSeparator();
-    button("TBItem7", QStringLiteral("搜 索"), QStringLiteral("搜"), 0xe65100);
+    button(Command::ToolbarSearch, "TBItem7", QStringLiteral("搜 索"), QStringLiteral("搜"),
+           0xe65100);
     m_mainToolBar->addSeparator();
-    button("TBItem25", QStringLiteral("手机短信"), QStringLiteral("信"), 0x2e7d32);
-    button("TBItem4", QStringLiteral("全 屏"), QStringLiteral("全"), 0x00838f);
-    connect(button("TBItem24", QStringLiteral("信息栏"), QStringLiteral("栏"), 0x6a1b9a),
+    button(Command::ToolbarTextMessage, "TBItem25", QStringLiteral("手机短信"),
+           QStringLiteral("信"), 0x2e7d32);
+    button(Command::ToolbarFullScreen, "TBItem4", QStringLiteral("全 屏"), QStringLiteral("全"),
+           0x00838f);
+    connect(button(Command::ToolbarInfoPanel, "TBItem24", QStringLiteral("信息栏"),
+                   QStringLiteral("栏"), 0x6a1b9a),
             &QAction::triggered, this, &MainWindow::toggleInfoPanel);
     m_mainToolBar->addSeparator();
-    button("TBItem5", QStringLiteral("设 置"), QStringLiteral("设"), 0x546e7a);
-    button("autoup", QStringLiteral("在线升级"), QStringLiteral("升"), 0xc62828);
+    button(Command::ToolbarOptions, "TBItem5", QStringLiteral("设 置"), QStringLiteral("设"),
+           0x546e7a);
+    button(Command::ToolbarUpgrade, "autoup", QStringLiteral("在线升级"), QStringLiteral("升"),
+           0xc62828);
     m_mainToolBar->addSeparator();
-    button("TBItem12", QStringLiteral("帮 助"), QStringLiteral("?"), 0x1565c0);
-    connect(button("abuot", QStringLiteral("关 于"), QStringLiteral("i"), 0x8d6e63),
+    button(Command::ToolbarHelp, "TBItem12", QStringLiteral("帮 助"), QStringLiteral("?"),
+           0x1565c0);
+    connect(button(Command::ToolbarAbout, "abuot", QStringLiteral("关 于"), QStringLiteral("i"),
+                   0x8d6e63),
             &QAction::triggered, this, &MainWindow::showAbout);
 
     m_ledToolBar = new QToolBar(this);
     m_ledToolBar->setObjectName(QStringLiteral("tool3"));
     m_ledToolBar->setMovable(false);
-    auto* led = new Led(m_ledToolBar);
-    led->setObjectName(QStringLiteral("led"));
-    m_ledToolBar->addWidget(led);
+    m_led = new Led(m_ledToolBar);
+    m_led->setObjectName(QStringLiteral("led"));
+    m_ledToolBar->addWidget(m_led);
 }
 
 void MainWindow::buildPages(WebViewFactory* factory)
@@ -433,7 +451,7 @@ void MainWindow::buildPages(WebViewFactory* factory)
     });
     tabs->setStoreAskOnCloseAll([](bool ask) { Settings::Store().write(Settings::CloseAll, ask); });
     connect(tabs, &TabManager::statusTextChanged, this,
-            [this](const QString& text) { setStatusText(1, text); });
+            [this](const QString& text) { setStatusText(StatusPanel::Message, text); });
     m_browserPage->tabStrip()->installEventFilter(this);
 }
 
@@ -506,25 +524,37 @@ void MainWindow::formCreate()
     m_fastSearchPage->setFocus();
 }
 
-QAction* MainWindow::action(const QString& objectName) const
+QAction* MainWindow::command(Command command) const
 {
-    return findChild<QAction*>(objectName);
-}
-
-QMenu* MainWindow::menu(const QString& objectName) const
-{
-    for (QMenu* menu : m_menus)
-        if (menu->objectName() == objectName)
-            return menu;
+    if (QAction* action = m_commands.find(command))
+        return action;
+    if (m_browserPage)
+        if (QAction* action = m_browserPage->command(command))
+            return action;
+    if (m_resultsPage)
+        if (QAction* action = m_resultsPage->command(command))
+            return action;
+    if (m_newsPage)
+        if (QAction* action = m_newsPage->command(command))
+            return action;
+    if (m_favoritesPage)
+        return m_favoritesPage->command(command);
     return nullptr;
 }
 
-void MainWindow::addweb(const QString& url)
+QMenu* MainWindow::menu(Menu which) const
+{
+    if (which == Menu::TextSize)
+        return m_textSizeMenu;
+    return m_menus.value(int(which));
+}
+
+void MainWindow::openInNewTab(const QString& url)
 {
     tabManager()->addweb(url);
 }
 
-void MainWindow::addnewweb(const QString& url)
+void MainWindow::openInBlankTab(const QString& url)
 {
     tabManager()->addnewweb(url);
 }
@@ -534,9 +564,27 @@ WebView* MainWindow::currentView() const
     return tabManager()->currentView();
 }
 
-void MainWindow::showBrowserPage()
+void MainWindow::showBrowser()
 {
     m_pageweb->setCurrentWidget(m_browserPage);
+}
+
+void MainWindow::showPage(QWidget* page)
+{
+    if (m_pageweb->indexOf(page) >= 0)
+        m_pageweb->setCurrentWidget(page);
+    else if (m_pagecon->indexOf(page) >= 0)
+        m_pagecon->setCurrentWidget(page);
+}
+
+void MainWindow::hideInfoPanel()
+{
+    m_pagecon->parentWidget()->hide();
+}
+
+void MainWindow::showStatusBar()
+{
+    m_sb->show();
 }
 
 TabManager* MainWindow::tabManager() const
@@ -554,21 +602,26 @@ void MainWindow::setAskOnCloseAll(bool on)
     tabManager()->setAskOnCloseAll(on);
 }
 
-void MainWindow::setStatusText(int panel, const QString& text)
+void MainWindow::setStatusText(StatusPanel panel, const QString& text)
 {
-    if (panel >= 1 && panel <= m_panels.size())
-        m_panels.at(panel - 1)->setText(text);
+    m_panels.at(int(panel) - 1)->setText(text);
 }
 
-QString MainWindow::statusText(int panel) const
+QString MainWindow::statusText(StatusPanel panel) const
 {
-    return panel >= 1 && panel <= m_panels.size() ? m_panels.at(panel - 1)->text() : QString();
+    return m_panels.at(int(panel) - 1)->text();
 }
 
 void MainWindow::setListAppearance(const ListAppearance& look)
 {
     m_listAppearance = look;
     emit listAppearanceChanged(look);
+}
+
+void MainWindow::watchListAppearance(QObject* receiver,
+                                     std::function<void(const ListAppearance&)> apply)
+{
+    connect(this, &MainWindow::listAppearanceChanged, receiver, std::move(apply));
 }
 
 MainWindow::AskAnswer MainWindow::askWithConfirmDialog(const QString& caption, const QString& question,
@@ -629,12 +682,12 @@ void MainWindow::toggleToolbars()
     const bool visible = m_mainToolBar->isHidden();
     m_mainToolBar->setVisible(visible);
     m_ledToolBar->setVisible(visible);
-    action(QStringLiteral("viewToolbar"))->setChecked(visible);
+    command(Command::ShowToolbars)->setChecked(visible);
 }
 
 void MainWindow::toggleStatusBar()
 {
-    QAction* check = action(QStringLiteral("viewStatusBar"));
+    QAction* check = command(Command::ShowStatusBar);
     // The item's mark, not the bar, says what to do (full screen shows the bar, not the mark).
     if (check->isChecked()) {
         m_sb->hide();

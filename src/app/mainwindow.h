@@ -1,10 +1,13 @@
 #pragma once
 
+#include "app/commandtable.h"
+#include "app/pagehost.h"
 #include "platform/ini.h"
 
 #include <QByteArray>
 #include <QColor>
 #include <QFont>
+#include <QKeySequence>
 #include <QList>
 #include <QMainWindow>
 #include <functional>
@@ -18,6 +21,7 @@ class FastSearchPage;
 class FavoritesPage;
 class HttpClients;
 class ImageResultsPage;
+class Led;
 class NewsPage;
 class QAction;
 class QLabel;
@@ -34,38 +38,14 @@ class TabManager;
 class WebView;
 class WebViewFactory;
 
-// Look of the fast search result list, as read at start (and set again by the options window).
-struct ListAppearance
-{
-    QFont font;        // Font/FontName, FontSize
-    QFont detailFont;  // Font/FontName2, FontSize2
-    QColor urlColor;   // URL/URL_Color
-    QColor background; // Mainpan/Mainpan_Color
-    // Font/Font2_Color: not read at start (invalid, the list's own colour) until the options
-    // window is confirmed.
-    QColor detailColor;
-};
-
-// A colour stored with red in the low byte, then green, then blue.
-QColor colorFromBgr(int value);
-int bgrFromColor(const QColor& color);
-
-// The main window. Everything other pages need from it is the public surface below; pages
-// connect their own handlers from their own files.
+// The main window. Pages see it as a PageHost; the rest of its public surface is for the
+// program's start and for tests.
 //
-// Actions: every menu item and toolbar button is a QAction with the object name the program
-// has always used for it ("TBItem7", "N3", "meuNetop", "autoup", ...), or a descriptive one
-// (see mainwindow.cpp, buildMenus). action(name) finds any of them, including those of the browser
-// page ("Tbback", "TBItem14", the strip menu's items). Already handled here: "工具栏"
-// (viewToolbar), "状态栏" (viewStatusBar), "信息栏" (TBItem24), "退出" (fileExit), "域名申请"
-// (N10), the about window (abuot, helpAbout), and the tab commands of the browser page.
-//
-// Pages: left control pagecon() holds TabSheet1 FastSearchPage, TabSheet4 CategoryPage,
-// TabSheet11 SpiderPage, TabSheet10 AuxSearchPage, TabSheet2 DomainPage, TabSheet3
-// FavoritesPage; pageweb() holds TabSheet5 ResultsPage, TabSheet6 the browser page,
-// TabSheet7 NewsPage, TabSheet12 ImageResultsPage (tabs at the bottom). Each page is made
-// with (MainWindow*, parent) before the start sequence runs.
-class MainWindow : public QMainWindow
+// Pages: left control pagecon() holds FastSearchPage, CategoryPage, SpiderPage, AuxSearchPage,
+// DomainPage and FavoritesPage; pageweb() holds ResultsPage, the browser page, NewsPage and
+// ImageResultsPage (tabs at the bottom). Each page is made with the host before the start
+// sequence runs.
+class MainWindow : public QMainWindow, public PageHost
 {
     Q_OBJECT
   public:
@@ -78,77 +58,78 @@ class MainWindow : public QMainWindow
     using AskFunction = std::function<AskAnswer(const QString& caption, const QString& question,
                                                 const QString& check)>;
 
+    // The menus of the band above the toolbar, in its order, and the text size submenu.
+    enum class Menu { File, Edit, View, News, Services, Options, Favorites, Help, TextSize };
+
     // factory: the views of the browser tabs (the QtWebEngine one when null).
     explicit MainWindow(WebViewFactory* factory = nullptr, QWidget* parent = nullptr);
     ~MainWindow() override;
 
-    // Any QAction of the window by object name; null when there is none.
-    QAction* action(const QString& objectName) const;
-    // A top-level menu of mainMenu by object name (menuFile, menuEdit, menuView, menuNews,
-    // netwf, menuOptions, menuFavorites, menuHelp).
-    QMenu* menu(const QString& objectName) const;
-
-    // Browser: open in a new tab / in a blank current tab (see TabManager).
-    void addweb(const QString& url);
-    void addnewweb(const QString& url);
-    WebView* currentView() const;
-    // Selects page 1 ("Web Explorer ") of pageweb.
-    void showBrowserPage();
-    TabManager* tabManager() const;
-    BrowserPage* browserPage() const { return m_browserPage; }
-
-    // IdHTTP1 .. IdHTTP7.
-    HttpClients* clients() const { return m_clients.get(); }
+    // PageHost
+    QWidget* hostWidget() const override { return const_cast<MainWindow*>(this); }
+    QAction* command(Command command) const override;
+    QMenu* favoritesMenu() const override { return m_favoritesMenu; }
+    void openInNewTab(const QString& url) override;
+    void openInBlankTab(const QString& url) override;
+    WebView* currentView() const override;
+    TabManager* tabManager() const override;
+    BrowserPage* browserPage() const override { return m_browserPage; }
+    void showBrowser() override;
+    void showPage(QWidget* page) override;
+    void hideInfoPanel() override;
+    void showStatusBar() override;
+    void setStatusText(StatusPanel panel, const QString& text) override;
+    FastSearchPage* fastSearchPage() const override { return m_fastSearchPage; }
+    ResultsPage* resultsPage() const override { return m_resultsPage; }
+    NewsPage* newsPage() const override { return m_newsPage; }
+    FavoritesPage* favoritesPage() const override { return m_favoritesPage; }
+    SpiderPage* spiderPage() const override { return m_spiderPage; }
+    // The search clients; the proxy of the options window applies to them.
+    HttpClients* clients() const override { return m_clients.get(); }
     // Starts the search workers on those clients; stops and waits for them before the
     // clients go.
-    SearchWorkers* searchWorkers() const { return m_workers.get(); }
+    SearchWorkers* searchWorkers() const override { return m_workers.get(); }
+    const IniFile& categoryFile() const override { return *m_categoryFile; }
+    const ListAppearance& listAppearance() const override { return m_listAppearance; }
+    // Applies a new look (the options window); listAppearanceChanged tells the result list.
+    void setListAppearance(const ListAppearance& look) override;
+    void watchListAppearance(QObject* receiver,
+                             std::function<void(const ListAppearance&)> apply) override;
+    void setAskOnExit(bool on) override { m_askOnExit = on; }
+    void setAskOnCloseAll(bool on) override;
 
-    // Status bar sb: panel 0 holds the progress bar; 1 browser status and spider messages,
-    // 2 and 3 the link checker, 4 the product name.
-    void setStatusText(int panel, const QString& text);
-    QString statusText(int panel) const;
+    QMenu* menu(Menu which) const;
+    QString statusText(StatusPanel panel) const;
     QStatusBar* statusBarWidget() const { return m_sb; }
     QProgressBar* progressBar() const { return m_progress; }
+    Led* led() const { return m_led; }
 
     QTabWidget* pagecon() const { return m_pagecon; }
     QTabWidget* pageweb() const { return m_pageweb; }
     QToolBar* mainToolBar() const { return m_mainToolBar; }
-    // Holds the transfer scope "led".
+    // Holds the transfer scope.
     QToolBar* ledToolBar() const { return m_ledToolBar; }
 
     bool askOnExit() const { return m_askOnExit; }
-    void setAskOnExit(bool on) { m_askOnExit = on; }
     bool askOnCloseAll() const;
-    void setAskOnCloseAll(bool on);
     void setAskFunction(AskFunction ask) { m_ask = std::move(ask); }
 
     // The executable's folder followed by "blank.htm".
     QString blankPagePath() const { return m_blankPagePath; }
     QByteArray windowsUserName() const { return m_windowsUserName; }
     QList<QByteArray> startGroup() const { return m_startGroup; }
-    // websearch.dat beside the executable, for the category search.
-    const IniFile& categoryFile() const { return *m_categoryFile; }
 
-    const ListAppearance& listAppearance() const { return m_listAppearance; }
-    // Applies a new look (the options window); listAppearanceChanged tells the result list.
-    void setListAppearance(const ListAppearance& look);
-
-    FastSearchPage* fastSearchPage() const { return m_fastSearchPage; }
     CategoryPage* categoryPage() const { return m_categoryPage; }
-    SpiderPage* spiderPage() const { return m_spiderPage; }
     AuxSearchPage* auxSearchPage() const { return m_auxSearchPage; }
     DomainPage* domainPage() const { return m_domainPage; }
-    FavoritesPage* favoritesPage() const { return m_favoritesPage; }
-    ResultsPage* resultsPage() const { return m_resultsPage; }
-    NewsPage* newsPage() const { return m_newsPage; }
     ImageResultsPage* imageResultsPage() const { return m_imageResultsPage; }
 
     // Asks (when askOnExit) and stores the answer; whether the window may close.
     bool formCloseQuery();
 
   public slots:
-    void showAbout();       // AboutDialog, modal
-    void showIconLegend();  // one more IconLegendDialog, not waited for
+    void showAbout();               // AboutDialog, modal
+    void showIconLegend() override; // one more IconLegendDialog, not waited for
     void toggleToolbars();  // "工具栏"
     void toggleStatusBar(); // "状态栏"
     void toggleInfoPanel(); // "信息栏": pagecon shown or hidden
@@ -162,6 +143,8 @@ class MainWindow : public QMainWindow
     bool eventFilter(QObject* watched, QEvent* event) override;
 
   private:
+    QAction* addCommand(QMenu* menu, Command command, const char* name, const QString& text,
+                        const QKeySequence& keys = {});
     void buildMenus();
     void buildToolbars();
     void buildPages(WebViewFactory* factory);
@@ -176,7 +159,10 @@ class MainWindow : public QMainWindow
     std::unique_ptr<IniFile> m_categoryFile;
     AskFunction m_ask;
 
+    CommandTable m_commands;
     QList<QMenu*> m_menus;
+    QMenu* m_favoritesMenu = nullptr;
+    QMenu* m_textSizeMenu = nullptr;
     QToolBar* m_toolBarMenu = nullptr;
     QToolBar* m_mainToolBar = nullptr;
     QToolBar* m_ledToolBar = nullptr;
@@ -185,6 +171,7 @@ class MainWindow : public QMainWindow
     QSplitter* m_splitter = nullptr;
     QStatusBar* m_sb = nullptr;
     QProgressBar* m_progress = nullptr;
+    Led* m_led = nullptr;
     QList<QLabel*> m_panels; // panels 1..4
     BrowserPage* m_browserPage = nullptr;
 

@@ -191,33 +191,25 @@ Action commonNameRegistration(const QByteArray& keyword)
     return open(Action::Kind::NewTab, TextOps::trim(address), BrowserPage);
 }
 
-QStringList linkCommands()
-{
-    return {QStringLiteral("homeb"),    QStringLiteral("meugander"),  QStringLiteral("Image12"),
-            QStringLiteral("Image13"),  QStringLiteral("Image3"),     QStringLiteral("Image14"),
-            QStringLiteral("TBItem13"), QStringLiteral("TBItem25"),   QStringLiteral("mph"),
-            QStringLiteral("TBItem18"), QStringLiteral("meuhelpzhu"), QStringLiteral("TBItem12")};
-}
-
-Action linkCommand(const QString& objectName, const QString& exeDir)
+Action linkCommand(Link link, const QString& exeDir)
 {
     using Kind = Action::Kind;
-    if (objectName == QLatin1String("homeb") || objectName == QLatin1String("meugander") ||
-        objectName == QLatin1String("Image12") || objectName == QLatin1String("Image13"))
+    switch (link) {
+    case Link::HomePage:
         return open(Kind::Shell, AuxHosts::HomePage);
-    if (objectName == QLatin1String("Image3"))
+    case Link::SecondSite:
         return open(Kind::Shell, AuxHosts::SecondSite);
-    if (objectName == QLatin1String("Image14"))
+    case Link::OutsideSite:
         return open(Kind::Shell, AuxHosts::OutsideSite);
-    if (objectName == QLatin1String("TBItem13"))
+    case Link::MakerMail:
         return open(Kind::Shell, AuxHosts::MakerMail);
-    if (objectName == QLatin1String("TBItem25") || objectName == QLatin1String("mph"))
+    case Link::TextMessage:
         return open(Kind::NewTab, localPage(exeDir, "Mphone.htm"), BrowserPage);
-    // The browser toolbar's item: its page is already showing.
-    if (objectName == QLatin1String("TBItem18"))
+    case Link::TextMessageHere:
         return open(Kind::NewTab, localPage(exeDir, "Mphone.htm"));
-    if (objectName == QLatin1String("meuhelpzhu") || objectName == QLatin1String("TBItem12"))
+    case Link::Help:
         return open(Kind::NewTab, localPage(exeDir, "help.htm"), BrowserPage, true);
+    }
     return {};
 }
 

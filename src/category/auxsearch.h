@@ -82,11 +82,17 @@ Action domainCheck(const QByteArray& name, const QList<bool>& ticks);
 // "快速注册": the common-name keyword registration.
 Action commonNameRegistration(const QByteArray& keyword);
 
-// Link commands by the object name of their control: "homeb", "meugander", "Image12",
-// "Image13", "Image3", "Image14", "TBItem13", "TBItem25", "mph", "TBItem18", "meuhelpzhu",
-// "TBItem12". Local pages lie in exeDir (with its trailing separator). Unknown names give
-// Kind::None.
-QStringList linkCommands();
-Action linkCommand(const QString& objectName, const QString& exeDir);
+// The product's links behind menu items, toolbar buttons and pictures.
+enum class Link {
+    HomePage,        // the product's home page
+    SecondSite,      // the maker's second site
+    OutsideSite,     // the outside site
+    MakerMail,       // a mail to the maker
+    TextMessage,     // the text-message page, on the browser page
+    TextMessageHere, // the same from the browser's own toolbar: its page already shows
+    Help,            // the help page, with the left panel hidden
+};
+// Local pages lie in exeDir (with its trailing separator).
+Action linkCommand(Link link, const QString& exeDir);
 
 } // namespace AuxSearch

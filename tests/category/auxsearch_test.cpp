@@ -220,32 +220,22 @@ TEST(DomainCheck, CommonNameRegistrationUsesQueryt)
 
 TEST(LinkCommands, EachOpensItsTarget)
 {
+    using AuxSearch::Link;
     const QString dir = QStringLiteral("/opt/vantorin/");
-    const QByteArray home = AuxHosts::HomePage;
-    for (const char* name : {"homeb", "meugander", "Image12", "Image13"})
-        EXPECT_EQ(AuxSearch::linkCommand(QString::fromLatin1(name), dir),
-                  act(Kind::Shell, home, -1))
-            << name;
-    EXPECT_EQ(AuxSearch::linkCommand(QStringLiteral("Image3"), dir),
+    EXPECT_EQ(AuxSearch::linkCommand(Link::HomePage, dir),
+              act(Kind::Shell, AuxHosts::HomePage, -1));
+    EXPECT_EQ(AuxSearch::linkCommand(Link::SecondSite, dir),
               act(Kind::Shell, AuxHosts::SecondSite, -1));
-    EXPECT_EQ(AuxSearch::linkCommand(QStringLiteral("Image14"), dir),
+    EXPECT_EQ(AuxSearch::linkCommand(Link::OutsideSite, dir),
               act(Kind::Shell, AuxHosts::OutsideSite, -1));
-    const Action mail = AuxSearch::linkCommand(QStringLiteral("TBItem13"), dir);
+    const Action mail = AuxSearch::linkCommand(Link::MakerMail, dir);
     EXPECT_EQ(mail.kind, Kind::Shell);
     EXPECT_TRUE(mail.target.startsWith("mailto:"));
 
-    EXPECT_EQ(AuxSearch::linkCommand(QStringLiteral("TBItem25"), dir),
+    EXPECT_EQ(AuxSearch::linkCommand(Link::TextMessage, dir),
               act(Kind::NewTab, "/opt/vantorin/Mphone.htm", 1));
-    EXPECT_EQ(AuxSearch::linkCommand(QStringLiteral("mph"), dir),
-              act(Kind::NewTab, "/opt/vantorin/Mphone.htm", 1));
-    EXPECT_EQ(AuxSearch::linkCommand(QStringLiteral("TBItem18"), dir),
+    EXPECT_EQ(AuxSearch::linkCommand(Link::TextMessageHere, dir),
               act(Kind::NewTab, "/opt/vantorin/Mphone.htm", -1));
-    EXPECT_EQ(AuxSearch::linkCommand(QStringLiteral("meuhelpzhu"), dir),
+    EXPECT_EQ(AuxSearch::linkCommand(Link::Help, dir),
               act(Kind::NewTab, "/opt/vantorin/help.htm", 1, true));
-    EXPECT_EQ(AuxSearch::linkCommand(QStringLiteral("TBItem12"), dir),
-              act(Kind::NewTab, "/opt/vantorin/help.htm", 1, true));
-
-    EXPECT_EQ(AuxSearch::linkCommand(QStringLiteral("nothing"), dir), Action());
-    for (const QString& name : AuxSearch::linkCommands())
-        EXPECT_NE(AuxSearch::linkCommand(name, dir).kind, Kind::None) << name.toStdString();
 }

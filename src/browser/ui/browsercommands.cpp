@@ -1,6 +1,5 @@
 #include "browser/ui/browsercommands.h"
 
-#include "app/mainwindow.h"
 #include "browser/favorites.h"
 #include "browser/tabmanager.h"
 #include "browser/ui/addfavoritedialog.h"
@@ -8,9 +7,9 @@
 #include "browser/ui/favoritespage.h"
 #include "browser/ui/findbar.h"
 #include "browser/ui/notice.h"
+#include "browser/ui/openlocationdialog.h"
 #include "browser/ui/organizefavoritesdialog.h"
 #include "browser/ui/pagepropertiesdialog.h"
-#include "browser/ui/openlocationdialog.h"
 #include "settings/ui/optionsdialog.h"
 
 #include <QAction>
@@ -28,64 +27,64 @@
 #include <QStatusBar>
 #include <QTabBar>
 
-BrowserCommands::BrowserCommands(MainWindow* main) : QObject(main), m_main(main)
+BrowserCommands::BrowserCommands(PageHost* host)
+    : QObject(host->hostWidget()), m_host(host), m_window(host->hostWidget())
 {
     setObjectName(QStringLiteral("browserCommands"));
     m_message = [this](const QString& caption, const QString& text) {
-        showNotice(m_main, text, caption);
+        showNotice(m_window, text, caption);
     };
 
     const struct
     {
-        const char* name;
+        Command command;
         void (BrowserCommands::*slot)();
     } commands[] = {
-        {"Tbback", &BrowserCommands::back},
-        {"viewBack", &BrowserCommands::back},
-        {"PMeutabBack", &BrowserCommands::back},
-        {"Tbforward", &BrowserCommands::forward},
-        {"viewForward", &BrowserCommands::forward},
-        {"PMeutabForward", &BrowserCommands::forward},
-        {"TBItem10", &BrowserCommands::stop},
+        {Command::BrowserBack, &BrowserCommands::back},
+        {Command::Back, &BrowserCommands::back},
+        {Command::TabBack, &BrowserCommands::back},
+        {Command::BrowserForward, &BrowserCommands::forward},
+        {Command::Forward, &BrowserCommands::forward},
+        {Command::TabForward, &BrowserCommands::forward},
+        {Command::BrowserStop, &BrowserCommands::stop},
         // The strip menu's "停止" has always switched offline work, like "脱机工作".
-        {"PMeutabStop", &BrowserCommands::toggleOffline},
-        {"TBItem9", &BrowserCommands::refresh},
-        {"PMeutabRefresh", &BrowserCommands::refresh},
-        {"editCut", &BrowserCommands::cut},
-        {"editCopy", &BrowserCommands::copy},
-        {"editSelectAll", &BrowserCommands::selectAll},
-        {"editFind", &BrowserCommands::find},
-        {"fileSaveAs", &BrowserCommands::saveAs},
-        {"filePrint", &BrowserCommands::print},
-        {"filePageSetup", &BrowserCommands::pageSetup},
-        {"fileProperties", &BrowserCommands::properties},
-        {"viewSource", &BrowserCommands::viewSource},
-        {"meuInternet", &BrowserCommands::internetOptions},
-        {"viewFullScreen", &BrowserCommands::toggleFullScreen},
-        {"TBItem3", &BrowserCommands::toggleFullScreen},
-        {"TBItem4", &BrowserCommands::toggleFullScreen},
-        {"fileOpenLocation", &BrowserCommands::openLocation},
-        {"favAdd", &BrowserCommands::addFavorite},
-        {"TBItem1", &BrowserCommands::addFavorite},
-        {"favAddPage", &BrowserCommands::addFavorite},
-        {"favOrganize", &BrowserCommands::organizeFavorites},
+        {Command::TabStop, &BrowserCommands::toggleOffline},
+        {Command::BrowserRefresh, &BrowserCommands::refresh},
+        {Command::TabRefresh, &BrowserCommands::refresh},
+        {Command::Cut, &BrowserCommands::cut},
+        {Command::Copy, &BrowserCommands::copy},
+        {Command::SelectAll, &BrowserCommands::selectAll},
+        {Command::Find, &BrowserCommands::find},
+        {Command::SavePageAs, &BrowserCommands::saveAs},
+        {Command::Print, &BrowserCommands::print},
+        {Command::PageSetup, &BrowserCommands::pageSetup},
+        {Command::PageProperties, &BrowserCommands::properties},
+        {Command::ViewSource, &BrowserCommands::viewSource},
+        {Command::InternetOptions, &BrowserCommands::internetOptions},
+        {Command::FullScreen, &BrowserCommands::toggleFullScreen},
+        {Command::BrowserFullScreen, &BrowserCommands::toggleFullScreen},
+        {Command::ToolbarFullScreen, &BrowserCommands::toggleFullScreen},
+        {Command::OpenLocation, &BrowserCommands::openLocation},
+        {Command::AddFavorite, &BrowserCommands::addFavorite},
+        {Command::BrowserAddFavorite, &BrowserCommands::addFavorite},
+        {Command::FavoritesAdd, &BrowserCommands::addFavorite},
+        {Command::FavoritesOrganize, &BrowserCommands::organizeFavorites},
     };
     for (const auto& command : commands)
-        connectAction(command.name, command.slot);
+        connectCommand(command.command, command.slot);
 
     // The item's check mark is the state: a click flips it, then every view follows.
-    if (QAction* offline = m_main->action(QStringLiteral("fileOffline")))
+    if (QAction* offline = m_host->command(Command::WorkOffline))
         connect(offline, &QAction::triggered, this, [this](bool on) { applyOffline(on); });
-    if (QMenu* sizes = m_main->findChild<QMenu*>(QStringLiteral("menuTextSize")))
-        for (QAction* action : sizes->actions())
-            connect(action, &QAction::triggered, this,
-                    [this, action] { setTextSize(action->data().toInt()); });
+    for (QAction* action : textSizeCommands())
+        connect(action, &QAction::triggered, this,
+                [this, action] { setTextSize(action->data().toInt()); });
 
-    BrowserPage* page = m_main->browserPage();
+    BrowserPage* page = m_host->browserPage();
     m_findBar = new FindBar(page);
     page->layout()->addWidget(m_findBar);
     m_findBar->setView(view());
-    connect(m_main->tabManager(), &TabManager::currentViewChanged, this, [this](WebView* view) {
+    connect(m_host->tabManager(), &TabManager::currentViewChanged, this, [this](WebView* view) {
         m_findBar->setView(view);
         // A tab opened during offline work is offline as well.
         if (view && offline())
@@ -99,12 +98,23 @@ BrowserCommands::~BrowserCommands() = default;
 
 WebView* BrowserCommands::view() const
 {
-    return m_main->currentView();
+    return m_host->currentView();
 }
 
-void BrowserCommands::connectAction(const char* name, void (BrowserCommands::*slot)())
+QList<QAction*> BrowserCommands::textSizeCommands() const
 {
-    if (QAction* action = m_main->action(QLatin1String(name)))
+    QList<QAction*> sizes;
+    for (Command command :
+         {Command::TextSizeLargest, Command::TextSizeLarger, Command::TextSizeMedium,
+          Command::TextSizeSmaller, Command::TextSizeSmallest})
+        if (QAction* action = m_host->command(command))
+            sizes.append(action);
+    return sizes;
+}
+
+void BrowserCommands::connectCommand(Command command, void (BrowserCommands::*slot)())
+{
+    if (QAction* action = m_host->command(command))
         connect(action, &QAction::triggered, this, slot);
 }
 
@@ -141,10 +151,9 @@ void BrowserCommands::setTextSize(int level)
 {
     if (level < 0 || level > 4)
         return;
-    if (QMenu* sizes = m_main->findChild<QMenu*>(QStringLiteral("menuTextSize")))
-        for (QAction* action : sizes->actions())
-            if (action->data().toInt() == level)
-                action->setChecked(true);
+    for (QAction* action : textSizeCommands())
+        if (action->data().toInt() == level)
+            action->setChecked(true);
     if (WebView* v = view())
         v->execCommand(WebView::TextSize, level);
 }
@@ -169,7 +178,7 @@ void BrowserCommands::selectAll()
 
 void BrowserCommands::find()
 {
-    m_main->showBrowserPage();
+    m_host->showBrowser();
     m_findBar->setView(view());
     m_findBar->open();
 }
@@ -207,7 +216,7 @@ void BrowserCommands::saveAs()
     const QStringList filters = saveFilters();
     QString selected = filters.first();
     QString path = QFileDialog::getSaveFileName(
-        m_main, QStringLiteral("另存为"), QDir::home().filePath(name + QStringLiteral(".htm")),
+        m_window, QStringLiteral("另存为"), QDir::home().filePath(name + QStringLiteral(".htm")),
         filters.join(QStringLiteral(";;")), &selected);
     if (path.isEmpty())
         return;
@@ -226,7 +235,8 @@ bool BrowserCommands::savePageTo(const QString& filePath, WebView::SaveFormat fo
         v, &WebView::pageSaved, this,
         [this](bool ok, const QString& file) {
             if (ok)
-                m_main->setStatusText(1, QStringLiteral("网页已保存到 %1").arg(file));
+                m_host->setStatusText(StatusPanel::Message,
+                                      QStringLiteral("网页已保存到 %1").arg(file));
             else
                 showMessage(QStringLiteral("保存网页失败：%1").arg(file));
         },
@@ -257,7 +267,7 @@ void BrowserCommands::pageSetup()
     if (!view())
         return;
     auto printer = std::make_unique<QPrinter>(QPrinter::HighResolution);
-    QPrintDialog dialog(printer.get(), m_main);
+    QPrintDialog dialog(printer.get(), m_window);
     dialog.setWindowTitle(QStringLiteral("打印"));
     if (dialog.exec() != QDialog::Accepted)
         return;
@@ -303,7 +313,8 @@ bool BrowserCommands::printToPdf(const QString& filePath)
         v, &WebView::printFinished, this,
         [this, filePath](bool ok) {
             if (ok)
-                m_main->setStatusText(1, QStringLiteral("已打印到 %1").arg(filePath));
+                m_host->setStatusText(StatusPanel::Message,
+                                      QStringLiteral("已打印到 %1").arg(filePath));
             else
                 showMessage(QStringLiteral("无法打印到文件：%1").arg(filePath));
         },
@@ -321,7 +332,7 @@ void BrowserCommands::properties()
     WebView* v = view();
     if (!v)
         return;
-    auto* dialog = new PagePropertiesDialog(v, m_main);
+    auto* dialog = new PagePropertiesDialog(v, m_window);
     dialog->setAttribute(Qt::WA_DeleteOnClose);
     dialog->show();
 }
@@ -331,59 +342,59 @@ void BrowserCommands::viewSource()
     WebView* v = view();
     if (!v || v->locationUrl().isEmpty())
         return;
-    m_main->showBrowserPage();
-    m_main->addweb(QStringLiteral("view-source:") + v->locationUrl());
+    m_host->showBrowser();
+    m_host->openInNewTab(QStringLiteral("view-source:") + v->locationUrl());
 }
 
 void BrowserCommands::internetOptions()
 {
     // Our network settings are the options window's network page.
-    OptionsDialog::showFor(m_main, OptionsDialog::Page::Network);
+    OptionsDialog::showFor(m_host, OptionsDialog::Page::Network);
 }
 
 bool BrowserCommands::offline() const
 {
-    const QAction* item = m_main->action(QStringLiteral("fileOffline"));
+    const QAction* item = m_host->command(Command::WorkOffline);
     return item && item->isChecked();
 }
 
 void BrowserCommands::toggleOffline()
 {
-    if (QAction* item = m_main->action(QStringLiteral("fileOffline")))
+    if (QAction* item = m_host->command(Command::WorkOffline))
         item->trigger();
 }
 
 void BrowserCommands::applyOffline(bool on)
 {
-    for (WebView* v : m_main->tabManager()->views())
+    for (WebView* v : m_host->tabManager()->views())
         v->setOffline(on);
 }
 
 void BrowserCommands::toggleFullScreen()
 {
     if (!m_fullScreenOn) {
-        m_savedFrame = {m_main->windowState(), m_main->geometry()};
-        m_main->setWindowState((m_main->windowState() & ~Qt::WindowMinimized) |
-                               Qt::WindowFullScreen);
-        m_main->statusBarWidget()->show();
+        m_savedFrame = {m_window->windowState(), m_window->geometry()};
+        m_window->setWindowState((m_window->windowState() & ~Qt::WindowMinimized) |
+                                 Qt::WindowFullScreen);
+        m_host->showStatusBar();
         m_fullScreenOn = true;
     } else {
-        m_main->setWindowState(m_savedFrame.state);
+        m_window->setWindowState(m_savedFrame.state);
         if (!(m_savedFrame.state & (Qt::WindowMaximized | Qt::WindowFullScreen)))
-            m_main->setGeometry(m_savedFrame.geometry);
+            m_window->setGeometry(m_savedFrame.geometry);
         // Hidden and shown again so that the strip keeps its place above the pages.
-        QTabBar* strip = m_main->browserPage()->tabStrip();
+        QTabBar* strip = m_host->browserPage()->tabStrip();
         strip->hide();
-        m_main->statusBarWidget()->show();
+        m_host->showStatusBar();
         strip->show();
         m_fullScreenOn = false;
     }
-    m_main->update();
+    m_window->update();
 }
 
 void BrowserCommands::openLocation()
 {
-    OpenLocationDialog dialog(m_main);
+    OpenLocationDialog dialog(m_window);
     dialog.loadHistory();
     if (dialog.exec() == QDialog::Accepted)
         openAddress(dialog.text());
@@ -394,7 +405,7 @@ void BrowserCommands::openAddress(const QString& text)
     const QString address = text.trimmed();
     if (address.isEmpty())
         return;
-    m_main->showBrowserPage();
+    m_host->showBrowser();
     if (WebView* v = view())
         v->navigate(address);
 }
@@ -403,7 +414,7 @@ void BrowserCommands::addFavorite()
 {
     WebView* v = view();
     if (v && !v->locationUrl().isEmpty() && Favorites::ensureFolder()) {
-        AddFavoriteDialog dialog(v->locationName(), v->locationUrl(), m_main);
+        AddFavoriteDialog dialog(v->locationName(), v->locationUrl(), m_window);
         if (dialog.exec() == QDialog::Accepted)
             addCurrentPage(dialog.title(), dialog.folder());
     }
@@ -421,7 +432,7 @@ bool BrowserCommands::addCurrentPage(const QString& title, const QByteArray& fol
         showMessage(error);
         return false;
     }
-    m_main->favoritesPage()->reload();
+    m_host->favoritesPage()->reload();
     return true;
 }
 
@@ -431,8 +442,8 @@ void BrowserCommands::organizeFavorites()
         showMessage(QStringLiteral("访问收藏夹主键错误！"));
         return;
     }
-    OrganizeFavoritesDialog dialog(m_main);
-    connect(&dialog, &OrganizeFavoritesDialog::changed, m_main->favoritesPage(),
+    OrganizeFavoritesDialog dialog(m_window);
+    connect(&dialog, &OrganizeFavoritesDialog::changed, m_host->favoritesPage(),
             &FavoritesPage::reload);
     dialog.exec();
 }
@@ -440,7 +451,7 @@ void BrowserCommands::organizeFavorites()
 void BrowserCommands::rebuildMenu()
 {
     // The menu keeps its own first four items; favourites are reached through the page.
-    if (QMenu* menu = m_main->menu(QStringLiteral("menuFavorites"))) {
+    if (QMenu* menu = m_host->favoritesMenu()) {
         const QList<QAction*> items = menu->actions();
         for (qsizetype i = 4; i < items.size(); ++i) {
             menu->removeAction(items[i]);

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "app/pagehost.h"
 #include "browser/webview.h"
 
 #include <QObject>
@@ -10,16 +11,14 @@
 
 class FindBar;
 class QPrinter;
-class MainWindow;
 
 // The browser's commands on the current tab's view, the open-location dialog and the
-// favourites, wired to the main window's actions by name. Made once, as a child of the
-// main window.
+// favourites, wired to the window's commands. Made once, as a child of the main window.
 class BrowserCommands : public QObject
 {
     Q_OBJECT
   public:
-    explicit BrowserCommands(MainWindow* main);
+    explicit BrowserCommands(PageHost* host);
     ~BrowserCommands() override;
 
     // The window's frame as full screen found it.
@@ -77,12 +76,15 @@ class BrowserCommands : public QObject
 
   private:
     WebView* view() const;
-    void connectAction(const char* name, void (BrowserCommands::*slot)());
+    // The five text size items, largest first.
+    QList<QAction*> textSizeCommands() const;
+    void connectCommand(Command command, void (BrowserCommands::*slot)());
     void applyOffline(bool on);
     void showMessage(const QString& text);
     void print(std::unique_ptr<QPrinter> printer);
 
-    MainWindow* m_main;
+    PageHost* m_host;
+    QWidget* m_window; // the host, as the parent of dialogs and the full-screen frame
     FindBar* m_findBar = nullptr;
     bool m_fullScreenOn = false;
     SavedFrame m_savedFrame;

@@ -37,27 +37,34 @@ BrowserPage::BrowserPage(WebViewFactory* factory, QWidget* parent)
     bars->addWidget(m_closeBar);
     layout->addLayout(bars);
 
-    QAction* back = addAction(m_navigationBar, "Tbback", QStringLiteral("后 退"), QStringLiteral("后退"),
-                              QStyle::SP_ArrowBack);
-    QAction* forward = addAction(m_navigationBar, "Tbforward", QStringLiteral("前 进"),
-                                 QStringLiteral("前进"), QStyle::SP_ArrowForward);
-    addAction(m_navigationBar, "TBItem10", QStringLiteral("停 止"), {}, QStyle::SP_BrowserStop);
-    addAction(m_navigationBar, "TBItem9", QStringLiteral("刷 新"), {}, QStyle::SP_BrowserReload);
-    addAction(m_navigationBar, "TBItem1", QStringLiteral("添加收藏夹"), {}, QStyle::SP_DialogYesButton);
-    addAction(m_navigationBar, "homeb", QStringLiteral("主页"), QStringLiteral("访问我们主页"),
-              QStyle::SP_DirHomeIcon);
-    addAction(m_navigationBar, "TBItem13", QStringLiteral("E-mail to We"), QStringLiteral("发Email给我们"),
-              QStyle::SP_FileDialogDetailedView);
-    addAction(m_navigationBar, "TBItem18", QStringLiteral("短信"), QStringLiteral("发手机短信息"),
-              QStyle::SP_MessageBoxInformation);
-    addAction(m_navigationBar, "TBItem3", QStringLiteral("全屏"), {}, QStyle::SP_TitleBarMaxButton);
+    QAction* back =
+        addAction(m_navigationBar, Command::BrowserBack, "Tbback", QStringLiteral("后 退"),
+                  QStringLiteral("后退"), QStyle::SP_ArrowBack);
+    QAction* forward =
+        addAction(m_navigationBar, Command::BrowserForward, "Tbforward", QStringLiteral("前 进"),
+                  QStringLiteral("前进"), QStyle::SP_ArrowForward);
+    addAction(m_navigationBar, Command::BrowserStop, "TBItem10", QStringLiteral("停 止"), {},
+              QStyle::SP_BrowserStop);
+    addAction(m_navigationBar, Command::BrowserRefresh, "TBItem9", QStringLiteral("刷 新"), {},
+              QStyle::SP_BrowserReload);
+    addAction(m_navigationBar, Command::BrowserAddFavorite, "TBItem1", QStringLiteral("添加收藏夹"),
+              {}, QStyle::SP_DialogYesButton);
+    addAction(m_navigationBar, Command::BrowserHome, "homeb", QStringLiteral("主页"),
+              QStringLiteral("访问我们主页"), QStyle::SP_DirHomeIcon);
+    addAction(m_navigationBar, Command::BrowserMail, "TBItem13", QStringLiteral("E-mail to We"),
+              QStringLiteral("发Email给我们"), QStyle::SP_FileDialogDetailedView);
+    addAction(m_navigationBar, Command::BrowserTextMessage, "TBItem18", QStringLiteral("短信"),
+              QStringLiteral("发手机短信息"), QStyle::SP_MessageBoxInformation);
+    addAction(m_navigationBar, Command::BrowserFullScreen, "TBItem3", QStringLiteral("全屏"), {},
+              QStyle::SP_TitleBarMaxButton);
     back->setEnabled(false);
     forward->setEnabled(false);
 
-    QAction* close =
-        addAction(m_closeBar, "close2", QStringLiteral("关闭窗口"), {}, QStyle::SP_DialogCloseButton);
-    QAction* closeAll = addAction(m_closeBar, "TBItem14", QStringLiteral("关闭全部窗口"), {},
-                                  QStyle::SP_DialogDiscardButton);
+    QAction* close = addAction(m_closeBar, Command::BrowserCloseTab, "close2",
+                               QStringLiteral("关闭窗口"), {}, QStyle::SP_DialogCloseButton);
+    QAction* closeAll =
+        addAction(m_closeBar, Command::BrowserCloseAllTabs, "TBItem14",
+                  QStringLiteral("关闭全部窗口"), {}, QStyle::SP_DialogDiscardButton);
     connect(close, &QAction::triggered, m_manager, &TabManager::deleteweb);
     connect(closeAll, &QAction::triggered, m_manager, &TabManager::closeAll);
 
@@ -80,20 +87,21 @@ BrowserPage::BrowserPage(WebViewFactory* factory, QWidget* parent)
 
     m_tabMenu = new QMenu(this);
     m_tabMenu->setObjectName(QStringLiteral("PMeutab"));
-    auto menuItem = [this](const char* name, const QString& text) {
+    auto menuItem = [this](Command command, const char* name, const QString& text) {
         QAction* action = m_tabMenu->addAction(text);
         action->setObjectName(QLatin1String(name));
-        return action;
+        return m_commands.add(command, action);
     };
-    connect(menuItem("PMeutabCloseCurrent", QStringLiteral("关闭当前窗口")), &QAction::triggered,
-            this, &BrowserPage::closeTabUnderClickPoint);
-    connect(menuItem("PMeutabCloseAll", QStringLiteral("关闭所有页")), &QAction::triggered,
-            m_manager, &TabManager::closeAll);
+    connect(
+        menuItem(Command::TabCloseCurrent, "PMeutabCloseCurrent", QStringLiteral("关闭当前窗口")),
+        &QAction::triggered, this, &BrowserPage::closeTabUnderClickPoint);
+    connect(menuItem(Command::TabCloseAll, "PMeutabCloseAll", QStringLiteral("关闭所有页")),
+            &QAction::triggered, m_manager, &TabManager::closeAll);
     m_tabMenu->addSeparator();
-    menuItem("PMeutabForward", QStringLiteral("前进"));
-    menuItem("PMeutabBack", QStringLiteral("后退"));
-    menuItem("PMeutabRefresh", QStringLiteral("刷新"));
-    menuItem("PMeutabStop", QStringLiteral("停止"));
+    menuItem(Command::TabForward, "PMeutabForward", QStringLiteral("前进"));
+    menuItem(Command::TabBack, "PMeutabBack", QStringLiteral("后退"));
+    menuItem(Command::TabRefresh, "PMeutabRefresh", QStringLiteral("刷新"));
+    menuItem(Command::TabStop, "PMeutabStop", QStringLiteral("停止"));
     m_tabMenu->addSeparator();
 
     connect(m_strip, &QTabBar::currentChanged, m_manager, &TabManager::selectTab);
@@ -109,14 +117,14 @@ BrowserPage::~BrowserPage()
     delete m_manager;
 }
 
-QAction* BrowserPage::addAction(QToolBar* bar, const char* name, const QString& text,
-                                const QString& tip, int icon)
+QAction* BrowserPage::addAction(QToolBar* bar, Command command, const char* name,
+                                const QString& text, const QString& tip, int icon)
 {
     QAction* action = bar->addAction(style()->standardIcon(QStyle::StandardPixmap(icon)), text);
     action->setObjectName(QLatin1String(name));
     if (!tip.isEmpty())
         action->setToolTip(tip);
-    return action;
+    return m_commands.add(command, action);
 }
 
 void BrowserPage::closeTabUnderClickPoint()

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "app/commandtable.h"
 #include "browser/tabmanager.h"
 
 #include <QPoint>
@@ -26,6 +27,8 @@ class BrowserPage : public QWidget, public TabHost
     QMenu* tabMenu() const { return m_tabMenu; }          // PMeutab
     QToolBar* navigationBar() const { return m_navigationBar; }    // TBToolbar4
     QToolBar* closeBar() const { return m_closeBar; }         // TBToolbar5
+    // The commands of the two bars and of the strip's menu.
+    QAction* command(Command command) const { return m_commands.find(command); }
     // Position of the last mouse press on the strip.
     QPoint tabClickPoint() const { return m_tabClickPoint; }
     // "关闭当前窗口" of PMeutab: the tab under tabClickPoint.
@@ -42,8 +45,8 @@ class BrowserPage : public QWidget, public TabHost
     bool eventFilter(QObject* watched, QEvent* event) override;
 
   private:
-    QAction* addAction(QToolBar* bar, const char* name, const QString& text, const QString& tip,
-                       int icon);
+    QAction* addAction(QToolBar* bar, Command command, const char* name, const QString& text,
+                       const QString& tip, int icon);
 
     TabManager* m_manager;
     QToolBar* m_navigationBar;
@@ -52,4 +55,5 @@ class BrowserPage : public QWidget, public TabHost
     QStackedWidget* m_stack;
     QMenu* m_tabMenu;
     QPoint m_tabClickPoint;
+    CommandTable m_commands;
 };

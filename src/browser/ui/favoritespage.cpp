@@ -1,6 +1,5 @@
 #include "browser/ui/favoritespage.h"
 
-#include "app/mainwindow.h"
 #include "browser/favorites.h"
 #include "browser/ui/notice.h"
 
@@ -17,7 +16,7 @@ constexpr int KindRole = Qt::UserRole + 1;
 
 } // namespace
 
-FavoritesPage::FavoritesPage(MainWindow* main, QWidget* parent) : QWidget(parent), m_main(main)
+FavoritesPage::FavoritesPage(PageHost* host, QWidget* parent) : QWidget(parent), m_host(host)
 {
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
@@ -26,15 +25,18 @@ FavoritesPage::FavoritesPage(MainWindow* main, QWidget* parent) : QWidget(parent
     m_bar->setObjectName(QStringLiteral("favToolBar"));
     m_bar->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
     m_bar->setIconSize(QSize(16, 16));
-    auto add = [this](const char* name, const QString& text, QStyle::StandardPixmap icon) {
+    auto add = [this](Command command, const char* name, const QString& text,
+                      QStyle::StandardPixmap icon) {
         QAction* action = m_bar->addAction(style()->standardIcon(icon), text);
         action->setObjectName(QLatin1String(name));
-        return action;
+        return m_commands.add(command, action);
     };
-    connect(add("favUp", QStringLiteral("向上"), QStyle::SP_FileDialogToParent),
-            &QAction::triggered, this, &FavoritesPage::goUp);
-    add("favAddPage", QStringLiteral("添加"), QStyle::SP_DialogYesButton);
-    add("favOrganize", QStringLiteral("整理"), QStyle::SP_FileDialogDetailedView);
+    connect(
+        add(Command::FavoritesUp, "favUp", QStringLiteral("向上"), QStyle::SP_FileDialogToParent),
+        &QAction::triggered, this, &FavoritesPage::goUp);
+    add(Command::FavoritesAdd, "favAddPage", QStringLiteral("添加"), QStyle::SP_DialogYesButton);
+    add(Command::FavoritesOrganize, "favOrganize", QStringLiteral("整理"),
+        QStyle::SP_FileDialogDetailedView);
     layout->addWidget(m_bar);
 
     m_list = new QListWidget(this);
@@ -47,10 +49,10 @@ FavoritesPage::FavoritesPage(MainWindow* main, QWidget* parent) : QWidget(parent
     layout->addWidget(m_list, 1);
 
     connect(m_list, &QListWidget::itemActivated, this, &FavoritesPage::onActivated);
-    if (m_main)
-        connect(this, &FavoritesPage::urlSelected, m_main, [this](const QString& url) {
-            m_main->showBrowserPage();
-            m_main->addnewweb(url);
+    if (m_host)
+        connect(this, &FavoritesPage::urlSelected, this, [this](const QString& url) {
+            m_host->showBrowser();
+            m_host->openInBlankTab(url);
         });
 
     // First use: the folder is made when it is missing; a failure is told by the menu rebuild.

@@ -1,24 +1,26 @@
 #pragma once
 
+#include "app/commandtable.h"
+
 #include <QByteArray>
 #include <QWidget>
 
 class QListWidget;
 class QListWidgetItem;
 class QToolBar;
-class MainWindow;
 
 // TabSheet3 "收藏夹" of pagecon: one folder of the user's Favorites at a time, with "向上"
-// (back to the Favorites folder itself), "添加" and "整理" (favAddPage, favOrganize, wired
-// by the browser commands).
+// (back to the Favorites folder itself), "添加" and "整理" (wired by the browser commands).
 class FavoritesPage : public QWidget
 {
     Q_OBJECT
   public:
-    explicit FavoritesPage(MainWindow* main, QWidget* parent = nullptr);
+    explicit FavoritesPage(PageHost* host, QWidget* parent = nullptr);
 
     QListWidget* list() const { return m_list; } // FavoritesListView1
     QToolBar* toolBar() const { return m_bar; }
+    // The toolbar's commands.
+    QAction* command(Command command) const { return m_commands.find(command); }
     QByteArray folder() const { return m_folder; }
 
     // Lists a folder, with its first entry selected.
@@ -37,7 +39,8 @@ class FavoritesPage : public QWidget
   private:
     void onActivated(QListWidgetItem* item);
 
-    MainWindow* m_main;
+    PageHost* m_host;
+    CommandTable m_commands;
     QToolBar* m_bar;
     QListWidget* m_list;
     QByteArray m_folder;

@@ -1,7 +1,7 @@
 #include "category/ui/auxsearchpage.h"
 
 #include "app/icons.h"
-#include "app/mainwindow.h"
+#include "app/pagehost.h"
 #include "category/ui/pageactions.h"
 #include "platform/ansicodec.h"
 
@@ -52,7 +52,7 @@ QFrame* rule(QWidget* parent)
 
 } // namespace
 
-AuxSearchPage::AuxSearchPage(MainWindow* main, QWidget* parent) : QWidget(parent), m_main(main)
+AuxSearchPage::AuxSearchPage(PageHost* host, QWidget* parent) : QWidget(parent), m_host(host)
 {
     using AuxSearch::Special;
     auto* layout = new QVBoxLayout(this);
@@ -147,9 +147,9 @@ AuxSearchPage::AuxSearchPage(MainWindow* main, QWidget* parent) : QWidget(parent
 
     // The browser page's commands and later pages' pictures come after this page: connect
     // once all exist.
-    PageActions::wireLinkCommands(m_main);
+    PageActions::wireLinkCommands(m_host);
     QMetaObject::invokeMethod(
-        this, [this] { PageActions::wireLinkCommands(m_main); }, Qt::QueuedConnection);
+        this, [this] { PageActions::wireLinkCommands(m_host); }, Qt::QueuedConnection);
 }
 
 void AuxSearchPage::specialClick(AuxSearch::Special choice)
@@ -166,7 +166,7 @@ AuxSearch::Special AuxSearchPage::selectedSpecial() const
 void AuxSearchPage::OtherButtonClick()
 {
     const QByteArray text = Ansi::fromUnicode(m_oedit->text());
-    PageActions::run(m_main, this, AuxSearch::specialSearch(selectedSpecial(), text), m_dialogs,
+    PageActions::run(m_host, this, AuxSearch::specialSearch(selectedSpecial(), text), m_dialogs,
                      text);
 }
 
@@ -174,7 +174,7 @@ void AuxSearchPage::StockButtonClick()
 {
     // An item counts as chosen while the box shows its caption.
     const int item = m_stock->findText(m_stock->currentText(), Qt::MatchExactly);
-    PageActions::run(m_main, this,
+    PageActions::run(m_host, this,
                      AuxSearch::stockLookup(m_stock->currentText(), item,
                                             Ansi::fromUnicode(m_stockEdit->text())),
                      m_dialogs);
@@ -182,5 +182,5 @@ void AuxSearchPage::StockButtonClick()
 
 void AuxSearchPage::newsClick(AuxSearch::News button)
 {
-    PageActions::run(m_main, this, AuxSearch::newsDigest(button), m_dialogs);
+    PageActions::run(m_host, this, AuxSearch::newsDigest(button), m_dialogs);
 }

@@ -9,7 +9,7 @@ class QButtonGroup;
 class QComboBox;
 class QLineEdit;
 class QPushButton;
-class MainWindow;
+class PageHost;
 
 // TabSheet10 "辅助搜索" of pagecon: the special searches, stock quotes and the news digests.
 // It also connects the main window's link commands (help, home pages, mail, text messages).
@@ -17,7 +17,7 @@ class AuxSearchPage : public QWidget
 {
     Q_OBJECT
   public:
-    explicit AuxSearchPage(MainWindow* main, QWidget* parent = nullptr);
+    explicit AuxSearchPage(PageHost* host, QWidget* parent = nullptr);
 
     // DelphiVCLClick, CrksoftClick, MnRBClick, PinggClick: the choice's prompt into oedit.
     void specialClick(AuxSearch::Special choice);
@@ -29,7 +29,7 @@ class AuxSearchPage : public QWidget
     void setDialogs(const PageDialogs& dialogs) { m_dialogs = dialogs; }
 
   private:
-    MainWindow* m_main;
+    PageHost* m_host;
     PageDialogs m_dialogs = PageDialogs::standard();
     QLineEdit* m_oedit;
     QButtonGroup* m_specials;

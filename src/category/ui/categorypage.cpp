@@ -1,10 +1,11 @@
 #include "category/ui/categorypage.h"
 
-#include "app/mainwindow.h"
+#include "app/pagehost.h"
 #include "category/categorysearch.h"
 #include "category/categorytable.h"
 #include "category/ui/pageactions.h"
 #include "platform/ansicodec.h"
+#include "platform/ini.h"
 #include "search/ui/fastsearchpage.h"
 
 #include <QComboBox>
@@ -18,7 +19,7 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
-CategoryPage::CategoryPage(MainWindow* main, QWidget* parent) : QWidget(parent), m_main(main)
+CategoryPage::CategoryPage(PageHost* host, QWidget* parent) : QWidget(parent), m_host(host)
 {
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(6, 8, 6, 6);
@@ -38,7 +39,7 @@ CategoryPage::CategoryPage(MainWindow* main, QWidget* parent) : QWidget(parent),
     m_fieldButton->setText(QStringLiteral("字段设置"));
     m_fieldButton->setPopupMode(QToolButton::InstantPopup);
     m_fieldButton->setToolButtonStyle(Qt::ToolButtonTextOnly);
-    m_fieldButton->setMenu(m_main->fastSearchPage()->keywordFormMenu());
+    m_fieldButton->setMenu(m_host->fastSearchPage()->keywordFormMenu());
     buttons->addWidget(m_fieldButton);
     buttons->addStretch(1);
     m_flsearch = new QPushButton(QStringLiteral("搜 索"), this);
@@ -101,10 +102,10 @@ void CategoryPage::flsearchClick()
     // interleave two searches.
     if (m_searching)
         return;
-    const IniFile& file = m_main->categoryFile();
+    const IniFile& file = m_host->categoryFile();
     const CategorySearch::Run run =
         CategorySearch::search(Ansi::fromUnicode(m_keywordEdit->text()),
-                               m_main->fastSearchPage()->keywordForm(), m_webcb->currentIndex(),
+                               m_host->fastSearchPage()->keywordForm(), m_webcb->currentIndex(),
                                ticks(), [&file](const QByteArray& section, const QByteArray& key) {
                                    return file.readString(section, key);
                                });
@@ -113,14 +114,14 @@ void CategoryPage::flsearchClick()
 
     m_searching = true;
     const QPointer<CategoryPage> alive(this);
-    m_main->showBrowserPage();
+    m_host->showBrowser();
     m_searchurl->setText(Ansi::toUnicode(run.convertedKeyword));
     QCoreApplication::processEvents();
     for (const QByteArray& address : run.addresses) {
         // Closing the window while the tabs open ends the search with it.
         if (!alive)
             return;
-        m_main->addweb(PageActions::tabAddress(address));
+        m_host->openInNewTab(PageActions::tabAddress(address));
         QCoreApplication::processEvents();
     }
     if (alive)

@@ -8,7 +8,7 @@ class QLineEdit;
 class QListWidget;
 class QPushButton;
 class QToolButton;
-class MainWindow;
+class PageHost;
 
 // TabSheet4 "分类搜索" of pagecon: for every ticked engine of the chosen category, the engine's
 // own result page in a new browser tab.
@@ -16,7 +16,7 @@ class CategoryPage : public QWidget
 {
     Q_OBJECT
   public:
-    explicit CategoryPage(MainWindow* main, QWidget* parent = nullptr);
+    explicit CategoryPage(PageHost* host, QWidget* parent = nullptr);
 
     // Engine list refilled with the category's engines and its default ticks.
     void webcbChange(int category);
@@ -28,7 +28,7 @@ class CategoryPage : public QWidget
     void setTicks(const QList<bool>& ticks);
 
   private:
-    MainWindow* m_main;
+    PageHost* m_host;
     QLineEdit* m_keywordEdit;
     QToolButton* m_fieldButton;
     QPushButton* m_flsearch;

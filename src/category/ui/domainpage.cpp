@@ -1,6 +1,6 @@
 #include "category/ui/domainpage.h"
 
-#include "app/mainwindow.h"
+#include "app/pagehost.h"
 #include "category/auxsearch.h"
 #include "category/ui/pageactions.h"
 #include "category/ui/pagepictures.h"
@@ -34,7 +34,7 @@ QLabel* label(const char* name, const QString& text, QWidget* parent, const char
 
 } // namespace
 
-DomainPage::DomainPage(MainWindow* main, QWidget* parent) : QWidget(parent), m_main(main)
+DomainPage::DomainPage(PageHost* host, QWidget* parent) : QWidget(parent), m_host(host)
 {
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(6, 8, 6, 6);
@@ -104,7 +104,7 @@ DomainPage::DomainPage(MainWindow* main, QWidget* parent) : QWidget(parent), m_m
 
     // The maker's second site and the outside site behind the two small pictures.
     auto* pictures = new QHBoxLayout;
-    auto* image3 = new QLabel(this);
+    auto* image3 = m_secondSite = new QLabel(this);
     image3->setObjectName(QStringLiteral("Image3"));
     image3->setPixmap(PagePictures::banner(QStringLiteral("Vantorin"), QString(), QColor(0x2e7d32),
                                            QSize(100, 30)));
@@ -128,7 +128,8 @@ bool DomainPage::eventFilter(QObject* watched, QEvent* event)
         const auto* picture = static_cast<QWidget*>(watched);
         if (mouse->button() == Qt::LeftButton &&
             picture->rect().contains(mouse->position().toPoint()))
-            PageActions::runLinkCommand(m_main, picture->objectName());
+            PageActions::runLink(m_host, picture == m_secondSite ? AuxSearch::Link::SecondSite
+                                                                 : AuxSearch::Link::OutsideSite);
     }
     return QWidget::eventFilter(watched, event);
 }
@@ -143,14 +144,14 @@ QList<bool> DomainPage::domainTicks() const
 
 void DomainPage::checkDomain()
 {
-    PageActions::run(m_main, this,
+    PageActions::run(m_host, this,
                      AuxSearch::domainCheck(Ansi::fromUnicode(m_furl->text()), domainTicks()),
                      m_dialogs);
 }
 
 void DomainPage::quickCheckDomain()
 {
-    PageActions::run(m_main, this,
+    PageActions::run(m_host, this,
                      AuxSearch::commonNameRegistration(Ansi::fromUnicode(m_quickDomain->text())),
                      m_dialogs);
 }

@@ -6,15 +6,16 @@
 #include <QWidget>
 
 class QCheckBox;
+class QLabel;
 class QLineEdit;
-class MainWindow;
+class PageHost;
 
 // TabSheet2 "域名申请" of pagecon: domain-name checks and the common-name registration.
 class DomainPage : public QWidget
 {
     Q_OBJECT
   public:
-    explicit DomainPage(MainWindow* main, QWidget* parent = nullptr);
+    explicit DomainPage(PageHost* host, QWidget* parent = nullptr);
 
     // "注册/查询" and "快速注册".
     void checkDomain();
@@ -26,13 +27,14 @@ class DomainPage : public QWidget
     void setDialogs(const PageDialogs& dialogs) { m_dialogs = dialogs; }
 
   protected:
-    // Image3 and Image14 are links.
+    // The two pictures are links.
     bool eventFilter(QObject* watched, QEvent* event) override;
 
   private:
-    MainWindow* m_main;
+    PageHost* m_host;
     PageDialogs m_dialogs = PageDialogs::standard();
     QLineEdit* m_furl;
     QLineEdit* m_quickDomain;
     QList<QCheckBox*> m_boxes; // parameter order
+    QLabel* m_secondSite = nullptr; // the other picture leads to the outside site
 };

@@ -1,6 +1,6 @@
 #include "category/ui/pageactions.h"
 
-#include "app/mainwindow.h"
+#include "app/pagehost.h"
 #include "browser/webview.h"
 #include "category/addressurl.h"
 #include "platform/appdir.h"
@@ -9,7 +9,6 @@
 
 #include <QAction>
 #include <QDesktopServices>
-#include <QTabWidget>
 
 namespace PageActions {
 QString tabAddress(const QByteArray& address)
@@ -17,16 +16,18 @@ QString tabAddress(const QByteArray& address)
     return CategorySearch::addressToUrl(address).toString(QUrl::FullyEncoded);
 }
 
-void run(MainWindow* main, QWidget* parent, const AuxSearch::Action& action, const PageDialogs& dialogs,
-         const QByteArray& keyword)
+void run(PageHost* host, QWidget* parent, const AuxSearch::Action& action,
+         const PageDialogs& dialogs, const QByteArray& keyword)
 {
     using Kind = AuxSearch::Action::Kind;
-    if (action.hideLeftPanel && main->pagecon()->isVisibleTo(main))
-        main->toggleInfoPanel();
+    if (action.hideLeftPanel)
+        host->hideInfoPanel();
     if (action.page == AuxSearch::BrowserPage)
-        main->showBrowserPage();
-    else if (action.page >= 0)
-        main->pageweb()->setCurrentIndex(action.page);
+        host->showBrowser();
+    else if (action.page == AuxSearch::ResultsPage)
+        host->showPage(host->resultsPage());
+    else if (action.page == AuxSearch::NewsPage)
+        host->showPage(host->newsPage());
 
     switch (action.kind) {
     case Kind::None:
@@ -36,16 +37,16 @@ void run(MainWindow* main, QWidget* parent, const AuxSearch::Action& action, con
         break;
     case Kind::StartWorker: {
         ResultListPage* list = action.list == ResultList::News
-                                   ? static_cast<ResultListPage*>(main->newsPage())
-                                   : main->resultsPage();
+                                   ? static_cast<ResultListPage*>(host->newsPage())
+                                   : host->resultsPage();
         list->startWorker(action.target, keyword);
         break;
     }
     case Kind::NewTab:
-        main->addweb(tabAddress(action.target));
+        host->openInNewTab(tabAddress(action.target));
         break;
     case Kind::CurrentTab:
-        if (WebView* view = main->currentView())
+        if (WebView* view = host->currentView())
             view->navigate(tabAddress(action.target));
         break;
     case Kind::Shell:
@@ -55,22 +56,37 @@ void run(MainWindow* main, QWidget* parent, const AuxSearch::Action& action, con
     }
 }
 
-void wireLinkCommands(MainWindow* main)
+void wireLinkCommands(PageHost* host)
 {
+    using AuxSearch::Link;
     static const char* const kWired = "vantorinLinkCommandWired";
-    for (const QString& name : AuxSearch::linkCommands()) {
-        QAction* action = main->action(name);
+    const struct
+    {
+        Command command;
+        Link link;
+    } links[] = {{Command::BrowserHome, Link::HomePage},
+                 {Command::ProductHomePage, Link::HomePage},
+                 {Command::BrowserMail, Link::MakerMail},
+                 {Command::ToolbarTextMessage, Link::TextMessage},
+                 {Command::TextMessage, Link::TextMessage},
+                 {Command::BrowserTextMessage, Link::TextMessageHere},
+                 {Command::HelpTopics, Link::Help},
+                 {Command::ToolbarHelp, Link::Help}};
+    for (const auto& entry : links) {
+        QAction* action = host->command(entry.command);
         if (!action || action->property(kWired).toBool())
             continue;
         action->setProperty(kWired, true);
-        QObject::connect(action, &QAction::triggered, main,
-                         [main, name] { runLinkCommand(main, name); });
+        const Link link = entry.link;
+        QObject::connect(action, &QAction::triggered, host->hostWidget(),
+                         [host, link] { runLink(host, link); });
     }
 }
 
-void runLinkCommand(MainWindow* main, const QString& objectName)
+void runLink(PageHost* host, AuxSearch::Link link)
 {
-    run(main, main, AuxSearch::linkCommand(objectName, AppDir::exeDir()), PageDialogs::standard());
+    run(host, host->hostWidget(), AuxSearch::linkCommand(link, AppDir::exeDir()),
+        PageDialogs::standard());
 }
 
 } // namespace PageActions

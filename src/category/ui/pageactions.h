@@ -7,7 +7,7 @@
 #include <QString>
 
 class QWidget;
-class MainWindow;
+class PageHost;
 
 // Carries out on the main window what the look-ups decide (AuxSearch::Action).
 namespace PageActions {
@@ -18,13 +18,13 @@ QString tabAddress(const QByteArray& address);
 // Page changes first (left panel hidden, right page selected), then the action itself: a
 // message through `dialogs`, a tab, the system's open action, or the worker started on the
 // result page of its list with `keyword` (the typed text of the page that asked for it).
-void run(MainWindow* main, QWidget* parent, const AuxSearch::Action& action, const PageDialogs& dialogs,
-         const QByteArray& keyword = {});
+void run(PageHost* host, QWidget* parent, const AuxSearch::Action& action,
+         const PageDialogs& dialogs, const QByteArray& keyword = {});
 
-// Connects the main window's menu and toolbar link commands (home pages, mail, help, text
+// Connects the window's menu and toolbar link commands (home pages, mail, help, text
 // messages) that exist now; each is connected once however often this runs.
-void wireLinkCommands(MainWindow* main);
-// Runs one link command by the object name of its control.
-void runLinkCommand(MainWindow* main, const QString& objectName);
+void wireLinkCommands(PageHost* host);
+// Runs one link.
+void runLink(PageHost* host, AuxSearch::Link link);
 
 } // namespace PageActions

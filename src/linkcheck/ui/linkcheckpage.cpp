@@ -1,13 +1,12 @@
 #include "linkcheck/ui/linkcheckpage.h"
 
 #include "app/icons.h"
-#include "app/mainwindow.h"
 #include "category/auxsearch.h"
 #include "linkcheck/linkcheck.h"
+#include "net/downloader.h"
 #include "platform/ansicodec.h"
 #include "platform/appdir.h"
 #include "search/ui/linklabel.h"
-#include "net/downloader.h"
 
 #include <QAction>
 #include <QDesktopServices>
@@ -20,7 +19,7 @@
 
 namespace {
 
-// Image13: a click opens the product's home page with the system's open action.
+// A click opens the product's home page with the system's open action.
 class HomeImage : public QLabel
 {
   public:
@@ -32,7 +31,8 @@ class HomeImage : public QLabel
         QLabel::mouseReleaseEvent(event);
         if (event->button() != Qt::LeftButton || !rect().contains(event->position().toPoint()))
             return;
-        const AuxSearch::Action action = AuxSearch::linkCommand(objectName(), AppDir::exeDir());
+        const AuxSearch::Action action =
+            AuxSearch::linkCommand(AuxSearch::Link::HomePage, AppDir::exeDir());
         if (action.kind == AuxSearch::Action::Kind::Shell)
             QDesktopServices::openUrl(QUrl::fromEncoded(action.target));
     }
@@ -40,7 +40,7 @@ class HomeImage : public QLabel
 
 } // namespace
 
-LinkCheckPage::LinkCheckPage(MainWindow* main, QWidget* parent) : QWidget(parent), m_main(main)
+LinkCheckPage::LinkCheckPage(QWidget* parent) : QWidget(parent)
 {
     auto plainLabel = [this](const char* name, const QString& text) {
         auto* label = new QLabel(text, this);
@@ -82,22 +82,6 @@ LinkCheckPage::LinkCheckPage(MainWindow* main, QWidget* parent) : QWidget(parent
     connect(m_checker, &LinkChecker::outcomeChanged, m_outcome, &QLabel::setText);
 
     connect(m_check, &QToolButton::clicked, this, &LinkCheckPage::checkLink);
-    connectCommand("N5", &LinkCheckPage::showAndCheck);
-    connectCommand("TBItem17", &LinkCheckPage::checkFromToolbar);
-}
-
-void LinkCheckPage::connectCommand(const char* name, void (LinkCheckPage::*handler)())
-{
-    // The results page that holds this page builds its menu and toolbar first, but is not
-    // yet part of the main window while it builds this page: look there, then in the window.
-    const QString objectName = QLatin1String(name);
-    QAction* action = nullptr;
-    for (QObject* p = parent(); p && !action; p = p->parent())
-        action = p->findChild<QAction*>(objectName);
-    if (!action && m_main)
-        action = m_main->action(objectName);
-    if (action)
-        connect(action, &QAction::triggered, this, handler);
 }
 
 void LinkCheckPage::setAddress(const QByteArray& address)

@@ -7,7 +7,6 @@ class LinkLabel;
 class QLabel;
 class QToolButton;
 class Downloader;
-class MainWindow;
 
 // TabSheet9 "链接检查" of the information bar: the address under check and the check's
 // stage and outcome. The page owns the main window's downloader iedown; its progress,
@@ -16,7 +15,7 @@ class LinkCheckPage : public QWidget
 {
     Q_OBJECT
   public:
-    explicit LinkCheckPage(MainWindow* main, QWidget* parent = nullptr);
+    explicit LinkCheckPage(QWidget* parent = nullptr);
 
     // The selected result's trimmed address: caption and address of UrlLabel2.
     void setAddress(const QByteArray& address);
@@ -33,14 +32,10 @@ class LinkCheckPage : public QWidget
   public slots:
     // Checks the address of UrlLabel2 as it stands.
     void checkLink();
-    // N5 and TBItem17: show this page first, then check.
+    // The results page's check commands: show this page first, then check.
     void showAndCheck();
-    void checkFromToolbar() { showAndCheck(); }
 
   private:
-    void connectCommand(const char* name, void (LinkCheckPage::*handler)());
-
-    MainWindow* m_main;
     LinkLabel* m_urlLabel;
     QLabel* m_stage;
     QLabel* m_outcome;

@@ -1,6 +1,5 @@
 #include "linkcheck/ui/transferprogress.h"
 
-#include "app/mainwindow.h"
 #include "linkcheck/ui/led.h"
 #include "net/httpclient.h"
 
@@ -13,16 +12,6 @@ TransferProgress::TransferProgress(QProgressBar* bar, Led* led, PanelSetter setP
                                    QObject* parent)
     : QObject(parent), m_bar(bar), m_led(led), m_setPanel(std::move(setPanel))
 {
-}
-
-TransferProgress* TransferProgress::install(MainWindow* main)
-{
-    auto* display = new TransferProgress(
-        main->progressBar(), main->ledToolBar()->findChild<Led*>(QStringLiteral("led")),
-        [main](int panel, const QString& text) { main->setStatusText(panel, text); }, main);
-    for (int n = 1; n <= 6; ++n)
-        display->bind(main->clients()->client(n));
-    return display;
 }
 
 void TransferProgress::bind(HttpClient* client)
@@ -44,7 +33,7 @@ QString TransferProgress::workText(qint64 count, qint64 max)
 
 void TransferProgress::showStatus(const QString& text)
 {
-    m_setPanel(2, text);
+    m_setPanel(StatusPanel::Transfer, text);
 }
 
 void TransferProgress::workBegins(qint64 workCountMax)
@@ -58,14 +47,14 @@ void TransferProgress::workBegins(qint64 workCountMax)
     if (m_led)
         m_led->addSample(0);
     if (workCountMax > 0)
-        m_setPanel(2, QStringLiteral("Transfering: %1").arg(workCountMax));
+        m_setPanel(StatusPanel::Transfer, QStringLiteral("Transfering: %1").arg(workCountMax));
 }
 
 void TransferProgress::workProgresses(qint64 workCount)
 {
     if (m_max <= 0)
         return;
-    m_setPanel(2, workText(workCount, m_max));
+    m_setPanel(StatusPanel::Transfer, workText(workCount, m_max));
     setBar(workCount);
     if (m_led)
         m_led->addSample(workCount);
@@ -73,7 +62,7 @@ void TransferProgress::workProgresses(qint64 workCount)
 
 void TransferProgress::workEnds()
 {
-    m_setPanel(3, DoneText);
+    m_setPanel(StatusPanel::Finished, DoneText);
     if (m_bar)
         m_bar->setValue(0);
     if (m_led)

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "app/pagehost.h"
+
 #include <QObject>
 #include <QString>
 #include <functional>
@@ -7,24 +9,20 @@
 class HttpClient;
 class Led;
 class QProgressBar;
-class MainWindow;
 
-// The transfer-progress display shared by the HTTP clients IdHTTP1 .. IdHTTP6: status bar
-// panels 2 and 3, the progress bar and the scope. The clients raise their events on search
+// The transfer-progress display shared by the search clients: the status bar's transfer
+// panels, the progress bar and the scope. The clients raise their events on search
 // worker threads; bind() queues them to this object's thread, where they are applied in the
 // order raised.
 class TransferProgress : public QObject
 {
     Q_OBJECT
   public:
-    using PanelSetter = std::function<void(int panel, const QString& text)>;
+    using PanelSetter = std::function<void(StatusPanel panel, const QString& text)>;
 
     inline static const QString DoneText = QStringLiteral("搜索完成");
 
     TransferProgress(QProgressBar* bar, Led* led, PanelSetter setPanel, QObject* parent = nullptr);
-
-    // The display of the main window, bound to IdHTTP1 .. IdHTTP6 (IdHTTP7 has none).
-    static TransferProgress* install(MainWindow* main);
 
     void bind(HttpClient* client);
 

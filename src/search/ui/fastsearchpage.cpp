@@ -1,6 +1,6 @@
 #include "search/ui/fastsearchpage.h"
 
-#include "app/mainwindow.h"
+#include "app/pagehost.h"
 #include "platform/ansicodec.h"
 #include "search/roster.h"
 #include "search/ui/newspage.h"
@@ -42,7 +42,7 @@ const struct
 
 } // namespace
 
-FastSearchPage::FastSearchPage(MainWindow* main, QWidget* parent) : QWidget(parent), m_main(main)
+FastSearchPage::FastSearchPage(PageHost* host, QWidget* parent) : QWidget(parent), m_host(host)
 {
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(8, 8, 8, 8);
@@ -104,7 +104,7 @@ FastSearchPage::FastSearchPage(MainWindow* main, QWidget* parent) : QWidget(pare
     connect(m_searchButton, &QPushButton::clicked, this, &FastSearchPage::searchbuttonClick);
     connect(m_keywordBox->lineEdit(), &QLineEdit::returnPressed, this,
             &FastSearchPage::searchbuttonClick);
-    if (QAction* search = m_main->action(QStringLiteral("TBItem7")))
+    if (QAction* search = m_host->command(Command::ToolbarSearch))
         connect(search, &QAction::triggered, this, &FastSearchPage::searchbuttonClick);
 }
 
@@ -136,8 +136,8 @@ QRadioButton* FastSearchPage::selectedCategory() const
 
 void FastSearchPage::searchbuttonClick()
 {
-    ResultsPage* results = m_main->resultsPage();
-    m_main->pageweb()->setCurrentWidget(results);
+    ResultsPage* results = m_host->resultsPage();
+    m_host->showPage(results);
     const QString typed = m_keywordBox->currentText();
     if (typed.isEmpty()) {
         m_dialogs.message(this, EmptyKeywordMessage);
@@ -155,8 +155,8 @@ bool FastSearchPage::startWorker(const QByteArray& name, const QByteArray& keywo
     if (!spec)
         return false;
     if (spec->list == ResultList::News)
-        m_main->newsPage()->startWorker(*spec, keyword);
+        m_host->newsPage()->startWorker(*spec, keyword);
     else
-        m_main->resultsPage()->startWorker(*spec, keyword);
+        m_host->resultsPage()->startWorker(*spec, keyword);
     return true;
 }

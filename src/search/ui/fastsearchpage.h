@@ -15,7 +15,7 @@ class QMenu;
 class QPushButton;
 class QRadioButton;
 class QToolButton;
-class MainWindow;
+class PageHost;
 
 // TabSheet1 "快速搜索" of pagecon: keyword box, keyword forms, search categories, search
 // button.
@@ -25,7 +25,7 @@ class FastSearchPage : public QWidget
   public:
     inline static const QString EmptyKeywordMessage = QStringLiteral("请填写搜索的关键字段");
 
-    explicit FastSearchPage(MainWindow* main, QWidget* parent = nullptr);
+    explicit FastSearchPage(PageHost* host, QWidget* parent = nullptr);
 
     QComboBox* keywordBox() const { return m_keywordBox; }
     // The hidden field `Edit` that holds the converted keyword.
@@ -57,7 +57,7 @@ class FastSearchPage : public QWidget
     void searchbuttonClick();
 
   private:
-    MainWindow* m_main;
+    PageHost* m_host;
     PageDialogs m_dialogs = PageDialogs::standard();
     QComboBox* m_keywordBox;
     QLineEdit* m_edit;

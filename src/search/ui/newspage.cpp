@@ -1,6 +1,5 @@
 #include "search/ui/newspage.h"
 
-#include "app/mainwindow.h"
 #include "search/ui/linklabel.h"
 #include "search/ui/resultinfo.h"
 #include "search/ui/resultlistmodel.h"
@@ -23,16 +22,19 @@ const QList<int> kWidths = {200, 250, 150, 100, 60};
 
 } // namespace
 
-NewsPage::NewsPage(MainWindow* main, QWidget* parent) : ResultListPage(main, kHeaders, kWidths, parent)
+NewsPage::NewsPage(PageHost* host, QWidget* parent)
+    : ResultListPage(host, kHeaders, kWidths, parent)
 {
     m_view->setObjectName(QStringLiteral("Listview2"));
     m_view->setShowGrid(true);
 
     m_newsMenu = new QMenu(this);
     m_newsMenu->setObjectName(QStringLiteral("PopupMenu2"));
-    QAction* browse = m_newsMenu->addAction(QStringLiteral("快速浏览网址"));
+    QAction* browse =
+        m_commands.add(Command::NewsOpen, m_newsMenu->addAction(QStringLiteral("快速浏览网址")));
     browse->setObjectName(QStringLiteral("MenuItem3"));
-    QAction* system = m_newsMenu->addAction(QStringLiteral("启动默认浏览器浏览"));
+    QAction* system = m_commands.add(Command::NewsOpenInDefaultBrowser,
+                                     m_newsMenu->addAction(QStringLiteral("启动默认浏览器浏览")));
     system->setObjectName(QStringLiteral("MenuItem5"));
     connect(browse, &QAction::triggered, this, &NewsPage::openNewsInBrowser);
     connect(system, &QAction::triggered, this, &NewsPage::openNewsInDefaultBrowser);
@@ -66,20 +68,20 @@ NewsPage::NewsPage(MainWindow* main, QWidget* parent) : ResultListPage(main, kHe
 
     const struct
     {
-        const char* action;
+        Command command;
         void (NewsPage::*handler)();
-    } menu[] = {{"N3", &NewsPage::NewButtonClick},
-                {"N8", &NewsPage::stocknewsClick},
-                {"N9", &NewsPage::GameNewClick},
-                {"N6", &NewsPage::sportClick}};
+    } menu[] = {{Command::NewsFlash, &NewsPage::NewButtonClick},
+                {Command::StockNews, &NewsPage::stocknewsClick},
+                {Command::EntertainmentNews, &NewsPage::GameNewClick},
+                {Command::SportsNews, &NewsPage::sportClick}};
     for (const auto& item : menu)
-        if (QAction* action = m_main->action(QLatin1String(item.action)))
+        if (QAction* action = m_host->command(item.command))
             connect(action, &QAction::triggered, this, item.handler);
 }
 
 bool NewsPage::startDigest(const QByteArray& name)
 {
-    m_main->pageweb()->setCurrentWidget(this);
+    m_host->showPage(this);
     return startWorker(name);
 }
 

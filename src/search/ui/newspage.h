@@ -11,7 +11,7 @@ class NewsPage : public ResultListPage
 {
     Q_OBJECT
   public:
-    explicit NewsPage(MainWindow* main, QWidget* parent = nullptr);
+    explicit NewsPage(PageHost* host, QWidget* parent = nullptr);
 
     QMenu* newsMenu() const { return m_newsMenu; }
     LinkLabel* newsUrlLink() const { return m_newsUrlLink; }

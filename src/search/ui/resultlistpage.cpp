@@ -1,6 +1,5 @@
 #include "search/ui/resultlistpage.h"
 
-#include "app/mainwindow.h"
 #include "browser/webview.h"
 #include "search/roster.h"
 #include "search/searchworkers.h"
@@ -9,9 +8,9 @@
 #include "search/ui/resultlistview.h"
 #include "search/ui/systemopen.h"
 
-ResultListPage::ResultListPage(MainWindow* main, const QStringList& headers, const QList<int>& widths,
+ResultListPage::ResultListPage(PageHost* host, const QStringList& headers, const QList<int>& widths,
                                QWidget* parent)
-    : QWidget(parent), m_main(main), m_model(new ResultListModel(headers, this)),
+    : QWidget(parent), m_host(host), m_model(new ResultListModel(headers, this)),
       m_view(new ResultListView(this))
 {
     m_view->setModel(m_model);
@@ -22,7 +21,7 @@ void ResultListPage::startWorker(const WorkerSpec& spec, const QByteArray& keywo
 {
     m_model->clear();
     ++m_activeWorkers;
-    m_main->searchWorkers()->start(
+    m_host->searchWorkers()->start(
         spec, keyword, this, [this](const ResultRow& row, ResultList) { m_model->enqueue(row); },
         [this](const SearchOutcome&) {
             --m_activeWorkers;
@@ -49,8 +48,8 @@ void ResultListPage::openInBrowser(const QString& address)
 {
     if (!ResultInfo::canOpen(address))
         return;
-    m_main->showBrowserPage();
-    if (WebView* view = m_main->currentView())
+    m_host->showBrowser();
+    if (WebView* view = m_host->currentView())
         view->navigate(ResultInfo::trim(address));
 }
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "app/commandtable.h"
 #include "search/ui/pagedialogs.h"
 
 #include <QByteArray>
@@ -8,7 +9,6 @@
 
 class ResultListModel;
 class ResultListView;
-class MainWindow;
 struct WorkerSpec;
 
 // What the two result pages share: a list that workers fill, and opening an address in the
@@ -17,11 +17,13 @@ class ResultListPage : public QWidget
 {
     Q_OBJECT
   public:
-    ResultListPage(MainWindow* main, const QStringList& headers, const QList<int>& widths,
+    ResultListPage(PageHost* host, const QStringList& headers, const QList<int>& widths,
                    QWidget* parent = nullptr);
 
     ResultListModel* model() const { return m_model; }
     ResultListView* view() const { return m_view; }
+    // The commands of the page's own bars and menus.
+    QAction* command(Command command) const { return m_commands.find(command); }
 
     // Clears the list and starts the worker, whose rows are appended to the list in order.
     void startWorker(const WorkerSpec& spec, const QByteArray& keyword = {});
@@ -46,7 +48,8 @@ class ResultListPage : public QWidget
     // "about:blank".
     void openInDefaultBrowser(const QString& address);
 
-    MainWindow* m_main;
+    PageHost* m_host;
+    CommandTable m_commands;
     PageDialogs m_dialogs = PageDialogs::standard();
     ResultListModel* m_model;
     ResultListView* m_view;

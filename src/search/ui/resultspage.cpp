@@ -1,7 +1,7 @@
 #include "search/ui/resultspage.h"
 
 #include "app/icons.h"
-#include "app/mainwindow.h"
+#include "app/pagehost.h"
 #include "category/auxhosts.h"
 #include "linkcheck/ui/linkcheckpage.h"
 #include "search/recordfile.h"
@@ -45,8 +45,8 @@ QLabel* plainLabel(const char* name, const QString& text, QWidget* parent)
 
 } // namespace
 
-ResultsPage::ResultsPage(MainWindow* main, QWidget* parent)
-    : ResultListPage(main, kHeaders, kWidths, parent)
+ResultsPage::ResultsPage(PageHost* host, QWidget* parent)
+    : ResultListPage(host, kHeaders, kWidths, parent)
 {
     m_view->setObjectName(QStringLiteral("listview"));
     m_view->setMarkupColumns({EngineColumn, MarkerColumn});
@@ -78,16 +78,14 @@ ResultsPage::ResultsPage(MainWindow* main, QWidget* parent)
             [this](const QPoint& pos) { m_pmemu->popup(m_view->viewport()->mapToGlobal(pos)); });
     connect(m_view, &ResultListView::linkClicked, this,
             [](const QString& href) { SystemOpen::openInDefaultBrowser(href); });
-    connect(m_main, &MainWindow::listAppearanceChanged, this, &ResultsPage::setAppearance);
+    m_host->watchListAppearance(this, [this](const ListAppearance& look) { setAppearance(look); });
 
-    if (QAction* open = m_main->action(QStringLiteral("TBItem6")))
-        connect(open, &QAction::triggered, this, &ResultsPage::openRecordFile);
-    if (QAction* open = m_main->action(QStringLiteral("FastSearch1")))
-        connect(open, &QAction::triggered, this, &ResultsPage::openRecordFile);
-    if (QAction* save = m_main->action(QStringLiteral("TBItem2")))
-        connect(save, &QAction::triggered, this, &ResultsPage::saveRecordFile);
-    if (QAction* save = m_main->action(QStringLiteral("FastSearch2")))
-        connect(save, &QAction::triggered, this, &ResultsPage::saveRecordFile);
+    for (Command open : {Command::ToolbarOpenRecords, Command::OpenRecords})
+        if (QAction* action = m_host->command(open))
+            connect(action, &QAction::triggered, this, qOverload<>(&ResultsPage::openRecordFile));
+    for (Command save : {Command::ToolbarSaveRecords, Command::SaveRecords})
+        if (QAction* action = m_host->command(save))
+            connect(action, &QAction::triggered, this, qOverload<>(&ResultsPage::saveRecordFile));
 }
 
 void ResultsPage::buildToolbar()
@@ -98,57 +96,61 @@ void ResultsPage::buildToolbar()
     m_toolbar->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
     const struct
     {
+        Command command;
         const char* name;
         const char* caption;
         const char* hint;
         int image;
-    } items[] = {{"TBItem19", "快速浏览", "快速浏览网址", 6},
-                 {"defopen2", "默认浏览", "用系统默认浏览器浏览网址", 7},
-                 {"showxx", "详细显示", "简要/详细显示搜索信息", 3},
-                 {"TBItem16", "信息栏", "打开/关闭信息栏", 4},
-                 {"TBItem17", "链接检查", "检查网址的有效性", 5},
-                 {"options", "设置", "Vantorin系统设置", 9},
-                 {"TBItem20", "图标帮助", "所有图标介绍", 8}};
+    } items[] = {{Command::ResultsOpen, "TBItem19", "快速浏览", "快速浏览网址", 6},
+                 {Command::ResultsOpenInDefaultBrowser, "defopen2", "默认浏览",
+                  "用系统默认浏览器浏览网址", 7},
+                 {Command::ResultsDetails, "showxx", "详细显示", "简要/详细显示搜索信息", 3},
+                 {Command::ResultsInfoBar, "TBItem16", "信息栏", "打开/关闭信息栏", 4},
+                 {Command::ResultsCheckLink, "TBItem17", "链接检查", "检查网址的有效性", 5},
+                 {Command::ResultsOptions, "options", "设置", "Vantorin系统设置", 9},
+                 {Command::ResultsIconLegend, "TBItem20", "图标帮助", "所有图标介绍", 8}};
     for (const auto& item : items) {
         QAction* action =
             m_toolbar->addAction(Icons::legendImage(item.image), QString::fromUtf8(item.caption));
         action->setObjectName(QLatin1String(item.name));
         action->setToolTip(QString::fromUtf8(item.hint));
         action->setStatusTip(QString::fromUtf8(item.hint));
+        m_commands.add(item.command, action);
     }
-    auto find = [this](const char* name) {
-        return m_toolbar->findChild<QAction*>(QLatin1String(name));
-    };
-    connect(find("TBItem19"), &QAction::triggered, this, &ResultsPage::openInBrowser);
-    connect(find("defopen2"), &QAction::triggered, this, &ResultsPage::openInDefaultBrowser);
-    connect(find("showxx"), &QAction::triggered, this, &ResultsPage::showxxClick);
-    connect(find("TBItem16"), &QAction::triggered, this, &ResultsPage::toggleInfoBar);
-    connect(find("TBItem20"), &QAction::triggered, m_main, &MainWindow::showIconLegend);
+    connect(command(Command::ResultsOpen), &QAction::triggered, this,
+            qOverload<>(&ResultsPage::openInBrowser));
+    connect(command(Command::ResultsOpenInDefaultBrowser), &QAction::triggered, this,
+            qOverload<>(&ResultsPage::openInDefaultBrowser));
+    connect(command(Command::ResultsDetails), &QAction::triggered, this, &ResultsPage::showxxClick);
+    connect(command(Command::ResultsInfoBar), &QAction::triggered, this,
+            &ResultsPage::toggleInfoBar);
+    connect(command(Command::ResultsIconLegend), &QAction::triggered, this,
+            [this] { m_host->showIconLegend(); });
 }
 
 void ResultsPage::buildMenu()
 {
     m_pmemu = new QMenu(this);
     m_pmemu->setObjectName(QStringLiteral("pmemu"));
-    auto item = [this](const char* name, const char* caption) {
+    auto item = [this](Command command, const char* name, const char* caption) {
         QAction* action = m_pmemu->addAction(QString::fromUtf8(caption));
         action->setObjectName(QLatin1String(name));
-        return action;
+        return m_commands.add(command, action);
     };
-    connect(item("MenuItem1", "快速浏览查看"), &QAction::triggered, this,
-            &ResultsPage::openInBrowser);
-    connect(item("defopen", "用默认浏览器打开"), &QAction::triggered, this,
-            &ResultsPage::openInDefaultBrowser);
+    connect(item(Command::ListOpen, "MenuItem1", "快速浏览查看"), &QAction::triggered, this,
+            qOverload<>(&ResultsPage::openInBrowser));
+    connect(item(Command::ListOpenInDefaultBrowser, "defopen", "用默认浏览器打开"),
+            &QAction::triggered, this, qOverload<>(&ResultsPage::openInDefaultBrowser));
     m_pmemu->addSeparator();
-    m_infoBarAction = item("n44", "显示/关闭信息栏");
+    m_infoBarAction = item(Command::ListInfoBar, "n44", "显示/关闭信息栏");
     m_infoBarAction->setCheckable(true);
     m_infoBarAction->setChecked(true);
     connect(m_infoBarAction, &QAction::triggered, this, &ResultsPage::toggleInfoBar);
-    item("N5", "检查网址的有效性");
+    item(Command::ListCheckLink, "N5", "检查网址的有效性");
     m_pmemu->addSeparator();
-    m_detailedInfoAction = item("n77", "详细显示信息");
+    m_detailedInfoAction = item(Command::ListDetailed, "n77", "详细显示信息");
     m_detailedInfoAction->setCheckable(true);
-    m_defaultInfoAction = item("n88", "默认显示信息");
+    m_defaultInfoAction = item(Command::ListBrief, "n88", "默认显示信息");
     m_defaultInfoAction->setCheckable(true);
     m_defaultInfoAction->setChecked(true);
     m_pmemu->setDefaultAction(m_defaultInfoAction);
@@ -180,7 +182,9 @@ QWidget* ResultsPage::buildInfoBar()
     grid->setColumnStretch(1, 1);
     m_pagelm->addTab(info, QStringLiteral("信息栏"));
 
-    m_linkCheck = new LinkCheckPage(m_main, m_pagelm);
+    m_linkCheck = new LinkCheckPage(m_pagelm);
+    for (Command check : {Command::ListCheckLink, Command::ResultsCheckLink})
+        connect(command(check), &QAction::triggered, m_linkCheck, &LinkCheckPage::showAndCheck);
     m_linkCheck->setObjectName(QStringLiteral("TabSheet9"));
     m_pagelm->addTab(m_linkCheck, QStringLiteral("链接检查"));
 
@@ -230,12 +234,12 @@ void ResultsPage::listviewSelectItem(int row)
 
 void ResultsPage::openInBrowser()
 {
-    openInBrowser(m_urlLink->url());
+    ResultListPage::openInBrowser(m_urlLink->url());
 }
 
 void ResultsPage::openInDefaultBrowser()
 {
-    openInDefaultBrowser(m_urlLink->url());
+    ResultListPage::openInDefaultBrowser(m_urlLink->url());
 }
 
 void ResultsPage::showxxClick()
@@ -284,7 +288,7 @@ void ResultsPage::openRecordFile()
 
 void ResultsPage::saveRecordFile()
 {
-    const QString proposed = m_main->fastSearchPage()->keywordBox()->currentText();
+    const QString proposed = m_host->fastSearchPage()->keywordBox()->currentText();
     const QString chosen = m_dialogs.saveFileName(this, proposed, SaveFilter);
     if (!chosen.isEmpty())
         saveRecordFile(chosen);

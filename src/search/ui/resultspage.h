@@ -21,7 +21,7 @@ class ResultsPage : public ResultListPage
     inline static const QString SaveFilter = QStringLiteral("KVX[Vantorin专用格式] (*.KVX)");
     inline static const QString OpenFilter = QStringLiteral("*.KVX(Vantorin专用格式) (*.KVX)");
 
-    explicit ResultsPage(MainWindow* main, QWidget* parent = nullptr);
+    explicit ResultsPage(PageHost* host, QWidget* parent = nullptr);
 
     QToolBar* toolbar() const { return m_toolbar; }
     QMenu* pmemu() const { return m_pmemu; }

@@ -1,7 +1,7 @@
 #include "settings/ui/optionsdialog.h"
 
 #include "app/icons.h"
-#include "app/mainwindow.h"
+#include "app/pagehost.h"
 #include "net/httpclient.h"
 #include "platform/ansicodec.h"
 #include "platform/registry.h"
@@ -145,10 +145,10 @@ QFont fontOf(const QByteArray& name, int size)
 
 } // namespace
 
-OptionsDialog::OptionsDialog(MainWindow* main, QWidget* parent)
+OptionsDialog::OptionsDialog(PageHost* host, QWidget* parent)
     : QDialog(parent, Qt::Dialog | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
                           Qt::WindowCloseButtonHint | Qt::WindowStaysOnTopHint),
-      m_main(main)
+      m_host(host)
 {
     setObjectName(QStringLiteral("OptionsDialog"));
     setWindowTitle(QStringLiteral("Vantorin设置"));
@@ -441,28 +441,29 @@ void OptionsDialog::showPage(Page page)
     m_pages->setCurrentIndex(int(page));
 }
 
-int OptionsDialog::showFor(MainWindow* main, Page start)
+int OptionsDialog::showFor(PageHost* host, Page start)
 {
-    OptionsDialog form(main, main);
+    OptionsDialog form(host, host ? host->hostWidget() : nullptr);
     form.showPage(start);
     const int result = form.exec();
-    if (result == QDialog::Accepted && main) {
-        main->setAskOnExit(form.m_askOnExitBox->isChecked());
-        main->setAskOnCloseAll(form.m_askOnCloseAllBox->isChecked());
+    if (result == QDialog::Accepted && host) {
+        host->setAskOnExit(form.m_askOnExitBox->isChecked());
+        host->setAskOnCloseAll(form.m_askOnCloseAllBox->isChecked());
     }
     return result;
 }
 
-void OptionsDialog::installCommands(MainWindow* main)
+void OptionsDialog::installCommands(PageHost* host)
 {
-    for (const char* name : {"options", "TBItem5", "meuNetop"})
-        if (QAction* action = main->action(QLatin1String(name)))
-            connect(action, &QAction::triggered, main, [main] { showFor(main); });
+    QWidget* main = host->hostWidget();
+    for (Command command : {Command::ResultsOptions, Command::ToolbarOptions, Command::Options})
+        if (QAction* action = host->command(command))
+            connect(action, &QAction::triggered, main, [host] { showFor(host); });
     // Opens the window at start on the page given (0-3), to look at it without clicking.
     bool pageGiven = false;
     const int page = qEnvironmentVariableIntValue("VANTORIN_OPEN_OPTIONS", &pageGiven);
     if (pageGiven && page >= 0 && page <= int(Page::Other))
-        QTimer::singleShot(500, main, [main, page] { showFor(main, Page(page)); });
+        QTimer::singleShot(500, main, [host, page] { showFor(host, Page(page)); });
 }
 
 QFont OptionsDialog::fontD() const
@@ -621,21 +622,21 @@ void OptionsDialog::confirm()
         return;
     }
 
-    if (m_main) {
+    if (m_host) {
         if (v.useProxy) {
             ProxySettings proxy;
             proxy.server = m_poip->text();
             proxy.port = v.proxyPort;
             proxy.user = m_pouser->text();
             proxy.password = m_popass->text();
-            OptionsRules::applyProxy(*m_main->clients(), proxy);
+            OptionsRules::applyProxy(*m_host->clients(), proxy);
         }
-        ListAppearance look = m_main->listAppearance();
+        ListAppearance look = m_host->listAppearance();
         look.font = m_fontD.font;
         look.urlColor = colorFromBgr(m_colord);
         look.detailColor = colorFromBgr(m_detailColor);
         look.background = colorFromBgr(m_backgroundColor);
-        m_main->setListAppearance(look);
+        m_host->setListAppearance(look);
     }
 
     if (!Registry::SetHttpOpenCommand(*command))

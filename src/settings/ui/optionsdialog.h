@@ -14,7 +14,7 @@ class QListWidget;
 class QPushButton;
 class QSpinBox;
 class QTabWidget;
-class MainWindow;
+class PageHost;
 
 // The options window: list fonts and colours, proxy, browser command, prompts, and which
 // engines each fast search category uses. Controls carry their historic object names
@@ -25,15 +25,15 @@ class OptionsDialog : public QDialog
   public:
     enum class Page { Fonts, Network, Engines, Other };
 
-    // main: the window that confirming applies to (none in tools).
-    explicit OptionsDialog(MainWindow* main = nullptr, QWidget* parent = nullptr);
+    // host: the window that confirming applies to (none in tools).
+    explicit OptionsDialog(PageHost* host = nullptr, QWidget* parent = nullptr);
     ~OptionsDialog() override;
 
     // The commands' behaviour: shows the window modally (on the engines page unless told
     // otherwise); after OK the main window takes the two prompt flags.
-    static int showFor(MainWindow* main, Page start = Page::Engines);
-    // Connects "options", "TBItem5" and "meuNetop" of the main window, those that exist.
-    static void installCommands(MainWindow* main);
+    static int showFor(PageHost* host, Page start = Page::Engines);
+    // Connects the window's options commands (menu, main toolbar, results toolbar).
+    static void installCommands(PageHost* host);
 
     void showPage(Page page);
 
@@ -89,7 +89,7 @@ class OptionsDialog : public QDialog
     void showCommand(const QByteArray& command);
     void message(const QString& text);
 
-    MainWindow* m_main;
+    PageHost* m_host;
     FontDialog m_fontDialog;
     ColorDialog m_colorDialog;
     FileDialog m_fileDialog;

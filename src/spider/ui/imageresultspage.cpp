@@ -1,6 +1,6 @@
 #include "spider/ui/imageresultspage.h"
 
-#include "app/mainwindow.h"
+#include "app/pagehost.h"
 #include "browser/ui/enginewebview.h"
 #include "platform/ansicodec.h"
 #include "spider/sitescanner.h"
@@ -86,8 +86,8 @@ class GridDelegate : public QStyledItemDelegate
 
 } // namespace
 
-ImageResultsPage::ImageResultsPage(MainWindow* main, QWidget* parent)
-    : QWidget(parent), m_main(main), m_saver(new PictureSaver(this))
+ImageResultsPage::ImageResultsPage(PageHost* host, QWidget* parent)
+    : QWidget(parent), m_host(host), m_saver(new PictureSaver(this))
 {
     m_message = [this](const QString& text) {
         QMessageBox::information(this, ImageSpider::messageTitle(), text);
@@ -162,7 +162,8 @@ ImageResultsPage::ImageResultsPage(MainWindow* main, QWidget* parent)
     connect(m_savePicturesButton, &QPushButton::clicked, this,
             &ImageResultsPage::savePictures);
     connect(m_saver, &PictureSaver::saved, this, [this](const QByteArray&, const QString& path) {
-        m_main->setStatusText(1, QStringLiteral("图片已保存: ") + QDir::toNativeSeparators(path));
+        m_host->setStatusText(StatusPanel::Message,
+                              QStringLiteral("图片已保存: ") + QDir::toNativeSeparators(path));
     });
     connect(m_saver, &PictureSaver::failed, this,
             [this](const QByteArray& url, const QString& path, const QString& reason) {
@@ -170,7 +171,7 @@ ImageResultsPage::ImageResultsPage(MainWindow* main, QWidget* parent)
                               .arg(Ansi::toUnicode(url), QDir::toNativeSeparators(path), reason));
             });
 
-    if (SpiderPage* spider = main ? main->spiderPage() : nullptr) {
+    if (SpiderPage* spider = m_host ? m_host->spiderPage() : nullptr) {
         connect(spider->scanner(), &SiteScanner::OnLinkFound, this,
                 &ImageResultsPage::HttpScan1LinkFound, Qt::DirectConnection);
         connect(spider, &SpiderPage::scanStarting, this, &ImageResultsPage::clearLinks);
@@ -256,6 +257,6 @@ void ImageResultsPage::savePictures()
     const QString path = m_askFileName(ImageSpider::suggestedFileName(Ansi::toUnicode(url)));
     if (path.isEmpty())
         return;
-    m_main->setStatusText(1, QStringLiteral("正在保存图片..."));
+    m_host->setStatusText(StatusPanel::Message, QStringLiteral("正在保存图片..."));
     m_saver->save(url, path);
 }

@@ -12,7 +12,7 @@ class QPushButton;
 class QTreeWidget;
 class QTreeWidgetItem;
 class QVBoxLayout;
-class MainWindow;
+class PageHost;
 class WebView;
 class WebViewFactory;
 struct LinkFound;
@@ -27,7 +27,7 @@ class ImageResultsPage : public QWidget
     // Asks where to save, offering a file name; empty when the user cancels.
     using FileNameFunction = std::function<QString(const QString& suggested)>;
 
-    explicit ImageResultsPage(MainWindow* main, QWidget* parent = nullptr);
+    explicit ImageResultsPage(PageHost* host, QWidget* parent = nullptr);
     ~ImageResultsPage() override;
 
     // The factory of preview (the web engine's when never set); before preview is first made.
@@ -56,7 +56,7 @@ class ImageResultsPage : public QWidget
     // What the preview shows, as it goes on the wire; empty when it shows nothing.
     QByteArray previewAddress() const;
 
-    MainWindow* m_main;
+    PageHost* m_host;
     WebViewFactory* m_factory = nullptr;
     std::unique_ptr<WebViewFactory> m_ownFactory;
     WebView* m_preview = nullptr;

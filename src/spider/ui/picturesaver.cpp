@@ -5,11 +5,11 @@
 #include <QSaveFile>
 #include <QThread>
 
-class cSavePicture : public QThread
+class PictureSaveJob : public QThread
 {
   public:
-    cSavePicture(HttpClient* client, const std::atomic<bool>* cancel, QByteArray url, QString path)
-        : m_client(client), m_cancel(cancel), url(std::move(url)), path(std::move(path))
+    PictureSaveJob(HttpClient* client, const std::atomic<bool>* cancel, QByteArray url, QString path)
+        : url(std::move(url)), path(std::move(path)), m_client(client), m_cancel(cancel)
     {
     }
 
@@ -46,7 +46,7 @@ PictureSaver::PictureSaver(QObject* parent)
 PictureSaver::~PictureSaver()
 {
     m_cancel = true;
-    for (cSavePicture* worker : std::as_const(m_running)) {
+    for (PictureSaveJob* worker : std::as_const(m_running)) {
         worker->wait();
         delete worker;
     }
@@ -54,7 +54,7 @@ PictureSaver::~PictureSaver()
 
 void PictureSaver::save(const QByteArray& url, const QString& path)
 {
-    auto* worker = new cSavePicture(m_client.get(), &m_cancel, url, path);
+    auto* worker = new PictureSaveJob(m_client.get(), &m_cancel, url, path);
     m_running.append(worker);
     connect(
         worker, &QThread::finished, this, [this, worker] { finished(worker); },
@@ -62,7 +62,7 @@ void PictureSaver::save(const QByteArray& url, const QString& path)
     worker->start();
 }
 
-void PictureSaver::finished(cSavePicture* worker)
+void PictureSaver::finished(PictureSaveJob* worker)
 {
     if (!m_running.removeOne(worker))
         return;

@@ -8,7 +8,7 @@
 #include <memory>
 
 class HttpClient;
-class cSavePicture;
+class PictureSaveJob;
 
 // Downloads an address and writes it to a file, each on a thread of its own. The file is
 // replaced only by a complete download, so a failure leaves whatever was there. Results arrive
@@ -28,9 +28,9 @@ class PictureSaver : public QObject
     void failed(const QByteArray& url, const QString& path, const QString& reason);
 
   private:
-    void finished(cSavePicture* worker);
+    void finished(PictureSaveJob* worker);
 
     std::unique_ptr<HttpClient> m_client;
     std::atomic<bool> m_cancel{false};
-    QList<cSavePicture*> m_running;
+    QList<PictureSaveJob*> m_running;
 };

@@ -1,6 +1,6 @@
 #include "spider/ui/spiderpage.h"
 
-#include "app/mainwindow.h"
+#include "app/pagehost.h"
 #include "platform/ansicodec.h"
 #include "spider/sitescanner.h"
 #include "spider/ui/imagespider.h"
@@ -40,8 +40,8 @@ QSpinBox* spin(const char* name, int low, int high, int value, QWidget* parent)
 
 } // namespace
 
-SpiderPage::SpiderPage(MainWindow* main, QWidget* parent)
-    : QWidget(parent), m_main(main), m_scanner(new SiteScanner(this))
+SpiderPage::SpiderPage(PageHost* host, QWidget* parent)
+    : QWidget(parent), m_host(host), m_scanner(new SiteScanner(this))
 {
     m_scanner->setObjectName(QStringLiteral("HttpScan1"));
     m_scanner->setTimeOut(300);
@@ -132,7 +132,7 @@ void SpiderPage::startScan()
     for (int i = 0; i < m_typeList->count(); ++i)
         types.append(m_typeList->item(i)->text());
     m_scanner->SetTypeList(ImageSpider::typeListText(types));
-    m_main->setStatusText(1, QStringLiteral("正在进行图片搜索..."));
+    m_host->setStatusText(StatusPanel::Message, QStringLiteral("正在进行图片搜索..."));
     if (m_scanner->Start(Ansi::fromUnicode(address)))
         m_addressEdit->setText(Ansi::toUnicode(m_scanner->startingUrl()));
     else
@@ -143,7 +143,7 @@ void SpiderPage::startScan()
 void SpiderPage::stopScan()
 {
     if (m_scanner->Stop())
-        m_main->setStatusText(1, QStringLiteral("图片搜索停止..."));
+        m_host->setStatusText(StatusPanel::Message, QStringLiteral("图片搜索停止..."));
 }
 
 void SpiderPage::clearTypes()

@@ -9,7 +9,7 @@ class QListWidget;
 class QPushButton;
 class QSpinBox;
 class SiteScanner;
-class MainWindow;
+class PageHost;
 
 // TabSheet11 "网际蜘蛛" of pagecon: the image spider controls. Owns the spider HttpScan1,
 // whose found links the results page (TabSheet12) lists.
@@ -20,7 +20,7 @@ class SpiderPage : public QWidget
     // Shows a message box; tests replace it.
     using MessageFunction = std::function<void(const QString& text)>;
 
-    explicit SpiderPage(MainWindow* main, QWidget* parent = nullptr);
+    explicit SpiderPage(PageHost* host, QWidget* parent = nullptr);
 
     SiteScanner* scanner() const { return m_scanner; }
     void setMessageFunction(MessageFunction show) { m_message = std::move(show); }
@@ -46,7 +46,7 @@ class SpiderPage : public QWidget
     void scanStarting();
 
   private:
-    MainWindow* m_main;
+    PageHost* m_host;
     SiteScanner* m_scanner;
     MessageFunction m_message;
 

@@ -1,6 +1,6 @@
 #include "upgrade/ui/upgradedialog.h"
 
-#include "app/mainwindow.h"
+#include "app/pagehost.h"
 #include "platform/ansicodec.h"
 #include "platform/appdir.h"
 #include "upgrade/autoupgrader.h"
@@ -238,12 +238,12 @@ void UpgradeDialog::wizardFinish()
     m_auto->finish();
 }
 
-void UpgradeDialog::installCommands(MainWindow* form)
+void UpgradeDialog::installCommands(PageHost* host)
 {
-    for (const char* name : {"autoup", "N19"}) {
-        if (QAction* action = form->action(QLatin1String(name)))
-            connect(action, &QAction::triggered, form, [form] { run(form); });
-    }
+    QWidget* main = host->hostWidget();
+    for (Command command : {Command::ToolbarUpgrade, Command::Upgrade})
+        if (QAction* action = host->command(command))
+            connect(action, &QAction::triggered, main, [main] { run(main); });
 }
 
 void UpgradeDialog::run(QWidget* mainWindow)

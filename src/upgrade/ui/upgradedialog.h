@@ -11,7 +11,7 @@ class QLabel;
 class QPushButton;
 class QRadioButton;
 class AutoUpgrader;
-class MainWindow;
+class PageHost;
 class UpgradeWizard;
 struct CredentialsPrompt;
 struct UpgradeOffer;
@@ -27,8 +27,8 @@ class UpgradeDialog : public QDialog
     explicit UpgradeDialog(QWidget* parent = nullptr);
     ~UpgradeDialog() override;
 
-    // Connects the toolbar button "autoup" and the menu item "N19" to run().
-    static void installCommands(MainWindow* form);
+    // Connects the upgrade commands of the toolbar and the options menu to run().
+    static void installCommands(PageHost* host);
     // Opens a new upgrade window on the main window and waits for it; when the upgrade has
     // handed over to the file replacer, asks the main window to close (its close confirmation
     // applies) and ends the program when it does.

@@ -1,11 +1,12 @@
 #include "app/aboutdialog.h"
 #include "app/confirmdialog.h"
-#include "app/mainwindow.h"
 #include "app/iconlegenddialog.h"
+#include "app/mainwindow.h"
 #include "browser/fakewebview.h"
 #include "browser/tabmanager.h"
 #include "browser/ui/browserpage.h"
 #include "common/tempdir.h"
+#include "linkcheck/ui/led.h"
 #include "net/httpclient.h"
 #include "platform/appdir.h"
 #include "platform/registry.h"
@@ -101,43 +102,43 @@ TEST_F(MainWindowTest, CaptionsOfWindowMenusToolbarsAndPages)
                                  "设置(&O)", "收藏(&A)", "帮助(&H)"}));
 
     EXPECT_EQ(
-        actionTexts(w.menu("menuFile")->actions()),
+        actionTexts(w.menu(MainWindow::Menu::File)->actions()),
         (QStringList{"打开Web Explorer", "打开Fast Search!记录", "保存Fast Search!记录",
                      "保存Web Explorer", "另存Web Explorer", "-", "打印Web Explorer",
                      "页面设置Web Explorer", "-", "关闭当前页 Web Explorer",
                      "关闭所有页 Web Explorer", "-", "属性 Web Explorer", "脱机工作", "退出"}));
-    EXPECT_EQ(actionTexts(w.menu("menuEdit")->actions()),
+    EXPECT_EQ(actionTexts(w.menu(MainWindow::Menu::Edit)->actions()),
               (QStringList{"剪切", "复制", "粘且", "-", "全选", "-", "查找"}));
-    EXPECT_FALSE(w.action("editCut")->isEnabled());
-    EXPECT_FALSE(w.action("editPaste")->isEnabled());
-    EXPECT_EQ(actionTexts(w.menu("menuView")->actions()),
+    EXPECT_FALSE(w.command(Command::Cut)->isEnabled());
+    EXPECT_FALSE(w.command(Command::Paste)->isEnabled());
+    EXPECT_EQ(actionTexts(w.menu(MainWindow::Menu::View)->actions()),
               (QStringList{"工具栏", "状态栏", "-", "Web Explorer 转到", "Web Explorer 刷新",
                            "Web Explorer 停止", "-", "Web Explorer 文字大小", "Web Explorer 编码",
                            "-", "Web Explorer 源文件", "全屏"}));
     EXPECT_EQ(actionTexts(w.findChild<QMenu*>("menuGoTo")->actions()),
               (QStringList{"后退 ", "向前", "-", "主页"}));
-    EXPECT_EQ(actionTexts(w.findChild<QMenu*>("menuTextSize")->actions()),
+    EXPECT_EQ(actionTexts(w.menu(MainWindow::Menu::TextSize)->actions()),
               (QStringList{"最大", "较大", "中", "较小", "最小"}));
-    EXPECT_TRUE(w.action("textSizeMedium")->isChecked());
-    EXPECT_EQ(w.action("textSizeSmaller")->data().toInt(), 1);
-    EXPECT_EQ(actionTexts(w.menu("menuNews")->actions()),
+    EXPECT_TRUE(w.command(Command::TextSizeMedium)->isChecked());
+    EXPECT_EQ(w.command(Command::TextSizeSmaller)->data().toInt(), 1);
+    EXPECT_EQ(actionTexts(w.menu(MainWindow::Menu::News)->actions()),
               (QStringList{"新闻快讯", "体育快报", "股市快讯", "娱乐/电玩资讯"}));
-    EXPECT_EQ(w.action("N9")->text(), "娱乐/电玩资讯");
-    EXPECT_EQ(actionTexts(w.menu("netwf")->actions()), (QStringList{"域名申请", "-", "手机短信"}));
-    EXPECT_EQ(actionTexts(w.menu("menuOptions")->actions()),
+    EXPECT_EQ(w.command(Command::EntertainmentNews)->text(), "娱乐/电玩资讯");
+    EXPECT_EQ(actionTexts(w.menu(MainWindow::Menu::Services)->actions()),
+              (QStringList{"域名申请", "-", "手机短信"}));
+    EXPECT_EQ(actionTexts(w.menu(MainWindow::Menu::Options)->actions()),
               (QStringList{"Vantorin设置", "-", "Internet选项", "-", "在线升级"}));
-    EXPECT_EQ(actionTexts(w.menu("menuFavorites")->actions()), QStringList{"添加到收藏夹"});
-    EXPECT_EQ(actionTexts(w.menu("menuHelp")->actions()),
+    EXPECT_EQ(actionTexts(w.menu(MainWindow::Menu::Favorites)->actions()),
+              QStringList{"添加到收藏夹"});
+    EXPECT_EQ(actionTexts(w.menu(MainWindow::Menu::Help)->actions()),
               (QStringList{"帮助主题", "软件主页", "-", "关于本软件"}));
 
     EXPECT_EQ(actionTexts(w.mainToolBar()->actions()).filter(QRegularExpression("^[^-]")),
               (QStringList{"打 开", "保 存", "搜 索", "手机短信", "全 屏", "信息栏", "设 置",
                            "在线升级", "帮 助", "关 于"}));
-    for (const char* name : {"TBItem6", "TBItem2", "TBItem7", "TBItem25", "TBItem4", "TBItem24",
-                             "TBItem5", "autoup", "TBItem12", "abuot", "N3", "N6", "N8", "N10",
-                             "mph", "meuNetop", "N19", "meuhelpzhu", "meugander"})
-        EXPECT_NE(w.action(name), nullptr) << name;
-    EXPECT_NE(w.ledToolBar()->findChild<QWidget*>("led"), nullptr);
+    for (int command = 0; command <= int(Command::FavoritesOrganize); ++command)
+        EXPECT_NE(w.command(Command(command)), nullptr) << command;
+    EXPECT_EQ(w.led()->parentWidget(), w.ledToolBar());
     EXPECT_EQ(w.findChild<QLabel*>("Panel4")->text(), "Vantorin - 让你网络搜索更轻松!");
 
     EXPECT_EQ(tabTexts(w.pagecon()),
@@ -147,14 +148,14 @@ TEST_F(MainWindowTest, CaptionsOfWindowMenusToolbarsAndPages)
     EXPECT_EQ(tabTexts(w.pageweb()),
               (QStringList{"Fast Search!", "Web Explorer ", "新闻资讯", "图片搜索"}));
     EXPECT_EQ(w.pageweb()->tabPosition(), QTabWidget::South);
-    w.showBrowserPage();
+    w.showBrowser();
     EXPECT_EQ(w.pageweb()->currentIndex(), 1);
 
     // Browser page.
     EXPECT_EQ(actionTexts(w.browserPage()->navigationBar()->actions()),
               (QStringList{"后 退", "前 进", "停 止", "刷 新", "添加收藏夹", "主页", "E-mail to We",
                            "短信", "全屏"}));
-    EXPECT_EQ(w.action("homeb")->toolTip(), "访问我们主页");
+    EXPECT_EQ(w.command(Command::BrowserHome)->toolTip(), "访问我们主页");
     EXPECT_EQ(actionTexts(w.browserPage()->closeBar()->actions()),
               (QStringList{"关闭窗口", "关闭全部窗口"}));
     EXPECT_EQ(
@@ -166,7 +167,7 @@ TEST_F(MainWindowTest, CaptionsOfWindowMenusToolbarsAndPages)
 TEST_F(MainWindowTest, StatusBarPanels)
 {
     MainWindow& w = window();
-    EXPECT_EQ(w.statusText(4), "Vantorin Pro 3.1");
+    EXPECT_EQ(w.statusText(StatusPanel::Product), "Vantorin Pro 3.1");
     QList<int> widths{w.progressBar()->parentWidget()->width()};
     for (int i = 1; i <= 4; ++i)
         widths.append(
@@ -174,7 +175,7 @@ TEST_F(MainWindowTest, StatusBarPanels)
     EXPECT_EQ(widths, (QList<int>{150, 240, 200, 100, 100}));
     EXPECT_EQ(w.progressBar()->geometry(), QRect(1, 2, 150, 16));
     emit view(0)->statusTextChange("正在打开网页");
-    EXPECT_EQ(w.statusText(1), "正在打开网页");
+    EXPECT_EQ(w.statusText(StatusPanel::Message), "正在打开网页");
 }
 
 TEST_F(MainWindowTest, DefaultsWithoutSettingsFile)
@@ -323,9 +324,9 @@ TEST_F(MainWindowTest, CloseAllAsksAndStoresTheAnswer)
         texts = {caption, question, check};
         return MainWindow::AskAnswer{true, true};
     });
-    w.addweb("http://127.0.0.1/a");
-    w.addweb("http://127.0.0.1/b");
-    w.action("TBItem14")->trigger();
+    w.openInNewTab("http://127.0.0.1/a");
+    w.openInNewTab("http://127.0.0.1/b");
+    w.command(Command::BrowserCloseAllTabs)->trigger();
     EXPECT_EQ(w.tabManager()->count(), 1);
     EXPECT_EQ(texts, (QStringList{"关闭所有页", "这样做会关闭所有页，你确定吗？",
                                   "我已经知道啦，请以后别问了！"}));
@@ -335,8 +336,8 @@ TEST_F(MainWindowTest, CloseAllAsksAndStoresTheAnswer)
 TEST_F(MainWindowTest, DoubleClickOnTabStripClosesCurrentTab)
 {
     MainWindow& w = window();
-    w.addweb("http://127.0.0.1/a");
-    w.addweb("http://127.0.0.1/b");
+    w.openInNewTab("http://127.0.0.1/a");
+    w.openInNewTab("http://127.0.0.1/b");
     QTabBar* strip = w.browserPage()->tabStrip();
     const QPoint at = strip->tabRect(0).center();
     QMouseEvent dbl(QEvent::MouseButtonDblClick, at, strip->mapToGlobal(at), Qt::LeftButton,
@@ -351,7 +352,7 @@ TEST_F(MainWindowTest, PageCloseRequestClosesTheTabNotTheWindow)
 {
     MainWindow& w = window();
     w.show();
-    w.addweb("http://127.0.0.1/a");
+    w.openInNewTab("http://127.0.0.1/a");
     WebView* page = w.currentView();
     emit page->closeRequested(page);
     QApplication::processEvents();
@@ -364,15 +365,15 @@ TEST_F(MainWindowTest, StripMenuClosesTabUnderTheMouse)
     MainWindow& w = window();
     w.resize(1000, 600);
     w.show();
-    w.addweb("http://127.0.0.1/a");
-    w.addweb("http://127.0.0.1/b");
+    w.openInNewTab("http://127.0.0.1/a");
+    w.openInNewTab("http://127.0.0.1/b");
     QTabBar* strip = w.browserPage()->tabStrip();
     WebView* shown = w.currentView();
     const QPoint at = strip->tabRect(0).center();
     QMouseEvent press(QEvent::MouseButtonPress, at, strip->mapToGlobal(at), Qt::RightButton,
                       Qt::RightButton, Qt::NoModifier);
     QApplication::sendEvent(strip, &press);
-    w.action("PMeutabCloseCurrent")->trigger();
+    w.command(Command::TabCloseCurrent)->trigger();
     EXPECT_EQ(w.tabManager()->count(), 2);
     EXPECT_EQ(w.currentView(), shown);
     EXPECT_EQ(strip->currentIndex(), 1);
@@ -383,29 +384,29 @@ TEST_F(MainWindowTest, ToolbarStatusBarAndInfoPanelToggles)
     MainWindow& w = window();
     QWidget* mainToolBar = w.mainToolBar();
     QWidget* ledToolBar = w.ledToolBar();
-    w.action("viewToolbar")->trigger();
+    w.command(Command::ShowToolbars)->trigger();
     EXPECT_TRUE(mainToolBar->isHidden());
     EXPECT_TRUE(ledToolBar->isHidden());
-    EXPECT_FALSE(w.action("viewToolbar")->isChecked());
-    w.action("viewToolbar")->trigger();
+    EXPECT_FALSE(w.command(Command::ShowToolbars)->isChecked());
+    w.command(Command::ShowToolbars)->trigger();
     EXPECT_FALSE(mainToolBar->isHidden());
-    EXPECT_TRUE(w.action("viewToolbar")->isChecked());
+    EXPECT_TRUE(w.command(Command::ShowToolbars)->isChecked());
 
-    w.action("viewStatusBar")->trigger();
+    w.command(Command::ShowStatusBar)->trigger();
     EXPECT_TRUE(w.statusBarWidget()->isHidden());
-    EXPECT_FALSE(w.action("viewStatusBar")->isChecked());
-    w.action("viewStatusBar")->trigger();
+    EXPECT_FALSE(w.command(Command::ShowStatusBar)->isChecked());
+    w.command(Command::ShowStatusBar)->trigger();
     EXPECT_FALSE(w.statusBarWidget()->isHidden());
     EXPECT_FALSE(w.browserPage()->tabStrip()->isHidden());
-    EXPECT_TRUE(w.action("viewStatusBar")->isChecked());
+    EXPECT_TRUE(w.command(Command::ShowStatusBar)->isChecked());
 
     EXPECT_TRUE(w.pagecon()->isVisibleTo(&w));
-    w.action("TBItem24")->trigger();
+    w.command(Command::ToolbarInfoPanel)->trigger();
     EXPECT_FALSE(w.pagecon()->isVisibleTo(&w));
-    w.action("TBItem24")->trigger();
+    w.command(Command::ToolbarInfoPanel)->trigger();
     EXPECT_TRUE(w.pagecon()->isVisibleTo(&w));
 
-    w.action("N10")->trigger();
+    w.command(Command::RegisterDomain)->trigger();
     EXPECT_EQ(w.pagecon()->currentWidget()->objectName(), "TabSheet2");
 }
 

@@ -86,10 +86,10 @@ class BrowserCommandsTest : public ::testing::Test
     {
         return static_cast<RecordingWebView*>(tabs()->view(index));
     }
-    void trigger(const char* name)
+    void trigger(Command command)
     {
-        QAction* action = window().action(QLatin1String(name));
-        ASSERT_TRUE(action) << name;
+        QAction* action = window().command(command);
+        ASSERT_TRUE(action) << int(command);
         action->trigger();
     }
 
@@ -104,9 +104,9 @@ TEST_F(BrowserCommandsTest, OfflineTwiceReturnsEveryViewToOnline)
 {
     tabs()->addweb("http://a.cn/");
     tabs()->addweb("http://b.cn/");
-    QAction* item = window().action("fileOffline");
+    QAction* item = window().command(Command::WorkOffline);
 
-    trigger("fileOffline");
+    trigger(Command::WorkOffline);
     EXPECT_TRUE(item->isChecked());
     for (WebView* v : tabs()->views())
         EXPECT_TRUE(v->offline());
@@ -114,7 +114,7 @@ TEST_F(BrowserCommandsTest, OfflineTwiceReturnsEveryViewToOnline)
     tabs()->addweb("http://c.cn/");
     EXPECT_TRUE(tabs()->currentView()->offline());
 
-    trigger("fileOffline");
+    trigger(Command::WorkOffline);
     EXPECT_FALSE(item->isChecked());
     for (WebView* v : tabs()->views())
         EXPECT_FALSE(v->offline());
@@ -124,12 +124,12 @@ TEST_F(BrowserCommandsTest, OfflineTwiceReturnsEveryViewToOnline)
 
 TEST_F(BrowserCommandsTest, StripMenuStopSwitchesOfflineWorkLikeTheFileMenu)
 {
-    trigger("PMeutabStop");
+    trigger(Command::TabStop);
     EXPECT_EQ(view(0)->stops, 0);
-    EXPECT_TRUE(window().action("fileOffline")->isChecked());
+    EXPECT_TRUE(window().command(Command::WorkOffline)->isChecked());
     EXPECT_TRUE(view(0)->offline());
-    trigger("PMeutabStop");
-    EXPECT_FALSE(window().action("fileOffline")->isChecked());
+    trigger(Command::TabStop);
+    EXPECT_FALSE(window().command(Command::WorkOffline)->isChecked());
     EXPECT_FALSE(view(0)->offline());
 }
 
@@ -139,15 +139,16 @@ TEST_F(BrowserCommandsTest, FullScreenTwiceRestoresTheFrame)
     window().setGeometry(120, 90, 1000, 600);
     const QRect before = window().geometry();
 
-    for (const char* second : {"TBItem3", "viewFullScreen", "TBItem4"}) {
-        trigger("TBItem4");
+    for (Command second :
+         {Command::BrowserFullScreen, Command::FullScreen, Command::ToolbarFullScreen}) {
+        trigger(Command::ToolbarFullScreen);
         EXPECT_TRUE(commands()->fullScreenOn());
         EXPECT_TRUE(window().isFullScreen());
         EXPECT_TRUE(window().statusBarWidget()->isVisible());
         trigger(second);
         EXPECT_FALSE(commands()->fullScreenOn());
         EXPECT_FALSE(window().isFullScreen());
-        EXPECT_EQ(window().geometry(), before) << second;
+        EXPECT_EQ(window().geometry(), before) << int(second);
         EXPECT_FALSE(window().browserPage()->tabStrip()->isHidden());
     }
 
@@ -163,37 +164,37 @@ TEST_F(BrowserCommandsTest, TextSizeActsOnTheCurrentViewOnly)
     tabs()->addweb("http://a.cn/");
     tabs()->addweb("http://b.cn/");
     tabs()->selectTab(1);
-    QAction* smaller = window().action("textSizeSmaller");
-    EXPECT_TRUE(window().action("textSizeMedium")->isChecked());
+    QAction* smaller = window().command(Command::TextSizeSmaller);
+    EXPECT_TRUE(window().command(Command::TextSizeMedium)->isChecked());
 
     smaller->trigger();
     EXPECT_TRUE(smaller->isChecked());
-    EXPECT_FALSE(window().action("textSizeMedium")->isChecked());
+    EXPECT_FALSE(window().command(Command::TextSizeMedium)->isChecked());
     const QList<QPair<WebView::Command, int>> expected = {{WebView::TextSize, 1}};
     EXPECT_EQ(view(1)->commands, expected);
     EXPECT_TRUE(view(0)->commands.isEmpty());
     EXPECT_TRUE(view(2)->commands.isEmpty());
 
     commands()->setTextSize(4);
-    EXPECT_TRUE(window().action("textSizeLargest")->isChecked());
+    EXPECT_TRUE(window().command(Command::TextSizeLargest)->isChecked());
     EXPECT_EQ(view(1)->commands.last(), qMakePair(WebView::TextSize, 4));
 }
 
 TEST_F(BrowserCommandsTest, EditCommandsGoToTheCurrentView)
 {
     tabs()->addweb("http://a.cn/");
-    trigger("editCopy");
-    trigger("editSelectAll");
+    trigger(Command::Copy);
+    trigger(Command::SelectAll);
     const QList<QPair<WebView::Command, int>> expected = {{WebView::Copy, 0},
                                                           {WebView::SelectAll, 0}};
     EXPECT_EQ(view(1)->commands, expected);
-    EXPECT_FALSE(window().action("editCut")->isEnabled());
+    EXPECT_FALSE(window().command(Command::Cut)->isEnabled());
 }
 
 TEST_F(BrowserCommandsTest, ViewSourceOpensANewTab)
 {
     tabs()->addweb("http://a.cn/x.htm");
-    trigger("viewSource");
+    trigger(Command::ViewSource);
     ASSERT_EQ(tabs()->count(), 3);
     EXPECT_EQ(view(2)->url, "view-source:http://a.cn/x.htm");
 }
@@ -202,7 +203,7 @@ TEST_F(BrowserCommandsTest, FindOpensTheBarOnTheCurrentView)
 {
     tabs()->addweb("http://a.cn/");
     window().show();
-    trigger("editFind");
+    trigger(Command::Find);
     EXPECT_TRUE(commands()->findBar()->isVisible());
     EXPECT_EQ(commands()->findBar()->view(), tabs()->currentView());
     tabs()->selectTab(0);
@@ -220,7 +221,7 @@ TEST_F(BrowserCommandsTest, InternetOptionsOpensTheNetworkPageOfTheOptions)
         shownPage = options->findChild<QTabWidget*>()->currentIndex();
         options->reject();
     });
-    trigger("meuInternet");
+    trigger(Command::InternetOptions);
     EXPECT_EQ(shownPage, int(OptionsDialog::Page::Network));
 }
 
@@ -341,7 +342,7 @@ TEST_F(BrowserCommandsTest, FavouritesFromAFolderOfShortcutsOpenInTheRightTab)
     EXPECT_EQ(list->item(0)->text(), "inner");
     page->activate(0);
     EXPECT_EQ(tabs()->currentView()->locationUrl(), "http://i.cn/");
-    window().action("favUp")->trigger();
+    window().command(Command::FavoritesUp)->trigger();
     EXPECT_EQ(list->count(), 4);
 }
 
@@ -357,7 +358,7 @@ TEST_F(BrowserCommandsTest, AddFavouriteWritesAShortcutAndListsIt)
 
     // A tab that has never navigated adds nothing (and asks nothing).
     view(0)->url.clear();
-    trigger("TBItem1");
+    trigger(Command::BrowserAddFavorite);
     EXPECT_EQ(window().favoritesPage()->list()->count(), 1);
 }
 
@@ -372,7 +373,7 @@ TEST_F(BrowserCommandsTest, FavouritesFolderThatCannotBeMadeIsReported)
     commands()->rebuildMenu();
     EXPECT_EQ(m_messages, QStringList({"访问收藏夹主键错误！"}));
     EXPECT_TRUE(commands()->favoritesPath().isEmpty());
-    EXPECT_EQ(window().menu("menuFavorites")->actions().size(), 1);
+    EXPECT_EQ(window().menu(MainWindow::Menu::Favorites)->actions().size(), 1);
 }
 
 } // namespace

@@ -1,8 +1,8 @@
 #include "browser/ui/enginewebview.h"
 #include "browser/ui/pagepropertiesdialog.h"
-#include "common/netwait.h"
 #include "common/tempdir.h"
 #include "common/testserver.h"
+#include "common/wait.h"
 
 #include <QWebEngineView>
 #include <atomic>
@@ -46,7 +46,7 @@ class EngineCommandsTest : public ::testing::Test
         QObject context;
         QObject::connect(&m_view, &WebView::documentComplete, &context, [&] { ++done; });
         m_view.navigate(address);
-        return NetWait::until([&] { return done > 0; }, 20000);
+        return Wait::until([&] { return done > 0; }, 20000);
     }
     QString served() const { return QString::fromStdString(m_server.url("/page")); }
 
@@ -83,13 +83,13 @@ TEST_F(EngineCommandsTest, FindCountsTheMatches)
         found.append({active, count});
     });
     m_view.findText("apple", false);
-    ASSERT_TRUE(NetWait::until([&] { return found.size() > 0; }, 10000));
+    ASSERT_TRUE(Wait::until([&] { return found.size() > 0; }, 10000));
     EXPECT_EQ(found.last(), qMakePair(1, 3));
     m_view.findText("apple", true);
-    ASSERT_TRUE(NetWait::until([&] { return found.size() > 1; }, 10000));
+    ASSERT_TRUE(Wait::until([&] { return found.size() > 1; }, 10000));
     EXPECT_EQ(found.last(), qMakePair(3, 3));
     m_view.findText("banana", false);
-    ASSERT_TRUE(NetWait::until([&] { return found.size() > 2; }, 10000));
+    ASSERT_TRUE(Wait::until([&] { return found.size() > 2; }, 10000));
     EXPECT_EQ(found.last().second, 0);
 }
 
@@ -103,14 +103,14 @@ TEST_F(EngineCommandsTest, SavesAndPrintsTheWholePage)
     });
     const QString archive = m_dir.filePath("out.mht");
     ASSERT_TRUE(m_view.savePage(archive, WebView::SaveSingleFile));
-    ASSERT_TRUE(NetWait::until([&] { return saved.size() > 0; }, 20000));
+    ASSERT_TRUE(Wait::until([&] { return saved.size() > 0; }, 20000));
     EXPECT_EQ(saved.first(), qMakePair(true, archive));
     EXPECT_TRUE(m_dir.readFile("out.mht").contains("body text"));
 
     QList<bool> printed;
     QObject::connect(&m_view, &WebView::printFinished, [&](bool ok) { printed.append(ok); });
     ASSERT_TRUE(m_view.printToPdf(m_dir.filePath("out.pdf")));
-    ASSERT_TRUE(NetWait::until([&] { return printed.size() > 0; }, 20000));
+    ASSERT_TRUE(Wait::until([&] { return printed.size() > 0; }, 20000));
     EXPECT_TRUE(printed.first());
     EXPECT_TRUE(m_dir.readFile("out.pdf").startsWith("%PDF"));
 }
@@ -121,7 +121,7 @@ TEST_F(EngineCommandsTest, PropertiesShowTitleAddressTypeAndSize)
     PagePropertiesDialog dialog(&m_view);
     EXPECT_EQ(dialog.titleText(), "served");
     EXPECT_EQ(dialog.addressText(), served());
-    ASSERT_TRUE(NetWait::until([&] { return dialog.sizeText() != "正在读取..."; }, 10000));
+    ASSERT_TRUE(Wait::until([&] { return dialog.sizeText() != "正在读取..."; }, 10000));
     EXPECT_EQ(dialog.typeText(), "HTML 文档 (text/html)");
     EXPECT_EQ(dialog.sizeText(), PagePropertiesDialog::formatSize(qint64(page("served").size())));
 }

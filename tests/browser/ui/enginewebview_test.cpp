@@ -2,6 +2,7 @@
 #include "browser/ui/browserpage.h"
 #include "browser/ui/enginewebview.h"
 #include "common/tempdir.h"
+#include "common/wait.h"
 
 #include <QCoreApplication>
 #include <QDeadlineTimer>
@@ -25,15 +26,6 @@ const bool engineEnvironment = [] {
                                               "--disable-component-update");
     return true;
 }();
-
-// Runs the event loop until the condition holds or 20 seconds pass.
-bool waitFor(const std::function<bool()>& condition)
-{
-    QDeadlineTimer deadline(20000);
-    while (!condition() && !deadline.hasExpired())
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
-    return condition();
-}
 
 QByteArray page(const QByteArray& title, const QByteArray& body = {})
 {
@@ -62,15 +54,19 @@ class EngineTabsTest : public ::testing::Test
 
 TEST_F(EngineTabsTest, LocalPageInNewTabShowsItsShortCaption)
 {
-    EXPECT_TRUE(waitFor([&] {
-        return caption(0) == "空白页" &&
-               m_page.tabManager()->currentView()->documentTitle() == "空白页";
-    })) << caption(0).toStdString();
+    EXPECT_TRUE(Wait::until(
+        [&] {
+            return caption(0) == "空白页" &&
+                   m_page.tabManager()->currentView()->documentTitle() == "空白页";
+        },
+        20000))
+        << caption(0).toStdString();
 
     const QString file = m_dir.createFile("news.htm", page("Caption test page"));
     m_page.tabManager()->addweb(file);
     ASSERT_EQ(m_page.tabManager()->count(), 2);
-    EXPECT_TRUE(waitFor([&] { return caption(1) == "Caption t..."; })) << caption(1).toStdString();
+    EXPECT_TRUE(Wait::until([&] { return caption(1) == "Caption t..."; }, 20000))
+        << caption(1).toStdString();
     EXPECT_EQ(m_page.tabManager()->view(1)->locationName(), "Caption test page");
     EXPECT_TRUE(m_page.tabManager()->view(1)->locationUrl().endsWith("news.htm"));
 }
@@ -114,23 +110,23 @@ TEST_F(EngineTabsTest, BackFlagFollowsHistoryAndWindowCloseClosesTab)
         "close.htm", page("closing", "<a id=\"x\" href=\"#\" onclick=\"window.close()\">x</a>"));
     m_page.tabManager()->addweb(m_dir.createFile("first.htm", page("first")));
     WebView* view = m_page.tabManager()->currentView();
-    ASSERT_TRUE(waitFor([&] { return caption(1) == "first"; }));
+    ASSERT_TRUE(Wait::until([&] { return caption(1) == "first"; }, 20000));
     view->navigate(second);
-    EXPECT_TRUE(waitFor([&] { return m_page.tabManager()->canGoBack(1); }));
+    EXPECT_TRUE(Wait::until([&] { return m_page.tabManager()->canGoBack(1); }, 20000));
     EXPECT_FALSE(m_page.tabManager()->canGoForward(1));
     EXPECT_TRUE(m_page.navigationBar()->actions().at(0)->isEnabled());
 
     view->goBack();
-    EXPECT_TRUE(waitFor([&] { return m_page.tabManager()->canGoForward(1); }));
+    EXPECT_TRUE(Wait::until([&] { return m_page.tabManager()->canGoForward(1); }, 20000));
 
     // The engine lets a script close a tab whose history holds one page.
     m_page.tabManager()->addweb(closing);
-    ASSERT_TRUE(waitFor([&] { return caption(2) == "closing"; }));
+    ASSERT_TRUE(Wait::until([&] { return caption(2) == "closing"; }, 20000));
     static_cast<EngineWebView*>(m_page.tabManager()->currentView())
         ->engineView()
         ->page()
         ->runJavaScript("window.close()");
-    EXPECT_TRUE(waitFor([&] { return m_page.tabManager()->count() == 2; }));
+    EXPECT_TRUE(Wait::until([&] { return m_page.tabManager()->count() == 2; }, 20000));
 }
 
 TEST_F(EngineTabsTest, SilentFirstTabSwallowsScriptDialogs)
@@ -139,7 +135,8 @@ TEST_F(EngineTabsTest, SilentFirstTabSwallowsScriptDialogs)
     m_page.tabManager()->currentView()->navigate(
         m_dir.createFile("alert.htm", page("before", "<script>alert('x');confirm('y');"
                                                      "document.title='after';</script>")));
-    EXPECT_TRUE(waitFor([&] { return caption(0) == "after"; })) << caption(0).toStdString();
+    EXPECT_TRUE(Wait::until([&] { return caption(0) == "after"; }, 20000))
+        << caption(0).toStdString();
 }
 
 TEST(EngineWebView, TextSizeLevels)

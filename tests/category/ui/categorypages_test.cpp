@@ -7,6 +7,7 @@
 #include "category/ui/domainpage.h"
 #include "common/searchtesting.h"
 #include "common/tempdir.h"
+#include "common/wait.h"
 #include "platform/appdir.h"
 #include "platform/registry.h"
 #include "search/ui/fastsearchpage.h"
@@ -126,7 +127,7 @@ class CategoryPagesTest : public QObject, public ::testing::Test
     }
     bool waitForWorkers()
     {
-        return waitUntil([this] {
+        return Wait::until([this] {
             return window().resultsPage()->activeWorkers() == 0 &&
                    window().newsPage()->activeWorkers() == 0 && list(false)->queued() == 0 &&
                    list(true)->queued() == 0;
@@ -208,23 +209,27 @@ TEST_F(CategoryPagesTest, SearchUsesTheSharedKeywordForm)
 {
     QMenu* forms = window().fastSearchPage()->keywordFormMenu();
     EXPECT_EQ(child<QToolButton>("ToolbarButton972")->menu(), forms);
-    EXPECT_TRUE(window().action("N13")->isChecked());
+    FastSearchPage* fast = window().fastSearchPage();
+    EXPECT_TRUE(fast->keywordFormAction(KeywordForm::All)->isChecked());
     window().categoryPage()->setTicks(bits("1"));
     child<QLineEdit>("searchurl2")->setText("a b");
 
     const struct
     {
-        const char* item;
+        KeywordForm form;
         const char* converted;
-    } cases[] = {{"N15", "a | b"}, {"N16", "a - b"}, {"N18", "(a+b)"}, {"N13", "a+b"}};
+    } cases[] = {{KeywordForm::Any, "a | b"},
+                 {KeywordForm::Logic, "a - b"},
+                 {KeywordForm::Exact, "(a+b)"},
+                 {KeywordForm::All, "a+b"}};
     for (const auto& c : cases) {
-        window().action(c.item)->trigger();
+        fast->keywordFormAction(c.form)->trigger();
         const int before = tabs().count();
         click("flsearch");
-        EXPECT_EQ(child<QLineEdit>("searchurl")->text(), c.converted) << c.item;
+        EXPECT_EQ(child<QLineEdit>("searchurl")->text(), c.converted) << c.converted;
         EXPECT_EQ(openedFrom(before),
                   QStringList{QStringLiteral("http://a.test/s?q=%1&x=1").arg(c.converted)})
-            << c.item;
+            << c.converted;
     }
     int checked = 0;
     for (QAction* item : forms->actions())
@@ -408,10 +413,8 @@ TEST_F(CategoryPagesTest, NewsButtonsFillTheNewsListWithTheirDigests)
 TEST_F(CategoryPagesTest, LinkCommandsOpenTheirTargets)
 {
     const int before = tabs().count();
-    for (const char* name : {"homeb", "meugander", "TBItem13"}) {
-        ASSERT_NE(window().action(name), nullptr) << name;
-        window().action(name)->trigger();
-    }
+    for (Command link : {Command::BrowserHome, Command::ProductHomePage, Command::BrowserMail})
+        window().command(link)->trigger();
     for (const char* name : {"Image3", "Image14"}) {
         auto* picture = child<QWidget>(name);
         ASSERT_NE(picture, nullptr);
@@ -427,16 +430,16 @@ TEST_F(CategoryPagesTest, LinkCommandsOpenTheirTargets)
     EXPECT_EQ(tabs().count(), before);
 
     window().pageweb()->setCurrentIndex(0);
-    window().action("TBItem25")->trigger();
+    window().command(Command::ToolbarTextMessage)->trigger();
     EXPECT_EQ(pageweb(), 1);
-    window().action("mph")->trigger();
-    window().action("TBItem18")->trigger();
+    window().command(Command::TextMessage)->trigger();
+    window().command(Command::BrowserTextMessage)->trigger();
     EXPECT_TRUE(window().pagecon()->isVisibleTo(&window()));
     window().pageweb()->setCurrentIndex(0);
-    window().action("meuhelpzhu")->trigger();
+    window().command(Command::HelpTopics)->trigger();
     EXPECT_FALSE(window().pagecon()->isVisibleTo(&window()));
     EXPECT_EQ(pageweb(), 1);
-    window().action("TBItem12")->trigger();
+    window().command(Command::ToolbarHelp)->trigger();
     EXPECT_FALSE(window().pagecon()->isVisibleTo(&window()));
 
     const QString phone = local(m_dir, "Mphone.htm");

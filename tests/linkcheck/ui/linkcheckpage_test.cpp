@@ -1,9 +1,9 @@
-#include "common/netwait.h"
 #include "common/testserver.h"
+#include "common/wait.h"
 #include "linkcheck/linkcheck.h"
 #include "linkcheck/ui/linkcheckpage.h"
-#include "search/ui/linklabel.h"
 #include "net/downloader.h"
+#include "search/ui/linklabel.h"
 
 #include <QAction>
 #include <QApplication>
@@ -51,7 +51,7 @@ class LinkCheckPageTest : public ::testing::Test
         bool idle = false;
         QObject::connect(page.checker(), &LinkChecker::idle, &guard, [&] { idle = true; });
         page.checkButton()->click();
-        ASSERT_TRUE(NetWait::until([&] { return idle; }));
+        ASSERT_TRUE(Wait::until([&] { return idle; }));
     }
 
     static QByteArray address(const char* path)
@@ -147,19 +147,20 @@ TEST(LinkCheckCommands, ContextMenuItemShowsThePageAndChecks)
 
     QWidget results;
     auto* menu = new QMenu(&results);
-    menu->addAction(QStringLiteral("检查网址的有效性"))->setObjectName(QStringLiteral("N5"));
+    QAction* item = menu->addAction(QStringLiteral("检查网址的有效性"));
     auto* pagelm = new QTabWidget(&results);
     pagelm->addTab(new QWidget, QStringLiteral("信息栏"));
-    auto* page = new LinkCheckPage(nullptr, pagelm);
+    auto* page = new LinkCheckPage(pagelm);
+    QObject::connect(item, &QAction::triggered, page, &LinkCheckPage::showAndCheck);
     pagelm->addTab(page, QStringLiteral("链接检查"));
     ASSERT_EQ(pagelm->currentIndex(), 0);
 
     page->setAddress(QByteArray::fromStdString(server.url("/ok")));
     bool idle = false;
     QObject::connect(page->checker(), &LinkChecker::idle, [&] { idle = true; });
-    menu->findChild<QAction*>(QStringLiteral("N5"))->trigger();
+    item->trigger();
     EXPECT_EQ(pagelm->currentIndex(), 1);
-    ASSERT_TRUE(NetWait::until([&] { return idle; }));
+    ASSERT_TRUE(Wait::until([&] { return idle; }));
     EXPECT_EQ(page->stage()->text(), "Finished...");
     EXPECT_EQ(page->outcome()->text(), "OK");
 }

@@ -1,8 +1,8 @@
 #include "app/mainwindow.h"
 #include "browser/fakewebview.h"
-#include "common/netwait.h"
 #include "common/tempdir.h"
 #include "common/testserver.h"
+#include "common/wait.h"
 #include "linkcheck/linkcheck.h"
 #include "linkcheck/ui/led.h"
 #include "linkcheck/ui/linkcheckpage.h"
@@ -31,9 +31,9 @@ class TransferProgressTest : public ::testing::Test
 {
   protected:
     TransferProgressTest()
-        : display(&bar, &led, [this](int panel, const QString& text) {
-              panels[panel] = text;
-              panelLog.append(QString::number(panel) + ":" + text);
+        : display(&bar, &led, [this](StatusPanel panel, const QString& text) {
+              panels[int(panel)] = text;
+              panelLog.append(QString::number(int(panel)) + ":" + text);
           })
     {
         display.bind(&client);
@@ -46,7 +46,7 @@ class TransferProgressTest : public ::testing::Test
         bool done = false;
         QMetaObject::invokeMethod(
             &display, [&] { done = true; }, Qt::QueuedConnection);
-        ASSERT_TRUE(NetWait::until([&] { return done; }));
+        ASSERT_TRUE(Wait::until([&] { return done; }));
     }
 
     QProgressBar bar;
@@ -196,16 +196,17 @@ class MainWindowLinkCheck : public ::testing::Test
 TEST_F(MainWindowLinkCheck, ClientsDriveTheStatusBarAndTheScope)
 {
     MainWindow& w = *m_window;
-    auto* led = w.ledToolBar()->findChild<Led*>("led");
+    auto* led = w.led();
     ASSERT_NE(led, nullptr);
     for (int n : {1, 6}) {
         std::thread([&] {
             emit w.clients()->client(n)->workBegin(8192);
             emit w.clients()->client(n)->work(2048);
         }).join();
-        ASSERT_TRUE(NetWait::until([&] { return w.statusText(2) == "2048 bytes of 8192 bytes."; }));
+        ASSERT_TRUE(Wait::until(
+            [&] { return w.statusText(StatusPanel::Transfer) == "2048 bytes of 8192 bytes."; }));
         EXPECT_EQ(w.progressBar()->value(), 2048);
-        w.setStatusText(2, {});
+        w.setStatusText(StatusPanel::Transfer, {});
     }
     const qsizetype before = led->samples().size();
     emit w.clients()->client(7)->workBegin(8192);
@@ -225,11 +226,11 @@ TEST_F(MainWindowLinkCheck, ToolbarItemShowsThePageAndChecks)
     page->setAddress(QByteArray::fromStdString(server.url("/ok")));
     bool idle = false;
     QObject::connect(page->checker(), &LinkChecker::idle, [&] { idle = true; });
-    QAction* item = results->toolbar()->findChild<QAction*>("TBItem17");
+    QAction* item = results->command(Command::ResultsCheckLink);
     ASSERT_NE(item, nullptr);
     item->trigger();
     EXPECT_EQ(results->pagelm()->currentWidget(), page);
-    ASSERT_TRUE(NetWait::until([&] { return idle; }));
+    ASSERT_TRUE(Wait::until([&] { return idle; }));
     EXPECT_EQ(page->stage()->text(), "Finished...");
     EXPECT_EQ(page->outcome()->text(), "OK");
 }

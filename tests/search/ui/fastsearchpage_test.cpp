@@ -4,6 +4,7 @@
 #include "browser/ui/browserpage.h"
 #include "common/searchtesting.h"
 #include "common/tempdir.h"
+#include "common/wait.h"
 #include "linkcheck/ui/linkcheckpage.h"
 #include "platform/appdir.h"
 #include "platform/registry.h"
@@ -93,13 +94,13 @@ class FastSearchUi : public testing::Test
     ResultsPage* results() const { return m_window->resultsPage(); }
     NewsPage* news() const { return m_window->newsPage(); }
     ResultListModel* mainList() const { return results()->model(); }
-    QAction* act(const char* name) const { return m_window->action(QLatin1String(name)); }
+    QAction* act(Command command) const { return m_window->command(command); }
     FakeWebView* currentView() const { return static_cast<FakeWebView*>(m_window->currentView()); }
 
     // Until every worker has ended and its rows are in the lists.
     bool waitForWorkers()
     {
-        return waitUntil([this] {
+        return Wait::until([this] {
             return results()->activeWorkers() == 0 && news()->activeWorkers() == 0 &&
                    mainList()->queued() == 0 && news()->model()->queued() == 0;
         });
@@ -156,13 +157,13 @@ TEST_F(FastSearchUi, StartState)
     EXPECT_EQ(results()->urlLink()->url(), "");
     EXPECT_EQ(results()->pagelm()->tabText(1), "链接检查");
     EXPECT_EQ(results()->pagelm()->count(), 3);
-    EXPECT_TRUE(results()->pmemu()->findChild<QAction*>("n44")->isChecked());
-    EXPECT_EQ(results()->pmemu()->defaultAction()->objectName(), "n88");
+    EXPECT_TRUE(results()->command(Command::ListInfoBar)->isChecked());
+    EXPECT_EQ(results()->pmemu()->defaultAction(), act(Command::ListBrief));
 }
 
 struct FormCase
 {
-    const char* item;
+    KeywordForm form;
     const char* typed;
     const char* converted;
 };
@@ -173,7 +174,7 @@ class KeywordForms : public FastSearchUi, public testing::WithParamInterface<For
 
 TEST_P(KeywordForms, MenuItemShapesTheKeyword)
 {
-    QAction* item = fast()->keywordFormMenu()->findChild<QAction*>(GetParam().item);
+    QAction* item = fast()->keywordFormAction(GetParam().form);
     ASSERT_TRUE(item);
     item->trigger();
     int checked = 0;
@@ -190,11 +191,12 @@ TEST_P(KeywordForms, MenuItemShapesTheKeyword)
 }
 
 INSTANTIATE_TEST_SUITE_P(Forms, KeywordForms,
-                         testing::Values(FormCase{"N13", "mp3 download", "mp3+download"},
-                                         FormCase{"N18", "mp3 download", "(mp3+download)"},
-                                         FormCase{"N15", "a  b", "a |  | b"},
-                                         FormCase{"N16", "a b", "a - b"},
-                                         FormCase{"N13", "  ", "++"}));
+                         testing::Values(FormCase{KeywordForm::All, "mp3 download", "mp3+download"},
+                                         FormCase{KeywordForm::Exact, "mp3 download",
+                                                  "(mp3+download)"},
+                                         FormCase{KeywordForm::Any, "a  b", "a |  | b"},
+                                         FormCase{KeywordForm::Logic, "a b", "a - b"},
+                                         FormCase{KeywordForm::All, "  ", "++"}));
 
 TEST_F(FastSearchUi, EmptyKeywordShowsTheMessageAndStartsNothing)
 {
@@ -202,7 +204,7 @@ TEST_F(FastSearchUi, EmptyKeywordShowsTheMessageAndStartsNothing)
     m_window->pageweb()->setCurrentIndex(2);
     fill(mainList(), {ResultRow{"http://old/", {"old"}}});
 
-    act("TBItem7")->trigger();
+    act(Command::ToolbarSearch)->trigger();
 
     EXPECT_EQ(m_messages, QStringList{"请填写搜索的关键字段"});
     EXPECT_EQ(m_window->pageweb()->currentWidget(), results());
@@ -240,7 +242,7 @@ TEST_F(FastSearchUi, SearchButtonFillsTheListInEngineOrder)
     // Another category, another worker; the list starts again.
     m_pages.serve("YahooWeb", 1);
     fast()->categories().at(1)->setChecked(true);
-    act("TBItem7")->trigger();
+    act(Command::ToolbarSearch)->trigger();
     ASSERT_TRUE(waitForWorkers());
     EXPECT_EQ(captions(mainList()).value(0), "http://YahooWeb/1");
 }
@@ -249,7 +251,7 @@ TEST_F(FastSearchUi, NewsMenuFillsTheNewsList)
 {
     m_pages.serve("Fastyeahnews", 2);
     m_pages.serve("FastSinanews", 1);
-    act("N3")->trigger();
+    act(Command::NewsFlash)->trigger();
     EXPECT_EQ(m_window->pageweb()->currentWidget(), news());
     ASSERT_TRUE(waitForWorkers());
     EXPECT_EQ(captions(news()->model()),
@@ -312,12 +314,10 @@ TEST_F(FastSearchUi, NewsSelectionKeepsBlanks)
 TEST_F(FastSearchUi, NothingOpensBeforeASelection)
 {
     const int navigations = int(currentView()->navigations.size());
-    for (const char* item : {"TBItem19", "defopen2"})
-        act(item)->trigger();
-    for (const char* item : {"MenuItem1", "defopen"})
-        results()->pmemu()->findChild<QAction*>(item)->trigger();
-    for (const char* item : {"MenuItem3", "MenuItem5"})
-        news()->newsMenu()->findChild<QAction*>(item)->trigger();
+    for (Command open :
+         {Command::ResultsOpen, Command::ResultsOpenInDefaultBrowser, Command::ListOpen,
+          Command::ListOpenInDefaultBrowser, Command::NewsOpen, Command::NewsOpenInDefaultBrowser})
+        act(open)->trigger();
     EXPECT_EQ(m_window->pageweb()->currentIndex(), 0);
     EXPECT_EQ(currentView()->navigations.size(), navigations);
     EXPECT_TRUE(m_opened.urls.isEmpty());
@@ -331,15 +331,15 @@ TEST_F(FastSearchUi, SelectedResultOpensInTheCurrentTabOrTheDefaultBrowser)
     news()->view()->selectRow(0);
     const int tabs = m_window->tabManager()->count();
 
-    act("TBItem19")->trigger();
+    act(Command::ResultsOpen)->trigger();
     EXPECT_EQ(m_window->pageweb()->currentWidget(), m_window->browserPage());
     EXPECT_EQ(currentView()->navigations.last(), "http://a/x");
-    news()->newsMenu()->findChild<QAction*>("MenuItem3")->trigger();
+    news()->command(Command::NewsOpen)->trigger();
     EXPECT_EQ(currentView()->navigations.last(), "http://n/1");
     EXPECT_EQ(m_window->tabManager()->count(), tabs);
 
-    act("defopen2")->trigger();
-    news()->newsMenu()->findChild<QAction*>("MenuItem5")->trigger();
+    act(Command::ResultsOpenInDefaultBrowser)->trigger();
+    news()->command(Command::NewsOpenInDefaultBrowser)->trigger();
     EXPECT_EQ(m_opened.urls, (QList<QUrl>{QUrl("http://a/x"), QUrl("http://n/1")}));
 }
 
@@ -348,7 +348,7 @@ TEST_F(FastSearchUi, DefaultBrowserRefusesWhatIsNoWebAddress)
     fill(mainList(), {ResultRow{"file:///etc/passwd", {"t"}}, ResultRow{"C:\\x.exe", {}}});
     for (int row : {0, 1}) {
         results()->view()->selectRow(row);
-        act("defopen2")->trigger();
+        act(Command::ResultsOpenInDefaultBrowser)->trigger();
     }
     EXPECT_TRUE(m_opened.urls.isEmpty());
 }
@@ -356,10 +356,10 @@ TEST_F(FastSearchUi, DefaultBrowserRefusesWhatIsNoWebAddress)
 TEST_F(FastSearchUi, DetailLinesToggle)
 {
     ResultListView* listview = results()->view();
-    QAction* n77 = results()->pmemu()->findChild<QAction*>("n77");
-    QAction* n88 = results()->pmemu()->findChild<QAction*>("n88");
+    QAction* n77 = results()->command(Command::ListDetailed);
+    QAction* n88 = results()->command(Command::ListBrief);
 
-    act("showxx")->trigger();
+    act(Command::ResultsDetails)->trigger();
     EXPECT_TRUE(listview->detailShown());
     EXPECT_EQ(listview->rowHeight(), 48);
     EXPECT_TRUE(n77->isChecked());
@@ -379,8 +379,8 @@ TEST_F(FastSearchUi, DetailLinesToggle)
 
 TEST_F(FastSearchUi, InformationBarToggle)
 {
-    QAction* n44 = results()->pmemu()->findChild<QAction*>("n44");
-    act("TBItem16")->trigger();
+    QAction* n44 = results()->command(Command::ListInfoBar);
+    act(Command::ResultsInfoBar)->trigger();
     EXPECT_TRUE(results()->pagelm()->isHidden());
     EXPECT_FALSE(n44->isChecked());
     n44->trigger();
@@ -412,7 +412,7 @@ TEST_F(FastSearchUi, PageTextIsNeverMarkup)
     EXPECT_EQ(results()->urlLink()->textFormat(), Qt::PlainText);
 
     results()->resize(800, 400);
-    act("showxx")->trigger();
+    act(Command::ResultsDetails)->trigger();
     EXPECT_FALSE(results()->grab().isNull()); // paints without fetching anything
     EXPECT_TRUE(m_pages.targets().empty());
 }
@@ -474,16 +474,16 @@ TEST_F(FastSearchUi, SaveProposesTheKeywordAndAppendsKvx)
     fast()->keywordBox()->setEditText("mp3");
     fill(mainList(), {ResultRow{"http://a/", {"t", "e", "m", "B"}}});
     m_answer = m_dir.filePath("saved");
-    act("TBItem2")->trigger();
+    act(Command::ToolbarSaveRecords)->trigger();
     EXPECT_EQ(m_proposed, "mp3");
     EXPECT_EQ(m_dir.readFile("saved.KVX"), "http://a/,t,e,m,B\r\n");
 
     m_answer = m_dir.filePath("menu.KVX");
-    act("FastSearch2")->trigger();
+    act(Command::SaveRecords)->trigger();
     EXPECT_TRUE(QFile::exists(m_dir.filePath("menu.KVX.KVX")));
 
     m_answer.clear(); // cancelled
-    act("TBItem2")->trigger();
+    act(Command::ToolbarSaveRecords)->trigger();
     EXPECT_TRUE(m_errors.isEmpty());
 }
 
@@ -494,7 +494,7 @@ TEST_F(FastSearchUi, FailedSaveReportsAndLosesNothing)
     fill(mainList(), {ResultRow{"http://a/", {"t"}}});
     for (const char* name : {"plain/sub", "taken"}) {
         m_answer = m_dir.filePath(name);
-        act("TBItem2")->trigger();
+        act(Command::ToolbarSaveRecords)->trigger();
     }
     EXPECT_EQ(m_errors.size(), 2);
     EXPECT_EQ(m_dir.readFile("taken.KVX/inside"), "a folder where the record file would go");
@@ -506,20 +506,20 @@ TEST_F(FastSearchUi, OpenAppendsRecordsAndReportsUnreadableFiles)
     m_dir.createFile("r.KVX", "http://a/,t,e,m,d\r\nhttp://b/,t2,e,m,d,x,y\r\n");
     fill(mainList(), {ResultRow{"http://first/", {}}});
     m_answer = m_dir.filePath("r.KVX");
-    act("TBItem6")->trigger();
-    act("FastSearch1")->trigger();
+    act(Command::ToolbarOpenRecords)->trigger();
+    act(Command::OpenRecords)->trigger();
     EXPECT_EQ(captions(mainList()), (QList<QByteArray>{"http://first/", "http://a/", "http://b/",
                                                        "http://a/", "http://b/"}));
     EXPECT_EQ(mainList()->columnCount(), 7); // an untitled column for the extra field
     EXPECT_EQ(mainList()->index(2, 6).data().toString(), "y");
 
     m_answer = m_dir.filePath("missing.KVX");
-    act("TBItem6")->trigger();
+    act(Command::ToolbarOpenRecords)->trigger();
     EXPECT_EQ(m_errors, QStringList{"File cannot be opened"});
     EXPECT_EQ(mainList()->rowCount(), 5);
 
     m_answer.clear();
-    act("TBItem6")->trigger();
+    act(Command::ToolbarOpenRecords)->trigger();
     EXPECT_EQ(mainList()->rowCount(), 5);
 }
 

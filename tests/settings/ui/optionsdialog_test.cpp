@@ -317,7 +317,7 @@ TEST_F(OptionsTest, DialogsFillThePreviewsAndConfirmAppliesThemToTheList)
 }
 
 // Each command shows the window modally; after OK the prompt flags reach the main window.
-class OptionsCommandTest : public OptionsTest, public ::testing::WithParamInterface<const char*>
+class OptionsCommandTest : public OptionsTest, public ::testing::WithParamInterface<Command>
 {
 };
 
@@ -334,7 +334,7 @@ TEST_P(OptionsCommandTest, ConfirmCopiesThePromptFlags)
         form->findChild<QCheckBox*>("CheckBox2")->setChecked(false);
         form->findChild<QPushButton*>("SpeedButton1")->click();
     });
-    w.action(GetParam())->trigger();
+    w.command(GetParam())->trigger();
     EXPECT_TRUE(seen);
     EXPECT_FALSE(w.askOnExit());
     EXPECT_FALSE(w.askOnCloseAll());
@@ -350,11 +350,13 @@ TEST_P(OptionsCommandTest, ExitLeavesThePromptFlags)
         form->findChild<QCheckBox*>("CheckBox2")->setChecked(false);
         form->close(); // the title-bar button
     });
-    w.action(GetParam())->trigger();
+    w.command(GetParam())->trigger();
     EXPECT_TRUE(w.askOnCloseAll());
     EXPECT_FALSE(settingsExist());
 }
 
-INSTANTIATE_TEST_SUITE_P(Commands, OptionsCommandTest, ::testing::Values("TBItem5", "meuNetop"));
+INSTANTIATE_TEST_SUITE_P(Commands, OptionsCommandTest,
+                         ::testing::Values(Command::ToolbarOptions, Command::Options,
+                                           Command::ResultsOptions));
 
 } // namespace

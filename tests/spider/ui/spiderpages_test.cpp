@@ -1,9 +1,9 @@
 #include "app/mainwindow.h"
 #include "browser/fakewebview.h"
 #include "browser/ui/enginewebview.h"
-#include "common/netwait.h"
 #include "common/tempdir.h"
 #include "common/testserver.h"
+#include "common/wait.h"
 #include "platform/appdir.h"
 #include "platform/registry.h"
 #include "spider/sitescanner.h"
@@ -65,7 +65,7 @@ class SpiderPagesTest : public ::testing::Test
             res.set_content(Picture, "image/gif");
         });
         s.Get("/slow.htm", [this](const httplib::Request&, httplib::Response& res) {
-            NetWait::until([this] { return m_release.load(); }, 10000);
+            Wait::until([this] { return m_release.load(); }, 10000);
             res.set_content("<html></html>", "text/html");
         });
         m_server.start();
@@ -84,7 +84,7 @@ class SpiderPagesTest : public ::testing::Test
     {
         return QString::fromStdString(m_server.url(path));
     }
-    QString status() const { return m_window->statusText(1); }
+    QString status() const { return m_window->statusText(StatusPanel::Message); }
 
     // Presses "搜 索" on the address and waits for the scan's end.
     bool scanTo(const QString& address)
@@ -96,7 +96,7 @@ class SpiderPagesTest : public ::testing::Test
         });
         spider->addressEdit()->setText(address);
         spider->searchButton()->click();
-        const bool ok = scan->isRunning() && NetWait::until([&] { return ended; }, 20000);
+        const bool ok = scan->isRunning() && Wait::until([&] { return ended; }, 20000);
         QObject::disconnect(c);
         return ok;
     }
@@ -220,7 +220,7 @@ class RefusedStart : public SpiderPagesTest, public ::testing::WithParamInterfac
 TEST_P(RefusedStart, AsksForAnAddressAndLeavesEverything)
 {
     results->imageList()->addTopLevelItem(new QTreeWidgetItem({"gif  ", "http://x/a.gif"}));
-    m_window->setStatusText(1, "before");
+    m_window->setStatusText(StatusPanel::Message, "before");
     spider->addressEdit()->setText(QString::fromUtf8(GetParam().address));
     spider->searchButton()->click();
     EXPECT_EQ(messages, QStringList{"请填写搜索的关键字段"});
@@ -260,7 +260,7 @@ TEST_F(SpiderPagesTest, StopEndsARunningScanAndIsQuietWhenIdle)
     EXPECT_EQ(status(), "正在进行图片搜索...");
     spider->stopButton()->click();
     EXPECT_EQ(status(), "图片搜索停止...");
-    EXPECT_TRUE(NetWait::until([&] { return ended; }, 10000));
+    EXPECT_TRUE(Wait::until([&] { return ended; }, 10000));
     EXPECT_FALSE(scan->isRunning());
 }
 
@@ -294,7 +294,7 @@ TEST_F(SpiderPagesTest, SaveWritesThePreviewedPicture)
     bool saved = false;
     QObject::connect(results->saver(), &PictureSaver::saved, [&] { saved = true; });
     results->savePicturesButton()->click();
-    ASSERT_TRUE(NetWait::until([&] { return saved; }));
+    ASSERT_TRUE(Wait::until([&] { return saved; }));
     EXPECT_EQ(offered, "a.gif");
     EXPECT_EQ(m_dir.readFile("saved.gif"), QByteArray::fromStdString(Picture));
     EXPECT_TRUE(status().startsWith("图片已保存: ")) << status().toStdString();
@@ -308,7 +308,7 @@ TEST_F(SpiderPagesTest, FailedSaveTellsAndKeepsTheOldFile)
     ASSERT_TRUE(scanTo(url("/")));
     results->imageList()->setCurrentItem(results->imageList()->topLevelItem(1)); // 404
     results->savePicturesButton()->click();
-    ASSERT_TRUE(NetWait::until([&] { return !messages.isEmpty(); }));
+    ASSERT_TRUE(Wait::until([&] { return !messages.isEmpty(); }));
     EXPECT_TRUE(messages[0].startsWith("保存图片失败: " + url("/b.jpg")))
         << messages[0].toStdString();
     EXPECT_EQ(m_dir.readFile("old.jpg"), "old picture");
@@ -346,7 +346,7 @@ TEST_F(SpiderPagesTest, PreviewShowsThePictureInTheWebEngine)
     ASSERT_NE(dynamic_cast<EngineWebView*>(view), nullptr);
     bool loaded = false;
     QObject::connect(view, &WebView::documentComplete, [&] { loaded = true; });
-    ASSERT_TRUE(NetWait::until([&] { return loaded; }, 30000));
+    ASSERT_TRUE(Wait::until([&] { return loaded; }, 30000));
     EXPECT_EQ(view->locationUrl(), url("/pics/a.gif"));
     EXPECT_TRUE(view->widget()->isVisible());
 }

@@ -2,6 +2,7 @@
 #include "browser/fakewebview.h"
 #include "common/tempdir.h"
 #include "common/testserver.h"
+#include "common/wait.h"
 #include "platform/appdir.h"
 #include "platform/registry.h"
 #include "upgrade/autoupgrader.h"
@@ -34,18 +35,6 @@ void PrintTo(const QString& s, std::ostream* os)
 }
 
 namespace {
-
-bool waitUntil(const std::function<bool()>& done, int ms = 10000)
-{
-    QDeadlineTimer deadline(ms);
-    while (!done()) {
-        if (deadline.hasExpired())
-            return false;
-        QApplication::processEvents(QEventLoop::AllEvents, 10);
-        QThread::msleep(1);
-    }
-    return true;
-}
 
 QPushButton* namedButton(QWidget* dialog, const char* name)
 {
@@ -257,7 +246,7 @@ class UpgradeWindow : public ::testing::Test
     void waitUntilSettled()
     {
         using State = AutoUpgrader::State;
-        ASSERT_TRUE(waitUntil([this] {
+        ASSERT_TRUE(Wait::until([this] {
             const State s = m_window->upgrader()->state();
             return s == State::Idle || s == State::WaitingForFinish;
         }));
@@ -380,7 +369,7 @@ TEST_F(UpgradeWindow, NewerVersionAsksThenDownloadsInTheWizardAndRestarts)
     EXPECT_TRUE(m_launched.isEmpty()) << "nothing is replaced before the user finishes";
 
     wizard->finishButton()->click();
-    ASSERT_TRUE(waitUntil([this] { return !m_window->isVisible(); }));
+    ASSERT_TRUE(Wait::until([this] { return !m_window->isVisible(); }));
     EXPECT_TRUE(window().restartRequested());
     EXPECT_EQ(window().result(), QDialog::Accepted);
     EXPECT_TRUE(m_launched.endsWith("/Upgrader3"));
@@ -394,8 +383,7 @@ TEST_F(UpgradeWindow, NewerVersionAsksThenDownloadsInTheWizardAndRestarts)
 TEST_F(UpgradeWindow, FinishedUpgradeRestartsTheNewProgram)
 {
     const QString replacer = QStringLiteral(VANTORIN_BIN_DIR "/Upgrader3");
-    if (!QFileInfo(replacer).isExecutable())
-        GTEST_SKIP() << "Upgrader3 is not built";
+    ASSERT_TRUE(QFileInfo(replacer).isExecutable()) << "Upgrader3 is not built";
     QFile::remove(m_dir.filePath("Upgrader3"));
     ASSERT_TRUE(QFile::copy(replacer, m_dir.filePath("Upgrader3")));
     const std::string program =
@@ -415,7 +403,7 @@ TEST_F(UpgradeWindow, FinishedUpgradeRestartsTheNewProgram)
     ASSERT_NE(window().wizard(), nullptr);
     window().wizard()->finishButton()->click();
     EXPECT_TRUE(window().restartRequested());
-    ASSERT_TRUE(waitUntil([this] { return QFile::exists(m_dir.filePath("started.txt")); }));
+    ASSERT_TRUE(Wait::until([this] { return QFile::exists(m_dir.filePath("started.txt")); }));
     EXPECT_EQ(m_dir.readFile("started.txt"), "v2 /afterupgrade\n");
     EXPECT_EQ(m_dir.readFile(QString::fromStdString(program)), v2);
     EXPECT_EQ(m_modals.names(), QStringList{"askUpgrade"});
@@ -504,7 +492,7 @@ TEST_F(UpgradeWindow, CancellingTheWizardAsksBeforeItAborts)
     m_mirror.setInfo("#version=301\n#url=" + fileUrl("slow.dat") + "\n");
     m_modals.click("askUpgrade", "yesButton");
     window().startButton()->click();
-    ASSERT_TRUE(waitUntil(
+    ASSERT_TRUE(Wait::until(
         [this] { return m_window->wizard() && m_window->wizard()->currentBar()->value() > 0; }));
     UpgradeWizard* wizard = window().wizard();
     EXPECT_EQ(wizard->sizeLabel()->text(), "File size: 1024.0 Kb");
@@ -529,7 +517,7 @@ TEST_F(UpgradeWindow, CancellingTheWizardAsksBeforeItAborts)
               "The update is not completed.\nWould you like to abort upgrading?");
     EXPECT_EQ(window().wizard(), nullptr);
     // The stopped transfer removes its part of the file on its own thread.
-    EXPECT_TRUE(waitUntil([this] { return !QFile::exists(m_dir.filePath("slow.dat.uTMP")); }));
+    EXPECT_TRUE(Wait::until([this] { return !QFile::exists(m_dir.filePath("slow.dat.uTMP")); }));
     EXPECT_TRUE(window().startButton()->isEnabled());
 }
 
@@ -539,7 +527,7 @@ TEST_F(UpgradeWindow, ClosingTheWindowDuringDownloadAsksFirst)
     m_modals.click("askUpgrade", "yesButton");
     m_modals.click("askAbort", "noButton");
     window().startButton()->click();
-    ASSERT_TRUE(waitUntil([this] { return m_window->wizard() != nullptr; }));
+    ASSERT_TRUE(Wait::until([this] { return m_window->wizard() != nullptr; }));
     window().closeButton()->click();
     EXPECT_TRUE(window().isVisible());
     EXPECT_EQ(window().upgrader()->state(), AutoUpgrader::State::FetchingFiles);
@@ -631,8 +619,8 @@ TEST(UpgradeCommands, ToolbarAndMenuOpenTheUpgradeWindow)
             titles << w->windowTitle() + (w->parent() == &form ? " on the main window" : "");
             w->close();
         });
-        form.action("autoup")->trigger();
-        form.action("N19")->trigger();
+        form.command(Command::ToolbarUpgrade)->trigger();
+        form.command(Command::Upgrade)->trigger();
         EXPECT_EQ(titles, (QStringList{"Vantorin在线升级程序 on the main window",
                                        "Vantorin在线升级程序 on the main window"}));
         EXPECT_TRUE(form.findChildren<UpgradeDialog*>().isEmpty());

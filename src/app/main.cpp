@@ -22,9 +22,10 @@ int main(int argc, char** argv)
     QObject::connect(PageCharset::notices(), &PageCharset::unknownCharset, window,
                      [window](const QByteArray& section, const QByteArray& value) {
                          window->setStatusText(
-                             1, QStringLiteral("fastsearch.dat 中 [%1] 的 charset=%2 "
-                                               "无法识别，已按网页声明的编码读取")
-                                    .arg(QString::fromUtf8(section), QString::fromUtf8(value)));
+                             StatusPanel::Message,
+                             QStringLiteral("fastsearch.dat 中 [%1] 的 charset=%2 无法识别，"
+                                            "已按网页声明的编码读取")
+                                 .arg(QString::fromUtf8(section), QString::fromUtf8(value)));
                      });
     delete splash;
     window->show();

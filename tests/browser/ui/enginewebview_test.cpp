@@ -78,12 +78,12 @@ TEST_F(EngineTabsTest, ChineseCaptionsCountTwoBytesACharacter)
         "four.htm", "<html><head><meta charset=\"gbk\"><title>\xcb\xc4\xb8\xf6\xd7\xd6"
                     "a</title></head><body></body></html>");
     m_page.tabManager()->addweb(fourChars);
-    EXPECT_TRUE(waitFor([&] { return caption(1) == QStringLiteral("四个字a"); }))
+    EXPECT_TRUE(Wait::until([&] { return caption(1) == QStringLiteral("四个字a"); }, 20000))
         << caption(1).toStdString();
 
     // Nine characters take 18 bytes: four fit into nine.
     m_page.tabManager()->addweb(m_dir.createFile("nine.htm", page("一二三四五六七八九")));
-    EXPECT_TRUE(waitFor([&] { return caption(2) == QStringLiteral("一二三四..."); }))
+    EXPECT_TRUE(Wait::until([&] { return caption(2) == QStringLiteral("一二三四..."); }, 20000))
         << caption(2).toStdString();
 }
 
@@ -95,10 +95,13 @@ TEST_F(EngineTabsTest, OfflineWorkShowsTheChineseNotice)
     QWebEnginePage* engine = static_cast<EngineWebView*>(view)->engineView()->page();
     // The answer may come after the test: it writes into memory it shares.
     auto text = std::make_shared<QString>();
-    EXPECT_TRUE(waitFor([&] {
-        engine->toPlainText([text](const QString& t) { *text = t; });
-        return text->contains(QStringLiteral("当前处于脱机状态"));
-    })) << text->toStdString();
+    EXPECT_TRUE(Wait::until(
+        [&] {
+            engine->toPlainText([text](const QString& t) { *text = t; });
+            return text->contains(QStringLiteral("当前处于脱机状态"));
+        },
+        20000))
+        << text->toStdString();
     EXPECT_TRUE(text->contains(QStringLiteral("http://127.0.0.1:9/news")));
     EXPECT_FALSE(text->contains(QStringLiteral("ERR_BLOCKED_BY_CLIENT")));
 }

@@ -3,6 +3,8 @@
 #include <QLinearGradient>
 #include <QPainter>
 #include <QPixmap>
+#include <QRadialGradient>
+#include <cmath>
 
 namespace Icons {
 
@@ -43,6 +45,60 @@ QIcon legendImage(int index)
     if (index < 0 || index >= int(std::size(images)))
         return {};
     return glyph(QString::fromUtf8(images[index].text), QColor(images[index].color), 16);
+}
+
+void paintGlobe(QPainter& p)
+{
+    QRadialGradient globe(QPointF(96, 96), 70, QPointF(76, 76));
+    globe.setColorAt(0, QColor(160, 220, 255));
+    globe.setColorAt(1, QColor(20, 90, 170));
+    p.setPen(Qt::NoPen);
+    p.setBrush(globe);
+    p.drawEllipse(QPointF(100, 100), 64, 64);
+    p.setPen(QPen(QColor(255, 255, 255, 90), 1.5));
+    p.setBrush(Qt::NoBrush);
+    for (int dy : {-40, -20, 0, 20, 40}) {
+        const double half = std::sqrt(64.0 * 64 - dy * dy);
+        p.drawLine(QPointF(100 - half, 100 + dy), QPointF(100 + half, 100 + dy));
+    }
+    for (int w : {20, 44, 64})
+        p.drawEllipse(QPointF(100, 100), w, 64);
+    p.setPen(QPen(QColor(255, 210, 60), 9, Qt::SolidLine, Qt::RoundCap));
+    p.drawEllipse(QPointF(128, 128), 30, 30);
+    p.drawLine(QPointF(150, 150), QPointF(182, 182));
+}
+
+QImage programImage(int size)
+{
+    QImage image(size, size, QImage::Format_ARGB32_Premultiplied);
+    image.fill(Qt::transparent);
+    QPainter p(&image);
+    p.setRenderHint(QPainter::Antialiasing);
+
+    QLinearGradient sky(0, 0, size, size);
+    sky.setColorAt(0, QColor(18, 52, 120));
+    sky.setColorAt(1, QColor(60, 140, 210));
+    p.setPen(Qt::NoPen);
+    p.setBrush(sky);
+    const double radius = size * 0.18;
+    p.drawRoundedRect(QRectF(0, 0, size, size), radius, radius);
+
+    // The globe's square (30 .. 192) fills the tile less a small margin.
+    const double margin = size * 0.06;
+    const double scale = (size - 2 * margin) / 162.0;
+    p.translate(margin, margin);
+    p.scale(scale, scale);
+    p.translate(-30, -30);
+    paintGlobe(p);
+    return image;
+}
+
+QIcon programIcon()
+{
+    QIcon icon;
+    for (int size : {16, 32, 48, 256})
+        icon.addPixmap(QPixmap::fromImage(programImage(size)));
+    return icon;
 }
 
 } // namespace Icons

@@ -1,3 +1,4 @@
+#include "app/icons.h"
 #include "app/mainwindow.h"
 #include "app/splashscreen.h"
 #include "app/translations.h"
@@ -12,6 +13,9 @@ int main(int argc, char** argv)
     QApplication app(argc, argv);
     QCoreApplication::setApplicationName(QStringLiteral("vantorin"));
     Translations::install(&app);
+    // Lets the desktop match our windows to the installed menu entry and its icon.
+    QGuiApplication::setDesktopFileName(QStringLiteral("vantorin"));
+    QApplication::setWindowIcon(Icons::programIcon());
     // Only "/afterupgrade" means anything, and only to the upgrade; nothing else is read.
     UpgradeDialog::afterUpgradeStart(app.arguments());
 

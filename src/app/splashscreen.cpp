@@ -1,11 +1,10 @@
 #include "app/splashscreen.h"
 
+#include "app/icons.h"
+
 #include <QCoreApplication>
 #include <QLinearGradient>
 #include <QPainter>
-#include <QPainterPath>
-#include <QRadialGradient>
-#include <cmath>
 
 SplashScreen::SplashScreen(QWidget* parent)
     : QWidget(parent, Qt::SplashScreen | Qt::FramelessWindowHint), m_picture(picture())
@@ -42,24 +41,7 @@ QPixmap SplashScreen::picture()
     sky.setColorAt(1, QColor(60, 140, 210));
     p.fillRect(pixmap.rect(), sky);
 
-    // A globe with a magnifying glass over it.
-    QRadialGradient globe(QPointF(96, 96), 70, QPointF(76, 76));
-    globe.setColorAt(0, QColor(160, 220, 255));
-    globe.setColorAt(1, QColor(20, 90, 170));
-    p.setPen(Qt::NoPen);
-    p.setBrush(globe);
-    p.drawEllipse(QPointF(100, 100), 64, 64);
-    p.setPen(QPen(QColor(255, 255, 255, 90), 1.5));
-    p.setBrush(Qt::NoBrush);
-    for (int dy : {-40, -20, 0, 20, 40}) {
-        const double half = std::sqrt(64.0 * 64 - dy * dy);
-        p.drawLine(QPointF(100 - half, 100 + dy), QPointF(100 + half, 100 + dy));
-    }
-    for (int w : {20, 44, 64})
-        p.drawEllipse(QPointF(100, 100), w, 64);
-    p.setPen(QPen(QColor(255, 210, 60), 9, Qt::SolidLine, Qt::RoundCap));
-    p.drawEllipse(QPointF(128, 128), 30, 30);
-    p.drawLine(QPointF(150, 150), QPointF(182, 182));
+    Icons::paintGlobe(p);
 
     p.setPen(Qt::white);
     QFont title(QStringLiteral("DejaVu Sans"));

@@ -116,12 +116,13 @@ bool useFolder(const Arguments& a)
 int convertCommand(const QList<QByteArray>& args)
 {
     const auto a = parse(args, {"form"});
-    if (!a || a->positional.size() != 1 || !a->options.count("form"))
+    if (!a || a->positional.isEmpty() || !a->options.count("form"))
         return Cli::usage("convert");
     const auto form = Keyword::formFromName(option(*a, "form"));
     if (!form)
         return Cli::usage("convert");
-    const QByteArray line = Keyword::convert(a->positional.first(), *form) + '\n';
+    // Words given apart are typed with a blank between them, as for search.
+    const QByteArray line = Keyword::convert(a->positional.join(' '), *form) + '\n';
     fwrite(line.constData(), 1, size_t(line.size()), stdout);
     return Cli::Ok;
 }
@@ -228,7 +229,7 @@ int newsCommand(QList<QByteArray> args)
     return runWorker(*worker, {}, raw);
 }
 
-const Cli::Registration convertRegistration("convert", "--form all|any|logic|exact TEXT",
+const Cli::Registration convertRegistration("convert", "--form all|any|logic|exact TEXT...",
                                             convertCommand);
 const Cli::Registration extractRegistration("extract",
                                             "--section NAME [--as WORKER] [--dir DIR] [--raw] PAGEFILE",

@@ -85,6 +85,12 @@ void setUserDataDir(const QString& dir)
     userOverride().set(dir.isEmpty() ? QString() : withSlash(dir));
 }
 
+bool exeDirWritable()
+{
+    return !QFileInfo::exists(filePath(QStringLiteral("package-managed"))) &&
+           folderWritable(exeDir());
+}
+
 QString writablePath(const QString& name)
 {
     const QString user = userDataDir() + name;
@@ -92,7 +98,7 @@ QString writablePath(const QString& name)
         return user;
     const QString shipped = filePath(name);
     const QFileInfo shippedInfo(shipped);
-    if (folderWritable(exeDir()) && (!shippedInfo.exists() || shippedInfo.isWritable()))
+    if (exeDirWritable() && (!shippedInfo.exists() || shippedInfo.isWritable()))
         return shipped;
     QDir().mkpath(userDataDir());
     if (shippedInfo.exists()) {

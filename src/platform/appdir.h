@@ -19,9 +19,14 @@ QString userDataDir();
 // Overrides it (tests); empty restores it.
 void setUserDataDir(const QString& dir);
 
+// Whether the program may write beside its executable: the folder can be written and does
+// not belong to the system's package manager, whose package ships the file
+// "package-managed" there (root could write, but files there are the package's alone).
+bool exeDirWritable();
+
 // Where a file that the program writes (settings, engine flags, favourites ...) lives.
 // A copy the user already has in the data folder wins; otherwise beside the executable
-// when that folder can be written; otherwise in the user's data folder, where the shipped
+// when exeDirWritable(); otherwise in the user's data folder, where the shipped
 // file is copied first so that its contents carry over.
 QString writablePath(const QString& name);
 // Where to read such a file: the user's copy when there is one, else beside the executable.

@@ -62,4 +62,16 @@ TEST_F(AppDirTest, ReadOnlyExecutableFolderCopiesShippedFileToUserFolder)
     EXPECT_EQ(AppDir::readPath("absent.ini"), QStringLiteral("/proc/self/absent.ini"));
 }
 
+TEST_F(AppDirTest, PackageManagedFolderIsNeverWrittenEvenWhenItCouldBe)
+{
+    m_exe.createFile("fastsetup.dat", "shipped");
+    EXPECT_TRUE(AppDir::exeDirWritable());
+    m_exe.createFile("package-managed", "");
+    EXPECT_FALSE(AppDir::exeDirWritable());
+    EXPECT_EQ(AppDir::writablePath("fastsetup.dat"), m_user.filePath("data/fastsetup.dat"));
+    EXPECT_EQ(m_user.readFile("data/fastsetup.dat"), "shipped");
+    EXPECT_EQ(AppDir::writablePath("Quorvane.ini"), m_user.filePath("data/Quorvane.ini"));
+    EXPECT_EQ(m_exe.readFile("fastsetup.dat"), "shipped");
+}
+
 } // namespace

@@ -69,6 +69,14 @@ INSTANTIATE_TEST_SUITE_P(Forms, CliConvert,
                                          CliConvertCase{"exact", "mp3 download", "(mp3+download)"},
                                          CliConvertCase{"all", " ", "+"}));
 
+TEST(CliConvert, WordsGivenApartAreJoinedByABlank)
+{
+    const CliResult r = cli({"convert", "--form", "all", "长城", "门票"});
+    EXPECT_EQ(r.code, 0) << r.err.toStdString();
+    EXPECT_EQ(r.out, "长城+门票\n");
+    EXPECT_EQ(cli({"convert", "--form", "exact", "a b", "c"}).out, "(a+b+c)\n");
+}
+
 TEST(CliUsage, WrongUsageExitsWithTwo)
 {
     const QList<QStringList> wrong = {

@@ -2,6 +2,7 @@
 // for, the file list and the names the files are saved under.
 #include "fuzzsupport.h"
 #include "upgrade/infofile.h"
+#include "upgrade/upgradesignature.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
@@ -23,6 +24,20 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         if (InfoFile::isSafeFileName(name))
             FUZZ_CHECK(!name.contains('/') && name != ".." && name != ".");
     }
+    const QList<InfoFile::ListedFile> listed = InfoFile::listedFiles(text);
+    FUZZ_CHECK(listed.size() == files.size());
+    for (qsizetype i = 0; i < listed.size(); ++i)
+        FUZZ_CHECK(listed[i].url == files[i]);
+    // Versions order strictly: never newer both ways, never newer than itself.
+    const QByteArray announced = InfoFile::value(text, "version");
+    FUZZ_CHECK(!(InfoFile::isNewerVersion(announced, versionNumber) &&
+                 InfoFile::isNewerVersion(versionNumber, announced)));
+    FUZZ_CHECK(!InfoFile::isNewerVersion(announced, announced));
+    // The signed part is a prefix of the text, and nothing random verifies.
+    const UpgradeSignature::SignedText parts = UpgradeSignature::split(text);
+    FUZZ_CHECK(text.startsWith(parts.content));
+    FUZZ_CHECK(parts.signature.isEmpty() || parts.signature.size() == UpgradeSignature::SignatureBytes);
+    FUZZ_CHECK(!UpgradeSignature::verifiedContent(text, UpgradeSignature::builtInKeys()));
     InfoFile::method(text);
     InfoFile::upgradeExists(text, InfoFile::VersionControl::ByNumber, versionNumber, versionDate);
     InfoFile::upgradeExists(text, InfoFile::VersionControl::ByDate, versionNumber, versionDate);

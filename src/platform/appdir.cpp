@@ -71,6 +71,13 @@ void setExeDir(const QString& dir)
     exeOverride().set(dir.isEmpty() ? QString() : withSlash(dir));
 }
 
+bool mayWriteIn(const QString& dir)
+{
+    const QString folder = withSlash(dir);
+    return !QFileInfo::exists(folder + QStringLiteral("package-managed")) &&
+           folderWritable(folder);
+}
+
 QString userDataDir()
 {
     if (const QString dir = userOverride().get(); !dir.isEmpty())
@@ -87,8 +94,7 @@ void setUserDataDir(const QString& dir)
 
 bool exeDirWritable()
 {
-    return !QFileInfo::exists(filePath(QStringLiteral("package-managed"))) &&
-           folderWritable(exeDir());
+    return mayWriteIn(exeDir());
 }
 
 QString writablePath(const QString& name)

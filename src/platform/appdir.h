@@ -13,6 +13,10 @@ QString filePath(const QString& name);
 // Overrides the folder (tests and the command-line tool's --dir); empty restores it.
 void setExeDir(const QString& dir);
 
+// Whether the program may write in a folder of its own files: the folder can be written and
+// holds no "package-managed" file (see exeDirWritable()).
+bool mayWriteIn(const QString& dir);
+
 // The user's own data folder with its trailing separator (shared by every program of
 // the suite), used when the executable's folder cannot be written.
 QString userDataDir();

@@ -1,6 +1,8 @@
 #include "upgrade/autoupgrader.h"
 
 #include "platform/ansicodec.h"
+#include "platform/appdir.h"
+#include "upgrade/upgradesignature.h"
 #include "upgrade/upgradetransfer.h"
 
 #include <QCoreApplication>
@@ -9,6 +11,7 @@
 #include <QFileInfo>
 #include <QPointer>
 #include <QProcess>
+#include <QSet>
 #include <QThread>
 #include <cstdlib>
 #include <fcntl.h>
@@ -52,6 +55,17 @@ QString methodDigit(InfoFile::Method m)
     return QString::number(int(m));
 }
 
+bool isHexDigest(const QByteArray& text)
+{
+    if (text.size() != 2 * UpgradeSignature::DigestBytes)
+        return false;
+    for (char c : text) {
+        if (!((c >= '0' && c <= '9') || (c >= 'a' && c <= 'f') || (c >= 'A' && c <= 'F')))
+            return false;
+    }
+    return true;
+}
+
 } // namespace
 
 AutoUpgrader::AutoUpgrader(QObject* parent)
@@ -60,6 +74,9 @@ AutoUpgrader::AutoUpgrader(QObject* parent)
     qRegisterMetaType<TransferResult>();
     qRegisterMetaType<UpgradeProgress>();
     qRegisterMetaType<UpgradeOffer>();
+    qRegisterMetaType<UpgradeFailure>();
+    qRegisterMetaType<UpgradeCheck>();
+    m_trustedKeys = UpgradeSignature::builtInKeys();
     m_appTitle = QCoreApplication::applicationName();
     if (m_appTitle.isEmpty())
         m_appTitle = QStringLiteral("Vantorin");
@@ -119,6 +136,12 @@ void AutoUpgrader::startRequest(const QByteArray& url, const QString& localPath)
     m_cancel = std::make_shared<std::atomic<bool>>(false);
     TransferRequest request{url,     localPath, m_user.toUtf8(), m_password.toUtf8(),
                             m_agent, m_cancel};
+    // A file larger than the info file says is refused as soon as it shows.
+    if (!localPath.isEmpty()) {
+        const qint64 promised = m_offer.digests.value(m_fileIndex).size;
+        if (promised >= 0 && promised < request.maxFileBytes)
+            request.maxFileBytes = promised;
+    }
     const quint64 id = ++m_requestId;
     QMetaObject::invokeMethod(
         m_worker, [worker = m_worker, id, request] { worker->run(id, request); },
@@ -158,14 +181,10 @@ void AutoUpgrader::onFinished(quint64 id, const TransferResult& result)
 
     switch (result.outcome) {
     case Outcome::Ok:
-        if (info) {
+        if (info)
             evaluateInfo(result.data);
-        } else {
-            m_downloaded << m_currentLocal;
-            emit fileDone(urlText, m_currentLocal);
-            if (self && m_state == State::FetchingFiles)
-                nextFile();
-        }
+        else
+            verifyFile();
         return;
     case Outcome::Cancelled:
         return;
@@ -174,16 +193,18 @@ void AutoUpgrader::onFinished(quint64 id, const TransferResult& result)
         if (self && (m_showMessages & HostUnreachable))
             tell(Kind::HostUnreachable, Icon::Error, tr(UpgradeTexts::Error),
                  tr(UpgradeTexts::HostUnreachable));
-        if (!self)
-            return;
-        // A mirror that cannot be reached ends the check quietly; a release half
-        // downloaded is a failed upgrade.
-        if (info)
-            setState(State::Idle);
-        else
-            fail(QStringLiteral("host unreachable: ") + result.error);
+        if (self)
+            fail(UpgradeFailure{UpgradeFailure::Kind::HostUnreachable, result.error});
         return;
     case Outcome::BadStatus:
+        if (result.status >= 300 && result.status < 400) {
+            // A redirect that was not followed: to another protocol (file:, ftp:) or one
+            // too many. Neither is a mirror to take anything from.
+            emit hostUnreachable(urlText);
+            if (self)
+                fail(UpgradeFailure{UpgradeFailure::Kind::HostUnreachable, result.error});
+            return;
+        }
         if (result.status == 401) {
             if (askCredentials(url)) {
                 if (info)
@@ -201,7 +222,10 @@ void AutoUpgrader::onFinished(quint64 id, const TransferResult& result)
                 tell(Kind::NoInfoFile, Icon::Error, tr(UpgradeTexts::Error),
                      tr(UpgradeTexts::NoInfoFile));
             if (self)
-                setState(State::Idle);
+                fail(UpgradeFailure{UpgradeFailure::Kind::NoInfoFile,
+                                    QStringLiteral("no info file at %1 (status %2)")
+                                        .arg(urlText)
+                                        .arg(result.status)});
             return;
         }
         emit lostFile(urlText, result.status);
@@ -219,15 +243,13 @@ void AutoUpgrader::onFinished(quint64 id, const TransferResult& result)
             fail(QStringLiteral("file not found: %1 (status %2)").arg(urlText).arg(result.status));
         return;
     case Outcome::TooLarge:
-        if (info) {
+        // Past the size the info file gives, or past the limit for any answer: not the
+        // data that was released.
+        if (info)
             emit noInfoFile(result.status);
-            if (self)
-                setState(State::Idle);
-            return;
-        }
-        // A release file without end is a lost connection: the upgrade stops and removes
-        // what it downloaded.
-        [[fallthrough]];
+        if (self)
+            refuse(QStringLiteral("%1 is larger than allowed").arg(urlText));
+        return;
     case Outcome::Short:
         emit connLost(urlText);
         if (self && (m_showMessages & ConnLost))
@@ -251,12 +273,32 @@ void AutoUpgrader::onFinished(quint64 id, const TransferResult& result)
     }
 }
 
-void AutoUpgrader::evaluateInfo(const QByteArray& text)
+void AutoUpgrader::evaluateInfo(const QByteArray& received)
 {
     using Kind = UpgradePrompt::Kind;
-    const QList<QByteArray> files = InfoFile::fileList(text);
-    if (files.isEmpty() ||
-        !InfoFile::upgradeExists(text, m_versionControl, m_versionNumber, m_versionDate)) {
+    QPointer<AutoUpgrader> self(this);
+    const std::optional<QByteArray> verified =
+        UpgradeSignature::verifiedContent(received, m_trustedKeys);
+    // Nothing but the signed bytes is read: keys after the signature do not exist.
+    const QByteArray text = verified.value_or(UpgradeSignature::split(received).content);
+    UpgradeCheck check;
+    check.version = InfoFile::value(text, "version");
+    check.signatureValid = verified.has_value();
+    check.newer = InfoFile::upgradeExists(text, m_versionControl, m_versionNumber, m_versionDate);
+    emit checked(check);
+    if (!self || m_state != State::FetchingInfo)
+        return;
+    if (!check.signatureValid) {
+        refuse(QStringLiteral("the info file carries no valid signature of a trusted key"));
+        return;
+    }
+    if (m_checkOnly) {
+        setState(State::Idle);
+        return;
+    }
+
+    const QList<InfoFile::ListedFile> listed = InfoFile::listedFiles(text);
+    if (listed.isEmpty() || !check.newer) {
         setState(State::Idle);
         emit noUpdateAvailable();
         if (m_showMessages & NoUpdateAvailable)
@@ -265,22 +307,28 @@ void AutoUpgrader::evaluateInfo(const QByteArray& text)
         return;
     }
     m_offer = UpgradeOffer();
-    m_offer.version = InfoFile::value(text, "version");
+    m_offer.version = check.version.trimmed();
     // The info file is 8-bit text in the local character set.
     m_offer.message = Ansi::toUnicode(InfoFile::blockValue(text, "message"));
-    m_offer.files = files;
     m_offer.method = InfoFile::method(text);
+    for (const InfoFile::ListedFile& file : listed)
+        m_offer.files << file.url;
 
     if (m_offer.method != InfoFile::Method::OpenInBrowser) {
-        for (const QByteArray& url : files) {
-            if (!InfoFile::isSafeFileName(InfoFile::remoteFileName(url))) {
-                fail(QStringLiteral("refused file name in %1").arg(QString::fromLatin1(url)));
-                return;
-            }
+        QString why;
+        if (!offerIsSound(listed, &why)) {
+            refuse(why);
+            return;
         }
     }
+    // Files that cannot (or must not) be replaced are not downloaded: a system-wide install
+    // is upgraded by the system's package manager.
+    if (!AppDir::mayWriteIn(programDir())) {
+        setState(State::Idle);
+        emit readOnlyInstall(m_offer.version);
+        return;
+    }
 
-    QPointer<AutoUpgrader> self(this);
     m_goAhead = true;
     setState(State::Asking);
     emit beginUpgrade(m_offer);
@@ -306,7 +354,7 @@ void AutoUpgrader::evaluateInfo(const QByteArray& text)
     }
 
     if (m_offer.method == InfoFile::Method::OpenInBrowser) {
-        QString address = QString::fromLatin1(files.first());
+        QString address = QString::fromLatin1(m_offer.files.first());
         if (!address.contains(QLatin1String("://")))
             address.prepend(QLatin1String("http://"));
         setState(State::Idle);
@@ -326,6 +374,40 @@ void AutoUpgrader::evaluateInfo(const QByteArray& text)
         startFile();
 }
 
+bool AutoUpgrader::offerIsSound(const QList<InfoFile::ListedFile>& files, QString* why)
+{
+    QSet<QByteArray> names;
+    for (const InfoFile::ListedFile& file : files) {
+        const QByteArray name = InfoFile::remoteFileName(file.url);
+        const QString url = QString::fromLatin1(file.url);
+        if (!InfoFile::isSafeFileName(name)) {
+            *why = QStringLiteral("refused file name in %1").arg(url);
+            return false;
+        }
+        // Two files under one name: which one would be put in place is anyone's guess.
+        if (names.contains(name)) {
+            *why = QStringLiteral("%1 is listed twice").arg(QString::fromLatin1(name));
+            return false;
+        }
+        names.insert(name);
+        if (!isHexDigest(file.sha256)) {
+            *why = QStringLiteral("no SHA-256 digest for %1").arg(url);
+            return false;
+        }
+        ReleaseFile release{QByteArray::fromHex(file.sha256), -1};
+        if (!file.size.isEmpty()) {
+            bool ok = false;
+            release.size = file.size.trimmed().toLongLong(&ok);
+            if (!ok || release.size < 0 || release.size > TransferRequest::DefaultMaxFileBytes) {
+                *why = QStringLiteral("unusable size for %1").arg(url);
+                return false;
+            }
+        }
+        m_offer.digests << release;
+    }
+    return true;
+}
+
 void AutoUpgrader::startFile()
 {
     const QByteArray url = m_offer.files.value(m_fileIndex);
@@ -334,6 +416,42 @@ void AutoUpgrader::startFile()
     emit fileStarted(m_fileIndex, int(m_offer.files.size()), QString::fromLatin1(url));
     if (m_state == State::FetchingFiles)
         startRequest(url, m_currentLocal);
+}
+
+void AutoUpgrader::verifyFile()
+{
+    // Digests of large files are taken on the worker thread, never on the caller's.
+    const quint64 id = ++m_requestId;
+    const QString path = m_currentLocal;
+    QMetaObject::invokeMethod(
+        m_worker,
+        [this, id, path] {
+            QByteArray digest;
+            qint64 size = -1;
+            const bool read = UpgradeSignature::sha256OfFile(path, &digest, &size);
+            QMetaObject::invokeMethod(
+                this, [this, id, read, digest, size] { onFileVerified(id, read, digest, size); },
+                Qt::QueuedConnection);
+        },
+        Qt::QueuedConnection);
+}
+
+void AutoUpgrader::onFileVerified(quint64 id, bool read, const QByteArray& digest, qint64 size)
+{
+    if (id != m_requestId || m_state != State::FetchingFiles)
+        return;
+    const ReleaseFile expected = m_offer.digests.value(m_fileIndex);
+    const QString urlText = QString::fromLatin1(m_offer.files.value(m_fileIndex));
+    if (!read || digest != expected.sha256 || (expected.size >= 0 && size != expected.size)) {
+        QFile::remove(m_currentLocal);
+        refuse(QStringLiteral("%1 does not match its digest").arg(urlText));
+        return;
+    }
+    QPointer<AutoUpgrader> self(this);
+    m_downloaded << m_currentLocal;
+    emit fileDone(urlText, m_currentLocal);
+    if (self && m_state == State::FetchingFiles)
+        nextFile();
 }
 
 void AutoUpgrader::nextFile()
@@ -381,14 +499,14 @@ void AutoUpgrader::abort()
     fail(QStringLiteral("cancelled"));
 }
 
-void AutoUpgrader::fail(const QString& reason)
+void AutoUpgrader::fail(const UpgradeFailure& failure)
 {
     if (m_cancel)
         m_cancel->store(true);
     ++m_requestId; // late answers of the stopped request are dropped
     removeDownloads();
     setState(State::Idle);
-    emit aborted(reason);
+    emit aborted(failure);
 }
 
 void AutoUpgrader::removeDownloads()
@@ -496,7 +614,6 @@ bool AutoUpgrader::launchReplacer(QString* error)
         *error = QStringLiteral("cannot copy the file replacer to ") + copy;
         return false;
     }
-    m_downloaded.removeDuplicates(); // a name listed twice arrives once
     const QStringList args =
         replacerArguments(m_programPath, m_restartParams, m_offer.method, m_waitPid, m_downloaded);
     const bool started =

@@ -2,6 +2,7 @@
 
 #include "upgrade/infofile.h"
 #include "upgrade/transferfigures.h"
+#include "upgrade/upgradefailure.h"
 #include "upgrade/upgradetexts.h"
 
 #include <QByteArray>
@@ -17,13 +18,29 @@ class QThread;
 class UpgradeTransfer;
 struct TransferResult;
 
+// What the signed info file promises about one download.
+struct ReleaseFile
+{
+    QByteArray sha256; // raw digest
+    qint64 size = -1;  // bytes; -1 when the info file does not say
+};
+
 // What a newer release offers, as read from the info file.
 struct UpgradeOffer
 {
     QByteArray version;
     QString message;
     QList<QByteArray> files;
+    QList<ReleaseFile> digests; // beside files, for the methods that download
     InfoFile::Method method = InfoFile::Method::SelfUpgrade;
+};
+
+// The info file as judged by a check.
+struct UpgradeCheck
+{
+    QByteArray version; // as announced
+    bool signatureValid = false;
+    bool newer = false;
 };
 
 // A message box the upgrade wants shown. The answer is true for the Yes (first) button;
@@ -78,7 +95,9 @@ struct UpgradeProgress
 };
 
 // Checks a mirror's info file, downloads a newer release beside the program and hands over
-// to the file-replacing program Upgrader3. Transfers run on a worker thread; every signal is
+// to the file-replacing program Upgrader3. Only an info file signed by a trusted key counts,
+// only a newer version installs, and every file must match the digest and size the info
+// file gives before the replacer is started. Transfers run on a worker thread; every signal is
 // emitted on the thread that owns the object. The questions it asks go through the prompt and
 // credentials handlers, so a window shows dialogs and a test answers directly.
 class AutoUpgrader : public QObject
@@ -144,6 +163,13 @@ class AutoUpgrader : public QObject
     void setWaitPid(qint64 pid) { m_waitPid = pid; }
     QByteArray agent() const { return m_agent; }
     void setAgent(const QByteArray& a) { m_agent = a; }
+    // Raw Ed25519 public keys whose signature an info file must carry (default: the
+    // project's own).
+    QList<QByteArray> trustedKeys() const { return m_trustedKeys; }
+    void setTrustedKeys(const QList<QByteArray>& keys) { m_trustedKeys = keys; }
+    // Check only: the info file is judged (checked()) and nothing is downloaded.
+    bool checkOnly() const { return m_checkOnly; }
+    void setCheckOnly(bool on) { m_checkOnly = on; }
 
     void setPromptHandler(PromptHandler h) { m_prompt = std::move(h); }
     void setCredentialsHandler(CredentialsHandler h) { m_credentials = std::move(h); }
@@ -182,6 +208,11 @@ class AutoUpgrader : public QObject
     void noInfoFile(int status);
     void hostUnreachable(const QString& url);
     void noUpdateAvailable();
+    // Every info file received, before anything else is decided.
+    void checked(const UpgradeCheck& check);
+    // A newer release exists, but the program's folder cannot be written: the system's
+    // package manager has to install it.
+    void readOnlyInstall(const QByteArray& version);
     void beginUpgrade(const UpgradeOffer& offer);
     void laterUpgrade();
     // The wizard opens with the file list; fileStarted for each file in turn.
@@ -195,7 +226,8 @@ class AutoUpgrader : public QObject
     // All files are in: the wizard shows its end state and waits for finish().
     void filesComplete();
     void endUpgrade();
-    void aborted(const QString& reason);
+    // The upgrade ended without handing over; nothing was replaced and its downloads are gone.
+    void aborted(const UpgradeFailure& failure);
     // The replacer runs: the program should close now.
     void restartRequested();
     void afterRestart();
@@ -208,10 +240,15 @@ class AutoUpgrader : public QObject
     void onProgress(quint64 id, qint64 bytesRead, qint64 total, qint64 elapsedMs);
     void onFinished(quint64 id, const TransferResult& result);
     void evaluateInfo(const QByteArray& text);
+    bool offerIsSound(const QList<InfoFile::ListedFile>& files, QString* why);
     void startFile();
+    void verifyFile();
+    void onFileVerified(quint64 id, bool read, const QByteArray& digest, qint64 size);
     void nextFile();
     void allFilesDone();
-    void fail(const QString& reason);
+    void fail(const UpgradeFailure& failure);
+    void fail(const QString& reason) { fail(UpgradeFailure{UpgradeFailure::Kind::Failed, reason}); }
+    void refuse(const QString& why) { fail(UpgradeFailure{UpgradeFailure::Kind::Unverified, why}); }
     bool ask(UpgradePrompt::Kind kind, UpgradePrompt::Icon icon, const QString& caption,
              const QString& text, const QString& yes, const QString& no, bool defaultAnswer);
     void tell(UpgradePrompt::Kind kind, UpgradePrompt::Icon icon, const QString& caption,
@@ -236,6 +273,8 @@ class AutoUpgrader : public QObject
     QString m_replacerPath;
     qint64 m_waitPid = 0;
     QByteArray m_agent = "Vantorin-Upgrade/3.0";
+    QList<QByteArray> m_trustedKeys;
+    bool m_checkOnly = false;
 
     PromptHandler m_prompt;
     CredentialsHandler m_credentials;

@@ -50,41 +50,106 @@ QByteArray blockValue(const QByteArray& text, const QByteArray& key)
     return close < 0 ? text.mid(start + 1) : text.mid(start + 1, close - start - 1);
 }
 
-QList<QByteArray> fileList(const QByteArray& text)
+namespace {
+
+// Where the first value of every key "#<prefix><digits>=" starts, by the digits. One pass:
+// looking each numbered key up on its own scanned the whole text once per key, which a
+// mirror listing many keys turned into minutes of work.
+QHash<QByteArray, qsizetype> numberedKeys(const QByteArray& lower, const QByteArray& prefix)
 {
-    // One pass finds where the first value of every url key starts. Looking each key up on
-    // its own scanned the whole text once per key, which a mirror listing many keys turned
-    // into minutes of work.
-    const QByteArray lower = text.toLower();
+    const QByteArray needle = '#' + prefix;
     QHash<QByteArray, qsizetype> starts;
-    for (qsizetype at = lower.indexOf("#url"); at >= 0; at = lower.indexOf("#url", at + 1)) {
-        qsizetype end = at + 4;
+    for (qsizetype at = lower.indexOf(needle); at >= 0; at = lower.indexOf(needle, at + 1)) {
+        qsizetype end = at + needle.size();
         while (end < lower.size() && lower[end] >= '0' && lower[end] <= '9')
             ++end;
         if (end < lower.size() && lower[end] == '=') {
-            const QByteArray key = lower.mid(at + 1, end - at - 1);
-            if (!starts.contains(key))
-                starts.insert(key, end + 1);
+            const QByteArray digits = lower.mid(at + needle.size(), end - at - needle.size());
+            if (!starts.contains(digits))
+                starts.insert(digits, end + 1);
         }
     }
-    const auto valueOf = [&](const QByteArray& key) {
-        const auto it = starts.constFind(key);
-        return it == starts.cend() ? QByteArray() : lineFrom(text, it.value());
-    };
+    return starts;
+}
 
-    QList<QByteArray> files;
-    for (const char* key : {"url", "url0"}) {
-        const QByteArray v = valueOf(key);
-        if (!v.isEmpty())
-            files << v;
+// The url keys in download order, by their digits ("" for `url`).
+QList<QByteArray> fileKeys(const QByteArray& text, const QHash<QByteArray, qsizetype>& urls)
+{
+    const auto nonEmpty = [&](const QByteArray& digits) {
+        const auto it = urls.constFind(digits);
+        return it != urls.cend() && !lineFrom(text, it.value()).isEmpty();
+    };
+    QList<QByteArray> keys;
+    for (const char* digits : {"", "0"}) {
+        if (nonEmpty(digits))
+            keys << digits;
     }
-    for (int n = files.size() + 1;; ++n) {
-        const QByteArray v = valueOf("url" + QByteArray::number(n));
-        if (v.isEmpty())
-            break;
-        files << v;
+    for (qsizetype n = keys.size() + 1; nonEmpty(QByteArray::number(n)); ++n)
+        keys << QByteArray::number(n);
+    return keys;
+}
+
+QByteArray valueAt(const QByteArray& text, const QHash<QByteArray, qsizetype>& starts,
+                   const QByteArray& digits)
+{
+    const auto it = starts.constFind(digits);
+    return it == starts.cend() ? QByteArray() : lineFrom(text, it.value());
+}
+
+// Decimal digits and dots, no empty part; the parts as numbers, or empty when malformed.
+QList<quint64> versionParts(const QByteArray& version)
+{
+    QList<quint64> parts;
+    for (const QByteArray& part : version.trimmed().split('.')) {
+        // 18 digits always fit.
+        if (!allDigits(part) || part.size() > 18)
+            return {};
+        parts << part.toULongLong();
+    }
+    return parts;
+}
+
+} // namespace
+
+QList<QByteArray> fileList(const QByteArray& text)
+{
+    const QHash<QByteArray, qsizetype> urls = numberedKeys(text.toLower(), "url");
+    QList<QByteArray> files;
+    for (const QByteArray& digits : fileKeys(text, urls))
+        files << valueAt(text, urls, digits);
+    return files;
+}
+
+QList<ListedFile> listedFiles(const QByteArray& text)
+{
+    const QByteArray lower = text.toLower();
+    const QHash<QByteArray, qsizetype> urls = numberedKeys(lower, "url");
+    const QHash<QByteArray, qsizetype> digests = numberedKeys(lower, "sha256");
+    const QHash<QByteArray, qsizetype> sizes = numberedKeys(lower, "size");
+    QList<ListedFile> files;
+    for (const QByteArray& digits : fileKeys(text, urls)) {
+        files << ListedFile{digits, valueAt(text, urls, digits), valueAt(text, digests, digits),
+                            valueAt(text, sizes, digits)};
     }
     return files;
+}
+
+bool isVersion(const QByteArray& text)
+{
+    return !versionParts(text).isEmpty();
+}
+
+bool isNewerVersion(const QByteArray& announced, const QByteArray& installed)
+{
+    QList<quint64> a = versionParts(announced);
+    QList<quint64> b = versionParts(installed);
+    if (a.isEmpty() || b.isEmpty())
+        return false;
+    while (a.size() < b.size())
+        a << 0;
+    while (b.size() < a.size())
+        b << 0;
+    return a > b;
 }
 
 Method method(const QByteArray& text)
@@ -122,7 +187,7 @@ bool upgradeExists(const QByteArray& text, VersionControl control, const QByteAr
                    const QByteArray& versionDate)
 {
     if (control == VersionControl::ByNumber)
-        return value(text, "version") != versionNumber;
+        return isNewerVersion(value(text, "version"), versionNumber);
     // A release date that cannot be read never counts as newer.
     const QByteArray released = sortableDate(value(text, "date"));
     return !released.isEmpty() && released > sortableDate(versionDate);

@@ -19,16 +19,33 @@ QByteArray blockValue(const QByteArray& text, const QByteArray& key);
 // from the number of files already collected plus one, up to the first missing or empty key.
 QList<QByteArray> fileList(const QByteArray& text);
 
+// A listed download with the keys beside its address: `url` goes with `sha256` and `size`,
+// `urlN` with `sha256N` and `sizeN`. The values are as written (empty when missing).
+struct ListedFile
+{
+    QByteArray number; // the digits after "url" ("" for `url` itself)
+    QByteArray url;
+    QByteArray sha256; // 64 hexadecimal digits
+    QByteArray size;   // decimal bytes
+};
+// The files of fileList() in the same order, each with its digest and size.
+QList<ListedFile> listedFiles(const QByteArray& text);
+
 enum class Method { SelfUpgrade = 0, ExternalSetup = 1, OpenInBrowser = 2 };
 // From the first character of `method`; when that is empty, "y"/"Y" in `redirect` means
 // OpenInBrowser.
 Method method(const QByteArray& text);
 
 enum class VersionControl { ByNumber, ByDate };
-// ByNumber: the `version` value differs in any way from versionNumber.
+// ByNumber: the `version` value is a newer version than versionNumber (isNewerVersion).
 // ByDate: the `date` value (MM/DD/YYYY) sorts after versionDate in YYYYMMDD form.
 bool upgradeExists(const QByteArray& text, VersionControl control, const QByteArray& versionNumber,
                    const QByteArray& versionDate);
+// Versions are decimal numbers or dotted numbers ("300", "3.1.2"), blanks around them
+// ignored; missing parts count as 0, so "3.1" equals "3.1.0". False when either is not a
+// version: an info file whose version cannot be read never offers an upgrade.
+bool isNewerVersion(const QByteArray& announced, const QByteArray& installed);
+bool isVersion(const QByteArray& text);
 // "MM/DD/YYYY" (one- or two-digit month and day) as "YYYYMMDD"; empty when malformed.
 QByteArray sortableDate(const QByteArray& mmddyyyy);
 

@@ -3,6 +3,7 @@
 #include "platform/appdir.h"
 #include "platform/ini.h"
 #include "upgrade/autoupgrader.h"
+#include "upgrade/upgradesignature.h"
 
 QByteArray UpgradeMirror::infoFileUrl() const
 {
@@ -41,6 +42,18 @@ QByteArray infoFileUrl(const QByteArray& address)
     return address.endsWith('/') ? address + infoFileName : address;
 }
 
+QList<QByteArray> trustedKeys(const QString& iniPath)
+{
+    QList<QByteArray> keys = UpgradeSignature::builtInKeys();
+    const IniFile ini(iniPath);
+    for (const QByteArray& name : ini.readSection("keys")) {
+        const QByteArray key = UpgradeSignature::decodePublicKey(ini.readString("keys", name));
+        if (!key.isEmpty() && !keys.contains(key))
+            keys << key;
+    }
+    return keys;
+}
+
 QByteArray installedVersion(const QString& fastsearchPath)
 {
     return IniFile(fastsearchPath).readString("autoup", "number", "300");
@@ -50,6 +63,7 @@ void configure(AutoUpgrader& upgrader)
 {
     upgrader.setVersionNumber(installedVersion(AppDir::filePath(QStringLiteral("fastsearch.dat"))));
     upgrader.setVersionControl(InfoFile::VersionControl::ByNumber);
+    upgrader.setTrustedKeys(trustedKeys(AppDir::filePath(QLatin1String(mirrorsFileName))));
     upgrader.setVersionDate("05/20/2002");
     upgrader.setRestartParams(QStringLiteral("/afterupgrade"));
     upgrader.setShowMessages(AutoUpgrader::AskUpgrade | AutoUpgrader::ConnLost |

@@ -30,11 +30,16 @@ QList<UpgradeMirror> readMirrors(const QString& iniPath);
 // already names a file is used as it stands.
 QByteArray infoFileUrl(const QByteArray& address);
 
+// Public keys an info file may be signed with: the project's own, then those of the section
+// [keys] of upgrade.ini (any key name, the value as upgrade-keygen prints it), for a mirror
+// of one's own. Values that are not keys are passed over.
+QList<QByteArray> trustedKeys(const QString& iniPath);
+
 // The installed data version: `number` of [autoup] in fastsearch.dat, default "300".
 QByteArray installedVersion(const QString& fastsearchPath);
 
 // The settings the upgrade window gives its component: version from fastsearch.dat beside
-// the executable, restart parameter, shown messages and wizard language.
+// the executable, trusted keys, restart parameter, shown messages and wizard language.
 void configure(AutoUpgrader& upgrader);
 
 } // namespace UpgradeSetup

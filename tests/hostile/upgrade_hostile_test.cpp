@@ -2,9 +2,11 @@
 // release file (on disk): each ends with the outcome the upgrade turns into its message, a
 // failed file download leaves no partial file, and memory stays bounded.
 #include "common/netwait.h"
+#include "common/releasekey.h"
 #include "common/tempdir.h"
 #include "hostileserver.h"
 #include "upgrade/autoupgrader.h"
+#include "upgrade/upgradesignature.h"
 #include "upgrade/upgradetransfer.h"
 
 #include <QDir>
@@ -73,8 +75,9 @@ TEST_P(UpgradeHostile, EndsWithItsOutcome)
     EXPECT_EQ(inMemory.outcome, param.inMemory) << outcomeName(inMemory.outcome);
     EXPECT_EQ(toFile.outcome, param.toFile) << outcomeName(toFile.outcome);
     EXPECT_LE(inMemory.data.size(), UpgradeTransfer::MaxMemoryBytes);
-    if (toFile.outcome != Outcome::Ok)
+    if (toFile.outcome != Outcome::Ok) {
         EXPECT_FALSE(QFile::exists(local));
+    }
     scene.expectBoundedMemory();
 }
 
@@ -113,16 +116,19 @@ TEST_P(SelfUpgradeHostile, EndsWithItsMessageAndLeavesNoPartialFiles)
     const SelfUpgradeCase param = GetParam();
     NetWait::ensureApp();
     auto hostile = Hostile::server(param.which);
-    const std::string info = "#version=9.9\r\n#url=" + std::string("http://127.0.0.1:") +
-                             "%PORT%/a.dat\r\n#url0=" + hostile->url("/b.dat") + "\r\n";
+    std::string info;
     RawServer mirror([&info](RawServer& s, int fd, const std::string& head) {
-        std::string body = "file a";
-        if (head.rfind("GET /vantorin3.inf", 0) == 0) {
-            body = info;
-            body.replace(body.find("%PORT%"), 6, std::to_string(s.port()));
-        }
-        s.send(fd, RawServer::response(200, "OK", body));
+        s.send(fd, RawServer::response(200, "OK",
+                                       head.rfind("GET /vantorin3.inf", 0) == 0 ? info : "file a"));
     });
+    // Signed with digests but no sizes, so that each answer reaches the transfer as it comes
+    // (a size would stop most of them at its limit); the one answer that arrives whole is "ok".
+    const auto digest = [](const char* body) {
+        return UpgradeSignature::sha256(body).toHex().toStdString();
+    };
+    info = ReleaseKey::signAsIs("#version=9.9\r\n#url=" + mirror.url("/a.dat") + "\r\n#sha256=" +
+                                digest("file a") + "\r\n#url0=" + hostile->url("/b.dat") +
+                                "\r\n#sha2560=" + digest("ok") + "\r\n");
     TestDir dir;
     const QString program = dir.createFile(QStringLiteral("vantorin"), "#!/bin/sh\n");
 
@@ -131,6 +137,7 @@ TEST_P(SelfUpgradeHostile, EndsWithItsMessageAndLeavesNoPartialFiles)
     up.setProgramPath(program);
     up.setInfoFileUrl(QByteArray::fromStdString(mirror.url("/vantorin3.inf")));
     up.setVersionNumber("3.0");
+    up.setTrustedKeys({ReleaseKey::testKey().publicKey});
     up.setWaitPid(0);
     QStringList events;
     up.setPromptHandler([&](const UpgradePrompt& p) {

@@ -1,6 +1,10 @@
+#include "common/readonlyfolder.h"
+#include "common/releasekey.h"
 #include "common/tempdir.h"
 #include "common/testserver.h"
+#include "common/wait.h"
 #include "upgrade/autoupgrader.h"
+#include "upgrade/upgradesignature.h"
 
 #include <QCoreApplication>
 #include <QDeadlineTimer>
@@ -20,27 +24,6 @@ using Kind = UpgradePrompt::Kind;
 using State = AutoUpgrader::State;
 
 namespace {
-
-void ensureApp()
-{
-    static int argc = 1;
-    static char name[] = "test_upgrade";
-    static char* argv[] = {name, nullptr};
-    if (!QCoreApplication::instance())
-        new QCoreApplication(argc, argv);
-}
-
-bool waitUntil(const std::function<bool()>& done, int ms = 10000)
-{
-    QDeadlineTimer deadline(ms);
-    while (!done()) {
-        if (deadline.hasExpired())
-            return false;
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
-        QThread::msleep(1);
-    }
-    return true;
-}
 
 // A mirror on 127.0.0.1 serving fixed bodies, plus a few special routes.
 class Mirror
@@ -68,6 +51,13 @@ class Mirror
                                          sink.write(block.data(), block.size());
                                          return true;
                                      });
+        });
+        // A mirror sending the upgrade elsewhere than to HTTP.
+        s.Get("/redirect/file", [](const httplib::Request&, httplib::Response& res) {
+            res.set_redirect("file:///etc/passwd");
+        });
+        s.Get("/redirect/ftp", [](const httplib::Request&, httplib::Response& res) {
+            res.set_redirect("ftp://127.0.0.1:1/vantorin");
         });
         s.Get("/secret.dat", [](const httplib::Request& req, httplib::Response& res) {
             // user:pw
@@ -101,6 +91,17 @@ class Mirror
         std::lock_guard lock(m_mutex);
         return m_hits;
     }
+    // The bodies served, by file name, for signing an info file that lists them.
+    std::map<std::string, std::string> bodies()
+    {
+        std::lock_guard lock(m_mutex);
+        std::map<std::string, std::string> byName{{"slow.dat", std::string(1 << 20, 'y')},
+                                                  {"short.dat", std::string(10000, 'x')},
+                                                  {"secret.dat", "protected"}};
+        for (const auto& [path, body] : m_files)
+            byName[path.substr(path.rfind('/') + 1)] = body;
+        return byName;
+    }
     std::string url(const std::string& path) const { return m_server.url(path); }
     QByteArray infoUrl() const { return QByteArray::fromStdString(url("/update/vantorin3.inf")); }
 
@@ -111,12 +112,12 @@ class Mirror
     std::vector<std::string> m_hits;
 };
 
-class AutoUpgrader : public testing::Test
+class AutoUpgraderTest : public testing::Test
 {
   protected:
     void SetUp() override
     {
-        ensureApp();
+        Wait::ensureApp();
         m_program = m_dir.createFile("vantorin", "#!/bin/sh\n");
         ASSERT_TRUE(QFile::copy(QStringLiteral(VANTORIN_BIN_DIR "/Upgrader3"),
                                 m_dir.filePath(QStringLiteral("Upgrader3"))))
@@ -126,6 +127,7 @@ class AutoUpgrader : public testing::Test
         m_up->setApplicationTitle(QStringLiteral("Vantorin"));
         m_up->setInfoFileUrl(m_mirror.infoUrl());
         m_up->setLanguage(UpgradeTexts::Language::English);
+        m_up->setTrustedKeys({ReleaseKey::testKey().publicKey});
         m_up->setPromptHandler([this](const UpgradePrompt& p) {
             m_prompts.push_back(p);
             const auto it = m_answers.find(p.kind);
@@ -182,8 +184,13 @@ class AutoUpgrader : public testing::Test
                          [this] { m_events << QStringLiteral("filesComplete"); });
         QObject::connect(up, &AutoUpgrader::endUpgrade,
                          [this] { m_events << QStringLiteral("endUpgrade"); });
-        QObject::connect(up, &AutoUpgrader::aborted,
-                         [this] { m_events << QStringLiteral("aborted"); });
+        QObject::connect(up, &AutoUpgrader::aborted, [this](const UpgradeFailure& f) {
+            m_failure = f;
+            m_events << QStringLiteral("aborted");
+        });
+        QObject::connect(up, &AutoUpgrader::readOnlyInstall, [this](const QByteArray& v) {
+            m_events << QStringLiteral("readOnlyInstall ") + QString::fromLatin1(v);
+        });
         QObject::connect(up, &AutoUpgrader::restartRequested,
                          [this] { m_events << QStringLiteral("restartRequested"); });
         QObject::connect(up, &AutoUpgrader::browserOpened,
@@ -196,12 +203,16 @@ class AutoUpgrader : public testing::Test
         AutoUpgrader::removeStaleReplacers();
     }
 
-    // Serves the info file and runs the check until the component is idle again or waits.
-    void check(const std::string& info)
+    // The info file with the digests of the files the mirror serves, signed with the test key.
+    std::string signedInfo(const std::string& info) { return ReleaseKey::sign(info, m_mirror.bodies()); }
+    // Signs and serves the info file, and runs the check until the component is idle again
+    // or waits.
+    void check(const std::string& info) { checkAsServed(signedInfo(info)); }
+    void checkAsServed(const std::string& info)
     {
         m_mirror.put("/update/vantorin3.inf", info);
         m_up->checkUpdate();
-        ASSERT_TRUE(waitUntil([this] {
+        ASSERT_TRUE(Wait::until([this] {
             const State s = m_up->state();
             return s == State::Idle || s == State::WaitingForFinish || s == State::Restarting;
         })) << "still in state "
@@ -233,9 +244,10 @@ class AutoUpgrader : public testing::Test
     QStringList m_launched;
     QStringList m_launchArgs;
     UpgradeOffer m_offer;
+    UpgradeFailure m_failure;
 };
 
-TEST_F(AutoUpgrader, EqualVersionMeansNoUpgrade)
+TEST_F(AutoUpgraderTest, EqualVersionMeansNoUpgrade)
 {
     m_mirror.put("/bin/a.dat", "new");
     check("#version=300\r\n#url=" + fileUrl("a.dat") + "\r\n");
@@ -244,20 +256,28 @@ TEST_F(AutoUpgrader, EqualVersionMeansNoUpgrade)
     EXPECT_TRUE(uTmpFiles().isEmpty());
 }
 
-TEST_F(AutoUpgrader, NewerVersionWithoutFilesMeansNoUpgrade)
+TEST_F(AutoUpgraderTest, NewerVersionWithoutFilesMeansNoUpgrade)
 {
     check("#version=301\r\n");
     EXPECT_EQ(m_events, QStringList{QStringLiteral("noUpdateAvailable")});
 }
 
-TEST_F(AutoUpgrader, TrailingBlankIsANewVersion)
+TEST_F(AutoUpgraderTest, TrailingBlankIsTheSameVersion)
 {
     m_mirror.put("/bin/a.dat", "new contents");
-    check("#VERSION=300 \r\n#message={Fixes\r\nmany things}\r\n#url=" + fileUrl("a.dat") + "\r\n");
+    check("#VERSION=300 \r\n#url=" + fileUrl("a.dat") + "\r\n");
+    EXPECT_EQ(m_events, QStringList{QStringLiteral("noUpdateAvailable")});
+    EXPECT_TRUE(uTmpFiles().isEmpty());
+}
+
+TEST_F(AutoUpgraderTest, NewerVersionAsksDownloadsAndVerifies)
+{
+    m_mirror.put("/bin/a.dat", "new contents");
+    check("#VERSION=301 \r\n#message={Fixes\r\nmany things}\r\n#url=" + fileUrl("a.dat") + "\r\n");
     ASSERT_EQ(m_up->state(), State::WaitingForFinish) << m_events.join(';').toStdString();
     EXPECT_EQ(m_events, (QStringList{"beginUpgrade", "fileStarted 0/1 a.dat", "fileDone a.dat.uTMP",
                                      "filesComplete"}));
-    EXPECT_EQ(m_offer.version, "300 ");
+    EXPECT_EQ(m_offer.version, "301");
     EXPECT_EQ(m_offer.message, QStringLiteral("Fixes\r\nmany things"));
 
     ASSERT_TRUE(prompted(Kind::AskUpgrade));
@@ -289,12 +309,12 @@ TEST_F(AutoUpgrader, TrailingBlankIsANewVersion)
     EXPECT_TRUE(m_launchArgs[0].startsWith("--pid="));
 }
 
-TEST_F(AutoUpgrader, AnotherCheckWhileBusyIsIgnored)
+TEST_F(AutoUpgraderTest, AnotherCheckWhileBusyIsIgnored)
 {
-    m_mirror.put("/update/vantorin3.inf", "#version=300\r\n#url=x\r\n");
+    m_mirror.put("/update/vantorin3.inf", signedInfo("#version=300\r\n#url=x\r\n"));
     m_up->checkUpdate();
     m_up->checkUpdate();
-    ASSERT_TRUE(waitUntil([this] { return !m_up->isBusy(); }));
+    ASSERT_TRUE(Wait::until([this] { return !m_up->isBusy(); }));
     EXPECT_EQ(m_mirror.hits().size(), 1u);
 }
 
@@ -310,7 +330,7 @@ void PrintTo(const ListCase& c, std::ostream* os)
     *os << c.name;
 }
 
-class AutoUpgraderList : public AutoUpgrader, public testing::WithParamInterface<ListCase>
+class AutoUpgraderList : public AutoUpgraderTest, public testing::WithParamInterface<ListCase>
 {
 };
 
@@ -338,7 +358,7 @@ INSTANTIATE_TEST_SUITE_P(
                     ListCase{"url1ToUrl3", "1a2b3c", {"a.dat.uTMP", "b.dat.uTMP", "c.dat.uTMP"}}),
     [](const auto& info) { return std::string(info.param.name); });
 
-TEST_F(AutoUpgrader, MethodTwoOpensTheFirstAddressInTheBrowser)
+TEST_F(AutoUpgraderTest, MethodTwoOpensTheFirstAddressInTheBrowser)
 {
     const std::string page = m_mirror.url("/release.htm").substr(7); // without "http://"
     check("#version=301\r\n#method=\r\n#redirect=Yes\r\n#url=" + page + "\r\n");
@@ -347,7 +367,7 @@ TEST_F(AutoUpgrader, MethodTwoOpensTheFirstAddressInTheBrowser)
     EXPECT_EQ(m_mirror.hits().size(), 1u); // only the info file
 }
 
-TEST_F(AutoUpgrader, LaterLeavesEverythingAlone)
+TEST_F(AutoUpgraderTest, LaterLeavesEverythingAlone)
 {
     m_answers[Kind::AskUpgrade] = false;
     check("#version=301\r\n#url=" + fileUrl("a.dat") + "\r\n");
@@ -355,7 +375,7 @@ TEST_F(AutoUpgrader, LaterLeavesEverythingAlone)
     EXPECT_EQ(m_mirror.hits().size(), 1u);
 }
 
-TEST_F(AutoUpgrader, HandlerMayPostpone)
+TEST_F(AutoUpgraderTest, HandlerMayPostpone)
 {
     QObject::connect(m_up.get(), &AutoUpgrader::beginUpgrade, m_up.get(),
                      [this] { m_up->postpone(); });
@@ -364,15 +384,17 @@ TEST_F(AutoUpgrader, HandlerMayPostpone)
     EXPECT_TRUE(m_prompts.empty());
 }
 
-TEST_F(AutoUpgrader, MissingInfoFileShowsNothing)
+TEST_F(AutoUpgraderTest, MissingInfoFileIsSaid)
 {
     m_up->checkUpdate();
-    ASSERT_TRUE(waitUntil([this] { return !m_up->isBusy(); }));
-    EXPECT_EQ(m_events, QStringList{QStringLiteral("noInfoFile 404")});
+    ASSERT_TRUE(Wait::until([this] { return !m_up->isBusy(); }));
+    EXPECT_EQ(m_events, (QStringList{"noInfoFile 404", "aborted"}));
+    EXPECT_EQ(m_failure.kind, UpgradeFailure::Kind::NoInfoFile);
+    EXPECT_EQ(m_failure.message(), QStringLiteral("升级站点上没有升级信息文件"));
     EXPECT_TRUE(m_prompts.empty());
 }
 
-TEST_F(AutoUpgrader, UnreachableMirrorShowsNothing)
+TEST_F(AutoUpgraderTest, UnreachableMirrorIsSaid)
 {
     int port = 0;
     {
@@ -381,12 +403,16 @@ TEST_F(AutoUpgrader, UnreachableMirrorShowsNothing)
     }
     m_up->setInfoFileUrl("http://127.0.0.1:" + QByteArray::number(port) + "/vantorin3.inf");
     m_up->checkUpdate();
-    ASSERT_TRUE(waitUntil([this] { return !m_up->isBusy(); }));
-    EXPECT_EQ(m_events, QStringList{QStringLiteral("hostUnreachable")});
+    ASSERT_TRUE(Wait::until([this] { return !m_up->isBusy(); }));
+    EXPECT_EQ(m_events, (QStringList{"hostUnreachable", "aborted"}));
+    EXPECT_EQ(m_failure.kind, UpgradeFailure::Kind::HostUnreachable);
+    // The reason follows the fixed text.
+    EXPECT_TRUE(m_failure.message().startsWith(QStringLiteral("无法连接升级站点：")));
+    EXPECT_GT(m_failure.message().size(), QStringLiteral("无法连接升级站点：").size());
     EXPECT_TRUE(m_prompts.empty());
 }
 
-class AutoUpgraderLostFile : public AutoUpgrader, public testing::WithParamInterface<bool>
+class AutoUpgraderLostFile : public AutoUpgraderTest, public testing::WithParamInterface<bool>
 {
 };
 
@@ -396,7 +422,7 @@ TEST_P(AutoUpgraderLostFile, AsksToSkip)
     m_answers[Kind::SkipLostFile] = skip;
     m_mirror.put("/bin/a.dat", "a");
     m_mirror.put("/bin/c.dat", "c");
-    check("#version=301\n#url1=" + fileUrl("a.dat") + "\n#pictureLink=" + fileUrl("missing.dat") +
+    check("#version=301\n#url1=" + fileUrl("a.dat") + "\n#url2=" + fileUrl("missing.dat") +
           "\n#url3=" + fileUrl("c.dat") + "\n");
     ASSERT_TRUE(prompted(Kind::SkipLostFile));
     const UpgradePrompt& p = m_prompts.back();
@@ -417,10 +443,10 @@ TEST_P(AutoUpgraderLostFile, AsksToSkip)
 INSTANTIATE_TEST_SUITE_P(Answer, AutoUpgraderLostFile, testing::Values(true, false),
                          [](const auto& info) { return info.param ? "Skip" : "Abort"; });
 
-TEST_F(AutoUpgrader, ShortFileIsConnectionLost)
+TEST_F(AutoUpgraderTest, ShortFileIsConnectionLost)
 {
     m_mirror.put("/bin/a.dat", "a");
-    check("#version=301\n#url1=" + fileUrl("a.dat") + "\n#pictureLink=" + m_mirror.url("/short.dat") +
+    check("#version=301\n#url1=" + fileUrl("a.dat") + "\n#url2=" + m_mirror.url("/short.dat") +
           "\n");
     EXPECT_TRUE(m_events.contains(QStringLiteral("connLost")));
     EXPECT_EQ(m_events.back(), QStringLiteral("aborted"));
@@ -431,24 +457,25 @@ TEST_F(AutoUpgrader, ShortFileIsConnectionLost)
     EXPECT_TRUE(m_launched.isEmpty());
 }
 
-TEST_F(AutoUpgrader, CancelWhileDownloadingRemovesFiles)
+TEST_F(AutoUpgraderTest, CancelWhileDownloadingRemovesFiles)
 {
     m_mirror.put("/bin/a.dat", "a");
     m_mirror.put("/update/vantorin3.inf",
-                 "#version=301\n#url=" + fileUrl("a.dat") + "\n#pictureLink=" + m_mirror.url("/slow.dat"));
+                 signedInfo("#version=301\n#url=" + fileUrl("a.dat") + "\n#url2=" +
+                            m_mirror.url("/slow.dat")));
     m_up->checkUpdate();
     ASSERT_TRUE(
-        waitUntil([this] { return !m_progress.empty() && m_progress.back().fileIndex == 1; }));
+        Wait::until([this] { return !m_progress.empty() && m_progress.back().fileIndex == 1; }));
     EXPECT_EQ(m_up->abortQuestion().text,
               QStringLiteral("The update is not completed.\nWould you like to abort upgrading?"));
     m_up->abort();
     EXPECT_EQ(m_up->state(), State::Idle);
     EXPECT_EQ(m_events.back(), QStringLiteral("aborted"));
     // The stopped transfer removes its partial file on the worker thread.
-    EXPECT_TRUE(waitUntil([this] { return uTmpFiles().isEmpty(); }));
+    EXPECT_TRUE(Wait::until([this] { return uTmpFiles().isEmpty(); }));
 }
 
-class AutoUpgraderUnstorable : public AutoUpgrader, public testing::WithParamInterface<bool>
+class AutoUpgraderUnstorable : public AutoUpgraderTest, public testing::WithParamInterface<bool>
 {
 };
 
@@ -460,7 +487,7 @@ TEST_P(AutoUpgraderUnstorable, AsksWhetherToGoOn)
     m_mirror.put("/bin/b.dat", "b");
     // A folder in the way of the download's name cannot be replaced by a file.
     m_dir.createFile("a.dat.uTMP/keep", "keep");
-    check("#version=301\n#url1=" + fileUrl("a.dat") + "\n#pictureLink=" + fileUrl("b.dat") + "\n");
+    check("#version=301\n#url1=" + fileUrl("a.dat") + "\n#url2=" + fileUrl("b.dat") + "\n");
     ASSERT_TRUE(prompted(Kind::ContinueUnstorable));
     EXPECT_EQ(m_prompts.back().caption, QStringLiteral("Error"));
     EXPECT_EQ(m_prompts.back().text, QStringLiteral("Can't store downloaded file to hard disk.\n"
@@ -478,11 +505,11 @@ TEST_P(AutoUpgraderUnstorable, AsksWhetherToGoOn)
 INSTANTIATE_TEST_SUITE_P(Answer, AutoUpgraderUnstorable, testing::Values(true, false),
                          [](const auto& info) { return info.param ? "GoOn" : "Abort"; });
 
-TEST_F(AutoUpgrader, DestroyedWhileDownloading)
+TEST_F(AutoUpgraderTest, DestroyedWhileDownloading)
 {
-    m_mirror.put("/update/vantorin3.inf", "#version=301\n#url=" + m_mirror.url("/slow.dat"));
+    m_mirror.put("/update/vantorin3.inf", signedInfo("#version=301\n#url=" + m_mirror.url("/slow.dat")));
     m_up->checkUpdate();
-    ASSERT_TRUE(waitUntil([this] { return !m_progress.empty(); }));
+    ASSERT_TRUE(Wait::until([this] { return !m_progress.empty(); }));
     m_up.reset(); // stops the transfer and joins the worker
     EXPECT_TRUE(uTmpFiles().isEmpty());
 }
@@ -498,16 +525,20 @@ void PrintTo(const UnsafeCase& c, std::ostream* os)
     *os << c.name;
 }
 
-class AutoUpgraderUnsafe : public AutoUpgrader, public testing::WithParamInterface<UnsafeCase>
+class AutoUpgraderUnsafe : public AutoUpgraderTest, public testing::WithParamInterface<UnsafeCase>
 {
 };
 
 TEST_P(AutoUpgraderUnsafe, RefusesFileName)
 {
+    // Signed as it stands: the signing tool itself refuses such names.
+    const std::string digest(64, '0');
     m_mirror.put("/bin/a.dat", "a");
-    check("#version=301\n#url=" + fileUrl("a.dat") + "\n#pictureLink=" + m_mirror.url(GetParam().path) +
-          "\n");
+    checkAsServed(ReleaseKey::signAsIs("#version=301\n#url=" + fileUrl("a.dat") + "\n#sha256=" +
+                                       digest + "\n#url0=" + m_mirror.url(GetParam().path) +
+                                       "\n#sha2560=" + digest + "\n"));
     EXPECT_EQ(m_events, QStringList{QStringLiteral("aborted")});
+    EXPECT_EQ(m_failure.kind, UpgradeFailure::Kind::Unverified);
     EXPECT_TRUE(m_prompts.empty());
     EXPECT_EQ(m_mirror.hits().size(), 1u);
 }
@@ -518,7 +549,7 @@ INSTANTIATE_TEST_SUITE_P(Names, AutoUpgraderUnsafe,
                                          UnsafeCase{"backslash", "/bin/..\\..\\x"}),
                          [](const auto& info) { return std::string(info.param.name); });
 
-TEST_F(AutoUpgrader, ProtectedFileAsksForCredentials)
+TEST_F(AutoUpgraderTest, ProtectedFileAsksForCredentials)
 {
     m_credentials = {QStringLiteral("user"), QStringLiteral("pw")};
     m_up->setHttpUsername(QStringLiteral("old"));
@@ -531,7 +562,7 @@ TEST_F(AutoUpgrader, ProtectedFileAsksForCredentials)
     EXPECT_EQ(m_dir.readFile("secret.dat.uTMP"), "protected");
 }
 
-TEST_F(AutoUpgrader, CancelledCredentialsAbort)
+TEST_F(AutoUpgraderTest, CancelledCredentialsAbort)
 {
     check("#version=301\n#url=" + m_mirror.url("/secret.dat") + "\n");
     EXPECT_EQ(m_events, (QStringList{"beginUpgrade", "fileStarted 0/1 secret.dat",
@@ -539,7 +570,7 @@ TEST_F(AutoUpgrader, CancelledCredentialsAbort)
     EXPECT_TRUE(uTmpFiles().isEmpty());
 }
 
-TEST_F(AutoUpgrader, AfterRestartParameter)
+TEST_F(AutoUpgraderTest, AfterRestartParameter)
 {
     int raised = 0;
     QObject::connect(m_up.get(), &AutoUpgrader::afterRestart, [&] { ++raised; });
@@ -553,7 +584,7 @@ TEST_F(AutoUpgrader, AfterRestartParameter)
 
 namespace {
 
-TEST_F(AutoUpgrader, FullSelfUpgradeRestartsTheNewProgram)
+TEST_F(AutoUpgraderTest, FullSelfUpgradeRestartsTheNewProgram)
 {
     const QByteArray v1 = "#!/bin/sh\necho \"v1 $*\" > \"$(dirname \"$0\")/started.txt\"\n";
     const QByteArray v2 = "#!/bin/sh\necho \"v2 $*\" > \"$(dirname \"$0\")/started.txt\"\n";
@@ -566,7 +597,7 @@ TEST_F(AutoUpgrader, FullSelfUpgradeRestartsTheNewProgram)
 
     m_up->setLauncher({}); // the real detached start
     m_up->setWaitPid(0);   // this test process is not the program that has to end
-    check("#version=301\r\n#url=" + fileUrl("vantorin") + "\r\n#pictureLink=" + fileUrl("fastsearch.dat") +
+    check("#version=301\r\n#url=" + fileUrl("vantorin") + "\r\n#url2=" + fileUrl("fastsearch.dat") +
           "\r\n");
     ASSERT_EQ(m_up->state(), State::WaitingForFinish) << m_events.join(';').toStdString();
     m_up->finish();
@@ -574,12 +605,269 @@ TEST_F(AutoUpgrader, FullSelfUpgradeRestartsTheNewProgram)
         << m_events.join(';').toStdString();
 
     const QString started = m_dir.filePath(QStringLiteral("started.txt"));
-    ASSERT_TRUE(waitUntil([&] { return QFileInfo(started).size() > 0; }));
+    ASSERT_TRUE(Wait::until([&] { return QFileInfo(started).size() > 0; }));
     EXPECT_EQ(m_dir.readFile("started.txt"), "v2 /afterupgrade\n");
     EXPECT_EQ(m_dir.readFile("vantorin"), v2);
     EXPECT_TRUE(QFileInfo(m_program).isExecutable());
     EXPECT_EQ(m_dir.readFile("fastsearch.dat"), "[autoup]\nnumber=301\n");
     EXPECT_TRUE(uTmpFiles().isEmpty());
+}
+
+} // namespace
+
+namespace {
+
+// Bad input on the mirror: each is refused with the verification message before the
+// replacer could start, no download is left, and the program stays as it was.
+class AutoUpgraderRefuses;
+
+struct RefusedCase
+{
+    const char* name;
+    // Lays out the mirror (info file and files) for the fixture.
+    std::function<void(AutoUpgraderRefuses&)> serve;
+    size_t expectedHits; // requests the mirror sees, the info file included
+};
+
+void PrintTo(const RefusedCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
+
+class AutoUpgraderRefuses : public AutoUpgraderTest, public testing::WithParamInterface<RefusedCase>
+{
+  public:
+    using AutoUpgraderTest::fileUrl;
+    using AutoUpgraderTest::signedInfo;
+    Mirror& mirror() { return m_mirror; }
+    std::string goodInfo()
+    {
+        return "#version=301\r\n#url=" + fileUrl("a.dat") + "\r\n#url0=" + fileUrl("b.dat") +
+               "\r\n";
+    }
+    void serveInfo(const std::string& info) { m_mirror.put("/update/vantorin3.inf", info); }
+    void serveFile(const std::string& name, const std::string& body)
+    {
+        m_mirror.put("/bin/" + name, body);
+    }
+};
+
+TEST_P(AutoUpgraderRefuses, WithTheVerificationMessage)
+{
+    const QByteArray programBefore = m_dir.readFile("vantorin");
+    serveFile("a.dat", "release a");
+    serveFile("b.dat", "release b");
+    GetParam().serve(*this);
+    m_up->checkUpdate();
+    ASSERT_TRUE(Wait::until([this] { return !m_up->isBusy(); }));
+
+    ASSERT_EQ(m_events.back(), QStringLiteral("aborted")) << m_events.join(';').toStdString();
+    EXPECT_EQ(m_failure.kind, UpgradeFailure::Kind::Unverified) << m_failure.detail.toStdString();
+    EXPECT_EQ(m_failure.message(), QStringLiteral("升级数据校验失败，已取消升级"));
+    EXPECT_FALSE(m_events.contains(QStringLiteral("filesComplete")));
+    EXPECT_TRUE(m_launched.isEmpty());
+    EXPECT_TRUE(uTmpFiles().isEmpty());
+    EXPECT_FALSE(QFileInfo::exists(m_dir.filePath("a.dat")));
+    EXPECT_FALSE(QFileInfo::exists(m_dir.filePath("b.dat")));
+    EXPECT_EQ(m_dir.readFile("vantorin"), programBefore);
+    EXPECT_EQ(m_mirror.hits().size(), GetParam().expectedHits);
+}
+
+using Fixture = AutoUpgraderRefuses;
+
+INSTANTIATE_TEST_SUITE_P(
+    Mirror, AutoUpgraderRefuses,
+    testing::Values(
+        RefusedCase{"tamperedFile",
+                    [](Fixture& f) {
+                        f.serveInfo(f.signedInfo(f.goodInfo()));
+                        f.serveFile("b.dat", "evil    b"); // same size, other bytes
+                    },
+                    3},
+        RefusedCase{"tamperedInfoFile",
+                    [](Fixture& f) {
+                        std::string info = f.signedInfo(f.goodInfo());
+                        info.replace(info.find("#version=301"), 12, "#version=302");
+                        f.serveInfo(info);
+                    },
+                    1},
+        RefusedCase{"signedByAnotherKey",
+                    [](Fixture& f) {
+                        const QByteArray other =
+                            UpgradeSignature::generateKeyPair().privateKeyPem;
+                        f.serveInfo(ReleaseKey::sign(f.goodInfo(), f.mirror().bodies(), other));
+                    },
+                    1},
+        RefusedCase{"truncatedSignature",
+                    [](Fixture& f) {
+                        const std::string info = f.signedInfo(f.goodInfo());
+                        f.serveInfo(info.substr(0, info.size() - 20));
+                    },
+                    1},
+        RefusedCase{"noSignature",
+                    [](Fixture& f) {
+                        const std::string info = f.signedInfo(f.goodInfo());
+                        f.serveInfo(info.substr(0, info.find("#signature=")));
+                    },
+                    1},
+        RefusedCase{"keysAfterTheSignature",
+                    [](Fixture& f) {
+                        f.serveInfo(f.signedInfo(f.goodInfo()) + "#url2=" + f.fileUrl("c.dat") +
+                                    "\r\n");
+                    },
+                    1},
+        RefusedCase{"fileListedTwice",
+                    [](Fixture& f) {
+                        const std::string a = UpgradeSignature::sha256("release a").toHex().toStdString();
+                        f.serveInfo(ReleaseKey::signAsIs(
+                            "#version=301\n#url=" + f.fileUrl("a.dat") + "\n#sha256=" + a +
+                            "\n#url0=" + f.mirror().url("/other/a.dat") + "\n#sha2560=" + a + "\n"));
+                    },
+                    1},
+        RefusedCase{"fileWithoutDigest",
+                    [](Fixture& f) {
+                        f.serveInfo(ReleaseKey::signAsIs("#version=301\n#url=" + f.fileUrl("a.dat") +
+                                                         "\n"));
+                    },
+                    1},
+        RefusedCase{"sizeOverTheLimit",
+                    [](Fixture& f) {
+                        f.serveInfo(ReleaseKey::signAsIs(
+                            "#version=301\n#url=" + f.fileUrl("a.dat") + "\n#sha256=" +
+                            std::string(64, 'a') + "\n#size=268435457\n"));
+                    },
+                    1},
+        RefusedCase{"fileLargerThanSigned",
+                    [](Fixture& f) {
+                        f.serveInfo(f.signedInfo(f.goodInfo()));
+                        f.serveFile("b.dat", std::string(100000, 'b'));
+                    },
+                    3},
+        RefusedCase{"fileShorterThanSigned",
+                    [](Fixture& f) {
+                        f.serveInfo(f.signedInfo(f.goodInfo()));
+                        f.serveFile("b.dat", "release");
+                    },
+                    3}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(AutoUpgraderTest, ReplayedOlderReleaseDoesNotInstall)
+{
+    // A release signed long ago, still correctly signed, offered again by a mirror.
+    m_mirror.put("/bin/vantorin", "old program");
+    m_up->setVersionNumber("3.2");
+    for (const char* version : {"3.1", "3.2", "3.2.0", "2.9.9"}) {
+        m_events.clear();
+        check(std::string("#version=") + version + "\r\n#url=" + fileUrl("vantorin") + "\r\n");
+        EXPECT_EQ(m_events, QStringList{QStringLiteral("noUpdateAvailable")}) << version;
+    }
+    EXPECT_EQ(m_mirror.hits().size(), 4u) << "only the info files were fetched";
+    EXPECT_TRUE(uTmpFiles().isEmpty());
+}
+
+struct RedirectCase
+{
+    const char* name;
+    const char* path;
+    bool infoFile; // the info file redirects, or the release file does
+};
+
+void PrintTo(const RedirectCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
+
+class AutoUpgraderRedirect : public AutoUpgraderTest, public testing::WithParamInterface<RedirectCase>
+{
+};
+
+TEST_P(AutoUpgraderRedirect, ToAnotherProtocolIsRefused)
+{
+    const RedirectCase& c = GetParam();
+    if (c.infoFile) {
+        m_up->setInfoFileUrl(QByteArray::fromStdString(m_mirror.url(c.path)));
+        m_up->checkUpdate();
+        ASSERT_TRUE(Wait::until([this] { return !m_up->isBusy(); }));
+    } else {
+        check("#version=301\r\n#url=" + m_mirror.url(c.path) + "\r\n");
+    }
+    ASSERT_EQ(m_events.back(), QStringLiteral("aborted")) << m_events.join(';').toStdString();
+    EXPECT_EQ(m_failure.kind, UpgradeFailure::Kind::HostUnreachable);
+    EXPECT_TRUE(m_failure.message().startsWith(QStringLiteral("无法连接升级站点：")));
+    EXPECT_FALSE(m_failure.detail.isEmpty());
+    EXPECT_FALSE(prompted(Kind::SkipLostFile)) << "nothing to skip to";
+    EXPECT_TRUE(uTmpFiles().isEmpty());
+    EXPECT_FALSE(QFileInfo::exists(m_dir.filePath(QStringLiteral("file"))));
+    EXPECT_FALSE(QFileInfo::exists(m_dir.filePath(QStringLiteral("ftp"))));
+    EXPECT_TRUE(m_launched.isEmpty());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Mirror, AutoUpgraderRedirect,
+    testing::Values(RedirectCase{"infoFileToFile", "/redirect/file", true},
+                    RedirectCase{"infoFileToFtp", "/redirect/ftp", true},
+                    RedirectCase{"releaseFileToFile", "/redirect/file", false},
+                    RedirectCase{"releaseFileToFtp", "/redirect/ftp", false}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(AutoUpgraderTest, ReadOnlyProgramFolderLeavesTheUpgradeToThePackageManager)
+{
+    m_mirror.put("/bin/a.dat", "release a");
+    const ReadOnlyFolder readOnly(m_dir.path());
+    if (!readOnly.held())
+        GTEST_SKIP() << "the folder cannot be made read-only here";
+    check("#version=301.2\r\n#url=" + fileUrl("a.dat") + "\r\n");
+    EXPECT_EQ(m_up->state(), State::Idle);
+    EXPECT_EQ(m_events, QStringList{QStringLiteral("readOnlyInstall 301.2")});
+    EXPECT_TRUE(m_prompts.empty()) << "no question about an upgrade that cannot happen";
+    EXPECT_EQ(m_mirror.hits().size(), 1u);
+    EXPECT_TRUE(m_launched.isEmpty());
+    EXPECT_EQ(packageManagerNotice("301.2"),
+              QStringLiteral("新版本 301.2 已发布，请用系统的软件包管理器升级"));
+}
+
+TEST_F(AutoUpgraderTest, PackageManagedFolderIsLeftToThePackageManager)
+{
+    // Root could write there, but the files belong to the system's package.
+    m_dir.createFile("package-managed", "");
+    m_mirror.put("/bin/a.dat", "release a");
+    check("#version=302\r\n#url=" + fileUrl("a.dat") + "\r\n");
+    EXPECT_EQ(m_events, QStringList{QStringLiteral("readOnlyInstall 302")});
+    EXPECT_EQ(m_mirror.hits().size(), 1u);
+    EXPECT_TRUE(uTmpFiles().isEmpty());
+}
+
+TEST_F(AutoUpgraderTest, ReadOnlyProgramFolderWithNothingNewer)
+{
+    const ReadOnlyFolder readOnly(m_dir.path());
+    if (!readOnly.held())
+        GTEST_SKIP() << "the folder cannot be made read-only here";
+    check("#version=300\r\n#url=" + fileUrl("a.dat") + "\r\n");
+    EXPECT_EQ(m_events, QStringList{QStringLiteral("noUpdateAvailable")});
+}
+
+TEST_F(AutoUpgraderTest, CheckOnlyJudgesWithoutDownloading)
+{
+    std::vector<UpgradeCheck> checks;
+    QObject::connect(m_up.get(), &AutoUpgrader::checked,
+                     [&](const UpgradeCheck& c) { checks.push_back(c); });
+    m_up->setCheckOnly(true);
+    m_mirror.put("/bin/a.dat", "release a");
+    check("#version=301\r\n#url=" + fileUrl("a.dat") + "\r\n");
+    ASSERT_EQ(checks.size(), 1u);
+    EXPECT_EQ(checks[0].version, "301");
+    EXPECT_TRUE(checks[0].newer);
+    EXPECT_TRUE(checks[0].signatureValid);
+    EXPECT_TRUE(m_events.isEmpty()) << m_events.join(';').toStdString();
+    EXPECT_EQ(m_up->state(), State::Idle);
+    EXPECT_EQ(m_mirror.hits().size(), 1u);
+}
+
+TEST_F(AutoUpgraderTest, TheProjectKeyIsTrustedByDefault)
+{
+    const AutoUpgrader fresh;
+    EXPECT_EQ(fresh.trustedKeys(), UpgradeSignature::builtInKeys());
+    EXPECT_FALSE(fresh.trustedKeys().contains(ReleaseKey::testKey().publicKey));
 }
 
 } // namespace

@@ -5,7 +5,7 @@
 
 namespace {
 
-// A mirror's info file of 1 MiB listing url1, pictureLink, ... took the file list minutes, as every
+// A mirror's info file of 1 MiB listing url1, url2, ... took the file list minutes, as every
 // key was looked up by scanning the whole text again.
 TEST(InfoFileRegress, ManyUrlKeysAreListedInOnePass)
 {
@@ -50,8 +50,8 @@ INSTANTIATE_TEST_SUITE_P(
     Cases, InfoFileListRegress,
     ::testing::Values(ListCase{"#url=a\n#url0=b\n#url3=c\n#url4=d", {"a", "b", "c", "d"}},
                       ListCase{"#URL1=a\n#url1=dup\n#Url2=b\n#url02=no", {"a", "b"}},
-                      ListCase{"#url=\n#url1=a\n#pictureLink=\n#url3=c", {"a"}},
-                      ListCase{"x#url#url1=a#url12=b#pictureLink=c\x01#url3", {"a#url12=b#pictureLink=c", "c"}},
+                      ListCase{"#url=\n#url1=a\n#url2=\n#url3=c", {"a"}},
+                      ListCase{"x#url#url1=a#url12=b#url2=c\x01#url3", {"a#url12=b#url2=c", "c"}},
                       ListCase{"#url1", {}}, ListCase{"", {}}));
 
 } // namespace

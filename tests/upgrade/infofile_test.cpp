@@ -85,14 +85,14 @@ TEST_P(InfoFileList, FollowsNumberingRule)
 
 INSTANTIATE_TEST_SUITE_P(
     Table, InfoFileList,
-    testing::Values(ListCase{"urlThenUrl1Url2SkipsUrl1", "#url=a\n#url1=b\n#pictureLink=c\n", {"a", "c"}},
-                    ListCase{"onlyNumbered", "#url1=a\n#pictureLink=b\n#url3=c\n", {"a", "b", "c"}},
+    testing::Values(ListCase{"urlThenUrl1Url2SkipsUrl1", "#url=a\n#url1=b\n#url2=c\n", {"a", "c"}},
+                    ListCase{"onlyNumbered", "#url1=a\n#url2=b\n#url3=c\n", {"a", "b", "c"}},
                     ListCase{"urlAndUrl0StartAt3",
-                             "#url=a\n#url0=b\n#url1=x\n#pictureLink=y\n#url3=c\n",
+                             "#url=a\n#url0=b\n#url1=x\n#url2=y\n#url3=c\n",
                              {"a", "b", "c"}},
-                    ListCase{"url0Only", "#url0=a\n#pictureLink=b\n", {"a", "b"}},
+                    ListCase{"url0Only", "#url0=a\n#url2=b\n", {"a", "b"}},
                     ListCase{"gapStops", "#url1=a\n#url3=c\n", {"a"}},
-                    ListCase{"emptyNumberedStops", "#url1=a\n#pictureLink=\n#url3=c\n", {"a"}},
+                    ListCase{"emptyNumberedStops", "#url1=a\n#url2=\n#url3=c\n", {"a"}},
                     ListCase{"emptyUrlIgnored", "#url=\n#url1=a\n", {"a"}},
                     ListCase{"none", "#version=301\n", {}},
                     ListCase{"capitals", "#URL=a\n#Url2=b\n", {"a", "b"}}),
@@ -167,10 +167,11 @@ INSTANTIATE_TEST_SUITE_P(
     testing::Values(
         VersionCase{"equal", "#version=300\r\n#url=a", byNumber, "300", "", false},
         VersionCase{"capitals", "#VERSION=300\r\n", byNumber, "300", "", false},
-        VersionCase{"trailingBlank", "#version=300 \r\n", byNumber, "300", "", true},
-        VersionCase{"olderCountsToo", "#version=299", byNumber, "300", "", true},
-        VersionCase{"missingIsEmpty", "#url=a", byNumber, "300", "", true},
-        VersionCase{"missingEqualsEmpty", "#url=a", byNumber, "", "", false},
+        VersionCase{"trailingBlankIsTheSame", "#version=300 \r\n", byNumber, "300", "", false},
+        VersionCase{"newer", "#version=301\r\n", byNumber, "300", "", true},
+        VersionCase{"olderIsNoUpgrade", "#version=299", byNumber, "300", "", false},
+        VersionCase{"missingIsNoUpgrade", "#url=a", byNumber, "300", "", false},
+        VersionCase{"textIsNoUpgrade", "#version=new", byNumber, "300", "", false},
         VersionCase{"dateLater", "#date=05/21/2002", byDate, "", "05/20/2002", true},
         VersionCase{"dateSame", "#date=05/20/2002", byDate, "", "05/20/2002", false},
         VersionCase{"dateEarlier", "#date=12/31/2001", byDate, "", "05/20/2002", false},
@@ -181,6 +182,65 @@ INSTANTIATE_TEST_SUITE_P(
         VersionCase{"dateIgnoresVersion", "#version=999\n#date=05/20/2002", byDate, "300",
                     "05/20/2002", false}),
     [](const auto& info) { return std::string(info.param.name); });
+
+struct NewerCase
+{
+    QByteArray announced;
+    QByteArray installed;
+    bool newer;
+};
+
+void PrintTo(const NewerCase& c, std::ostream* os)
+{
+    *os << '"' << c.announced.toStdString() << "\" over \"" << c.installed.toStdString() << '"';
+}
+
+class VersionOrder : public testing::TestWithParam<NewerCase>
+{
+};
+
+TEST_P(VersionOrder, OnlyANewerVersionCounts)
+{
+    EXPECT_EQ(isNewerVersion(GetParam().announced, GetParam().installed), GetParam().newer);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, VersionOrder,
+    testing::Values(NewerCase{"301", "300", true}, NewerCase{"300", "300", false},
+                    NewerCase{"299", "300", false}, NewerCase{"1000", "999", true},
+                    NewerCase{"0300", "300", false}, NewerCase{" 301 ", "300", true},
+                    NewerCase{"3.10", "3.9", true}, NewerCase{"3.1", "3.1.0", false},
+                    NewerCase{"3.1.1", "3.1", true}, NewerCase{"4", "3.99", true},
+                    NewerCase{"300.1", "300", true}, NewerCase{"3.0", "300", false},
+                    NewerCase{"999999999999999999", "1", true},
+                    NewerCase{"9999999999999999999", "1", false}, NewerCase{"", "300", false},
+                    NewerCase{"3..1", "300", false}, NewerCase{"3.", "2", false},
+                    NewerCase{"-301", "300", false}, NewerCase{"301a", "300", false},
+                    NewerCase{"301", "", false}, NewerCase{"301", "x", false}));
+
+TEST(InfoFile, ListedFilesCarryTheirDigestAndSize)
+{
+    const QByteArray text = "#size0=12\n#url=http://h/a.dat\n#sha256=AA\n#url0=http://h/b.dat\n"
+                            "#SHA2560=bb\n#url2=skipped\n#url3=http://h/c.dat\n#size=7\n"
+                            "#sha25632=x\n";
+    const QList<ListedFile> files = listedFiles(text);
+    ASSERT_EQ(files.size(), 3);
+    EXPECT_EQ(files[0].number, "");
+    EXPECT_EQ(files[0].url, "http://h/a.dat");
+    EXPECT_EQ(files[0].sha256, "AA");
+    EXPECT_EQ(files[0].size, "7");
+    EXPECT_EQ(files[1].number, "0");
+    EXPECT_EQ(files[1].sha256, "bb");
+    EXPECT_EQ(files[1].size, "12");
+    EXPECT_EQ(files[2].number, "3"); // after url and url0 the numbers start at 3
+    EXPECT_EQ(files[2].url, "http://h/c.dat");
+    EXPECT_EQ(files[2].sha256, "") << "sha25632 belongs to url32";
+    EXPECT_EQ(files[2].size, "");
+    QList<QByteArray> urls;
+    for (const ListedFile& f : files)
+        urls << f.url;
+    EXPECT_EQ(urls, fileList(text));
+}
 
 TEST(InfoFile, FileNames)
 {

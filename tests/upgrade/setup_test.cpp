@@ -1,5 +1,7 @@
+#include "common/releasekey.h"
 #include "common/tempdir.h"
 #include "upgrade/upgradesetup.h"
+#include "upgrade/upgradesignature.h"
 
 #include <gtest/gtest.h>
 
@@ -58,6 +60,27 @@ TEST(UpgradeSetup, InstalledVersion)
               "312");
     EXPECT_EQ(UpgradeSetup::installedVersion(dir.createFile("b.dat", "[autoup]\nother=1\n")),
               "300");
+}
+
+} // namespace
+
+namespace {
+
+TEST(UpgradeSetup, KeysOfUpgradeIniAreTrustedBesideTheProjectKey)
+{
+    TestDir dir;
+    const QByteArray own = ReleaseKey::testKey().publicKey;
+    const QByteArray text = UpgradeSignature::encodePublicKey(own);
+    const QString ini = dir.createFile("upgrade.ini", "[link4]\naddress=http://127.0.0.1/\n"
+                                                      "[KEYS]\nours=" + text + "\r\n"
+                                                      "again=" + text + "\n"
+                                                      "broken=not a key\n"
+                                                      "short=" + own.left(16).toBase64() + "\n");
+    EXPECT_EQ(UpgradeSetup::trustedKeys(ini), UpgradeSignature::builtInKeys() + QList{own});
+    EXPECT_EQ(UpgradeSetup::trustedKeys(dir.filePath("missing.ini")),
+              UpgradeSignature::builtInKeys());
+    EXPECT_EQ(UpgradeSetup::trustedKeys(QStringLiteral(VANTORIN_BIN_DIR "/upgrade.ini")),
+              UpgradeSignature::builtInKeys());
 }
 
 } // namespace

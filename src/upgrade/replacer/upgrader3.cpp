@@ -1,7 +1,7 @@
 // Upgrader3: puts the files of a downloaded release in place once the program has ended,
 // then starts the program again.
 //
-//   Upgrader3 [--pid=PID] [--timeout=SECONDS] PROGRAM +PARAMSMETHOD [FILE.uTMP...]
+//   Upgrader3 [--pid=PID] [--timeout=SECONDS] [--no-restart] PROGRAM +PARAMSMETHOD [FILE.uTMP...]
 //
 // PROGRAM       full path of the program's executable; the files lie in its folder.
 // +PARAMSMETHOD "+", the parameter to restart the program with, and one method digit:
@@ -13,8 +13,11 @@
 // --pid         wait until this process (the program) has ended; without it, wait until
 //               PROGRAM can be opened for writing.
 // --timeout     give up waiting after this many seconds (default 600): nothing is replaced.
+// --no-restart  replace (and run a setup program) but do not start the program: the
+//               command-line tool waits for the replacement instead.
 //
-// Exit codes: 0 done (the program was started), 1 a failure, 2 wrong usage.
+// Exit codes: 0 done (the program was started, or with --no-restart every file replaced),
+// 1 a failure, 2 wrong usage.
 
 #include <algorithm>
 #include <cerrno>
@@ -43,6 +46,7 @@ struct Options
     std::string program;
     std::string restartParam;
     char method = '0';
+    bool restart = true;
     std::vector<std::string> files;
 };
 
@@ -78,6 +82,8 @@ std::optional<Options> parse(int argc, char** argv)
             o.pid = std::strtol(argv[i] + 6, nullptr, 10);
         } else if (a.rfind("--timeout=", 0) == 0) {
             o.timeoutSeconds = std::strtod(argv[i] + 10, nullptr);
+        } else if (a == "--no-restart") {
+            o.restart = false;
         } else if (a == "--") {
             ++i;
             break;
@@ -212,8 +218,8 @@ int main(int argc, char** argv)
 {
     const std::optional<Options> parsed = parse(argc, argv);
     if (!parsed) {
-        std::fprintf(stderr, "usage: Upgrader3 [--pid=PID] [--timeout=SECONDS] PROGRAM "
-                             "+PARAMSMETHOD [FILE.uTMP...]\n");
+        std::fprintf(stderr, "usage: Upgrader3 [--pid=PID] [--timeout=SECONDS] [--no-restart] "
+                             "PROGRAM +PARAMSMETHOD [FILE.uTMP...]\n");
         return 2;
     }
     const Options& o = *parsed;
@@ -226,16 +232,20 @@ int main(int argc, char** argv)
 
     const std::vector<std::string> files = o.files.empty() ? downloadsIn(dir) : o.files;
     std::string setup;
+    bool allReplaced = true;
     for (const std::string& file : files) {
         // Only downloads lying in the program's own folder are taken.
         if (dirOf(file) != dir || !endsWith(file, suffix) ||
             file.size() <= dir.size() + 1 + suffix.size()) {
             complain("not a download of this program: " + file);
+            allReplaced = false;
             continue;
         }
         const std::string target = file.substr(0, file.size() - suffix.size());
         const bool isSetup = o.method == '1' && setup.empty() && isSetupProgram(target);
-        if (replace(file, target, isSetup ? 0700 : 0644) && isSetup)
+        const bool replaced = replace(file, target, isSetup ? 0700 : 0644);
+        allReplaced = allReplaced && replaced;
+        if (replaced && isSetup)
             setup = target;
     }
 
@@ -243,6 +253,8 @@ int main(int argc, char** argv)
         runSetup(setup, o.restartParam);
         ::unlink(setup.c_str());
     }
+    if (!o.restart)
+        return allReplaced ? 0 : 1;
 
     std::vector<char*> programArgv = argvFor(o.program, o.restartParam);
     if (::chdir(dir.c_str()) != 0)

@@ -118,6 +118,7 @@ void UpgradeDialog::formCreate()
         });
     connect(m_auto, &AutoUpgrader::aborted, this, &UpgradeDialog::autoAborted);
     connect(m_auto, &AutoUpgrader::noUpdateAvailable, this, &UpgradeDialog::autoNoUpdateAvailable);
+    connect(m_auto, &AutoUpgrader::readOnlyInstall, this, &UpgradeDialog::autoReadOnlyInstall);
     connect(m_auto, &AutoUpgrader::stateChanged, this, [this](AutoUpgrader::State state) {
         m_start->setEnabled(state == AutoUpgrader::State::Idle);
     });
@@ -169,10 +170,15 @@ void UpgradeDialog::reject()
     QDialog::reject();
 }
 
-void UpgradeDialog::autoAborted()
+void UpgradeDialog::autoAborted(const UpgradeFailure& failure)
 {
     closeWizard();
-    showMessage(this, "autoAborted", QMessageBox::Warning, QStringLiteral("软件升级失败!!"));
+    showMessage(this, "autoAborted", QMessageBox::Warning, failure.message());
+}
+
+void UpgradeDialog::autoReadOnlyInstall(const QByteArray& version)
+{
+    showMessage(this, "readOnlyInstall", QMessageBox::Information, packageManagerNotice(version));
 }
 
 void UpgradeDialog::autoNoUpdateAvailable()

@@ -14,6 +14,7 @@ class AutoUpgrader;
 class PageHost;
 class UpgradeWizard;
 struct CredentialsPrompt;
+struct UpgradeFailure;
 struct UpgradeOffer;
 struct UpgradePrompt;
 
@@ -57,7 +58,8 @@ class UpgradeDialog : public QDialog
 
   private:
     void formCreate();
-    void autoAborted();
+    void autoAborted(const UpgradeFailure& failure);
+    void autoReadOnlyInstall(const QByteArray& version);
     void autoNoUpdateAvailable();
     bool showPrompt(const UpgradePrompt& prompt);
     bool askCredentials(const CredentialsPrompt& prompt, QString& user, QString& password);

@@ -1,5 +1,7 @@
 #include "app/mainwindow.h"
 #include "browser/fakewebview.h"
+#include "common/readonlyfolder.h"
+#include "common/releasekey.h"
 #include "common/tempdir.h"
 #include "common/testserver.h"
 #include "common/wait.h"
@@ -85,7 +87,9 @@ class ModalAnswerer
         if (!modal || modal == m_last)
             return;
         m_last = modal;
-        Seen seen{modal->objectName(), modal->windowTitle()};
+        Seen seen;
+        seen.name = modal->objectName();
+        seen.caption = modal->windowTitle();
         seen.onTop = modal->windowFlags().testFlag(Qt::WindowStaysOnTopHint);
         if (auto* box = qobject_cast<QMessageBox*>(modal)) {
             seen.text = box->text();
@@ -163,7 +167,20 @@ class Mirror
         std::lock_guard lock(m_mutex);
         m_release[name] = body;
     }
+    // Serves the info file signed with the test key, with the digests of the files served.
     void setInfo(const std::string& info)
+    {
+        std::map<std::string, std::string> bodies{{"a.exe", std::string(8192, 'a')},
+                                                  {"b.dat", std::string(2048, 'b')},
+                                                  {"slow.dat", std::string(1 << 20, 's')}};
+        {
+            std::lock_guard lock(m_mutex);
+            bodies.insert(m_release.begin(), m_release.end());
+        }
+        setRawInfo(ReleaseKey::sign(info, bodies));
+    }
+    // Serves the info file as given.
+    void setRawInfo(const std::string& info)
     {
         std::lock_guard lock(m_mutex);
         m_info = info;
@@ -195,7 +212,8 @@ class Mirror
 };
 
 // A program folder with fastsearch.dat (version 310), upgrade.ini pointing link4 at the
-// mirror's /update/ and link1 at /secret/, and a stand-in for the file replacer.
+// mirror's /update/ and link1 at /secret/ and trusting the test key, and a stand-in for the
+// file replacer.
 class UpgradeWindow : public ::testing::Test
 {
   protected:
@@ -206,7 +224,9 @@ class UpgradeWindow : public ::testing::Test
                          QByteArray::fromStdString("[link4]\naddress=" + m_mirror.url("/update/") +
                                                    "\n[link1]\ncaption=本地镜像\n"
                                                    "address=" +
-                                                   m_mirror.url("/secret/") + "\n"));
+                                                   m_mirror.url("/secret/") +
+                                                   "\n[keys]\ntest=" +
+                                                   ReleaseKey::publicKeyText() + "\n"));
         const QString replacer = m_dir.createFile("Upgrader3", "#!/bin/sh\n");
         QFile::setPermissions(replacer, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
         AppDir::setExeDir(m_dir.dirWithSlash());
@@ -317,19 +337,99 @@ TEST_F(UpgradeWindow, SameVersionSaysNoUpgradeIsNeeded)
     EXPECT_TRUE(window().startButton()->isEnabled());
 }
 
-TEST_F(UpgradeWindow, MissingInfoFileShowsNothing)
+// Every failure is said in a message box of the window, and nothing is left behind.
+struct EndCase
 {
+    const char* name;
+    std::function<void(Mirror&, TestDir&)> serve;
+    QStringList boxes;
+    const char* text; // the start of the last box's text
+};
+
+void PrintTo(const EndCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
+
+class UpgradeWindowEnds : public UpgradeWindow, public testing::WithParamInterface<EndCase>
+{
+};
+
+TEST_P(UpgradeWindowEnds, WithItsMessage)
+{
+    const EndCase& c = GetParam();
+    c.serve(m_mirror, m_dir);
+    m_modals.click("askUpgrade", "yesButton");
     window();
     start();
     waitUntilSettled();
-    ASSERT_EQ(m_mirror.hits().size(), 1u);
-    EXPECT_EQ(m_modals.names(), QStringList());
+    ASSERT_EQ(m_modals.names(), c.boxes);
+    const auto& box = m_modals.seen().back();
+    EXPECT_EQ(box.caption, "Information");
+    EXPECT_TRUE(box.text.startsWith(QString::fromUtf8(c.text))) << box.text.toStdString();
+    EXPECT_EQ(box.icon, QMessageBox::Warning);
     EXPECT_TRUE(window().isVisible());
+    EXPECT_TRUE(window().startButton()->isEnabled());
+    EXPECT_EQ(window().wizard(), nullptr);
+    EXPECT_TRUE(m_launched.isEmpty());
+    EXPECT_TRUE(QDir(m_dir.path()).entryList({"*.uTMP"}, QDir::Files).isEmpty());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Mirror, UpgradeWindowEnds,
+    testing::Values(
+        EndCase{"noInfoFile", [](Mirror&, TestDir&) {}, {"autoAborted"},
+                "升级站点上没有升级信息文件"},
+        EndCase{"unreachable",
+                [](Mirror&, TestDir& dir) {
+                    int port = 0;
+                    {
+                        TestServer gone;
+                        port = gone.start();
+                    }
+                    dir.createFile("upgrade.ini",
+                                   QByteArray("[link4]\naddress=http://127.0.0.1:") +
+                                       QByteArray::number(port) + "/update/\n");
+                },
+                {"autoAborted"},
+                "无法连接升级站点："},
+        EndCase{"unsigned",
+                [](Mirror& m, TestDir&) { m.setRawInfo("#version=311\n#url=x\n"); },
+                {"autoAborted"},
+                "升级数据校验失败，已取消升级"},
+        EndCase{"tamperedFile",
+                [](Mirror& m, TestDir&) {
+                    m.putRelease("x.dat", "signed bytes");
+                    m.setInfo("#version=311\n#url=" + m.url("/release/x.dat") + "\n");
+                    m.putRelease("x.dat", "served bytes");
+                },
+                {"askUpgrade", "autoAborted"},
+                "升级数据校验失败，已取消升级"}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(UpgradeWindow, ReadOnlyProgramFolderPointsToThePackageManager)
+{
+    m_mirror.setInfo("#version=311\n#url=" + fileUrl("a.exe") + "\n");
+    const ReadOnlyFolder readOnly(m_dir.path());
+    if (!readOnly.held())
+        GTEST_SKIP() << "the folder cannot be made read-only here";
+    window();
+    start();
+    waitUntilSettled();
+    ASSERT_EQ(m_modals.names(), QStringList{"readOnlyInstall"});
+    const auto& box = m_modals.seen().front();
+    EXPECT_EQ(box.caption, "Information");
+    EXPECT_EQ(box.text, "新版本 311 已发布，请用系统的软件包管理器升级");
+    EXPECT_EQ(box.icon, QMessageBox::Information);
+    EXPECT_EQ(window().wizard(), nullptr);
+    EXPECT_TRUE(m_launched.isEmpty());
+    EXPECT_EQ(m_mirror.hits().size(), 1u) << "no file is downloaded";
+    EXPECT_TRUE(window().startButton()->isEnabled());
 }
 
 TEST_F(UpgradeWindow, NewerVersionAsksThenDownloadsInTheWizardAndRestarts)
 {
-    m_mirror.setInfo("#version=301\n#message={修正了若干错误}\n#url=" + fileUrl("a.exe") +
+    m_mirror.setInfo("#version=311\n#message={修正了若干错误}\n#url=" + fileUrl("a.exe") +
                      "\n#url0=" + fileUrl("b.dat") + "\n");
     m_modals.click("askUpgrade", "yesButton");
     window();
@@ -411,7 +511,7 @@ TEST_F(UpgradeWindow, FinishedUpgradeRestartsTheNewProgram)
 
 TEST_F(UpgradeWindow, LaterLeavesTheProgramAlone)
 {
-    m_mirror.setInfo("#version=301\n#url=" + fileUrl("a.exe") + "\n");
+    m_mirror.setInfo("#version=311\n#url=" + fileUrl("a.exe") + "\n");
     m_modals.click("askUpgrade", "noButton");
     window();
     start();
@@ -467,7 +567,7 @@ TEST_F(UpgradeWindow, ProtectedInfoFileAsksForUserNameAndPassword)
 
 TEST_F(UpgradeWindow, MissingFileAsksToSkipAndNoAbortsTheUpgrade)
 {
-    m_mirror.setInfo("#version=301\n#url=" + fileUrl("a.exe") + "\n#url0=" + fileUrl("gone.exe") +
+    m_mirror.setInfo("#version=311\n#url=" + fileUrl("a.exe") + "\n#url0=" + fileUrl("gone.exe") +
                      "\n");
     m_modals.click("askUpgrade", "yesButton");
     m_modals.click("skipLostFile", "noButton");
@@ -489,7 +589,7 @@ TEST_F(UpgradeWindow, MissingFileAsksToSkipAndNoAbortsTheUpgrade)
 
 TEST_F(UpgradeWindow, CancellingTheWizardAsksBeforeItAborts)
 {
-    m_mirror.setInfo("#version=301\n#url=" + fileUrl("slow.dat") + "\n");
+    m_mirror.setInfo("#version=311\n#url=" + fileUrl("slow.dat") + "\n");
     m_modals.click("askUpgrade", "yesButton");
     window().startButton()->click();
     ASSERT_TRUE(Wait::until(
@@ -523,7 +623,7 @@ TEST_F(UpgradeWindow, CancellingTheWizardAsksBeforeItAborts)
 
 TEST_F(UpgradeWindow, ClosingTheWindowDuringDownloadAsksFirst)
 {
-    m_mirror.setInfo("#version=301\n#url=" + fileUrl("slow.dat") + "\n");
+    m_mirror.setInfo("#version=311\n#url=" + fileUrl("slow.dat") + "\n");
     m_modals.click("askUpgrade", "yesButton");
     m_modals.click("askAbort", "noButton");
     window().startButton()->click();

@@ -1,10 +1,17 @@
 // Record scan speed on generated result pages of 1 MB and 10 MB, one record per ~1 KB, in the
 // layout of one engine (the site search's "Sohu" rules). Prints MB/s and rows/s per size;
-// equal figures for both sizes show the cost grows linearly with the page.
+// equal figures for both sizes show the cost grows linearly with the page. Then the whole
+// command, vantorin-cli extract on the 10 MB page (start, read, scan, print to /dev/null),
+// against the scan alone.
 #include "search/engines.h"
 #include "search/extractor.h"
 
 #include <QByteArray>
+#include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+#include <QProcess>
+#include <QTemporaryDir>
 #include <chrono>
 #include <cstdio>
 
@@ -38,7 +45,8 @@ QByteArray page(qsizetype bytes)
     return out + "</ul></body></html>\n";
 }
 
-void measure(qsizetype bytes)
+// Seconds per scan of the page.
+double measure(qsizetype bytes)
 {
     const EngineRule& rule = *Engines::find("Sohu");
     const EngineDef def = definition();
@@ -62,13 +70,54 @@ void measure(qsizetype bytes)
     std::printf("extract %5.1f MB page: %8.1f MB/s  %10.0f rows/s  (%lld rows, %.2f ms per scan)\n",
                 megabytes, megabytes / seconds, double(rows / rounds) / seconds,
                 static_cast<long long>(rows / rounds), seconds * 1000.0);
+    return seconds;
+}
+
+void measureCommand(qsizetype bytes, double scanSeconds)
+{
+    QTemporaryDir dir;
+    const QByteArray def = "[Sohu]\nstring1=<h3 class=\"res-title\nstring2=</h3>\nstring3=\"\n"
+                           "string4=</p>\nstring5=http\n";
+    QFile definitions(dir.filePath(QStringLiteral("fastsearch.dat")));
+    definitions.open(QIODevice::WriteOnly);
+    definitions.write(def);
+    definitions.close();
+    QFile pageFile(dir.filePath(QStringLiteral("page.htm")));
+    pageFile.open(QIODevice::WriteOnly);
+    pageFile.write(page(bytes));
+    pageFile.close();
+
+    const QString cli = QCoreApplication::applicationDirPath() + QStringLiteral("/vantorin-cli");
+    double best = 1e9;
+    for (int round = 0; round < 5; ++round) {
+        QProcess process;
+        process.setStandardOutputFile(QProcess::nullDevice());
+        const auto start = std::chrono::steady_clock::now();
+        process.start(cli, {QStringLiteral("extract"), QStringLiteral("--section"),
+                            QStringLiteral("Sohu"), QStringLiteral("--as"),
+                            QStringLiteral("csearcher"), QStringLiteral("--dir"), dir.path(),
+                            pageFile.fileName()});
+        if (!process.waitForFinished(60000) || process.exitCode() != 0) {
+            std::printf("vantorin-cli extract failed: %s\n",
+                        process.readAllStandardError().constData());
+            return;
+        }
+        const std::chrono::duration<double> elapsed = std::chrono::steady_clock::now() - start;
+        best = std::min(best, elapsed.count());
+    }
+    std::printf("vantorin-cli extract, %.1f MB page: %.2f ms whole command, %.2f ms scan alone "
+                "(%.2fx)\n",
+                double(bytes) / (1024.0 * 1024.0), best * 1000.0, scanSeconds * 1000.0,
+                best / scanSeconds);
 }
 
 } // namespace
 
-int main()
+int main(int argc, char** argv)
 {
+    QCoreApplication app(argc, argv);
     measure(1 << 20);
-    measure(10 << 20);
+    const double scan = measure(10 << 20);
+    measureCommand(10 << 20, scan);
     return 0;
 }

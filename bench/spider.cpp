@@ -1,10 +1,15 @@
 // Crawls a generated site of a few thousand pages on 127.0.0.1 to depth 3 with 6 slots and
-// compares the page rate with wget's recursive mode on the same site.
+// compares the page rate with wget (one connection) and wget2 (six threads) on the same site in
+// the same run. Then measures page analysis alone on a corpus of manual-like pages, with the
+// rate of Python's lxml beside it when lxml is installed, and the memory a 50 MB page costs.
+#include "spider/pageanalysis.h"
 #include "spider/sitescanner.h"
 
 #include <QCoreApplication>
+#include <QDir>
 #include <QElapsedTimer>
 #include <QEventLoop>
+#include <QFile>
 #include <QProcess>
 #include <QStandardPaths>
 #include <QTemporaryDir>
@@ -35,6 +40,34 @@ std::string pageText(const std::string& id, int level)
     return body;
 }
 
+// A page of a software manual: navigation, a table of contents, running text with inline
+// links and pictures, the way generated HTML manuals look.
+QByteArray manualPage(int n)
+{
+    QByteArray body = "<!DOCTYPE html><html lang=\"en\"><head><meta charset=\"utf-8\">"
+                      "<title>Chapter " + QByteArray::number(n) + "</title>"
+                      "<link rel=\"stylesheet\" href=\"../style.css\"></head><body>\n"
+                      "<div class=\"navheader\"><table width=\"100%\" summary=\"nav\"><tr>"
+                      "<td align=\"left\"><a accesskey=\"p\" href=\"ch" +
+                      QByteArray::number(n - 1) + ".html\"><img alt=\"\" src=\"./images/prev.gif\">"
+                      "</a></td><td align=\"right\"><a accesskey=\"n\" href=\"ch" +
+                      QByteArray::number(n + 1) + ".html\"><img alt=\"\" src=\"./images/next.gif\">"
+                      "</a></td></tr></table></div>\n<div class=\"toc\"><dl>\n";
+    for (int i = 0; i < 40; ++i)
+        body += "<dt><span class=\"sect1\"><a href=\"ch" + QByteArray::number(n) + "s" +
+                QByteArray::number(i) + ".html#id" + QByteArray::number(i) + "\">" +
+                QByteArray::number(n) + "." + QByteArray::number(i) +
+                " Configuring the options</a></span></dt>\n";
+    body += "</dl></div>\n";
+    for (int i = 0; i < 20; ++i)
+        body += "<p class=\"para\">The <code class=\"option\">--level</code> option, described in "
+                "<a class=\"xref\" href=\"options.html#level\" title=\"Levels\">the options "
+                "chapter</a>, limits how deep the walk goes; see the figure "
+                "<img src=\"figures/fig" + QByteArray::number(i) + ".png\" alt=\"figure\" "
+                "width=\"400\" height=\"300\"> for an example, and the index for more.</p>\n";
+    return body + "</body></html>\n";
+}
+
 long peakKb()
 {
     std::ifstream status("/proc/self/status");
@@ -43,6 +76,70 @@ long peakKb()
         if (line.rfind("VmHWM:", 0) == 0)
             return std::stol(line.substr(6));
     return 0;
+}
+
+void resetPeak()
+{
+    std::ofstream("/proc/self/clear_refs") << "5";
+}
+
+struct CrawlFigures
+{
+    int pages = 0;
+    double seconds = 0;
+    int exitCode = 0;
+    double rate() const { return seconds > 0 ? pages / seconds : 0; }
+};
+
+CrawlFigures runTool(const QString& program, const QStringList& args,
+                     std::atomic<int>& pageHits)
+{
+    CrawlFigures f;
+    QProcess process;
+    QElapsedTimer clock;
+    pageHits = 0;
+    clock.start();
+    process.start(program, args);
+    process.waitForFinished(-1);
+    f.seconds = double(clock.nsecsElapsed()) / 1e9;
+    f.pages = pageHits.exchange(0);
+    f.exitCode = process.exitCode();
+    return f;
+}
+
+// Python's lxml on the same corpus, when it is installed: links per second and MB/s.
+bool lxmlRate(const QString& folder, double* linksPerSecond, double* mbPerSecond)
+{
+    const QString python = QStandardPaths::findExecutable(QStringLiteral("python3"));
+    if (python.isEmpty())
+        return false;
+    const char* script = R"(
+import glob, sys, time
+try:
+    import lxml.html
+except ImportError:
+    sys.exit(3)
+pages = [open(p, 'rb').read() for p in sorted(glob.glob(sys.argv[1] + '/*.html'))]
+size = sum(len(p) for p in pages)
+links = 0
+start = time.perf_counter()
+for p in pages:
+    for _ in lxml.html.fromstring(p).iterlinks():
+        links += 1
+took = time.perf_counter() - start
+print(links / took, size / took / 1e6)
+)";
+    QProcess process;
+    process.start(python, {QStringLiteral("-c"), QString::fromLatin1(script), folder});
+    process.waitForFinished(-1);
+    if (process.exitCode() != 0)
+        return false;
+    const QList<QByteArray> parts = process.readAllStandardOutput().trimmed().split(' ');
+    if (parts.size() != 2)
+        return false;
+    *linksPerSecond = parts[0].toDouble();
+    *mbPerSecond = parts[1].toDouble();
+    return true;
 }
 
 } // namespace
@@ -61,8 +158,18 @@ int main(int argc, char** argv)
         const std::string id = req.matches[1];
         res.set_content(pageText(id, 1 + int(std::count(id.begin(), id.end(), '_'))), "text/html");
     });
+    constexpr size_t HugeSize = 50u * 1024 * 1024;
+    server.Get("/huge.htm", [&](const httplib::Request&, httplib::Response& res) {
+        res.set_content_provider(HugeSize, "text/html",
+                                 [](size_t, size_t length, httplib::DataSink& sink) {
+                                     static const std::string chunk(64 * 1024, 'x');
+                                     sink.write(chunk.data(), std::min(length, chunk.size()));
+                                     return true;
+                                 });
+    });
     // Without it a kept-alive connection (wget's) waits on delayed acknowledgements.
     server.set_tcp_nodelay(true);
+    server.new_task_queue = [] { return new httplib::ThreadPool(8); };
     const int port = server.bind_to_any_port("127.0.0.1");
     std::thread serving([&] { server.listen_after_bind(); });
     while (!server.is_running())
@@ -80,13 +187,13 @@ int main(int argc, char** argv)
     qint64 listed = 0;
     QObject::connect(&scan, &SiteScanner::OnLinkFound, [&](QObject*, LinkFound&) { ++listed; });
     QElapsedTimer clock;
-    qint64 lastPageNs = 0;
-    QObject::connect(&scan, &SiteScanner::OnPageReceived,
-                     [&](QObject*, const PageReceived&) { lastPageNs = clock.nsecsElapsed(); });
+    qint64 endNs = 0;
     QEventLoop loop;
     QObject::connect(&scan, &SiteScanner::OnWorking, [&](QObject*, bool on) {
-        if (!on)
+        if (!on) {
+            endNs = clock.nsecsElapsed();
             loop.quit();
+        }
     });
     clock.start();
     if (!scan.Start(root)) {
@@ -94,38 +201,98 @@ int main(int argc, char** argv)
         return 1;
     }
     loop.exec();
-    const int ourPages = pageHits.exchange(0);
-    // The end of a scan is noticed ten quiet ticks later; the rate counts the crawl itself.
-    const double ourSeconds = double(lastPageNs) / 1e9;
+    CrawlFigures ours;
+    ours.pages = pageHits.exchange(0);
+    ours.seconds = double(endNs) / 1e9; // from Start to the scan's end, end detection included
     const auto& figures = scan.analysisFigures();
-    const double ourRate = ourPages / ourSeconds;
-    printf("site: %d pages, %d pictures listed per page\n", sitePages, Pictures);
-    printf("spider: %d pages in %.3f s = %.0f pages/s, %lld links listed\n", ourPages, ourSeconds,
-           ourRate, static_cast<long long>(listed));
-    printf("analysis: %lld pages, %lld link values in %.3f s = %.0f links/s\n",
-           static_cast<long long>(figures.pages), static_cast<long long>(figures.values),
-           double(figures.nanoseconds) / 1e9,
-           double(figures.values) / (double(figures.nanoseconds) / 1e9));
-    printf("peak memory (VmHWM): %ld kB\n", peakKb());
+    printf("site: %d pages on 127.0.0.1, %d pictures per page, depth 3\n", sitePages, Pictures);
+    printf("spider, 6 slots: %d pages in %.3f s = %.0f pages/s, %lld links listed\n", ours.pages,
+           ours.seconds, ours.rate(), static_cast<long long>(listed));
+    const double analysisSeconds = double(figures.nanoseconds) / 1e9;
+    printf("  analysis during the crawl: %lld pages, %.1f MB, %lld link values in %.3f s = "
+           "%.0f MB/s, %.0f links/s\n",
+           static_cast<long long>(figures.pages), double(figures.bytes) / 1e6,
+           static_cast<long long>(figures.values), analysisSeconds,
+           double(figures.bytes) / 1e6 / analysisSeconds, double(figures.values) / analysisSeconds);
 
     const QString wget = QStandardPaths::findExecutable(QStringLiteral("wget"));
     if (wget.isEmpty()) {
         printf("wget: not installed, comparison skipped\n");
     } else {
-        QProcess process;
-        QElapsedTimer wgetClock;
-        wgetClock.start();
-        process.start(wget,
-                      {"-r", "-l", "3", "-q", "-P", tmp.filePath("wget"), "--no-host-directories",
-                       "-e", "robots=off", "--reject", "gif,jpg", QString::fromLatin1(root)});
-        process.waitForFinished(-1);
-        const double wgetSeconds = double(wgetClock.nsecsElapsed()) / 1e9;
-        const int wgetPages = pageHits.exchange(0);
-        const double wgetRate = wgetPages / wgetSeconds;
-        printf("wget -r -l 3: %d pages in %.3f s = %.0f pages/s (exit %d)\n", wgetPages,
-               wgetSeconds, wgetRate, process.exitCode());
-        printf("ratio spider/wget: %.2f\n", ourRate / wgetRate);
+        const CrawlFigures f = runTool(
+            wget,
+            {"-r", "-l", "3", "-q", "-P", tmp.filePath("wget"), "--no-host-directories", "-e",
+             "robots=off", "--reject", "gif,jpg", QString::fromLatin1(root)},
+            pageHits);
+        printf("wget -r -l 3 (1 connection): %d pages in %.3f s = %.0f pages/s (exit %d)\n",
+               f.pages, f.seconds, f.rate(), f.exitCode);
+        printf("ratio spider/wget: %.2f\n", ours.rate() / f.rate());
     }
+    const QString wget2 = QStandardPaths::findExecutable(QStringLiteral("wget2"));
+    if (wget2.isEmpty()) {
+        printf("wget2: not installed, comparison skipped\n");
+    } else {
+        const CrawlFigures f = runTool(
+            wget2,
+            {"-r", "-l", "3", "-q", "--max-threads=6", "-P", tmp.filePath("wget2"),
+             "--no-host-directories", "--robots=off", "--reject", "gif,jpg",
+             QString::fromLatin1(root)},
+            pageHits);
+        printf("wget2 -r -l 3 --max-threads=6: %d pages in %.3f s = %.0f pages/s (exit %d)\n",
+               f.pages, f.seconds, f.rate(), f.exitCode);
+        printf("ratio spider/wget2: %.2f\n", ours.rate() / f.rate());
+    }
+
+    // Analysis alone: cleaning, the marker pass and the value checks over a manual-like corpus.
+    QList<QByteArray> corpus;
+    qint64 corpusBytes = 0;
+    QDir().mkpath(tmp.filePath("corpus"));
+    for (int i = 0; i < 260; ++i) {
+        corpus.append(manualPage(i + 1));
+        corpusBytes += corpus.last().size();
+        QFile file(tmp.filePath(QStringLiteral("corpus/ch%1.html").arg(i, 3, 10, QLatin1Char('0'))));
+        if (file.open(QIODevice::WriteOnly))
+            file.write(corpus.last());
+    }
+    constexpr int Rounds = 20;
+    qint64 values = 0;
+    QElapsedTimer analysis;
+    analysis.start();
+    for (int round = 0; round < Rounds; ++round) {
+        for (const QByteArray& page : corpus) {
+            const QByteArray text = PageAnalysis::cleanBody(page);
+            for (const PageAnalysis::RawValue& raw : PageAnalysis::linkValues(text))
+                if (PageAnalysis::checkValue(raw.value, raw.marker))
+                    ++values;
+        }
+    }
+    const double took = double(analysis.nsecsElapsed()) / 1e9;
+    const double mbps = double(corpusBytes) * Rounds / 1e6 / took;
+    const double linksPerSecond = double(values) / took;
+    printf("page analysis (clean, mark, values, checks): %d manual pages x %d, %.1f MB: "
+           "%.0f MB/s, %.0f links/s\n",
+           int(corpus.size()), Rounds, double(corpusBytes) * Rounds / 1e6, mbps, linksPerSecond);
+    double lxmlLinks = 0, lxmlMb = 0;
+    if (lxmlRate(tmp.filePath("corpus"), &lxmlLinks, &lxmlMb))
+        printf("lxml iterlinks on the same pages: %.0f MB/s, %.0f links/s; ratio ours/lxml: "
+               "%.1f (MB/s), %.1f (links/s)\n",
+               lxmlMb, lxmlLinks, mbps / lxmlMb, linksPerSecond / lxmlLinks);
+    else
+        printf("lxml: not installed, comparison skipped\n");
+
+    // Memory: one 50 MB answer is cut at the body cap.
+    printf("peak memory after the crawl (VmHWM): %ld kB\n", peakKb());
+    resetPeak();
+    const long before = peakKb();
+    QEventLoop hugeLoop;
+    QObject::connect(&scan, &SiteScanner::OnWorking, &hugeLoop, [&](QObject*, bool on) {
+        if (!on)
+            hugeLoop.quit();
+    });
+    if (scan.Start(root + "huge.htm") && scan.isRunning())
+        hugeLoop.exec();
+    printf("a 50 MB page: peak grew by %ld kB (body cap %lld kB)\n", peakKb() - before,
+           static_cast<long long>(FetchJob::MaxBody / 1024));
     server.stop();
     serving.join();
     return 0;

@@ -1,9 +1,12 @@
 // Loopback throughput of the HTTP client and the downloader: one large body, then many small
-// requests one at a time and all at once. Prints MB/s and requests/s; asserts nothing.
+// requests one at a time and all at once, from a server that closes every connection and
+// from one that keeps it open. Prints MB/s, requests/s and the connections the transfer
+// engine opened; asserts nothing.
 // The server is a bare thread-per-connection one with a deep backlog: a shallow backlog drops
 // simultaneous connects, which then wait a second for the SYN retry and swamp the figures.
 #include "net/httpclient.h"
 #include "net/downloader.h"
+#include "net/transferengine.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
@@ -25,7 +28,8 @@ class Server
 {
   public:
     Server()
-        : m_big(answer(std::string(32 * 1024 * 1024, 'b'))), m_small(answer(std::string(2048, 's')))
+        : m_big(answer(std::string(32 * 1024 * 1024, 'b'))),
+          m_small(answer(std::string(2048, 's'))), m_kept(answer(std::string(2048, 'k'), true))
     {
         m_fd = ::socket(AF_INET, SOCK_STREAM, 0);
         int one = 1;
@@ -53,6 +57,7 @@ class Server
     {
         const std::string& big = m_big;
         const std::string& small = m_small;
+        const std::string& kept = m_kept;
         while (!m_stop) {
             pollfd p{m_fd, POLLIN, 0};
             if (::poll(&p, 1, 20) <= 0)
@@ -60,35 +65,45 @@ class Server
             const int c = ::accept(m_fd, nullptr, nullptr);
             if (c < 0)
                 continue;
-            std::thread([c, &big, &small] {
-                std::string head;
-                char buf[4096];
-                while (head.find("\r\n\r\n") == std::string::npos) {
-                    const ssize_t n = ::recv(c, buf, sizeof buf, 0);
-                    if (n <= 0)
+            std::thread([c, &big, &small, &kept] {
+                // "/keep" answers leave the connection open for the next request.
+                for (bool again = true; again;) {
+                    std::string head;
+                    char buf[4096];
+                    while (head.find("\r\n\r\n") == std::string::npos) {
+                        const ssize_t n = ::recv(c, buf, sizeof buf, 0);
+                        if (n <= 0)
+                            break;
+                        head.append(buf, size_t(n));
+                    }
+                    if (head.find("\r\n\r\n") == std::string::npos)
                         break;
-                    head.append(buf, size_t(n));
-                }
-                const std::string& out = head.find("/big") != std::string::npos ? big : small;
-                size_t done = 0;
-                while (done < out.size()) {
-                    const ssize_t n = ::send(c, out.data() + done, out.size() - done, MSG_NOSIGNAL);
-                    if (n <= 0)
-                        break;
-                    done += size_t(n);
+                    again = head.find("/keep") != std::string::npos;
+                    const std::string& out = again ? kept
+                                             : head.find("/big") != std::string::npos ? big
+                                                                                      : small;
+                    size_t done = 0;
+                    while (done < out.size()) {
+                        const ssize_t n =
+                            ::send(c, out.data() + done, out.size() - done, MSG_NOSIGNAL);
+                        if (n <= 0)
+                            break;
+                        done += size_t(n);
+                    }
                 }
                 ::close(c);
             }).detach();
         }
     }
-    static std::string answer(const std::string& body)
+    static std::string answer(const std::string& body, bool keep = false)
     {
         return "HTTP/1.1 200 OK\r\nContent-Length: " + std::to_string(body.size()) +
-               "\r\nConnection: close\r\n\r\n" + body;
+               (keep ? "\r\n\r\n" : "\r\nConnection: close\r\n\r\n") + body;
     }
 
     const std::string m_big;
     const std::string m_small;
+    const std::string m_kept;
     int m_fd = -1;
     int m_port = 0;
     std::atomic<bool> m_stop{false};
@@ -110,7 +125,7 @@ int main(int argc, char** argv)
     const QByteArray base = "http://127.0.0.1:" + QByteArray::number(server.port());
 
     HttpClients clients;
-    HttpClient* client = clients.client(7);
+    HttpClient* client = clients.client(HttpClientId::Quiet);
     client->get(base + "/big"); // warm-up: first touch of the server's pages
     QElapsedTimer t;
     t.start();
@@ -121,6 +136,14 @@ int main(int argc, char** argv)
     for (int i = 0; i < n; ++i)
         client->get(base + "/small");
     std::printf("httpclient  2 KB pages   %8.0f requests/s (one at a time)\n", n / seconds(t));
+
+    qint64 opened = Net::connectionsOpened();
+    t.restart();
+    for (int i = 0; i < n; ++i)
+        client->get(base + "/keep");
+    std::printf("httpclient  2 KB pages   %8.0f requests/s (one at a time, kept open, "
+                "%lld connections)\n",
+                n / seconds(t), static_cast<long long>(Net::connectionsOpened() - opened));
 
     t.restart();
     std::atomic<int> failed{0};
@@ -168,6 +191,17 @@ int main(int argc, char** argv)
         waitFor(i + 1);
     }
     std::printf("downloader  2 KB pages   %8.0f requests/s (one at a time)\n", n / seconds(t));
+
+    done = 0;
+    opened = Net::connectionsOpened();
+    t.restart();
+    for (int i = 0; i < n; ++i) {
+        down.Download(QString::fromLatin1(base + "/keep"));
+        waitFor(i + 1);
+    }
+    std::printf("downloader  2 KB pages   %8.0f requests/s (one at a time, kept open, "
+                "%lld connections)\n",
+                n / seconds(t), static_cast<long long>(Net::connectionsOpened() - opened));
 
     done = 0;
     bad = 0;

@@ -1,5 +1,6 @@
 // The record-file reader on any file: delimiter detection, line splitting and field
-// splitting. Every line becomes exactly one row, and the columns grow to hold the cells.
+// splitting. Every line gives at most one row (a quoted line break joins lines), and what is
+// read is written and read back to as many rows.
 #include "fuzzsupport.h"
 #include "search/recordfile.h"
 
@@ -30,20 +31,19 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     RecordList list;
     QString error;
     FUZZ_CHECK(RecordFile::open(list, scratch.path, &error));
-    FUZZ_CHECK(list.rows.size() == lineCount(contents));
+    const qsizetype rows = list.rows.size();
+    FUZZ_CHECK(rows <= lineCount(contents));
     // Reading again appends with the delimiter already found.
     const char delimiter = list.delimiter;
     FUZZ_CHECK(RecordFile::open(list, scratch.path, &error));
     FUZZ_CHECK(list.delimiter == delimiter);
-    FUZZ_CHECK(list.rows.size() == 2 * lineCount(contents));
+    FUZZ_CHECK(list.rows.size() == 2 * rows);
 
-    // What is read can be written and read again.
-    const QByteArray saved = RecordFile::serialize(list);
+    // What is read can be written and read again, row for row.
+    Fuzz::writeFile(scratch.path, RecordFile::serialize(list));
     RecordList again;
     again.delimiter = list.effectiveDelimiter();
-    const QList<QByteArray> lines = saved.split('\n');
-    for (qsizetype i = 0; i + 1 < lines.size(); ++i)
-        RecordFile::appendLine(again, lines[i].chopped(1), again.delimiter);
+    FUZZ_CHECK(RecordFile::open(again, scratch.path, &error));
     FUZZ_CHECK(again.rows.size() == list.rows.size());
     return 0;
 }

@@ -22,6 +22,7 @@
 #include "search/ui/fastsearchpage.h"
 #include "search/ui/newspage.h"
 #include "search/ui/resultspage.h"
+#include "search/ui/selftestdialog.h"
 #include "settings/settingsstore.h"
 #include "settings/ui/optionsdialog.h"
 #include "spider/ui/imageresultspage.h"
@@ -91,9 +92,10 @@ MainWindow::MainWindow(WebViewFactory* factory, QWidget* parent)
     auto* transfers = new TransferProgress(
         m_progress, m_led,
         [this](StatusPanel panel, const QString& text) { setStatusText(panel, text); }, this);
-    // The seventh client fetches for the pages and shows no progress.
-    for (int n = 1; n <= 6; ++n)
-        transfers->bind(m_clients->client(n));
+    // The quiet client shows no progress.
+    for (HttpClientId id : HttpClients::All)
+        if (HttpClient* client = m_clients->client(id); client->progressEvents())
+            transfers->bind(client);
     new BrowserCommands(this);
     formCreate();
     OptionsDialog::installCommands(this);
@@ -240,6 +242,14 @@ void MainWindow::buildMenus()
     QMenu* help = topMenu("menuHelp", QStringLiteral("帮助(&H)"));
     addCommand(help, Command::HelpTopics, "meuhelpzhu", QStringLiteral("帮助主题"));
     addCommand(help, Command::ProductHomePage, "meugander", QStringLiteral("软件主页"));
+    connect(addCommand(help, Command::EngineSelfTest, "engineSelfTestMenu",
+                       QStringLiteral("引擎自检")),
+            &QAction::triggered, this, [this] {
+                auto* dialog = new SelfTestDialog(*m_clients, this);
+                dialog->setAttribute(Qt::WA_DeleteOnClose);
+                dialog->show();
+                dialog->start();
+            });
     help->addSeparator();
     connect(addCommand(help, Command::About, "helpAbout", QStringLiteral("关于本软件")),
             &QAction::triggered, this, &MainWindow::showAbout);
@@ -518,7 +528,7 @@ void MainWindow::formCreate()
         proxy.port = settings.proxyPort;
         proxy.user = Ansi::toUnicode(settings.proxyUsername);
         proxy.password = Ansi::toUnicode(settings.proxyPassword);
-        m_clients->client(1)->setProxy(proxy);
+        m_clients->client(HttpClientId::FollowA)->setProxy(proxy);
     }
     m_fastSearchPage->setFocus();
 }

@@ -100,6 +100,7 @@ enum class Command {
     AddFavorite,
     HelpTopics,
     ProductHomePage,
+    EngineSelfTest,
     About,
     // Main toolbar
     ToolbarOpenRecords,
@@ -140,6 +141,7 @@ enum class Command {
     ResultsIconLegend,
     ListOpen,
     ListOpenInDefaultBrowser,
+    ListOpenInNewTab,
     ListInfoBar, // checkable
     ListCheckLink,
     ListDetailed, // checkable

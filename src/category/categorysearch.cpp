@@ -1,38 +1,14 @@
 #include "category/categorysearch.h"
 
 #include "category/categorytable.h"
+#include "search/keyword.h"
 #include "search/textops.h"
 
 namespace CategorySearch {
 
-QByteArray escapeKeyword(const QByteArray& typed)
+QByteArray engineAddress(const QByteArray& url, const QByteArray& keyword, const QByteArray& urlTail)
 {
-    QByteArray out;
-    out.reserve(typed.size());
-    for (char c : typed) {
-        switch (c) {
-        case '#':
-            out += "%23";
-            break;
-        case '%':
-            out += "%25";
-            break;
-        case '&':
-            out += "%26";
-            break;
-        case '+':
-            out += "%2B";
-            break;
-        default:
-            out += c;
-        }
-    }
-    return out;
-}
-
-QByteArray engineAddress(const QByteArray& url, const QByteArray& keyword, const QByteArray& pictureLink)
-{
-    return TextOps::trim(url + keyword + pictureLink);
+    return TextOps::trim(url + keyword + urlTail);
 }
 
 QList<QByteArray> addresses(int category, const QByteArray& keyword, const QList<bool>& ticks,
@@ -63,7 +39,7 @@ Run search(const QByteArray& typedKeyword, KeywordForm form, int category, const
     if (typedKeyword.isEmpty())
         return run;
     run.showBrowser = true;
-    run.convertedKeyword = Keyword::convert(escapeKeyword(typedKeyword), form);
+    run.convertedKeyword = Keyword::forRequest(typedKeyword, form);
     run.addresses = addresses(category, run.convertedKeyword, ticks, read);
     return run;
 }

@@ -14,13 +14,8 @@ namespace CategorySearch {
 // Reads one key of one section; a missing file, section or key reads as empty.
 using HalvesReader = std::function<QByteArray(const QByteArray& section, const QByteArray& key)>;
 
-// The typed keyword with the bytes that would end or split a query value ("#", "&", "+",
-// "%") percent-encoded, so "c++" or "c#" reach the engine as typed. Blanks stay for the
-// keyword form, and so do all other bytes.
-QByteArray escapeKeyword(const QByteArray& typed);
-
 // URL + keyword + URL2 with bytes of code 32 and below dropped at both ends.
-QByteArray engineAddress(const QByteArray& url, const QByteArray& keyword, const QByteArray& pictureLink);
+QByteArray engineAddress(const QByteArray& url, const QByteArray& keyword, const QByteArray& urlTail);
 
 // The addresses to open in new tabs, in list order, one per ticked engine. The keyword is
 // already converted by the keyword form; its bytes go in as they are. Ticks missing at the

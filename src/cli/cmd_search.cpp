@@ -4,6 +4,7 @@
 #include "net/httpclient.h"
 #include "platform/appdir.h"
 #include "platform/ini.h"
+#include "search/enginerun.h"
 #include "search/engines.h"
 #include "search/extractor.h"
 #include "search/keyword.h"
@@ -113,12 +114,33 @@ bool useFolder(const Arguments& a)
     return true;
 }
 
+QString knownSections()
+{
+    QStringList names;
+    for (const EngineRule& rule : Engines::all()) {
+        const QString name = QString::fromLatin1(rule.section);
+        if (!names.contains(name))
+            names.append(name);
+    }
+    return names.join(QLatin1Char(' '));
+}
+
+QString knownWorkers()
+{
+    QStringList names;
+    for (const WorkerSpec& spec : Roster::all())
+        names.append(QString::fromLatin1(spec.name) + QLatin1Char('/') +
+                     QString::fromLatin1(spec.category));
+    return names.join(QLatin1Char(' '));
+}
+
 int convertCommand(const QList<QByteArray>& args)
 {
     const auto a = parse(args, {"form"});
-    if (!a || a->positional.isEmpty() || !a->options.count("form"))
+    if (!a || a->positional.isEmpty())
         return Cli::usage("convert");
-    const auto form = Keyword::formFromName(option(*a, "form"));
+    const auto form =
+        a->options.count("form") ? Keyword::formFromName(option(*a, "form")) : KeywordForm::All;
     if (!form)
         return Cli::usage("convert");
     // Words given apart are typed with a blank between them, as for search.
@@ -137,11 +159,17 @@ int extractCommand(QList<QByteArray> args)
     QByteArray worker = option(*a, "as");
     if (const WorkerSpec* byCategory = Roster::byCategory(worker))
         worker = byCategory->name;
+    if (a->options.count("as") && !Roster::byName(worker)) {
+        Cli::error(QStringLiteral("no worker %1; known: %2")
+                       .arg(QString::fromLocal8Bit(worker), knownWorkers()));
+        return Cli::Usage;
+    }
     const EngineRule* rule = Engines::find(section, worker);
     if (!rule) {
         const QList<QByteArray> workers = Engines::workersOf(section);
         if (workers.isEmpty())
-            Cli::error(QStringLiteral("no engine section %1").arg(QString::fromLocal8Bit(section)));
+            Cli::error(QStringLiteral("no engine section %1; known: %2")
+                           .arg(QString::fromLocal8Bit(section), knownSections()));
         else
             Cli::error(
                 QStringLiteral("section %1 is run by %2; name one with --as")
@@ -158,17 +186,38 @@ int extractCommand(QList<QByteArray> args)
     if (!useFolder(*a))
         return Cli::Failed;
     const IniFile definitions(AppDir::filePath(QStringLiteral("fastsearch.dat")));
+    if (!definitions.sectionExists(rule->section)) {
+        Cli::error(QStringLiteral("%1 has no section %2")
+                       .arg(QDir::toNativeSeparators(definitions.path()),
+                            QString::fromLatin1(rule->section)));
+        return Cli::Usage;
+    }
     const EngineDef def = EngineDef::read(definitions, rule->section);
     EngineTexts texts = EngineTexts::of(*rule);
     if (!raw) {
         reportUnknownCharsets();
         texts.pageCharset = PageCharset::of(rule->section, def.charset, {}, page);
     }
-    Extractor::scan(*rule, def, texts, page, [](const ResultRow& row) { Cli::printRow(row); });
+    Cli::RowPrinter printer;
+    Extractor::scan(*rule, def, texts, page, [&](const ResultRow& row) { printer.add(row); });
+    printer.flush();
     return Cli::Ok;
 }
 
-// Runs the worker as the program does and prints its rows as they come, in order.
+// One line per engine on stderr: section, outcome, rows, milliseconds.
+void printReports(const QList<EngineReport>& reports)
+{
+    for (const EngineReport& r : reports) {
+        const QByteArray line = r.section + '\t' + Cli::escapeField(r.outcomeText().toUtf8()) +
+                                '\t' + QByteArray::number(r.rows) + '\t' +
+                                QByteArray::number(r.ms) + '\n';
+        fwrite(line.constData(), 1, size_t(line.size()), stderr);
+    }
+    fflush(stderr);
+}
+
+// Runs the worker as the program does and prints its rows as they come, in order, then the
+// engines' reports; fails only when no engine answered.
 int runWorker(const WorkerSpec& worker, const QByteArray& keyword, bool raw)
 {
     HttpClients clients;
@@ -181,15 +230,24 @@ int runWorker(const WorkerSpec& worker, const QByteArray& keyword, bool raw)
     workers.start(
         worker, keyword, &receiver, [](const ResultRow& row, ResultList) { Cli::printRow(row); },
         [&](const SearchOutcome& outcome) {
-            if (outcome.kind != SearchOutcome::Done) {
-                Cli::error(QStringLiteral("fetch failed at %1: %2")
-                               .arg(QString::fromLatin1(outcome.section), outcome.error));
+            printReports(outcome.engines);
+            if (outcome.kind != SearchOutcome::Done)
                 code = Cli::Failed;
-            }
             QCoreApplication::exit(code);
         });
     QCoreApplication::exec();
     return code;
+}
+
+QString knownCategories(KeywordSource wanted)
+{
+    QStringList names;
+    for (const WorkerSpec& spec : Roster::all()) {
+        const bool digest = spec.keyword == KeywordSource::None;
+        if (digest == (wanted == KeywordSource::None))
+            names.append(QString::fromLatin1(spec.category));
+    }
+    return names.join(QLatin1Char(' '));
 }
 
 int searchCommand(QList<QByteArray> args)
@@ -199,8 +257,12 @@ int searchCommand(QList<QByteArray> args)
     if (!a || a->positional.size() < 2)
         return Cli::usage("search");
     const WorkerSpec* worker = Roster::byCategory(a->positional.first());
-    if (!worker || worker->keyword == KeywordSource::None)
-        return Cli::usage("search");
+    if (!worker || worker->keyword == KeywordSource::None) {
+        Cli::error(QStringLiteral("no search category %1; known: %2")
+                       .arg(QString::fromLocal8Bit(a->positional.first()),
+                            knownCategories(KeywordSource::Edit)));
+        return Cli::Usage;
+    }
     std::optional<KeywordForm> form = KeywordForm::All;
     if (a->options.count("form"))
         form = Keyword::formFromName(option(*a, "form"));
@@ -209,7 +271,7 @@ int searchCommand(QList<QByteArray> args)
     const QByteArray typed = a->positional.mid(1).join(' ');
     // The auxiliary searches take the text as typed.
     const QByteArray keyword =
-        worker->keyword == KeywordSource::Oedit ? typed : Keyword::convert(typed, *form);
+        worker->keyword == KeywordSource::Oedit ? typed : Keyword::forRequest(typed, *form);
     if (!useFolder(*a))
         return Cli::Failed;
     return runWorker(*worker, keyword, raw);
@@ -222,14 +284,46 @@ int newsCommand(QList<QByteArray> args)
     if (!a || a->positional.size() != 1)
         return Cli::usage("news");
     const WorkerSpec* worker = Roster::byCategory(a->positional.first());
-    if (!worker || worker->keyword != KeywordSource::None)
-        return Cli::usage("news");
+    if (!worker || worker->keyword != KeywordSource::None) {
+        Cli::error(QStringLiteral("no news digest %1; known: %2")
+                       .arg(QString::fromLocal8Bit(a->positional.first()),
+                            knownCategories(KeywordSource::None)));
+        return Cli::Usage;
+    }
     if (!useFolder(*a))
         return Cli::Failed;
     return runWorker(*worker, {}, raw);
 }
 
-const Cli::Registration convertRegistration("convert", "--form all|any|logic|exact TEXT...",
+// One canary query per enabled engine; a line per engine as the search prints them.
+int selftestCommand(const QList<QByteArray>& args)
+{
+    const auto a = parse(args, {"dir"});
+    if (!a)
+        return Cli::usage("selftest");
+    for (const QByteArray& section : a->positional) {
+        if (Engines::workersOf(section).isEmpty()) {
+            Cli::error(QStringLiteral("no engine section %1; known: %2")
+                           .arg(QString::fromLocal8Bit(section), knownSections()));
+            return Cli::Usage;
+        }
+    }
+    if (!useFolder(*a))
+        return Cli::Failed;
+    HttpClients clients;
+    const QList<EngineJob> jobs = EngineRun::selfTestJobs(a->positional, {}, clients);
+    std::atomic<bool> cancel{false};
+    QList<EngineReport> reports;
+    for (const EngineResult& result : EngineRun::runAll(jobs, &cancel))
+        reports.append(result.report);
+    printReports(reports);
+    const bool healthy = std::all_of(reports.cbegin(), reports.cend(), [](const EngineReport& r) {
+        return r.outcome == EngineReport::Ok;
+    });
+    return healthy ? Cli::Ok : Cli::Failed;
+}
+
+const Cli::Registration convertRegistration("convert", "[--form all|any|logic|exact] TEXT...",
                                             convertCommand);
 const Cli::Registration extractRegistration("extract",
                                             "--section NAME [--as WORKER] [--dir DIR] [--raw] PAGEFILE",
@@ -242,5 +336,7 @@ const Cli::Registration searchRegistration(
     searchCommand);
 const Cli::Registration newsRegistration("news", "[--dir DIR] [--raw] new|stock|game|sport",
                                          newsCommand);
+const Cli::Registration selftestRegistration("selftest", "[--dir DIR] [SECTION...]",
+                                             selftestCommand);
 
 } // namespace

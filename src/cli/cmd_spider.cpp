@@ -1,6 +1,7 @@
 #include "cli/command.h"
 #include "spider/sitescanner.h"
 
+#include <QDir>
 #include <QEventLoop>
 #include <cstdio>
 
@@ -8,7 +9,8 @@
 namespace {
 
 constexpr const char* Usage = "[--depth N] [--spiders N] [--types a,b,...] [--results FILE] "
-                              "[--timeout SECONDS] URL";
+                              "[--timeout SECONDS] [--scope all|site|path] "
+                              "[--report all|site|path] [--robots] URL";
 // What the page puts into its type list instead of "mail".
 const QByteArray RefusedType = "不能添加此类型";
 
@@ -19,12 +21,21 @@ bool positive(const QByteArray& text, int* value)
     return ok && *value >= 1;
 }
 
+// all|site|path as an index 0..2, -1 for anything else.
+int scopeIndex(const QByteArray& text)
+{
+    return text == "all" ? 0 : text == "site" ? 1 : text == "path" ? 2 : -1;
+}
+
 int runSpider(const QList<QByteArray>& args)
 {
     int depth = 3;
     int spiders = 2;
     int timeout = 0;
-    QByteArray types = "gif,jpg,bmp";
+    int scope = 0;
+    int report = 0;
+    bool robots = false;
+    QByteArray types = "gif,jpg,bmp,png";
     QString results;
     QByteArray url;
     bool haveUrl = false;
@@ -40,6 +51,14 @@ int runSpider(const QList<QByteArray>& args)
         } else if (arg == "--timeout" && hasValue) {
             if (!positive(args[++i], &timeout))
                 return Cli::usage("spider");
+        } else if (arg == "--scope" && hasValue) {
+            if ((scope = scopeIndex(args[++i])) < 0)
+                return Cli::usage("spider");
+        } else if (arg == "--report" && hasValue) {
+            if ((report = scopeIndex(args[++i])) < 0)
+                return Cli::usage("spider");
+        } else if (arg == "--robots") {
+            robots = true;
         } else if (arg == "--types" && hasValue) {
             types = args[++i];
         } else if (arg == "--results" && hasValue) {
@@ -66,6 +85,9 @@ int runSpider(const QList<QByteArray>& args)
     scan.setConcurrentDownloads(spiders);
     if (timeout > 0)
         scan.setTimeOutMs(qint64(timeout) * 1000);
+    scan.setLinkScan(LinkScan(scope));
+    scan.setLinkReport(LinkReport(report));
+    scan.setSeekRobotsTxt(robots);
     if (!results.isEmpty())
         scan.setFileOfResults(results);
     QByteArray typeList;
@@ -79,12 +101,18 @@ int runSpider(const QList<QByteArray>& args)
         // The list's caption: the type as "%-4s " formats it.
         Cli::printRow(ResultRow{link.typeLink.leftJustified(4) + ' ', {link.urlFound}});
     });
-    QObject::connect(&scan, &SiteScanner::OnError, [](QObject*, const ScanError& e) {
+    QByteArray startFailure; // why the starting address gave no page, when it said
+    QObject::connect(&scan, &SiteScanner::OnError, [&](QObject*, const ScanError& e) {
         const QByteArray line = "vantorin-cli: error\t" + Cli::escapeField(e.url) + '\t' +
                                 QByteArray::number(e.errorCode) + '\t' +
                                 Cli::escapeField(e.errorMsg) + '\n';
         fwrite(line.constData(), 1, size_t(line.size()), stderr);
+        if (e.url == url || e.url == "timeout : " + url)
+            startFailure = e.errorCode ? "HTTP " + QByteArray::number(e.errorCode) : e.errorMsg;
     });
+    int pages = 0;
+    QObject::connect(&scan, &SiteScanner::OnPageReceived,
+                     [&pages](QObject*, const PageReceived&) { ++pages; });
     QEventLoop loop;
     QObject::connect(&scan, &SiteScanner::OnWorking, &loop, [&loop](QObject*, bool working) {
         if (!working)
@@ -94,8 +122,19 @@ int runSpider(const QList<QByteArray>& args)
         Cli::error(scan.lastMessage());
         return Cli::Failed;
     }
+    if (results.isEmpty())
+        Cli::error(QStringLiteral("results: ") +
+                   QDir::toNativeSeparators(SiteScanner::resultsFilePath(scan.fileOfResults())));
     if (scan.isRunning())
         loop.exec();
+    if (pages == 0) {
+        // Nothing was fetched at all: no list can be trusted to be complete, or even begun.
+        const QByteArray reason = startFailure.isEmpty() ? "no HTML page was answered"
+                                                         : startFailure;
+        Cli::error(QStringLiteral("the starting page could not be fetched: ") +
+                   QString::fromLocal8Bit(url + " (" + reason + ')'));
+        return Cli::Failed;
+    }
     return Cli::Ok;
 }
 

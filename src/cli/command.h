@@ -27,8 +27,23 @@ enum Exit { Ok = 0, Failed = 1, Usage = 2 };
 // Row output: the caption, then each cell, separated by TAB; inside a field backslash, TAB,
 // CR and LF are written as \\, \t, \r, \n; other bytes raw.
 QByteArray escapeField(const QByteArray& field);
+// Appends the escaped field to out.
+void appendEscaped(QByteArray& out, const QByteArray& field);
 QByteArray formatRow(const ResultRow& row);
-void printRow(const ResultRow& row); // to stdout, with a trailing LF
+void printRow(const ResultRow& row); // to stdout, with a trailing LF, flushed at once
+
+// Rows to stdout through one buffer, written in large blocks: for commands that print many
+// rows at once, where a write per row would cost more than finding them.
+class RowPrinter
+{
+  public:
+    ~RowPrinter() { flush(); }
+    void add(const ResultRow& row);
+    void flush();
+
+  private:
+    QByteArray m_buffer;
+};
 
 // Prints "vantorin-cli: <message>" to stderr.
 void error(const QString& message);

@@ -1,6 +1,6 @@
 #include "net/downloader.h"
 
-#include "net/curlsupport.h"
+#include "net/transferengine.h"
 
 #include <QFile>
 #include <QMetaObject>
@@ -34,13 +34,6 @@ qint64 nowMs()
     return duration_cast<milliseconds>(steady_clock::now().time_since_epoch()).count();
 }
 
-QString timeText(qint64 ms)
-{
-    return QTime(0, 0)
-        .addMSecs(int(qMin<qint64>(ms, 86399999)))
-        .toString(QStringLiteral("h:mm:ss"));
-}
-
 bool isHttpScheme(const QByteArray& url)
 {
     const QByteArray lower = url.left(8).toLower();
@@ -55,7 +48,7 @@ QByteArray resolve(const QByteArray& base, const QByteArray& location)
     if (!u)
         return out;
     if (curl_url_set(u, CURLUPART_URL, base.constData(), 0) == CURLUE_OK &&
-        curl_url_set(u, CURLUPART_URL, CurlSupport::wireForm(location).constData(),
+        curl_url_set(u, CURLUPART_URL, Net::wireForm(location).constData(),
                      CURLU_NON_SUPPORT_SCHEME) == CURLUE_OK) {
         char* full = nullptr;
         if (curl_url_get(u, CURLUPART_URL, &full, 0) == CURLUE_OK) {
@@ -163,14 +156,8 @@ QString buildRequestHeaders(const QString& userAgent, const ByteRange& range,
 BindInfo bindInfoFor(const DownloadInfo& info, bool redirecting)
 {
     BindInfo b;
-    b.bindFlags = info.bindFlags;
     const BindVerb verb = redirecting ? BindVerb::Get : info.verb;
     b.verb = verbWireValue(verb);
-    b.extraInfo = info.extraInfo;
-    b.urlEncodeFlags = info.urlEncodeFlags;
-    b.codePage = codePageWireValue(info.codePage);
-    b.securityDescriptor = info.security.Descriptor;
-    b.inheritHandle = info.security.InheritHandle;
     if (verb == BindVerb::Custom)
         b.customVerb = info.customVerb;
     if (verb == BindVerb::Post) {
@@ -182,218 +169,6 @@ BindInfo bindInfoFor(const DownloadInfo& info, bool redirecting)
             b.data = file.readAll();
     }
     return b;
-}
-
-ProgressTexts progressTexts(qint64 elapsedMs, qint64 received, qint64 total)
-{
-    ProgressTexts t;
-    if (elapsedMs < 0)
-        return t;
-    t.elapsed = timeText(elapsedMs);
-    const double seconds = double(qMax<qint64>(elapsedMs, 1)) / 1000.0;
-    const double bytesPerSecond = double(received) / seconds;
-    QString rate = QString::number(bytesPerSecond / 1000.0, 'f', 6);
-    // Cut after the second decimal digit, and drop a fraction that is all zeros.
-    const qsizetype dot = rate.indexOf('.');
-    rate.truncate(dot + 3);
-    while (rate.endsWith('0'))
-        rate.chop(1);
-    if (rate.endsWith('.'))
-        rate.chop(1);
-    t.speed = rate + QStringLiteral(" kb/sec");
-    if (total > 0 && bytesPerSecond > 0) {
-        const double remaining = double(qMax<qint64>(total - received, 0)) / bytesPerSecond;
-        // Clamped before the conversion: a slow start under a huge announced length would
-        // not fit a 64-bit integer (the display stops at a day anyway).
-        t.estimated = timeText(qint64(qMin(remaining * 1000.0, 86399999.0)));
-    }
-    return t;
-}
-
-QString BindStatusText(quint32 code)
-{
-    static const char* const texts[] = {
-        "Finding resource...",
-        "Connecting...",
-        "Server redirecting client...",
-        "Beginning to download data...",
-        "Downloading data...",
-        "Ending data download...",
-        "Beginning to download components...",
-        "Installing components...",
-        "Ending component download...",
-        "Using cached copy...",
-        "Sending request...",
-        "CLSID available...",
-        "MIME type available...",
-        "Cache file name available...",
-    };
-    if (code >= 1 && code <= 14)
-        return QString::fromLatin1(texts[code - 1]);
-    return QStringLiteral("Bindstatus Unknown");
-}
-
-QString ResponseCodeText(int code)
-{
-    switch (code) {
-    case 100:
-        return QStringLiteral("Continue");
-    case 101:
-        return QStringLiteral("Switching Protocols");
-    case 200:
-        return QStringLiteral("OK");
-    case 201:
-        return QStringLiteral("Created");
-    case 202:
-        return QStringLiteral("Accepted");
-    case 203:
-        return QStringLiteral("Non-Authoritative Information");
-    case 204:
-        return QStringLiteral("No Content");
-    case 205:
-        return QStringLiteral("Reset Content");
-    case 206:
-        return QStringLiteral("Partial Content");
-    case 300:
-        return QStringLiteral("Multiple Choices");
-    case 301:
-        return QStringLiteral("Moved Permanently");
-    case 302:
-        return QStringLiteral("Moved Temporarily");
-    case 303:
-        return QStringLiteral("See Other");
-    case 304:
-        return QStringLiteral("Not Modified");
-    case 305:
-        return QStringLiteral("Use Proxy");
-    case 400:
-        return QStringLiteral("Bad Request");
-    case 401:
-        return QStringLiteral("Unauthorized");
-    case 402:
-        return QStringLiteral("Payment Required");
-    case 403:
-        return QStringLiteral("Forbidden");
-    case 404:
-        return QStringLiteral("Not Found");
-    case 405:
-        return QStringLiteral("Method Not Allowed");
-    case 406:
-        return QStringLiteral("None Acceptable");
-    case 407:
-        return QStringLiteral("Proxy Authentication Required");
-    case 408:
-        return QStringLiteral("Request Timeout");
-    case 409:
-        return QStringLiteral("Conflict");
-    case 410:
-        return QStringLiteral("Gone");
-    case 411:
-        return QStringLiteral("Length Required");
-    case 412:
-        return QStringLiteral("Precondition Failed");
-    case 413:
-        return QStringLiteral("Request Entity Too Large");
-    case 414:
-        return QStringLiteral("Request-URI Too Long");
-    case 415:
-        return QStringLiteral("Unsupported Media Type");
-    case 416:
-        return QStringLiteral("Requested Range Not Satisfiable");
-    case 417:
-        return QStringLiteral("Expectation Failed");
-    case 500:
-        return QStringLiteral("Internal Server Error");
-    case 501:
-        return QStringLiteral("Not Implemented");
-    case 502:
-        return QStringLiteral("Bad Gateway");
-    case 503:
-        return QStringLiteral("Service Unavailable");
-    case 504:
-        return QStringLiteral("Gateway Timeout");
-    case 505:
-        return QStringLiteral("HTTP Version Not Supported");
-    default:
-        return QStringLiteral("Unknown Response");
-    }
-}
-
-QString BindResultText(quint32 code)
-{
-    switch (code) {
-    case 0:
-        return QStringLiteral("Download complete...");
-    case 0x80004004:
-        return QStringLiteral("Cancelled ...");
-    case 0x80030005:
-        return QStringLiteral("Unable to access the storage object.");
-    case 0x800401E0:
-        return QStringLiteral("The operation was unable to connect to the storage, possibly "
-                              "because a network device could not be connected to. For more "
-                              "information, see IMoniker::BindToObject.");
-    case 0x800401E1:
-        return QStringLiteral("The operation could not be completed within the time limit "
-                              "specified by the bind context's BIND_OPTS structure.");
-    case 0x800401E4:
-        return QStringLiteral("A moniker could not be created because of invalid URL syntax.");
-    case 0x800401E7:
-        return QStringLiteral("An intermediate object was found but it did not support an "
-                              "interface required for an operation. For example, an item moniker "
-                              "returns this value if its container does not support the "
-                              "IOleItemContainer interface.");
-    case 0x800401ED:
-        return QStringLiteral("The object identified by the moniker does not have its own "
-                              "storage.");
-    case 0x8007000E:
-        return QStringLiteral("There was insufficient memory ...");
-    case 0x80070057:
-        return QStringLiteral("One or more parameters are invalid.");
-    case 0x800C0002:
-        return QStringLiteral("The URL could not be parsed.");
-    case 0x800C0003:
-        return QStringLiteral("No Internet session was established.");
-    case 0x800C0004:
-        return QStringLiteral("The attempt to connect to the Internet has failed.");
-    case 0x800C0005:
-        return QStringLiteral("The server or proxy was not found.");
-    case 0x800C0006:
-        return QStringLiteral("The object was not found.");
-    case 0x800C0007:
-        return QStringLiteral("An Internet connection was established, but the data cannot be "
-                              "retrieved.");
-    case 0x800C0008:
-        return QStringLiteral("The download has failed (the connection was interrupted).");
-    case 0x800C0009:
-        return QStringLiteral("Authentication is needed to access the object.");
-    case 0x800C000A:
-        return QStringLiteral("The object is not in one of the acceptable MIME types.");
-    case 0x800C000B:
-        return QStringLiteral("The Internet connection has timed out.");
-    case 0x800C000C:
-        return QStringLiteral("The request was invalid.");
-    case 0x800C000D:
-        return QStringLiteral("The protocol is not known and no pluggable protocols have been "
-                              "entered that match.");
-    case 0x800C000E:
-        return QStringLiteral("A security problem was encountered.");
-    case 0x800C000F:
-        return QStringLiteral("The object could not be loaded.");
-    case 0x800C0010:
-        return QStringLiteral("CoCreateInstance failed.");
-    case 0x800C0011:
-        return QStringLiteral("Use the default action.");
-    case 0x800C0013:
-        return QStringLiteral("The requested option is unknown.");
-    case 0x800C0014:
-        return QStringLiteral("The request is being redirected.");
-    case 0x800C0015:
-        return QStringLiteral("The request is being redirected to a directory.");
-    case 0x800C0016:
-        return QStringLiteral("The requested resource could not be locked.");
-    default:
-        return QStringLiteral("Error: ") + QString::number(qint32(code));
-    }
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -411,7 +186,8 @@ struct Shared : std::enable_shared_from_this<Shared>
     std::mutex mutex;
     std::condition_variable cv;
     DownloadCallbacks* target = nullptr;
-    CURLM* multi = nullptr;
+    Net::Cancel cancel;
+    std::shared_ptr<Net::Connections> connections;
     bool aborted = false;
     quint32 abortCode = DownloadCode::Abort;
     quint64 askSerial = 0;
@@ -437,8 +213,7 @@ struct Shared : std::enable_shared_from_this<Shared>
             aborted = true;
             abortCode = code;
         }
-        if (multi)
-            curl_multi_wakeup(multi);
+        cancel.cancel();
         cv.notify_all();
     }
 
@@ -506,9 +281,7 @@ struct Attempt
     bool authTried = false;
 
     int status = 0;
-    QByteArray responseHeaders;
     QByteArray requestHeaders;
-    QByteArray location;
     QByteArray contentType;
     qint64 contentLength = -1;
     Decision decision = Decision::Pending;
@@ -530,18 +303,22 @@ struct Attempt
         stopCode = code;
     }
 
-    void endOfHeaders()
+    // The head of an answer is complete; false ends this exchange (the worker knows why).
+    bool endOfHead(const ResponseHead& head)
     {
+        status = head.status;
+        contentType = head.contentType;
+        contentLength = head.contentLength;
         if (status >= 100 && status < 200)
-            return;
-        if (status >= 300 && status < 400 && !location.isEmpty()) {
+            return true;
+        if (status >= 300 && status < 400 && !head.location.isEmpty()) {
             if (hops >= MaxRedirects) {
                 stop(DownloadCode::RedirectFailed);
-                return;
+                return false;
             }
-            redirectTo = resolve(url, location);
+            redirectTo = resolve(url, head.location);
             decision = Decision::Redirect;
-            return;
+            return false;
         }
         if (status == 401 && !authTried) {
             // Filled on the owner's thread; shared so a worker that stopped waiting leaves
@@ -561,13 +338,13 @@ struct Attempt
                 user = creds->first;
                 password = creds->second;
                 decision = Decision::RetryAuth;
-                return;
+                return false;
             }
         }
         const int code = status;
         const qint64 length = contentLength;
-        const QString headers = QString::fromLatin1(responseHeaders);
-        const QString sent = QString::fromLatin1(requestHeaders);
+        const QString headers = QString::fromLatin1(head.raw);
+        const QString sentHead = QString::fromLatin1(requestHeaders);
         const quint32 r = shared->ask([=](DownloadCallbacks* t) -> quint32 {
             t->m_responseCode = code;
             if (length == 0) {
@@ -580,219 +357,118 @@ struct Attempt
             }
             Downloader* owner = t->owner();
             if (owner && owner->OnResponse)
-                return owner->OnResponse(t, quint32(code), headers, sent,
+                return owner->OnResponse(t, quint32(code), headers, sentHead,
                                          buildRequestHeaders(t->info().userAgent, t->info().range,
                                                              t->info().additionalHeader));
             return DownloadCode::Ok;
         });
         if (shared->isAborted() || DownloadCode::failed(r)) {
             stop(DownloadCode::failed(r) ? r : DownloadCode::Abort);
-            return;
+            return false;
         }
         decision = Decision::Final;
         if (!contentType.isEmpty())
             progress(BindStatus::MimeTypeAvailable, QString::fromLatin1(contentType));
+        return true;
     }
 
-    static size_t header(char* data, size_t size, size_t count, void* self)
+    bool write(const char* data, size_t n)
     {
-        auto* a = static_cast<Attempt*>(self);
-        const size_t n = size * count;
-        const QByteArray raw(data, qsizetype(n));
-        const QByteArray line = raw.trimmed();
-        if (line.startsWith("HTTP/")) {
-            const QList<QByteArray> parts = line.split(' ');
-            a->status = parts.size() > 1 ? parts[1].toInt() : 0;
-            a->responseHeaders.clear();
-            a->location.clear();
-            a->contentType.clear();
-            a->contentLength = -1;
-        } else if (!line.isEmpty()) {
-            const qsizetype colon = line.indexOf(':');
-            if (colon > 0) {
-                const QByteArray name = line.left(colon).trimmed().toLower();
-                const QByteArray value = line.mid(colon + 1).trimmed();
-                if (name == "content-length") {
-                    bool ok = false;
-                    const qint64 v = value.toLongLong(&ok);
-                    a->contentLength = ok && v >= 0 ? v : -1;
-                } else if (name == "location") {
-                    a->location = value;
-                } else if (name == "content-type") {
-                    a->contentType = value;
-                }
-            }
+        if (decision != Decision::Final)
+            return false;
+        if (received + qint64(n) > shared->maxBody) {
+            stop(DownloadCode::OutOfMemory);
+            return false;
         }
-        // Only the head of a response is kept, and only a sane amount of it.
-        if (a->responseHeaders.size() < 256 * 1024)
-            a->responseHeaders += raw;
-        if (line.isEmpty()) {
-            a->endOfHeaders();
-            if (a->decision != Decision::Pending && a->decision != Decision::Final)
-                return 0; // ends this exchange; the worker knows why
+        shared->lastActivity = nowMs();
+        if (!beganData) {
+            beganData = true;
+            progress(BindStatus::BeginDownloadData, QString::fromLatin1(url));
         }
-        return n;
-    }
-
-    static size_t write(char* data, size_t size, size_t count, void* self)
-    {
-        auto* a = static_cast<Attempt*>(self);
-        const size_t n = size * count;
-        if (a->decision != Decision::Final)
-            return 0;
-        if (a->received + qint64(n) > a->shared->maxBody) {
-            a->stop(DownloadCode::OutOfMemory);
-            return 0;
-        }
-        a->shared->lastActivity = nowMs();
-        if (!a->beganData) {
-            a->beganData = true;
-            a->progress(BindStatus::BeginDownloadData, QString::fromLatin1(a->url));
-        }
-        a->received += qint64(n);
-        a->shared->post([block = QByteArray(data, qsizetype(n))](DownloadCallbacks* t) { t->onData(block); });
-        a->progress(BindStatus::DownloadingData, QString::fromLatin1(a->url), quint64(a->received),
-                    quint64(qMax<qint64>(a->contentLength, 0)));
-        return n;
-    }
-
-    static curl_socket_t openSocket(void* self, curlsocktype, curl_sockaddr* addr)
-    {
-        auto* a = static_cast<Attempt*>(self);
-        a->progress(BindStatus::Connecting, CurlSupport::peerAddressText(addr));
-        return socket(addr->family, addr->socktype, addr->protocol);
+        received += qint64(n);
+        shared->post([block = QByteArray(data, qsizetype(n))](DownloadCallbacks* t) {
+            t->onData(block);
+        });
+        progress(BindStatus::DownloadingData, QString::fromLatin1(url), quint64(received),
+                 quint64(qMax<qint64>(contentLength, 0)));
+        return true;
     }
 
     // The connection stands and the request is about to go out.
-    static int prereq(void* self, char*, char*, int, int)
+    bool sending()
     {
-        auto* a = static_cast<Attempt*>(self);
-        const QString url = QString::fromLatin1(a->url);
-        const quint32 r = a->shared->ask([url](DownloadCallbacks* t) -> quint32 {
+        const QString target = QString::fromLatin1(url);
+        const quint32 r = shared->ask([target](DownloadCallbacks* t) -> quint32 {
             Downloader* owner = t->owner();
             if (owner && owner->OnBeginningTransaction)
                 return owner->OnBeginningTransaction(
-                    t, url, QString(), 0,
+                    t, target, QString(), 0,
                     buildRequestHeaders(t->info().userAgent, t->info().range,
                                         t->info().additionalHeader));
             return DownloadCode::Ok;
         });
-        if (a->shared->isAborted() || DownloadCode::failed(r)) {
-            a->stop(DownloadCode::failed(r) ? r : DownloadCode::Abort);
-            return CURL_PREREQFUNC_ABORT;
+        if (shared->isAborted() || DownloadCode::failed(r)) {
+            stop(DownloadCode::failed(r) ? r : DownloadCode::Abort);
+            return false;
         }
         // The time-out counts from here, as it does again after every block of data.
-        a->shared->lastActivity = nowMs();
-        a->sent = true;
-        a->progress(BindStatus::SendingRequest, QString());
-        return CURL_PREREQFUNC_OK;
+        shared->lastActivity = nowMs();
+        sent = true;
+        progress(BindStatus::SendingRequest, QString());
+        return true;
     }
 
-    static void stopRequest(DownloadCallbacks* t, quint32 result, bool timedOut) { t->stop(result, timedOut); }
-
-    static int debug(CURL*, curl_infotype type, char* data, size_t size, void* self)
+    static void stopRequest(DownloadCallbacks* t, quint32 result, bool timedOut)
     {
-        auto* a = static_cast<Attempt*>(self);
-        if (type == CURLINFO_HEADER_OUT)
-            a->requestHeaders = QByteArray(data, qsizetype(size));
-        return 0;
+        t->stop(result, timedOut);
     }
 };
 
 namespace {
 
-struct SlistDeleter
-{
-    void operator()(curl_slist* l) const { curl_slist_free_all(l); }
-};
-
 // Runs one exchange; returns libcurl's result.
 CURLcode perform(Shared& shared, Attempt& a, const BindInfo& bind,
                  const std::vector<QByteArray>& headerLines)
 {
-    CURL* e = curl_easy_init();
-    if (!e)
-        return CURLE_OUT_OF_MEMORY;
-    std::unique_ptr<curl_slist, SlistDeleter> headers;
-    for (const QByteArray& line : headerLines)
-        headers.reset(curl_slist_append(headers.release(), line.constData()));
-
-    CurlSupport::applyCommonOptions(e);
-    curl_easy_setopt(e, CURLOPT_URL, a.url.constData());
-    curl_easy_setopt(e, CURLOPT_FOLLOWLOCATION, 0L);
-    curl_easy_setopt(e, CURLOPT_HTTPHEADER, headers.get());
-    curl_easy_setopt(e, CURLOPT_HEADERFUNCTION, &Attempt::header);
-    curl_easy_setopt(e, CURLOPT_HEADERDATA, &a);
-    curl_easy_setopt(e, CURLOPT_WRITEFUNCTION, &Attempt::write);
-    curl_easy_setopt(e, CURLOPT_WRITEDATA, &a);
-    curl_easy_setopt(e, CURLOPT_OPENSOCKETFUNCTION, &Attempt::openSocket);
-    curl_easy_setopt(e, CURLOPT_OPENSOCKETDATA, &a);
-    curl_easy_setopt(e, CURLOPT_PREREQFUNCTION, &Attempt::prereq);
-    curl_easy_setopt(e, CURLOPT_PREREQDATA, &a);
-    curl_easy_setopt(e, CURLOPT_DEBUGFUNCTION, &Attempt::debug);
-    curl_easy_setopt(e, CURLOPT_DEBUGDATA, &a);
-    curl_easy_setopt(e, CURLOPT_VERBOSE, 1L);
-
+    Net::Request request;
+    request.url = a.url;
+    request.headers = headerLines;
+    request.connections = shared.connections;
     switch (BindVerb(bind.verb)) {
     case BindVerb::Get:
         break;
     case BindVerb::Post:
-        curl_easy_setopt(e, CURLOPT_POSTFIELDSIZE_LARGE, curl_off_t(bind.data.size()));
-        curl_easy_setopt(e, CURLOPT_POSTFIELDS, bind.data.constData());
+        request.body = bind.data;
+        request.hasBody = true;
         break;
     case BindVerb::Put:
-        curl_easy_setopt(e, CURLOPT_CUSTOMREQUEST, "PUT");
-        curl_easy_setopt(e, CURLOPT_POSTFIELDSIZE_LARGE, curl_off_t(bind.data.size()));
-        curl_easy_setopt(e, CURLOPT_POSTFIELDS, bind.data.constData());
+        request.method = "PUT";
+        request.body = bind.data;
+        request.hasBody = true;
         break;
     case BindVerb::Custom:
-        if (!bind.customVerb.isEmpty())
-            curl_easy_setopt(e, CURLOPT_CUSTOMREQUEST, bind.customVerb.toLatin1().constData());
+        request.method = bind.customVerb.toLatin1();
         break;
     }
     if (!a.user.isEmpty()) {
-        curl_easy_setopt(e, CURLOPT_HTTPAUTH, CURLAUTH_BASIC);
-        curl_easy_setopt(e, CURLOPT_USERNAME, a.user.toUtf8().constData());
-        curl_easy_setopt(e, CURLOPT_PASSWORD, a.password.toUtf8().constData());
+        request.httpAuth = long(CURLAUTH_BASIC);
+        request.user = a.user.toUtf8();
+        request.password = a.password.toUtf8();
     }
-
-    CURLM* m = curl_multi_init();
-    curl_multi_add_handle(m, e);
-    {
-        std::lock_guard lock(shared.mutex);
-        shared.multi = m;
-    }
-    CURLcode rc = CURLE_OK;
-    for (;;) {
-        int running = 0;
-        curl_multi_perform(m, &running);
-        if (!running) {
-            int left = 0;
-            while (CURLMsg* msg = curl_multi_info_read(m, &left))
-                if (msg->msg == CURLMSG_DONE)
-                    rc = msg->data.result;
-            break;
-        }
-        if (shared.isAborted() || shared.checkTimeOut()) {
-            rc = CURLE_ABORTED_BY_CALLBACK;
-            break;
-        }
-        curl_multi_poll(m, nullptr, 0, int(Tick.count()), nullptr);
-    }
-    {
-        std::lock_guard lock(shared.mutex);
-        shared.multi = nullptr;
-    }
-    curl_multi_remove_handle(m, e);
-    curl_easy_cleanup(e);
-    curl_multi_cleanup(m);
-    return rc;
+    Net::Hooks hooks;
+    hooks.connecting = [&a](const QString& peer) { a.progress(BindStatus::Connecting, peer); };
+    hooks.sending = [&a] { return a.sending(); };
+    hooks.requestHead = [&a](const QByteArray& head) { a.requestHeaders = head; };
+    hooks.headEnd = [&a](const ResponseHead& head) { return a.endOfHead(head); };
+    hooks.body = [&a](const char* data, size_t size) { return a.write(data, size); };
+    hooks.shouldStop = [&shared] { return shared.isAborted() || shared.checkTimeOut(); };
+    return Net::perform(request, hooks, shared.cancel).code;
 }
 
 void run(std::shared_ptr<Shared> shared)
 {
     const DownloadInfo& info = shared->info;
-    Attempt a{shared.get(), CurlSupport::wireForm(info.url.toUtf8())};
+    Attempt a{shared.get(), Net::wireForm(info.url.toUtf8())};
     shared->lastActivity = nowMs();
 
     char* host = nullptr;
@@ -952,9 +628,11 @@ void DownloadCallbacks::stop(quint32 result, bool timedOut)
         m_owner->finish(this);
 }
 
-Downloader::Downloader(QObject* parent) : QObject(parent), m_maxBody(DefaultMaxBody)
+Downloader::Downloader(QObject* parent)
+    : QObject(parent), m_maxBody(DefaultMaxBody),
+      m_connections(std::make_shared<Net::Connections>())
 {
-    CurlSupport::ensureGlobalInit();
+    Net::ensureGlobalInit();
     m_additionalHeader << QStringLiteral("Content-Type: application/x-www-form-urlencoded");
     setOptions({BindInfoOption::Asynchronous, BindInfoOption::AsyncStorage,
                 BindInfoOption::GetNewestVersion, BindInfoOption::NoWriteCache,
@@ -1054,7 +732,7 @@ quint32 checkUrl(const QByteArray& wire)
 void Downloader::Download(const QString& url)
 {
     auto* request = new DownloadCallbacks(this, snapshot(url));
-    quint32 startFailure = checkUrl(CurlSupport::wireForm(url.toUtf8()));
+    quint32 startFailure = checkUrl(Net::wireForm(url.toUtf8()));
     if (startFailure == DownloadCode::Ok && m_method == BindVerb::Put &&
         !QFile::exists(m_putFileName))
         startFailure = DownloadCode::StorageAccess;
@@ -1070,6 +748,7 @@ void Downloader::Download(const QString& url)
     auto shared = std::make_shared<DownloadDetail::Shared>();
     shared->info = request->m_info;
     shared->maxBody = m_maxBody;
+    shared->connections = m_connections;
     shared->target = request;
     request->m_shared = shared;
     m_requests.append(request);

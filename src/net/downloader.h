@@ -1,5 +1,8 @@
 #pragma once
 
+#include "net/connections.h"
+#include "net/downloadcodes.h"
+
 #include <QBuffer>
 #include <QByteArray>
 #include <QElapsedTimer>
@@ -10,46 +13,6 @@
 #include <functional>
 #include <initializer_list>
 #include <memory>
-
-// Binding result codes (unsigned, as the code tables print them).
-namespace DownloadCode {
-constexpr quint32 Ok = 0;
-constexpr quint32 Abort = 0x80004004;
-constexpr quint32 StorageAccess = 0x80030005;
-constexpr quint32 InvalidUrlSyntax = 0x800401E4;
-constexpr quint32 OutOfMemory = 0x8007000E;
-constexpr quint32 InvalidArgument = 0x80070057;
-constexpr quint32 UrlNotParsed = 0x800C0002;
-constexpr quint32 CannotConnect = 0x800C0004;
-constexpr quint32 HostNotFound = 0x800C0005;
-constexpr quint32 ObjectNotFound = 0x800C0006;
-constexpr quint32 DataNotAvailable = 0x800C0007;
-constexpr quint32 DownloadFailure = 0x800C0008;
-constexpr quint32 AuthenticationRequired = 0x800C0009;
-constexpr quint32 TimedOut = 0x800C000B;
-constexpr quint32 InvalidRequest = 0x800C000C;
-constexpr quint32 UnknownProtocol = 0x800C000D;
-constexpr quint32 SecurityProblem = 0x800C000E;
-constexpr quint32 CannotLoad = 0x800C000F;
-constexpr quint32 RedirectFailed = 0x800C0014;
-
-inline bool failed(quint32 code)
-{
-    return (code & 0x80000000u) != 0;
-}
-} // namespace DownloadCode
-
-// Binding status codes of OnProgress.
-namespace BindStatus {
-constexpr quint32 FindingResource = 1;
-constexpr quint32 Connecting = 2;
-constexpr quint32 Redirecting = 3;
-constexpr quint32 BeginDownloadData = 4;
-constexpr quint32 DownloadingData = 5;
-constexpr quint32 EndDownloadData = 6;
-constexpr quint32 SendingRequest = 11;
-constexpr quint32 MimeTypeAvailable = 13;
-} // namespace BindStatus
 
 enum class BindVerb { Get, Post, Put, Custom };
 enum class CodePageOption { Ansi, OEM, Mac, ThreadsAnsi, Symbol, UTF7, UTF8 };
@@ -142,17 +105,11 @@ struct DownloadInfo
     CodePageOption codePage = CodePageOption::Ansi;
 };
 
-// What the binding is told about a request (redirecting: the request is following a redirect).
+// What goes out for a request (redirecting: the request is following a redirect, which is
+// always a GET).
 struct BindInfo
 {
-    quint32 bindFlags = 0;
     int verb = 0;
-    QString extraInfo;
-    quint32 urlEncodeFlags = 0;
-    int codePage = 0;
-    int securityLength = 12;
-    QString securityDescriptor;
-    bool inheritHandle = false;
     QString customVerb;
     QByteArray data; // request body
 };
@@ -161,20 +118,6 @@ BindInfo bindInfoFor(const DownloadInfo& info, bool redirecting);
 // The request header block, CRLF after every line, in the order user agent, range, extra lines.
 QString buildRequestHeaders(const QString& userAgent, const ByteRange& range,
                             const QStringList& additionalHeader);
-
-// The strings of a "downloading data" progress event. elapsedMs < 0: no data yet.
-struct ProgressTexts
-{
-    QString elapsed;
-    QString speed;
-    QString estimated;
-};
-ProgressTexts progressTexts(qint64 elapsedMs, qint64 received, qint64 total);
-
-// Code tables.
-QString BindStatusText(quint32 code);
-QString ResponseCodeText(int code);
-QString BindResultText(quint32 code);
 
 class Downloader;
 namespace DownloadDetail {
@@ -330,5 +273,6 @@ class Downloader : public QObject
     QByteArray m_postData;
     QString m_userAgent;
     qint64 m_maxBody;
+    std::shared_ptr<Net::Connections> m_connections;
     QList<DownloadCallbacks*> m_requests;
 };

@@ -4,6 +4,7 @@
 #include <QObject>
 #include <QString>
 #include <atomic>
+#include <iterator>
 #include <memory>
 #include <stdexcept>
 
@@ -48,7 +49,7 @@ struct ProxySettings
     QString password;
 };
 
-// One HTTP client instance (IdHTTP1 ... IdHTTP7). The instance stands only for its settings:
+// One HTTP client instance. The instance stands only for its settings:
 // every get() runs on its own connection and response state, so several threads may call
 // get() on one instance at once. Cookies are kept per instance.
 class HttpClient : public QObject
@@ -97,15 +98,33 @@ class HttpClient : public QObject
     std::unique_ptr<Private> d;
 };
 
-// The seven instances with their fixed settings; index 1..7.
+// The seven instances. They differ in following redirects (at most 15 in a row), progress
+// events, proxy and cookies (each keeps its own); the roster assigns one to every engine.
+// The proxy reaches all but Quiet; FollowA also gets it at start-up.
+enum class HttpClientId {
+    FollowA = 1, // follows redirects, progress events
+    NoFollowA,   // a redirect answer is a failure, progress events
+    FollowB,
+    FollowC,
+    FollowD,
+    NoFollowB,
+    Quiet, // no redirects, no events, no proxy; nothing fetches through it
+};
+
 class HttpClients
 {
   public:
+    static constexpr HttpClientId All[] = {
+        HttpClientId::FollowA, HttpClientId::NoFollowA, HttpClientId::FollowB,
+        HttpClientId::FollowC, HttpClientId::FollowD,   HttpClientId::NoFollowB,
+        HttpClientId::Quiet};
+
     HttpClients();
     ~HttpClients();
-    HttpClient* client(int n) const;               // 1..7, nullptr otherwise
-    HttpClient* byName(const QString& name) const; // "IdHTTP3"
+    HttpClient* client(HttpClientId id) const;
+    // Every instance but Quiet carries the proxy the user sets.
+    static bool takesProxy(HttpClientId id) { return id != HttpClientId::Quiet; }
 
   private:
-    std::unique_ptr<HttpClient> m_clients[7];
+    std::unique_ptr<HttpClient> m_clients[std::size(All)];
 };

@@ -57,6 +57,9 @@ struct EngineDef
     QByteArray recordStart, recordEnd, urlEnd, descriptionEnd, urlStart, urlPrefix, layoutADescriptionEnd, layoutAUrlStart, layoutBUrlStart;
     QByteArray altUrlEnd, urlStartAlt1, urlStartAlt2, urlStartAlt3, urlStartAlt4;
     QByteArray charset; // the set the engine's pages are read in, over what they declare
+    QByteArray agent;       // User-Agent for this engine; empty: the program's
+    int timeoutSeconds = 0; // whole request; 0 or less: the default
+    QByteArray testKeyword; // the self-test's query; empty: the default
 
     static EngineDef read(const IniFile& file, const QByteArray& section);
 };

@@ -94,19 +94,20 @@ void scanRecords(const QByteArray& page, const Pass& pass, bool mainList, bool t
         const QByteArray record = cut(page, d + 4, e - d);
         ResultRow row;
         row.caption = pageText(texts, captionOf(record));
-        QByteArray title = strip(record);
-        row.cells.append(pageText(texts, trimTitle ? trim(title) : title));
+        // Entities name characters, not bytes: they are read once the page's text is.
+        const QByteArray title = decodeEntities(pageText(texts, strip(record)));
+        row.cells.append(trimTitle ? trim(title) : title);
 
         const qsizetype g = e;
         const qsizetype c = find(pass.descriptionEnd, page, g + 4);
-        const QByteArray description = strip(cut(page, g + 4, c - g - 5));
+        const QByteArray description =
+            decodeEntities(pageText(texts, strip(cut(page, g + 4, c - g - 5))));
         if (mainList) {
             row.cells.append(texts.engineCell);
             row.cells.append(markerCell);
-            row.cells.append(pageText(texts, trim(description)));
+            row.cells.append(trim(description));
         } else {
-            const QByteArray text = pageText(texts, description);
-            row.cells.append(closeParen ? text + ')' : text);
+            row.cells.append(closeParen ? description + ')' : description);
             if (texts.hasSourceTag)
                 row.cells.append(texts.sourceTag);
         }

@@ -32,6 +32,36 @@ QByteArray convert(const QByteArray& typed, KeywordForm form)
     return out;
 }
 
+QByteArray escape(const QByteArray& typed)
+{
+    QByteArray out;
+    out.reserve(typed.size());
+    for (char c : typed) {
+        switch (c) {
+        case '#':
+            out += "%23";
+            break;
+        case '%':
+            out += "%25";
+            break;
+        case '&':
+            out += "%26";
+            break;
+        case '+':
+            out += "%2B";
+            break;
+        default:
+            out += c;
+        }
+    }
+    return out;
+}
+
+QByteArray forRequest(const QByteArray& typed, KeywordForm form)
+{
+    return convert(escape(typed), form);
+}
+
 std::optional<KeywordForm> formFromName(const QByteArray& name)
 {
     if (name == "all")

@@ -18,6 +18,13 @@ namespace Keyword {
 // characters pass intact (their trail bytes are never 32).
 QByteArray convert(const QByteArray& typed, KeywordForm form);
 
+// The typed keyword with the bytes that would end or split a query value ("#", "&", "+",
+// "%") percent-encoded, so "c++" or "c#" reach the engine as typed. Blanks stay for the
+// keyword form, and so do all other bytes.
+QByteArray escape(const QByteArray& typed);
+// What a typed keyword becomes in a request: escaped, then converted by the form.
+QByteArray forRequest(const QByteArray& typed, KeywordForm form);
+
 // "all", "any", "logic", "exact" (the command line's names).
 std::optional<KeywordForm> formFromName(const QByteArray& name);
 

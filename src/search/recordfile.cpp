@@ -2,6 +2,7 @@
 
 #include "platform/ini.h"
 #include "platform/textcodec.h"
+#include "search/textops.h"
 
 #include <QFile>
 #include <cstring>
@@ -32,26 +33,127 @@ int loneCount(const QByteArray& text, char c)
     return count;
 }
 
-// The first lone double quote of the text that starts at start (which has no character
-// before it). noLoneFrom remembers where an earlier search found none, so that searches
-// from later starts on the same line do not scan the same stretch again.
-qsizetype loneQuoteFrom(const QByteArray& line, qsizetype start, qsizetype& noLoneFrom)
+// The quote that closes a quoted field whose text starts at start: the first quote that is
+// not one of a doubled pair, reading pairs from the left. -1 when the line has none.
+// closelessAfter remembers, for later starts on the same line, from where on an earlier
+// search saw only doubled quotes, so that a line of many unclosed fields is read in time
+// proportional to its length.
+qsizetype closingQuote(const QByteArray& line, qsizetype start, qsizetype& closelessAfter)
 {
-    const qsizetype last = line.size() - 1;
+    const qsizetype n = line.size();
+    qsizetype firstRunEnd = -1;
     qsizetype j = line.indexOf('"', start);
-    if (j == start) {
-        if (j == last || line[j + 1] != '"')
-            return j;
-        j = line.indexOf('"', j + 1);
-    }
-    for (; j >= 0; j = line.indexOf('"', j + 1)) {
-        if (noLoneFrom >= 0 && j >= noLoneFrom)
+    while (j >= 0) {
+        const bool runStart = j == 0 || line[j - 1] != '"';
+        if (runStart && closelessAfter >= 0 && j > closelessAfter)
             break;
-        if (j == last || (line[j - 1] != '"' && line[j + 1] != '"'))
-            return j;
+        if (j + 1 < n && line[j + 1] == '"') {
+            j += 2;
+            if (j < n && line[j] == '"')
+                continue;
+            if (firstRunEnd < 0)
+                firstRunEnd = j - 1;
+            j = line.indexOf('"', j);
+            continue;
+        }
+        return j;
     }
-    noLoneFrom = start + 1;
+    closelessAfter = firstRunEnd >= 0 ? firstRunEnd : (j >= 0 ? j : n);
     return -1;
+}
+
+// The text between the quotes of a quoted field, each doubled quote read as one.
+QByteArray unquoted(const QByteArray& line, qsizetype from, qsizetype to)
+{
+    QByteArray field = line.mid(from, to - from);
+    return field.contains('"') ? field.replace("\"\"", "\"") : field;
+}
+
+bool needsQuotes(const QByteArray& field, char delimiter)
+{
+    for (char c : field)
+        if (c == delimiter || c == '"' || c == '\r' || c == '\n')
+            return true;
+    return false;
+}
+
+void appendField(QByteArray& out, const QByteArray& field, char delimiter)
+{
+    if (!needsQuotes(field, delimiter)) {
+        out += field;
+        return;
+    }
+    out += '"';
+    out += QByteArray(field).replace("\"", "\"\"");
+    out += '"';
+}
+
+// Splits one record into a row. Returns false when a quoted field is still open at the
+// end, that is when the record may go on in the next line of the file.
+bool splitRecord(int& columnCount, const QByteArray& line, char delimiter, ResultRow& row)
+{
+    qsizetype p = 0;
+    qsizetype closelessAfter = -1;
+    bool closed = true;
+    int i = 0;
+    while (line.indexOf(delimiter, p) >= 0) {
+        QByteArray field;
+        if (line[p] == '"') {
+            const qsizetype start = p + 1;
+            const qsizetype quote = closingQuote(line, start, closelessAfter);
+            if (quote >= 0) {
+                field = unquoted(line, start, quote);
+                p = quote + 1;
+            } else {
+                closed = false;
+                p = start;
+            }
+        } else {
+            field = line.mid(p, line.indexOf(delimiter, p) - p);
+            if (i >= 1 && columnCount < i + 2)
+                ++columnCount;
+        }
+        if (i == 0)
+            row.caption = field;
+        else
+            row.cells.append(field);
+        const qsizetype next = line.indexOf(delimiter, p);
+        if (next >= 0)
+            p = next + 1;
+        ++i;
+    }
+    QByteArray rest = line.mid(p);
+    if (!rest.isEmpty()) {
+        qsizetype quote = -1;
+        if (rest.startsWith('"'))
+            quote = closingQuote(rest, 1, closelessAfter = -1);
+        if (quote == rest.size() - 1 && quote > 0) {
+            rest = unquoted(rest, 1, quote);
+        } else {
+            if (rest.startsWith('"')) {
+                closed = closed && quote >= 0;
+                rest.remove(0, 1);
+            }
+            if (rest.endsWith('"'))
+                rest.chop(1);
+        }
+        if (!rest.isEmpty()) {
+            if (i == 0)
+                row.caption = rest;
+            else
+                row.cells.append(rest);
+        } else if (i >= 1) {
+            row.cells.append(QByteArray());
+        }
+    }
+    return closed;
+}
+
+// The engine cell as the engine's plain name: files keep no mark-up of ours.
+QByteArray plainEngineCell(const QByteArray& cell)
+{
+    static const QByteArray engineMarkup = "<IMG src=\"idx:1\"><a href=";
+    return cell.startsWith(engineMarkup) ? TextOps::strip(cell) : cell;
 }
 
 void setError(QString* errorText, const QString& text)
@@ -98,19 +200,26 @@ class LineReader
         }
     }
     bool failed() const { return m_failed; }
+    // The line end that followed the last line: "\r\n", "\n", or empty at the end.
+    const QByteArray& lastLineEnd() const { return m_lastEnd; }
 
   private:
     void take(QByteArray& line, qsizetype end)
     {
         qsizetype len = end - m_pos;
-        if (len > 0 && m_buffer[end - 1] == '\r' && end < m_buffer.size())
+        const bool newline = end < m_buffer.size();
+        m_lastEnd = newline ? QByteArray("\n") : QByteArray();
+        if (len > 0 && m_buffer[end - 1] == '\r' && newline) {
             --len;
+            m_lastEnd = "\r\n";
+        }
         line = m_buffer.mid(m_pos, len);
     }
 
     static constexpr qsizetype Chunk = 1 << 20;
     QFile& m_file;
     QByteArray m_buffer;
+    QByteArray m_lastEnd;
     qsizetype m_pos = 0;
     bool m_eof = false;
     bool m_failed = false;
@@ -137,6 +246,7 @@ class TextLineReader
         return true;
     }
     bool failed() const { return m_reader.failed(); }
+    const QByteArray& lastLineEnd() const { return m_reader.lastLineEnd(); }
 
   private:
     LineReader m_reader;
@@ -170,11 +280,14 @@ QByteArray serialize(const RecordList& list)
     const char delimiter = list.effectiveDelimiter();
     QByteArray out;
     for (const ResultRow& row : list.rows) {
-        out += TextCodec::toUtf8Guessed(row.caption);
+        appendField(out, TextCodec::toUtf8Guessed(row.caption), delimiter);
         const qsizetype cells = std::min<qsizetype>(row.cells.size(), list.columnCount);
         for (qsizetype k = 0; k < cells; ++k) {
             out += delimiter;
-            out += TextCodec::toUtf8Guessed(row.cells[k]);
+            appendField(out,
+                        TextCodec::toUtf8Guessed(k == 1 ? plainEngineCell(row.cells[k])
+                                                        : row.cells[k]),
+                        delimiter);
         }
         out += "\r\n";
     }
@@ -211,52 +324,8 @@ char detectDelimiter(const QByteArray& line1, const QByteArray& line2)
 
 void appendLine(RecordList& list, const QByteArray& line, char delimiter)
 {
-    // Positions into the line instead of cutting it, so that a line of many fields costs
-    // time in proportion to its length.
     ResultRow row;
-    qsizetype p = 0;
-    qsizetype noLoneFrom = -1;
-    int i = 0;
-    while (line.indexOf(delimiter, p) >= 0) {
-        QByteArray field;
-        if (line[p] == '"') {
-            const qsizetype start = p + 1;
-            const qsizetype quote = loneQuoteFrom(line, start, noLoneFrom);
-            if (quote >= 0) {
-                field = line.mid(start, quote - start);
-                p = quote + 1;
-            } else {
-                p = start;
-            }
-        } else {
-            field = line.mid(p, line.indexOf(delimiter, p) - p);
-            if (i >= 1 && list.columnCount < i + 2)
-                ++list.columnCount;
-        }
-        if (i == 0)
-            row.caption = field;
-        else
-            row.cells.append(field);
-        const qsizetype next = line.indexOf(delimiter, p);
-        if (next >= 0)
-            p = next + 1;
-        ++i;
-    }
-    QByteArray rest = line.mid(p);
-    if (!rest.isEmpty()) {
-        if (rest.startsWith('"'))
-            rest.remove(0, 1);
-        if (rest.endsWith('"'))
-            rest.chop(1);
-        if (!rest.isEmpty()) {
-            if (i == 0)
-                row.caption = rest;
-            else
-                row.cells.append(rest);
-        } else if (i >= 1) {
-            row.cells.append(QByteArray());
-        }
-    }
+    splitRecord(list.columnCount, line, delimiter, row);
     list.rows.append(std::move(row));
 }
 
@@ -288,8 +357,31 @@ bool open(RecordList& list, const QString& path, QString* errorText)
     }
     TextLineReader reader(file, *utf8);
     QByteArray line;
-    while (reader.next(line))
-        appendLine(list, line, delimiter);
+    // Physical lines of a record whose quoted field is still open, with their line ends.
+    QList<QByteArray> pending;
+    QByteArray record;
+    QByteArray previousEnd;
+    while (reader.next(line)) {
+        if (!pending.isEmpty()) {
+            record += previousEnd;
+            record += line;
+        } else {
+            record = line;
+        }
+        previousEnd = reader.lastLineEnd();
+        pending.append(line);
+        ResultRow row;
+        int columns = list.columnCount;
+        if (splitRecord(columns, record, delimiter, row)) {
+            list.columnCount = columns;
+            list.rows.append(std::move(row));
+            pending.clear();
+        }
+    }
+    // A quote that never closes was no quoted line break: every line is a row of its own,
+    // as files without quoting have always read.
+    for (const QByteArray& lone : std::as_const(pending))
+        appendLine(list, lone, delimiter);
     if (reader.failed()) {
         setError(errorText, QStringLiteral("File cannot be read: ") + file.errorString());
         return false;

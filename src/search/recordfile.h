@@ -19,9 +19,12 @@ struct RecordList
 };
 
 // Result record files ("*.KVX"): no header, one CRLF-ended line per row, fields joined by the
-// list's delimiter, nothing quoted on writing. Files are written as UTF-8; a file is read as
-// UTF-8 when all of it is valid UTF-8 (a byte-order mark allowed), else as GBK (GB18030), as
-// the older Windows program wrote them. Rows hold UTF-8 either way.
+// list's delimiter. A field holding the delimiter, a double quote or a line break is written
+// in double quotes with its quotes doubled, so that it reads back as it was; the engine
+// cell is written as the engine's plain name.
+// Files are written as UTF-8; a file is read as UTF-8 when all of it is valid UTF-8 (a
+// byte-order mark allowed), else as GBK (GB18030), as the older Windows program wrote them.
+// Rows hold UTF-8 either way.
 namespace RecordFile {
 
 enum class SaveResult { Saved, NothingToSave, Failed };
@@ -41,7 +44,8 @@ SaveResult save(const RecordList& list, const QString& chosen, QString* errorTex
 // The delimiter the first two lines agree on, or 0 when none qualifies.
 char detectDelimiter(const QByteArray& line1, const QByteArray& line2);
 
-// Splits one line (without its line end) into a row and appends it to the list, adding
+// Splits one record (a line without its line end, or several lines joined by their line
+// ends when a quoted field spans them) into a row and appends it to the list, adding
 // untitled columns as the fields need them.
 void appendLine(RecordList& list, const QByteArray& line, char delimiter);
 

@@ -7,23 +7,24 @@ constexpr ResultList N = ResultList::News;
 constexpr KeywordSource Edit = KeywordSource::Edit;
 constexpr KeywordSource Oedit = KeywordSource::Oedit;
 constexpr KeywordSource None = KeywordSource::None;
+using enum HttpClientId;
 
 // clang-format off
 const QList<WorkerSpec> roster = {
-    {"csearcher",      "websearch",  Edit,  FlagFile::Setup,  M, {{"Yahoo", 1}, {"Sina", 6}, {"Sohu", 3}, {"Sohu2", 5}}},
-    {"searcherweb",    "websearch2", Edit,  FlagFile::Setup,  M, {{"YahooWeb", 1}, {"china", 2}, {"Sohu2", 2}, {"Sina", 4}, {"163", 6}}},
-    {"searcherEn",     "weben",      Edit,  FlagFile::Setup,  M, {{"YahooEn", 2}, {"Excite", 3}, {"GoCom", 4}}},
-    {"csearchmp3cn",   "mp3search",  Edit,  FlagFile::Setup,  M, {{"Sogua", 1}, {"ChinaMp3", 3}, {"ChinaMp32", 3}}},
-    {"csearchmp3en",   "mp3en",      Edit,  FlagFile::Setup,  M, {{"Mamma", 3}, {"MP3Boxsk", 3}}},
-    {"csearchsoftcn",  "softcn",     Edit,  FlagFile::Setup,  M, {{"esoftware", 3}, {"163software", 1}, {"sohuSoftware", 2}}},
-    {"csearchdev",     "searchdevi", Edit,  FlagFile::Setup,  M, {{"MyDriver", 3}}},
-    {"csearchfnews",   "searchnews", Edit,  FlagFile::Setup,  M, {{"SinaNews", 1}, {"SinaNews2", 3}}},
-    {"csearchVCL",     "DelphiVCL",  Oedit, FlagFile::Search, M, {{"DelphiVCL", 3}}},
-    {"csearchcrk",     "Crksoft",    Oedit, FlagFile::Search, M, {{"astalavista", 3}}},
-    {"csearcherNew",   "new",        None,  FlagFile::None,   N, {{"Fastyeahnews", 2}, {"FastSinanews", 2}}},
-    {"csearcherGSKX",  "stock",      None,  FlagFile::None,   N, {{"FastsinaGSDP", 2}, {"FastsinaGSNew", 1}, {"FastsinaGS", 3}}},
-    {"csearcherYlNew", "game",       None,  FlagFile::None,   N, {{"FastsinaHotnew", 1}, {"FastsinaGamenew", 2}}},
-    {"csearcherSPNew", "sport",      None,  FlagFile::None,   N, {{"Fastsinaspnew", 2}}},
+    {"csearcher",      "websearch",  Edit,  FlagFile::Setup,  M, {{"Yahoo", FollowA}, {"Sina", NoFollowB}, {"Sohu", FollowB}, {"Sohu2", FollowD}}},
+    {"searcherweb",    "websearch2", Edit,  FlagFile::Setup,  M, {{"YahooWeb", FollowA}, {"china", NoFollowA}, {"Sohu2", NoFollowA}, {"Sina", FollowC}, {"163", NoFollowB}}},
+    {"searcherEn",     "weben",      Edit,  FlagFile::Setup,  M, {{"YahooEn", NoFollowA}, {"Excite", FollowB}, {"GoCom", FollowC}}},
+    {"csearchmp3cn",   "mp3search",  Edit,  FlagFile::Setup,  M, {{"Sogua", FollowA}, {"ChinaMp3", FollowB}, {"ChinaMp32", FollowB}}},
+    {"csearchmp3en",   "mp3en",      Edit,  FlagFile::Setup,  M, {{"Mamma", FollowB}, {"MP3Boxsk", FollowB}}},
+    {"csearchsoftcn",  "softcn",     Edit,  FlagFile::Setup,  M, {{"esoftware", FollowB}, {"163software", FollowA}, {"sohuSoftware", NoFollowA}}},
+    {"csearchdev",     "searchdevi", Edit,  FlagFile::Setup,  M, {{"MyDriver", FollowB}}},
+    {"csearchfnews",   "searchnews", Edit,  FlagFile::Setup,  M, {{"SinaNews", FollowA}, {"SinaNews2", FollowB}}},
+    {"csearchVCL",     "DelphiVCL",  Oedit, FlagFile::Search, M, {{"DelphiVCL", FollowB}}},
+    {"csearchcrk",     "Crksoft",    Oedit, FlagFile::Search, M, {{"astalavista", FollowB}}},
+    {"csearcherNew",   "new",        None,  FlagFile::None,   N, {{"Fastyeahnews", NoFollowA}, {"FastSinanews", NoFollowA}}},
+    {"csearcherGSKX",  "stock",      None,  FlagFile::None,   N, {{"FastsinaGSDP", NoFollowA}, {"FastsinaGSNew", FollowA}, {"FastsinaGS", FollowB}}},
+    {"csearcherYlNew", "game",       None,  FlagFile::None,   N, {{"FastsinaHotnew", FollowA}, {"FastsinaGamenew", NoFollowA}}},
+    {"csearcherSPNew", "sport",      None,  FlagFile::None,   N, {{"Fastsinaspnew", NoFollowA}}},
 };
 // clang-format on
 

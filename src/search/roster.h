@@ -1,5 +1,6 @@
 #pragma once
 
+#include "net/httpclient.h"
 #include "search/resultrow.h"
 
 #include <QByteArray>
@@ -18,7 +19,7 @@ enum class FlagFile { Setup, Search, None };
 struct RosterEngine
 {
     const char* section;
-    int client; // HTTP client instance IdHTTP<client>
+    HttpClientId client;
 };
 
 // One worker of the roster: its category, its keyword and flag sources, its list and its

@@ -1,11 +1,15 @@
 #include "search/searchworker.h"
 
 #include "net/httpclient.h"
-#include "platform/appdir.h"
-#include "platform/ini.h"
-#include "search/engines.h"
-#include "search/extractor.h"
-#include "search/pagecharset.h"
+#include "platform/ansicodec.h"
+#include "search/duplicates.h"
+
+#include <algorithm>
+#include <condition_variable>
+#include <mutex>
+#include <optional>
+#include <thread>
+#include <vector>
 
 SearchWorker::SearchWorker(const WorkerSpec& spec, QByteArray keyword, const HttpClients& clients,
                            QObject* parent)
@@ -14,6 +18,7 @@ SearchWorker::SearchWorker(const WorkerSpec& spec, QByteArray keyword, const Htt
     qRegisterMetaType<ResultRow>();
     qRegisterMetaType<ResultList>();
     qRegisterMetaType<SearchOutcome>();
+    qRegisterMetaType<EngineReport>();
 }
 
 SearchWorker::~SearchWorker()
@@ -22,49 +27,80 @@ SearchWorker::~SearchWorker()
     wait();
 }
 
-QByteArray SearchWorker::requestAddress(const QByteArray& surl, const QByteArray& keyword,
-                                        const QByteArray& surl2, ResultList list)
-{
-    if (list == ResultList::News)
-        return surl;
-    return surl + keyword + surl2;
-}
-
 void SearchWorker::run()
 {
-    SearchOutcome outcome;
-    const IniFile definitions(AppDir::readPath(QStringLiteral("fastsearch.dat")));
-    const char* flagName = m_spec.flagFileName();
-    const IniFile flags(flagName ? AppDir::readPath(QString::fromLatin1(flagName)) : QString());
+    QList<EngineJob> jobs = EngineRun::jobsFor(m_spec, m_keyword, m_userAgent, m_clients);
+    for (EngineJob& job : jobs)
+        job.keepPageBytes = m_keepPageBytes;
+    const int total = int(jobs.size());
 
-    for (const RosterEngine& engine : m_spec.engines) {
-        if (m_cancel) {
-            outcome.kind = SearchOutcome::Cancelled;
-            break;
-        }
-        const EngineRule* rule = Engines::find(engine.section, m_spec.name);
-        if (!rule)
-            continue;
-        // A missing, empty or non-numeric flag leaves the engine on.
-        if (flagName && flags.readInteger(engine.section, "num", 1) == 0)
-            continue;
-        const EngineDef def = EngineDef::read(definitions, engine.section);
-        const QByteArray address = requestAddress(def.surl, m_keyword, def.surl2, rule->list);
-        HttpResponse page;
-        try {
-            page = m_clients.client(engine.client)->fetch(address, RequestOptions{}, &m_cancel);
-        } catch (const HttpError& e) {
-            outcome.kind = m_cancel ? SearchOutcome::Cancelled : SearchOutcome::Failed;
-            outcome.section = engine.section;
-            outcome.error = QString::fromLocal8Bit(e.what());
-            break;
-        }
-        EngineTexts texts = EngineTexts::of(*rule);
-        if (!m_keepPageBytes)
-            texts.pageCharset =
-                PageCharset::of(engine.section, def.charset, page.contentType, page.body);
-        Extractor::scan(*rule, def, texts, page.body,
-                        [&](const ResultRow& row) { emit rowFound(row, rule->list); });
+    std::mutex mutex;
+    std::condition_variable changed;
+    std::vector<std::optional<EngineResult>> results(static_cast<size_t>(total));
+    int finished = 0;
+    std::vector<std::thread> threads;
+    threads.reserve(size_t(total));
+    for (int i = 0; i < total; ++i) {
+        threads.emplace_back([&, i] {
+            EngineResult result = EngineRun::run(jobs[i], &m_cancel);
+            std::lock_guard lock(mutex);
+            results[size_t(i)] = std::move(result);
+            ++finished;
+            changed.notify_all();
+        });
     }
+
+    SearchOutcome outcome;
+    DuplicateMarker duplicates;
+    int next = 0;
+    int reported = -1;
+    for (;;) {
+        std::optional<EngineResult> ready;
+        int done = 0;
+        {
+            std::unique_lock lock(mutex);
+            if (next >= total && reported == finished)
+                break;
+            changed.wait(lock, [&] {
+                return finished != reported || (next < total && results[size_t(next)]);
+            });
+            done = finished;
+            if (next < total && results[size_t(next)])
+                ready = std::move(results[size_t(next)]);
+        }
+        if (ready) {
+            const EngineJob& job = jobs[next];
+            const QByteArray label = job.rule->label ? Ansi::fromUnicode(QString::fromUtf8(job.rule->label))
+                                                     : QByteArray(job.rule->section);
+            for (ResultRow& row : ready->rows) {
+                if (job.rule->list == ResultList::Main && row.cells.size() > 1)
+                    row.cells[1] = duplicates.cellFor(row.caption, row.cells[1], label);
+                emit rowFound(row, job.rule->list);
+            }
+            outcome.engines.append(ready->report);
+            emit engineFinished(ready->report);
+            ++next;
+        }
+        if (done != reported || ready) {
+            reported = done;
+            emit progress(next < total ? QByteArray(jobs[next].rule->section) : QByteArray(),
+                          done, total);
+        }
+    }
+    for (std::thread& thread : threads)
+        thread.join();
+
+    const auto silent = std::find_if(outcome.engines.cbegin(), outcome.engines.cend(),
+                                     [](const EngineReport& r) { return !r.answered(); });
+    if (silent != outcome.engines.cend()) {
+        outcome.section = silent->section;
+        outcome.error = silent->outcomeText();
+    }
+    const bool anyAnswered = std::any_of(outcome.engines.cbegin(), outcome.engines.cend(),
+                                         [](const EngineReport& r) { return r.answered(); });
+    if (m_cancel)
+        outcome.kind = SearchOutcome::Cancelled;
+    else if (total > 0 && !anyAnswered)
+        outcome.kind = SearchOutcome::Failed;
     emit ended(outcome);
 }

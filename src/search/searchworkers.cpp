@@ -1,5 +1,7 @@
 #include "search/searchworkers.h"
 
+#include "settings/settingsstore.h"
+
 SearchWorkers::SearchWorkers(const HttpClients& clients, QObject* parent)
     : QObject(parent), m_clients(clients)
 {
@@ -11,14 +13,20 @@ SearchWorkers::~SearchWorkers()
 }
 
 SearchWorker* SearchWorkers::start(const WorkerSpec& spec, const QByteArray& keyword,
-                                   QObject* receiver, RowHandler onRow, EndHandler onEnd)
+                                   QObject* receiver, RowHandler onRow, EndHandler onEnd,
+                                   ProgressHandler onProgress)
 {
     auto* worker = new SearchWorker(spec, keyword, m_clients, this);
     worker->setKeepPageBytes(m_keepPageBytes);
+    worker->setUserAgent(m_userAgent.isEmpty() ? Settings::Store().read(Settings::UserAgent)
+                                               : m_userAgent);
     if (!receiver)
         receiver = this;
     if (onRow)
         connect(worker, &SearchWorker::rowFound, receiver, std::move(onRow), Qt::QueuedConnection);
+    if (onProgress)
+        connect(worker, &SearchWorker::progress, receiver, std::move(onProgress),
+                Qt::QueuedConnection);
     if (onEnd)
         connect(worker, &SearchWorker::ended, receiver, std::move(onEnd), Qt::QueuedConnection);
     connect(worker, &QThread::finished, worker, &QObject::deleteLater);

@@ -18,10 +18,18 @@ public:
     explicit SearchWorkers(const HttpClients& clients, QObject* parent = nullptr);
     ~SearchWorkers() override;
 
-    // Creates and starts the worker; returns at once. Rows and the end reach the handlers on
-    // the receiver's thread, in order; once the receiver is destroyed they are dropped.
+    using ProgressHandler = std::function<void(const QByteArray& asking, int done, int total)>;
+
+    // Creates and starts the worker; returns at once. Rows, progress and the end reach the
+    // handlers on the receiver's thread, in order; once the receiver is destroyed they are
+    // dropped.
     SearchWorker* start(const WorkerSpec& spec, const QByteArray& keyword, QObject* receiver,
-                        RowHandler onRow, EndHandler onEnd = {});
+                        RowHandler onRow, EndHandler onEnd = {}, ProgressHandler onProgress = {});
+
+    // The program-wide User-Agent for workers started from now on. Unset, each start reads
+    // the one of the options' network page (and the built-in one when that is empty).
+    void setUserAgent(const QByteArray& agent) { m_userAgent = agent; }
+    const QByteArray& userAgent() const { return m_userAgent; }
 
     // Workers started from now on keep the pages' bytes in their rows.
     void setKeepPageBytes(bool keep) { m_keepPageBytes = keep; }
@@ -33,4 +41,5 @@ public:
 private:
     const HttpClients& m_clients;
     bool m_keepPageBytes = false;
+    QByteArray m_userAgent;
 };

@@ -1,8 +1,51 @@
 #include "search/textops.h"
 
+#include "platform/ansicodec.h"
+
 #include <cstring>
 
 namespace TextOps {
+namespace {
+
+struct NamedEntity
+{
+    const char* name;
+    char16_t code;
+};
+
+// The references result pages use in titles and descriptions.
+const NamedEntity kNamed[] = {
+    {"amp", u'&'},       {"lt", u'<'},        {"gt", u'>'},        {"quot", u'"'},
+    {"apos", u'\''},     {"nbsp", u' '},      {"copy", u'\u00A9'}, {"reg", u'\u00AE'},
+    {"trade", u'\u2122'}, {"hellip", u'\u2026'}, {"mdash", u'\u2014'}, {"ndash", u'\u2013'},
+    {"middot", u'\u00B7'}, {"bull", u'\u2022'}, {"laquo", u'\u00AB'}, {"raquo", u'\u00BB'},
+    {"lsquo", u'\u2018'}, {"rsquo", u'\u2019'}, {"ldquo", u'\u201C'}, {"rdquo", u'\u201D'},
+    {"times", u'\u00D7'}, {"divide", u'\u00F7'}, {"yen", u'\u00A5'},  {"deg", u'\u00B0'},
+    {"sect", u'\u00A7'},  {"para", u'\u00B6'},  {"emsp", u' '},      {"ensp", u' '},
+    {"thinsp", u' '},
+};
+
+// The character of the reference body (the text between "&" and ";"); 0 when none.
+char32_t referencedCharacter(const QByteArray& body)
+{
+    if (body.startsWith('#')) {
+        bool ok = false;
+        const bool hex = body.size() > 1 && (body[1] == 'x' || body[1] == 'X');
+        const QByteArray digits = body.mid(hex ? 2 : 1);
+        if (digits.isEmpty() || digits.size() > 8)
+            return 0;
+        const uint code = digits.toUInt(&ok, hex ? 16 : 10);
+        if (!ok || code == 0 || code > 0x10FFFF || (code >= 0xD800 && code <= 0xDFFF))
+            return 0;
+        return char32_t(code);
+    }
+    for (const NamedEntity& entity : kNamed)
+        if (body == entity.name)
+            return entity.code;
+    return 0;
+}
+
+} // namespace
 
 qsizetype find(const QByteArray& needle, const QByteArray& text, qsizetype start)
 {
@@ -57,6 +100,36 @@ QByteArray trim(const QByteArray& text)
     if (first == 0 && last == text.size())
         return text;
     return text.mid(first, last - first);
+}
+
+QByteArray decodeEntities(const QByteArray& text)
+{
+    qsizetype amp = text.indexOf('&');
+    if (amp < 0)
+        return text;
+    QByteArray out;
+    out.reserve(text.size());
+    qsizetype done = 0;
+    while (amp >= 0) {
+        // Names and numbers are short; a ";" further away belongs to something else.
+        const qsizetype semi = text.indexOf(';', amp + 1);
+        char32_t c = 0;
+        if (semi > amp + 1 && semi - amp <= 10)
+            c = referencedCharacter(text.mid(amp + 1, semi - amp - 1));
+        if (c == 0) {
+            amp = text.indexOf('&', amp + 1);
+            continue;
+        }
+        out.append(text.constData() + done, amp - done);
+        if (c < 0x80)
+            out += char(c);
+        else
+            out += Ansi::fromUnicode(QString::fromUcs4(&c, 1));
+        done = semi + 1;
+        amp = text.indexOf('&', done);
+    }
+    out.append(text.constData() + done, text.size() - done);
+    return out;
 }
 
 } // namespace TextOps

@@ -17,5 +17,9 @@ QByteArray cut(const QByteArray& text, qsizetype from, qsizetype count);
 QByteArray strip(const QByteArray& text);
 // Drops leading and trailing bytes of code 32 and below (bytes 128..255 stay).
 QByteArray trim(const QByteArray& text);
+// Character references of shown text as characters in the 8-bit character set: &#NNN;,
+// &#xHH; and the named ones common in result pages (&nbsp; becomes a blank). A reference
+// that is unknown, unterminated or names no character stays as it stands.
+QByteArray decodeEntities(const QByteArray& text);
 
 } // namespace TextOps

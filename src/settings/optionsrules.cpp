@@ -8,9 +8,9 @@ namespace OptionsRules {
 
 void applyProxy(const HttpClients& clients, const ProxySettings& proxy)
 {
-    for (int n = 1; n <= ProxiedClients; ++n)
-        if (HttpClient* client = clients.client(n))
-            client->setProxy(proxy);
+    for (HttpClientId id : HttpClients::All)
+        if (HttpClients::takesProxy(id))
+            clients.client(id)->setProxy(proxy);
 }
 
 std::optional<QByteArray> commandOnConfirm(bool makeDefault, const QString& chosenPath,

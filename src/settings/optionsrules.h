@@ -10,8 +10,7 @@ struct ProxySettings;
 // Decisions of the options window that need no window.
 namespace OptionsRules {
 
-// The proxy goes to IdHTTP1 .. IdHTTP6; IdHTTP7 never gets one.
-constexpr int ProxiedClients = 6;
+// The proxy goes to every instance that takes one (all but the quiet one).
 void applyProxy(const HttpClients& clients, const ProxySettings& proxy);
 
 // The browser command that confirming the window stores: the chosen browser's when the box

@@ -45,6 +45,8 @@ inline constexpr TextKey ProxyServer{"netproxy", "ProxyServer", ""};
 inline constexpr TextKey ProxyUsername{"netproxy", "ProxyUsername", ""};
 inline constexpr TextKey ProxyPassword{"netproxy", "ProxyPassword", ""};
 inline constexpr IntKey ProxyPort{"netproxy", "ProxyPort", 80};
+// The User-Agent of search requests; empty: the built-in one. An engine's agent= key wins.
+inline constexpr TextKey UserAgent{"netproxy", "User_Agent", ""};
 // In the section with the empty name.
 inline constexpr TextKey OldSet{"", "OldSet", ""};
 

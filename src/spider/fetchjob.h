@@ -1,10 +1,17 @@
 #pragma once
 
+#include "net/connections.h"
+
 #include <QByteArray>
 #include <QString>
 #include <atomic>
 #include <functional>
+#include <memory>
 #include <thread>
+
+namespace Net {
+class Cancel;
+}
 
 enum ProxyMode { PROXY_DIRECT, PROXY_USEPROXY, PROXY_DEFAULT };
 
@@ -19,6 +26,8 @@ struct FetchSettings
     QByteArray proxyAddress;
     int proxyPort = 80;
     QByteArray proxyUser, proxyPassword;
+    // Shared by every copy, so the fetches of one scan reuse the connections to a site.
+    std::shared_ptr<Net::Connections> connections = std::make_shared<Net::Connections>();
 };
 
 struct FetchResult
@@ -30,7 +39,8 @@ struct FetchResult
     QByteArray headers;     // raw response headers, at most 2048 bytes
     QByteArray contentType; // at most 1024 bytes
     QByteArray body;        // at most MaxBody bytes; the rest of a longer answer is dropped
-    QString error;          // transport failure, for diagnostics
+    QString error;          // transport failure, in libcurl's words
+    QByteArray finalUrl;    // the address answered after redirects
 };
 
 // One HTTP GET on a thread of its own. The owner starts it, may abort it from its own thread
@@ -46,6 +56,8 @@ class FetchJob
     FetchJob(const FetchJob&) = delete;
     FetchJob& operator=(const FetchJob&) = delete;
 
+    // Keeps answers of any content type (robots.txt), not only HTML; before start().
+    void setAcceptAnyType(bool on) { m_acceptAnyType = on; }
     void start(std::function<void()> finished);
     void abort();
     void join();
@@ -67,7 +79,8 @@ class FetchJob
     QByteArray m_url, m_referrer;
     FetchSettings m_settings;
     qint64 m_timeoutMs;
-    void* m_multi = nullptr;
+    std::unique_ptr<Net::Cancel> m_cancel;
+    bool m_acceptAnyType = false;
     std::atomic<bool> m_abort{false};
     std::atomic<qint64> m_deadline;
     std::thread m_thread;

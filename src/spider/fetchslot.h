@@ -25,6 +25,7 @@ class FetchSlot
     int depth = 1;
     int retries = 0;
     int marker = 32;
+    bool anyType = false;
     FetchResult result;
     bool aborted = false;
     std::unique_ptr<FetchJob> thread;

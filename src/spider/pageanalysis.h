@@ -19,8 +19,17 @@ inline bool containsCI(const QByteArray& haystack, const QByteArray& needle)
 
 // Drops a blank that follows "=" or is followed by a blank or "=".
 QByteArray squeezeBlanks(const QByteArray& s);
+
+// Stand-ins that cleaning writes inside a quoted attribute value, so that a value keeps its
+// inner blanks and a list value (srcset) its commas. Control bytes never reach the cleaned text
+// otherwise, and neither byte is a link code.
+constexpr char InnerBlank = 0x1f;
+constexpr char InnerComma = 0x1e;
+
 // Page text ready for marking: control characters dropped, quotes and commas turned into
-// blanks, then the blanks squeezed.
+// blanks, then the blanks squeezed. A quoted attribute value keeps its inner blanks and commas
+// (as InnerBlank and InnerComma), and an empty one keeps the blank that separates it from the
+// next attribute.
 QByteArray cleanBody(const QByteArray& body);
 
 // Codes written into the cleaned text in place of the last character of a pattern.
@@ -29,13 +38,16 @@ enum MarkerCode : char {
     CodeValue = 5,
     CodeSrc = 6,
     CodeBase = 7,
+    CodeSrcSet = 8, // a list of pictures, each with an optional size
+    CodeCssUrl = 9, // url( ... ) inside a style attribute
     CodeAreaOpen = 14,
     CodeAreaClose = 16,
 };
 constexpr int MarkerNone = 32;    // a link not taken from a page's text
 constexpr int MarkerRefresh = 72; // a link taken from a refresh meta tag
 
-// One walk over text for all link patterns at once; false when none matched.
+// One walk over text for all link patterns at once; false when none matched. Only the bytes
+// that can end or hold a pattern ("=", "<", ">", "(") are looked at closely.
 bool markLinks(QByteArray& text);
 // Closes an area still open where the next one opens.
 void closeAreas(QByteArray& text);
@@ -46,8 +58,12 @@ struct RawValue
     int marker = MarkerNone;
     bool operator==(const RawValue&) const = default;
 };
-// The values that follow link codes in marked text, in order.
+// The values that follow link codes in marked text, in order. Inner blanks come out as %20,
+// a picture list gives one value per picture.
 QList<RawValue> extractValues(const QByteArray& marked);
+// markLinks, closeAreas and extractValues in one go, without writing into the text: the same
+// values, with work only where a pattern matched.
+QList<RawValue> linkValues(const QByteArray& cleaned);
 // The value a link is taken from, or nothing when the value is refused.
 std::optional<QByteArray> checkValue(QByteArray value, int marker);
 
@@ -60,10 +76,11 @@ struct ResolvedLink
 };
 ResolvedLink resolveLink(const QByteArray& value, const QByteArray& base);
 
-// True when ext is in the table of known file extensions (exact case).
+// True when ext is in the table of known file extensions (exact case: the table is lower-case).
 bool isKnownExtension(const QByteArray& ext);
-// Type of a resolved (non-mail) link: its extension, "htm" for pages, "unknown" when it cannot
-// be told. A fragment is cut from url; scheme receives the lower-cased scheme ("http" when none).
+// Type of a resolved (non-mail) link: its extension in lower case, "htm" for pages, "unknown"
+// when it cannot be told. A fragment is cut from url; scheme receives the lower-cased scheme
+// ("http" when none).
 QByteArray classifyLink(QByteArray& url, QByteArray* scheme = nullptr);
 
 // A tag of a page head: TITLE, or a four-letter tag (META, LINK, BASE ...) with up to three

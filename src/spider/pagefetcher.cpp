@@ -14,20 +14,20 @@ PageFetcher::~PageFetcher()
 }
 
 bool PageFetcher::queue(const QByteArray& url, const QByteArray& referrer, int depth, int retries,
-                     int marker)
+                        int marker, bool anyType)
 {
     if (m_stopping)
         return false;
     if (!m_running) {
         m_done = m_errors = m_retryCount = 0;
         m_reported = ScanStats{99999, 99999, 99999, 99999, 99999, 99999};
-        m_idleCountdown = 10;
         m_queue.clear();
         m_running = true;
         emit statsChanged(ScanStats{});
         emit working(true);
     }
-    m_queue.append(url, UrlObject{referrer, depth, retries, marker, true});
+    m_queue.append(url, UrlObject{referrer, depth, retries, marker, true, anyType});
+    step();
     return true;
 }
 
@@ -59,6 +59,7 @@ void PageFetcher::step()
         }
     } while (m_stepAgain);
     m_inStep = false;
+    idleTest();
 }
 
 void PageFetcher::resizeSlots()
@@ -85,17 +86,20 @@ void PageFetcher::takeWork(FetchSlot& slot)
     slot.state = FetchSlot::Assigning;
     if (!slot.url.crack(item.url)) {
         slot.state = FetchSlot::Idle;
+        emit dropped(item.url, item.record.marker);
         return;
     }
     slot.referrer = item.record.referrer;
     slot.depth = item.record.depth;
     slot.retries = item.record.retries;
     slot.marker = item.record.marker;
+    slot.anyType = item.record.anyType;
     slot.aborted = false;
     slot.result = FetchResult();
     slot.thread =
         std::make_unique<FetchJob>(item.url, item.record.referrer, m_settings, m_timeoutMs);
     FetchJob* thread = slot.thread.get();
+    thread->setAcceptAnyType(slot.anyType);
     slot.state = FetchSlot::Fetching;
     thread->start([this, thread] {
         QMetaObject::invokeMethod(
@@ -131,9 +135,11 @@ void PageFetcher::settle(FetchSlot& slot)
             slot.thread->join();
             slot.result = slot.thread->takeResult();
             slot.thread.reset();
-            if (slot.aborted || slot.result.skipped)
+            if (slot.aborted || slot.result.skipped) {
                 slot.state = FetchSlot::Idle;
-            else
+                if (!m_stopping)
+                    emit dropped(slot.url.url(), slot.marker);
+            } else
                 slot.state = slot.result.success ? FetchSlot::Fetched : FetchSlot::Failed;
             break;
         case FetchSlot::Fetched: {
@@ -144,11 +150,20 @@ void PageFetcher::settle(FetchSlot& slot)
             if (status == 200) {
                 ++m_done;
                 FetchedPage page{slot.url,
-                                  slot.referrer,
-                                  slot.depth,
-                                  slot.marker,
-                                  std::move(slot.result.headers),
-                                  std::move(slot.result.body)};
+                                 slot.url.url(),
+                                 slot.referrer,
+                                 slot.depth,
+                                 slot.marker,
+                                 std::move(slot.result.headers),
+                                 std::move(slot.result.body)};
+                // After a redirect the page is where it was answered from: its relative links
+                // resolve there.
+                const QByteArray& final = slot.result.finalUrl;
+                if (!final.isEmpty() && final != FetchJob::wireForm(slot.url.url())) {
+                    UrlParts moved;
+                    if (moved.crack(final))
+                        page.url = moved;
+                }
                 slot.result = FetchResult();
                 emit pageFetched(page);
                 return;
@@ -158,6 +173,7 @@ void PageFetcher::settle(FetchSlot& slot)
                 break;
             }
             emit error(ScanError{slot.url.url(), quint32(status), "ERROR"});
+            emit dropped(slot.url.url(), slot.marker);
             return;
         }
         case FetchSlot::Failed:
@@ -165,11 +181,15 @@ void PageFetcher::settle(FetchSlot& slot)
             if (m_stopping)
                 return;
             if (slot.retries >= m_retries) {
-                emit error(ScanError{slot.url.url(), quint32(slot.result.status), QByteArray()});
+                // A transport failure says what went wrong; an answer's status speaks for itself.
+                emit error(ScanError{slot.url.url(), quint32(slot.result.status),
+                                     slot.result.error.toUtf8()});
                 ++m_errors;
+                emit dropped(slot.url.url(), slot.marker);
             } else {
-                m_queue.append(slot.url.url(), UrlObject{slot.referrer, slot.depth,
-                                                          slot.retries + 1, slot.marker, true});
+                m_queue.append(slot.url.url(),
+                               UrlObject{slot.referrer, slot.depth, slot.retries + 1, slot.marker,
+                                         true, slot.anyType});
                 ++m_retryCount;
             }
             return;
@@ -181,7 +201,7 @@ void PageFetcher::settle(FetchSlot& slot)
 
 bool PageFetcher::idleTest()
 {
-    if (!m_running)
+    if (!m_running || m_inStep)
         return false;
     bool busy = !m_queue.isEmpty();
     for (const auto& slot : m_slots)
@@ -190,16 +210,9 @@ bool PageFetcher::idleTest()
     if (!(now == m_reported)) {
         m_reported = now;
         emit statsChanged(now);
-        busy = true;
     }
-    if (busy) {
-        m_idleCountdown = 10;
+    if (busy)
         return false;
-    }
-    if (m_idleCountdown > 0) {
-        --m_idleCountdown;
-        return false;
-    }
     m_running = false;
     m_stopping = false;
     emit working(false);
@@ -214,6 +227,8 @@ void PageFetcher::stop()
     m_queue.clear();
     for (auto& slot : m_slots)
         slot->abort();
+    // With no fetch running nothing else would come back to notice the end.
+    QMetaObject::invokeMethod(this, [this] { step(); }, Qt::QueuedConnection);
 }
 
 ScanStats PageFetcher::stats() const

@@ -11,7 +11,8 @@
 // A page answered with status 200, as handed to the page analysis.
 struct FetchedPage
 {
-    UrlParts url;
+    UrlParts url;          // where the page was found: the address after any redirects
+    QByteArray requested;  // the address that was asked for
     QByteArray referrer;
     int depth = 1;
     int marker = 32;
@@ -40,7 +41,10 @@ struct ScanError
 // The spider's transport: a FIFO of URLs served by a number of fetch slots, each running one GET
 // on a thread of its own. Everything here is touched only on the thread the object lives on; a
 // fetch thread hands its result over by a queued call, and that call also runs the scheduler
-// step, so a slot takes its next URL without waiting for the next timer tick.
+// step, so a slot takes its next URL without waiting for the next timer tick. Queuing runs the
+// step too (the first fetch starts at once), and every step ends with the idle test: a scan
+// ends as soon as nothing waits, nothing is fetched and nothing waits for analysis. The timer
+// that calls tick() is only needed for time-outs.
 class PageFetcher : public QObject
 {
     Q_OBJECT
@@ -61,10 +65,10 @@ class PageFetcher : public QObject
     // Appends url to the queue; false (nothing queued) while stopping. The first URL queued
     // while idle starts a scan.
     bool queue(const QByteArray& url, const QByteArray& referrer, int depth, int retries,
-               int marker);
+               int marker, bool anyType = false);
     // Scheduler step: resizes the slots, hands out work, settles finished fetches.
     void tick();
-    // Idle test, once per timer tick; true on the tick that ends the scan.
+    // Idle test, after every step and timer tick; true when it ends the scan.
     bool idleTest();
     void stop();
 
@@ -78,6 +82,8 @@ class PageFetcher : public QObject
     void statsChanged(const ScanStats& stats);
     void error(const ScanError& error);
     void working(bool on);
+    // A URL left the fetcher without a page: failed, refused, skipped or aborted.
+    void dropped(const QByteArray& url, int marker);
 
   private:
     void fetchFinished(FetchJob* thread);
@@ -100,7 +106,6 @@ class PageFetcher : public QObject
     int m_errors = 0;
     int m_retryCount = 0;
     ScanStats m_reported;
-    int m_idleCountdown = 10;
     bool m_inStep = false;
     bool m_stepAgain = false;
 };

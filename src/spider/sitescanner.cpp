@@ -41,6 +41,8 @@ SiteScanner::SiteScanner(QObject* parent)
         else
             scanEnded();
     });
+    connect(m_fetcher, &PageFetcher::dropped, this,
+            [this](const QByteArray& url, int) { robotsArrived(url, nullptr); });
 
     m_timer.setInterval(200);
     connect(&m_timer, &QTimer::timeout, this, &SiteScanner::onTimer);
@@ -152,6 +154,19 @@ bool SiteScanner::fail(const QString& message)
     return false;
 }
 
+bool SiteScanner::openResults()
+{
+    const QString path = resultsFilePath(m_fileOfResults);
+    // The program's own places are made on demand; a folder the user named must exist.
+    const QString folder = QFileInfo(path).absolutePath();
+    if (path != m_fileOfResults || m_fileOfResults == defaultResultsFile())
+        QDir().mkpath(folder);
+    m_results.setFileName(path);
+    if (!m_results.open(QIODevice::WriteOnly | QIODevice::Truncate))
+        return fail(QStringLiteral("unable to create file: ") + path);
+    return true;
+}
+
 bool SiteScanner::Start(const QByteArray& url)
 {
     if (m_inStart)
@@ -164,16 +179,10 @@ bool SiteScanner::Start(const QByteArray& url)
     } leave{m_inStart};
 
     m_lastMessage.clear();
-    if (!isStopping() && !m_results.isOpen()) {
-        const QString path = resultsFilePath(m_fileOfResults);
-        // The program's own places are made on demand; a folder the user named must exist.
-        const QString folder = QFileInfo(path).absolutePath();
-        if (path != m_fileOfResults || m_fileOfResults == defaultResultsFile())
-            QDir().mkpath(folder);
-        m_results.setFileName(path);
-        if (!m_results.open(QIODevice::WriteOnly | QIODevice::Truncate))
-            return fail(QStringLiteral("unable to create file: ") + path);
-    }
+    // A start during a stop opens the next scan's results file now: the stop has closed the
+    // old one and nothing more is written to it.
+    if (!m_results.isOpen() && !openResults())
+        return false;
     if (!url.isEmpty())
         m_startingUrl = url;
     if (m_startingUrl.isEmpty())
@@ -182,9 +191,25 @@ bool SiteScanner::Start(const QByteArray& url)
     if (!parts.crack(m_startingUrl))
         return fail(QStringLiteral("Invalid Url : ") + QString::fromLocal8Bit(m_startingUrl));
     m_start = parts;
-    if (m_visited.insertIfAbsent(m_startingUrl))
-        m_fetcher->queue(m_startingUrl, m_startingUrl, 1, 0, MarkerNone);
+    if (isStopping()) {
+        m_pendingStarts.append(m_startingUrl);
+        return true;
+    }
+    queueStart(m_startingUrl);
     return true;
+}
+
+void SiteScanner::queueStart(const QByteArray& url)
+{
+    if (!m_visited.insertIfAbsent(url))
+        return;
+    const UrlParts parts(url);
+    if (m_seekRobotsTxt) {
+        m_hosts.insertIfAbsent(parts.host());
+        askRobots(parts, 1);
+    }
+    // The starting page itself is what the user asked for; robots rules bind the links.
+    m_fetcher->queue(url, url, 1, 0, MarkerNone);
 }
 
 bool SiteScanner::Stop()
@@ -195,6 +220,57 @@ bool SiteScanner::Stop()
     m_results.close();
     m_fetcher->stop();
     return true;
+}
+
+QByteArray SiteScanner::originOf(const UrlParts& parts)
+{
+    return parts.scheme() + "://" + parts.host().toLower() + ':' +
+           QByteArray::number(parts.port());
+}
+
+void SiteScanner::askRobots(const UrlParts& parts, int depth)
+{
+    const QByteArray origin = originOf(parts);
+    if (m_robots.contains(origin))
+        return;
+    m_robots.insert(origin, RobotsState());
+    QByteArray robots = parts.scheme() + "://" + parts.host();
+    if (parts.port() != (parts.scheme() == "https" ? 443 : 80))
+        robots += ':' + QByteArray::number(parts.port());
+    // Never retried, and kept whatever its content type says.
+    m_fetcher->queue(robots + "/robots.txt", QByteArray(), depth, m_retries, MarkerNone, true);
+}
+
+void SiteScanner::robotsArrived(const QByteArray& robotsUrl, const QByteArray* text)
+{
+    if (!robotsUrl.endsWith("/robots.txt"))
+        return;
+    const auto it = m_robots.find(originOf(UrlParts(robotsUrl)));
+    if (it == m_robots.end() || it->known)
+        return;
+    it->known = true;
+    // No robots file, or none that could be read, forbids nothing.
+    if (text)
+        it->rules = RobotsRules::parse(*text, m_fetch.agent);
+    const QList<Follow> waiting = std::exchange(it->waiting, {});
+    for (const Follow& link : waiting)
+        follow(link, UrlParts(link.url));
+}
+
+void SiteScanner::follow(const Follow& link, const UrlParts& parts)
+{
+    if (m_seekRobotsTxt) {
+        const auto it = m_robots.find(originOf(parts));
+        if (it != m_robots.end()) {
+            if (!it->known) {
+                it->waiting.append(link);
+                return;
+            }
+            if (!it->rules.allows(parts.path() + parts.extraInfo()))
+                return;
+        }
+    }
+    m_fetcher->queue(link.url, link.referrer, link.depth, 0, link.marker);
 }
 
 void SiteScanner::onTimer()
@@ -211,43 +287,54 @@ void SiteScanner::scanEnded()
 {
     m_visited.clear();
     m_hosts.clear();
-    flushResults();
-    m_results.close();
+    m_robots.clear();
+    const QList<QByteArray> next = std::exchange(m_pendingStarts, {});
+    // A start made during the stop already holds the next scan's results file open.
+    if (next.isEmpty()) {
+        flushResults();
+        m_results.close();
+    }
     emit OnWorking(m_fetcher, false);
+    for (const QByteArray& url : next)
+        queueStart(url);
 }
 
 void SiteScanner::analysePage(const FetchedPage& page)
 {
     QElapsedTimer clock;
     clock.start();
+    if (m_seekRobotsTxt && page.requested.endsWith("/robots.txt"))
+        robotsArrived(page.requested, &page.body);
+    if (page.requested != page.url.url() && !m_visited.insertIfAbsent(page.url.url()))
+        return; // redirected to a page this scan has already met
     ++m_figures.pages;
+    m_figures.bytes += page.body.size();
     emit OnPageReceived(this,
                         PageReceived{page.url.host(), page.url.url(), page.headers, page.body});
     if (isSignalConnected(QMetaMethod::fromSignal(&SiteScanner::OnMetaTag)))
         analyseHead(page);
 
-    QByteArray text = cleanBody(page.body);
+    const QByteArray text = cleanBody(page.body);
     UrlParts base = page.url;
     QByteArray fromUrl = page.url.url();
     if (lower(fromUrl.right(10)) == "robots.txt")
         foundLink(fromUrl, page, base, fromUrl, MarkerNone);
-    if (markLinks(text)) {
-        closeAreas(text);
-        for (const RawValue& raw : extractValues(text)) {
-            if (isStopping())
-                break;
-            const std::optional<QByteArray> value = checkValue(raw.value, raw.marker);
-            if (!value)
-                continue;
-            if (raw.marker == CodeBase) {
-                UrlParts newBase;
-                if (newBase.crack(*value)) {
-                    base = newBase;
-                    fromUrl = *value;
-                }
+    for (const RawValue& raw : linkValues(text)) {
+        if (isStopping())
+            break;
+        const std::optional<QByteArray> value = checkValue(raw.value, raw.marker);
+        if (!value)
+            continue;
+        if (raw.marker == CodeBase) {
+            // A relative base is taken relative to the page.
+            const ResolvedLink resolved = resolveLink(*value, base.resolutionBase());
+            UrlParts newBase;
+            if (!resolved.url.isEmpty() && newBase.crack(resolved.url)) {
+                base = newBase;
+                fromUrl = resolved.url;
             }
-            foundLink(*value, page, base, fromUrl, raw.marker);
         }
+        foundLink(*value, page, base, fromUrl, raw.marker);
     }
     // Lines are verified as they are written, and once a page by flushing them to the file.
     flushResults();
@@ -300,9 +387,8 @@ void SiteScanner::foundLink(const QByteArray& value, const FetchedPage& page, co
         url.chop(1);
     // A mail address is judged by its host, as if it were a URL.
     const UrlParts parts(mail ? "mailto://" + url : url);
-    bool newHost = false;
     if (isHttp && !parts.host().isEmpty())
-        newHost = m_hosts.insertIfAbsent(parts.host());
+        m_hosts.insertIfAbsent(parts.host());
     if (!m_visited.insertIfAbsent(url))
         return;
 
@@ -318,7 +404,7 @@ void SiteScanner::foundLink(const QByteArray& value, const FetchedPage& page, co
                            (m_linkReport == reportCurrentSiteLinks && samePageSite) ||
                            (m_linkReport == reportCurrentPathLinks && inPagePath);
 
-    bool follow = true;
+    bool followLink = true;
     if (mayReport) {
         LinkFound found;
         found.urlFound = url;
@@ -330,7 +416,9 @@ void SiteScanner::foundLink(const QByteArray& value, const FetchedPage& page, co
             found.urlPathWithFile = parts.path();
             found.extraInfos = parts.extraInfo();
         }
-        found.hrefOrSrc = marker == CodeHref ? 'H' : marker == CodeSrc ? 'S' : ' ';
+        found.hrefOrSrc = marker == CodeHref                                        ? 'H'
+                          : (marker == CodeSrc || marker == CodeSrcSet || marker == CodeCssUrl) ? 'S'
+                                                                                                : ' ';
         if (!m_typeFilter || m_types.contains(link.type))
             emit OnLinkFound(this, found);
         if (m_results.isOpen()) {
@@ -339,19 +427,16 @@ void SiteScanner::foundLink(const QByteArray& value, const FetchedPage& page, co
             else if (!found.writeToFile.isEmpty())
                 writeResult(found.writeToFile);
         }
-        follow = found.followIfHtmlLink;
+        followLink = found.followIfHtmlLink;
     }
-    if (!follow || !isHttp || link.type != "htm" || !mayFollow)
+    if (!followLink || !isHttp || link.type != "htm" || !mayFollow)
         return;
-    if (m_seekRobotsTxt && newHost) {
-        QByteArray robots = parts.scheme() + "://" + parts.host();
-        if (parts.port() != (parts.scheme() == "https" ? 443 : 80))
-            robots += ':' + QByteArray::number(parts.port());
-        m_fetcher->queue(robots + "/robots.txt", QByteArray(), page.depth + 1, m_retries,
-                         MarkerNone);
-    }
+    // Asked for per site rather than per new host: a host first met through a picture link
+    // has its rules fetched when its first page is to be followed.
+    if (m_seekRobotsTxt)
+        askRobots(parts, page.depth + 1);
     if (m_fetcher->queueCount() < m_maxQueueSize && page.depth < m_depth && !isStopping())
-        m_fetcher->queue(url, page.url.url(), page.depth + 1, 0, marker);
+        follow(Follow{url, page.url.url(), page.depth + 1, marker}, parts);
 }
 
 void SiteScanner::writeResult(const QByteArray& line)

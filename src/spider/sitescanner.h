@@ -2,9 +2,11 @@
 
 #include "spider/urlparts.h"
 #include "spider/pagefetcher.h"
+#include "spider/robotsrules.h"
 #include "spider/sortedurlset.h"
 
 #include <QFile>
+#include <QHash>
 #include <QObject>
 #include <QTimer>
 
@@ -49,7 +51,10 @@ struct PageReceived
 // Walks a web site from a starting URL to a depth limit, reports the links of every page by
 // type and follows the page links it may. Lives on one thread (the user-interface thread);
 // its signals are meant for direct connections (OnLinkFound's argument is in/out).
-// Start() does not show anything itself: on failure the caller shows lastMessage().
+// Start() does not show anything itself: on failure the caller shows lastMessage(). A Start()
+// while a stop winds down is kept and begins a new scan as soon as the old one has ended.
+// With seekRobotsTxt, each host's robots.txt is fetched before its pages are followed and its
+// Disallow rules are obeyed.
 class SiteScanner : public QObject
 {
     Q_OBJECT
@@ -117,6 +122,8 @@ class SiteScanner : public QObject
     bool Stop();
     bool isRunning() const { return m_fetcher->isRunning(); }
     bool isStopping() const { return m_fetcher->isStopping(); }
+    // A Start() made during a stop, waiting for the old scan's end.
+    bool hasPendingStart() const { return !m_pendingStarts.isEmpty(); }
     // Why the last Start() failed, as it is shown to the user.
     const QString& lastMessage() const { return m_lastMessage; }
 
@@ -133,6 +140,7 @@ class SiteScanner : public QObject
     struct AnalysisFigures
     {
         qint64 pages = 0;
+        qint64 bytes = 0;  // page bodies analysed
         qint64 values = 0; // link values taken through the found-link steps
         qint64 nanoseconds = 0;
     };
@@ -157,6 +165,25 @@ class SiteScanner : public QObject
     void resultsFailed();
     void scanEnded();
     bool fail(const QString& message);
+    bool openResults();
+    void queueStart(const QByteArray& url);
+    // robots.txt: asked for once per site; links of a site wait until its rules are known.
+    struct Follow
+    {
+        QByteArray url, referrer;
+        int depth;
+        int marker;
+    };
+    struct RobotsState
+    {
+        bool known = false;
+        RobotsRules rules;
+        QList<Follow> waiting;
+    };
+    static QByteArray originOf(const UrlParts& parts);
+    void askRobots(const UrlParts& parts, int depth);
+    void follow(const Follow& link, const UrlParts& parts);
+    void robotsArrived(const QByteArray& robotsUrl, const QByteArray* text);
 
     int m_timeOut = 300;
     QString m_fileOfResults;
@@ -186,4 +213,6 @@ class SiteScanner : public QObject
     bool m_inTick = false;
     QString m_lastMessage;
     AnalysisFigures m_figures;
+    QList<QByteArray> m_pendingStarts;
+    QHash<QByteArray, RobotsState> m_robots;
 };

@@ -1,6 +1,7 @@
 #include "spider/urlparts.h"
 
 #include <QList>
+#include <algorithm>
 
 namespace {
 
@@ -140,9 +141,13 @@ QByteArray UrlParts::pathForResolution(const QByteArray& path)
 
 QByteArray UrlParts::domainOf(const QByteArray& host)
 {
+    // A host without a dot (localhost, an intranet name) is a site of its own, and so is a
+    // numeric address: 127.0.0.1 and 10.0.0.1 share no registered name.
     const qsizetype dot = host.lastIndexOf('.');
     if (dot < 1)
-        return QByteArray();
+        return host;
+    if (std::all_of(host.begin(), host.end(), [](char c) { return c == '.' || (c >= '0' && c <= '9'); }))
+        return host;
     const QByteArray head = host.left(dot);
     const qsizetype again = head.lastIndexOf('.');
     return again >= 0 ? host.mid(again + 1) : head;

@@ -26,7 +26,8 @@ class UrlParts
     // The path relative links resolve against: a last segment without a dot is taken as a
     // folder, and an empty path is "/".
     const QByteArray& urlPath() const { return m_urlPath; }
-    // The registered part of the host used for same-site tests: a.b.c -> b.c, a.b -> a.
+    // The registered part of the host used for same-site tests: a.b.c -> b.c, a.b -> a; a host
+    // without a dot and a numeric address stand for themselves.
     const QByteArray& domain() const { return m_domain; }
 
     // scheme://host[:port]urlPath, the base relative links are combined with.

@@ -11,6 +11,7 @@ struct UrlObject
     int retries = 0;     // attempts already made after failures
     int marker = 32;     // link marker code the URL was found with
     bool keepBody = true;
+    bool anyType = false; // keep the answer whatever its content type (robots.txt)
 };
 
 struct QueuedUrl

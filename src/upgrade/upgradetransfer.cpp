@@ -1,17 +1,18 @@
 #include "upgrade/upgradetransfer.h"
 
+#include "net/transferengine.h"
+
 #include <QElapsedTimer>
 #include <QFile>
-#include <curl/curl.h>
 #include <fcntl.h>
 #include <mutex>
 #include <unistd.h>
 
 namespace {
 
-struct Transfer
+// Where the body of one transfer goes: memory or the local file.
+struct Sink
 {
-    CURL* curl = nullptr;
     const TransferRequest* request = nullptr;
     const std::function<void(qint64, qint64, qint64)>* onBlock = nullptr;
     QElapsedTimer clock;
@@ -19,23 +20,6 @@ struct Transfer
     int fd = -1;
     bool storeFailed = false;
     bool tooLarge = false;
-    bool sawHeaders = false;
-
-    void readHeaders()
-    {
-        if (sawHeaders)
-            return;
-        sawHeaders = true;
-        long code = 0;
-        curl_easy_getinfo(curl, CURLINFO_RESPONSE_CODE, &code);
-        result.status = int(code);
-        curl_off_t length = -1;
-        curl_easy_getinfo(curl, CURLINFO_CONTENT_LENGTH_DOWNLOAD_T, &length);
-        result.contentLength = length;
-        if (result.contentLength > 0 && request->localPath.isEmpty() &&
-            result.contentLength <= UpgradeTransfer::MaxMemoryBytes)
-            result.data.reserve(result.contentLength);
-    }
 
     // The download replaces whatever lay under its name, and no one else may read it
     // before it is moved into place.
@@ -47,25 +31,34 @@ struct Transfer
         return fd >= 0;
     }
 
-    size_t write(const char* data, size_t size)
+    bool headEnd(const ResponseHead& head)
     {
-        readHeaders();
+        result.status = head.status;
+        result.contentLength = head.contentLength;
+        if (result.contentLength > 0 && request->localPath.isEmpty() &&
+            result.contentLength <= UpgradeTransfer::MaxMemoryBytes)
+            result.data.reserve(result.contentLength);
+        return true;
+    }
+
+    bool write(const char* data, size_t size)
+    {
         if (result.status != 200)
-            return size; // the body of an error answer is not wanted
+            return true; // the body of an error answer is not wanted
         if (request->localPath.isEmpty()) {
             if (result.bytesRead + qint64(size) > UpgradeTransfer::MaxMemoryBytes) {
                 tooLarge = true;
-                return 0;
+                return false;
             }
             result.data.append(data, qsizetype(size));
         } else {
             if (result.bytesRead + qint64(size) > request->maxFileBytes) {
                 tooLarge = true;
-                return 0;
+                return false;
             }
             if (fd < 0 && !openLocal()) {
                 storeFailed = true;
-                return 0;
+                return false;
             }
             for (size_t done = 0; done < size;) {
                 const ssize_t n = ::write(fd, data + done, size - done);
@@ -73,7 +66,7 @@ struct Transfer
                     continue;
                 if (n <= 0) {
                     storeFailed = true;
-                    return 0;
+                    return false;
                 }
                 done += size_t(n);
             }
@@ -81,7 +74,7 @@ struct Transfer
         result.bytesRead += qint64(size);
         if (*onBlock)
             (*onBlock)(result.bytesRead, result.contentLength, clock.elapsed());
-        return size;
+        return true;
     }
 
     bool finishLocal()
@@ -94,98 +87,78 @@ struct Transfer
     }
 };
 
-size_t writeCallback(char* data, size_t size, size_t count, void* user)
-{
-    return static_cast<Transfer*>(user)->write(data, size * count);
-}
-
-int progressCallback(void* user, curl_off_t, curl_off_t, curl_off_t, curl_off_t)
-{
-    const auto* t = static_cast<Transfer*>(user);
-    return t->request->cancel && t->request->cancel->load() ? 1 : 0;
-}
-
-void globalInit()
-{
-    static std::once_flag once;
-    std::call_once(once, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });
-}
-
 } // namespace
 
 TransferResult UpgradeTransfer::perform(const TransferRequest& request,
                                         const std::function<void(qint64, qint64, qint64)>& onBlock)
 {
-    globalInit();
-    Transfer t;
+    Sink t;
     t.request = &request;
     t.onBlock = &onBlock;
     t.clock.start();
-    t.curl = curl_easy_init();
-    if (!t.curl) {
-        t.result.error = QStringLiteral("cannot create a transfer");
-        return t.result;
-    }
-    char errorText[CURL_ERROR_SIZE] = {};
-    CURL* c = t.curl;
-    curl_easy_setopt(c, CURLOPT_URL, request.url.constData());
-    curl_easy_setopt(c, CURLOPT_PROTOCOLS_STR, "http,https");
-    curl_easy_setopt(c, CURLOPT_REDIR_PROTOCOLS_STR, "http,https");
-    curl_easy_setopt(c, CURLOPT_FOLLOWLOCATION, 1L);
-    curl_easy_setopt(c, CURLOPT_MAXREDIRS, 10L);
-    curl_easy_setopt(c, CURLOPT_NOSIGNAL, 1L);
-    curl_easy_setopt(c, CURLOPT_BUFFERSIZE, 4096L);
-    curl_easy_setopt(c, CURLOPT_CONNECTTIMEOUT, 30L);
-    // A transfer that stalls for a minute counts as a lost connection.
-    curl_easy_setopt(c, CURLOPT_LOW_SPEED_LIMIT, 1L);
-    curl_easy_setopt(c, CURLOPT_LOW_SPEED_TIME, 60L);
-    // The proxy comes from the environment; local addresses always go direct.
-    curl_easy_setopt(c, CURLOPT_NOPROXY, "127.0.0.1,localhost,::1");
-    curl_easy_setopt(c, CURLOPT_USERAGENT, request.agent.constData());
-    curl_easy_setopt(c, CURLOPT_ERRORBUFFER, errorText);
-    curl_easy_setopt(c, CURLOPT_WRITEFUNCTION, writeCallback);
-    curl_easy_setopt(c, CURLOPT_WRITEDATA, &t);
-    curl_easy_setopt(c, CURLOPT_NOPROGRESS, 0L);
-    curl_easy_setopt(c, CURLOPT_XFERINFOFUNCTION, progressCallback);
-    curl_easy_setopt(c, CURLOPT_XFERINFODATA, &t);
-    if (!request.user.isEmpty() || !request.password.isEmpty()) {
-        curl_easy_setopt(c, CURLOPT_HTTPAUTH, long(CURLAUTH_BASIC | CURLAUTH_DIGEST));
-        curl_easy_setopt(c, CURLOPT_USERNAME, request.user.constData());
-        curl_easy_setopt(c, CURLOPT_PASSWORD, request.password.constData());
-    }
 
-    const CURLcode code = curl_easy_perform(c);
-    t.readHeaders();
+    Net::Request r;
+    r.url = request.url;
+    r.followRedirects = true;
+    r.maxRedirects = 10;
+    r.bufferSize = 4096;
+    r.connectTimeoutMs = 30000;
+    // A transfer that stalls for a minute counts as a lost connection.
+    r.stallSeconds = 60;
+    // The proxy comes from the environment; local addresses always go direct.
+    r.proxyMode = Net::ProxyMode::Environment;
+    r.noProxy = "127.0.0.1,localhost,::1";
+    r.userAgent = request.agent;
+    if (!request.user.isEmpty() || !request.password.isEmpty()) {
+        r.httpAuth = long(CURLAUTH_BASIC | CURLAUTH_DIGEST);
+        r.user = request.user;
+        r.password = request.password;
+    }
+    Net::Hooks hooks;
+    hooks.headEnd = [&t](const ResponseHead& head) {
+        // Interim answers and redirects being followed carry no body of ours.
+        if ((head.status >= 100 && head.status < 200) ||
+            (head.status >= 300 && head.status < 400 && !head.location.isEmpty()))
+            return true;
+        return t.headEnd(head);
+    };
+    hooks.body = [&t](const char* data, size_t size) { return t.write(data, size); };
+    Net::Cancel cancel(request.cancel.get());
+
+    const Net::Outcome outcome = Net::perform(r, hooks, cancel);
+    t.result.status = outcome.status;
+    t.result.contentLength = outcome.contentLength;
     const bool closed = t.finishLocal();
-    curl_easy_cleanup(c);
-    t.result.error = QString::fromUtf8(errorText[0] ? errorText : curl_easy_strerror(code));
+    const CURLcode code = outcome.code;
+    t.result.error = outcome.errorText.isEmpty() ? QString::fromUtf8(curl_easy_strerror(code))
+                                                 : outcome.errorText;
 
     using Outcome = TransferResult::Outcome;
-    Outcome& outcome = t.result.outcome;
-    if (code == CURLE_ABORTED_BY_CALLBACK)
-        outcome = Outcome::Cancelled;
+    Outcome& result = t.result.outcome;
+    if (outcome.cancelled)
+        result = Outcome::Cancelled;
     else if (t.storeFailed || !closed)
-        outcome = Outcome::CannotStore;
+        result = Outcome::CannotStore;
     else if (t.tooLarge)
-        outcome = Outcome::TooLarge;
+        result = Outcome::TooLarge;
     else if (t.result.status == 0)
-        outcome = Outcome::HostUnreachable;
+        result = Outcome::HostUnreachable;
     else if (t.result.status != 200)
-        outcome = Outcome::BadStatus;
+        result = Outcome::BadStatus;
     else if (code != CURLE_OK ||
              (t.result.contentLength >= 0 && t.result.bytesRead != t.result.contentLength))
-        outcome = Outcome::Short;
+        result = Outcome::Short;
     else
-        outcome = Outcome::Ok;
+        result = Outcome::Ok;
 
-    if (!request.localPath.isEmpty() && outcome != Outcome::Ok)
+    if (!request.localPath.isEmpty() && result != Outcome::Ok)
         QFile::remove(request.localPath);
     // An empty file that arrived whole still has to exist under its name.
-    if (!request.localPath.isEmpty() && outcome == Outcome::Ok && t.result.bytesRead == 0) {
-        Transfer empty;
+    if (!request.localPath.isEmpty() && result == Outcome::Ok && t.result.bytesRead == 0) {
+        Sink empty;
         empty.request = &request;
         if (!empty.openLocal() || !empty.finishLocal())
-            outcome = Outcome::CannotStore;
+            result = Outcome::CannotStore;
     }
     return t.result;
 }

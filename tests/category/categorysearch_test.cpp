@@ -200,10 +200,3 @@ TEST(CategorySearch, SearchShowsTheBrowserEvenWithNothingTicked)
         "k", KeywordForm::All, 9, CategoryTable::startTicks(), file.reader());
     EXPECT_EQ(start.addresses.size(), 6);
 }
-
-TEST(CategorySearch, EscapeKeywordKeepsQueryValuesWhole)
-{
-    EXPECT_EQ(CategorySearch::escapeKeyword("c++ c# a&b 100%"), "c%2B%2B c%23 a%26b 100%25");
-    // Blanks are left for the keyword form; GBK bytes and other characters pass.
-    EXPECT_EQ(CategorySearch::escapeKeyword(" \xc4\xe3 (x)=?/ "), " \xc4\xe3 (x)=?/ ");
-}

@@ -60,23 +60,3 @@ class RawServer
     std::vector<std::thread> m_threads;
     std::thread m_acceptor;
 };
-
-// Misbehaving servers for both HTTP users (client and downloader).
-namespace Hostile {
-
-enum class Kind {
-    NeverAnswers,     // accepts, reads the request, sends nothing
-    Trickle,          // 200 with a 20-byte body, one byte every 20 ms
-    EndlessBody,      // 200 with no length, body never ends
-    HugeLengthShort,  // announces 1 GB, sends a few bytes, closes
-    MalformedStatus,  // a status line that is not one
-    MalformedHeaders, // header lines without colon and a bad Content-Length
-    ManyHeaders,      // 10 000 header lines
-    BadChunked,       // chunked body with a size that is not hexadecimal
-    ResetMidBody,     // announces 100 000 bytes, sends 1000, resets the connection
-};
-
-RawServer::Handler handler(Kind kind);
-const char* name(Kind kind);
-
-} // namespace Hostile

@@ -3,29 +3,9 @@
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QThread>
+#include <algorithm>
 
 namespace SearchTesting {
-
-void ensureApplication()
-{
-    if (QCoreApplication::instance())
-        return;
-    static int argc = 1;
-    static char name[] = "test";
-    static char* argv[] = {name, nullptr};
-    static QCoreApplication app(argc, argv);
-}
-
-bool waitUntil(const std::function<bool()>& done, int timeoutMs)
-{
-    QElapsedTimer timer;
-    timer.start();
-    while (!done() && timer.elapsed() < timeoutMs) {
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
-        QThread::msleep(1);
-    }
-    return done();
-}
 
 QByteArray loopbackSection(const QByteArray& section, const QByteArray& base)
 {
@@ -48,10 +28,12 @@ PageServer::PageServer()
         const std::string section = req.matches[1];
         std::unique_lock lock(m_mutex);
         m_targets.push_back(req.target);
+        m_agents[section] = req.get_header_value("User-Agent");
         m_changed.notify_all();
         if (section == m_hangOn) {
-            m_changed.wait_for(lock, std::chrono::seconds(20), [this] { return m_release; });
-            return;
+            // Once released, the page is served as usual.
+            if (!m_changed.wait_for(lock, std::chrono::seconds(20), [this] { return m_release; }))
+                return;
         }
         auto it = m_pages.find(section);
         if (it == m_pages.end()) {
@@ -81,6 +63,26 @@ void PageServer::serve(const std::string& section, int count, int status)
     }
     std::lock_guard lock(m_mutex);
     m_pages[section] = {status, listPage(records).toStdString()};
+}
+
+void PageServer::servePage(const std::string& section, const std::string& body, int status)
+{
+    std::lock_guard lock(m_mutex);
+    m_pages[section] = {status, body};
+}
+
+std::vector<std::string> PageServer::sortedSections()
+{
+    std::vector<std::string> out = sections();
+    std::sort(out.begin(), out.end());
+    return out;
+}
+
+std::string PageServer::userAgent(const std::string& section)
+{
+    std::lock_guard lock(m_mutex);
+    auto it = m_agents.find(section);
+    return it == m_agents.end() ? std::string() : it->second;
 }
 
 void PageServer::hangOn(const std::string& section)

@@ -12,14 +12,9 @@
 #include <string>
 #include <vector>
 
-// Helpers for the search tests: an application object for queued signals, an event loop
-// that runs until a condition holds, and definition files pointing at a loopback server.
+// Helpers for the search tests: definition files pointing at a loopback server, and that
+// server.
 namespace SearchTesting {
-
-// Creates the QCoreApplication once for the whole test program.
-void ensureApplication();
-// Processes events until done() is true or timeoutMs passed; returns done().
-bool waitUntil(const std::function<bool()>& done, int timeoutMs = 10000);
 
 // A fastsearch.dat section whose page lies at base + "/" + section: records "<li>" ..
 // "</h3>", link from "http" to the closing quote, description up to "</p>".
@@ -29,7 +24,7 @@ QByteArray listPage(const QList<QList<QByteArray>>& records);
 
 // A loopback server answering GET /<section>?... with the page set for that section (404
 // when none), recording every request target in order. One section can be made to hang
-// until release().
+// until release(), after which its page is served.
 class PageServer
 {
 public:
@@ -40,6 +35,8 @@ public:
     // The section's page: one listPage record per number 1..count, linking to
     // http://<section>/<n> with title T<n> and description D<n>.
     void serve(const std::string& section, int count = 1, int status = 200);
+    // The section's page as given.
+    void servePage(const std::string& section, const std::string& body, int status = 200);
     void hangOn(const std::string& section);
     void release();
     // Waits until a request arrived; false after timeoutMs.
@@ -47,6 +44,10 @@ public:
     std::vector<std::string> targets();
     // The section part of each request target, in order.
     std::vector<std::string> sections();
+    // The same, sorted: engines of one search are asked at once, in no fixed order.
+    std::vector<std::string> sortedSections();
+    // The User-Agent header of the last request for the section ("" when none was sent).
+    std::string userAgent(const std::string& section);
     void clear();
 
 private:
@@ -57,6 +58,7 @@ private:
     bool m_release = false;
     std::string m_hangOn;
     std::vector<std::string> m_targets;
+    std::map<std::string, std::string> m_agents;
     std::map<std::string, std::pair<int, std::string>> m_pages;
 };
 

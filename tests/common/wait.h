@@ -7,7 +7,8 @@
 #include <QTimer>
 #include <functional>
 
-// The suite's one way to wait: run the event loop until something has happened.
+// The suite's one way to wait: run the event loop until something has happened. For the test's
+// own thread only; a server thread that must wait uses a condition variable.
 namespace Wait {
 
 // A QCoreApplication for core test programs (widget tests make their QApplication first).

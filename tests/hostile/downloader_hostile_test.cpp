@@ -1,8 +1,8 @@
 // The downloader (link checker) against misbehaving servers: each request completes once with
 // the binding code its failure maps to, a second request of the same component completes
 // normally meanwhile, and memory stays bounded.
-#include "common/netwait.h"
-#include "hostileserver.h"
+#include "common/hostileserver.h"
+#include "common/wait.h"
 #include "net/downloader.h"
 
 #include <gtest/gtest.h>
@@ -28,7 +28,7 @@ class IEDownloadHostile : public ::testing::TestWithParam<DownloadCase>
 TEST_P(IEDownloadHostile, CompletesOnceWithItsCode)
 {
     const DownloadCase param = GetParam();
-    NetWait::ensureApp();
+    Wait::ensureApp();
     const Hostile::Scene scene(param.which);
 
     Downloader download;
@@ -45,18 +45,23 @@ TEST_P(IEDownloadHostile, CompletesOnceWithItsCode)
     download.Download(hostileUrl);
     download.Download(goodUrl);
 
-    ASSERT_TRUE(NetWait::until([&] { return completions.contains(goodUrl); }, 5000));
+    ASSERT_TRUE(Wait::until([&] { return completions.contains(goodUrl); }, 5000));
     EXPECT_EQ(completions[goodUrl], QList<quint32>{DownloadCode::Ok});
-    // A trickle is never silent for the time-out; the user's abort ends it.
+    // A trickle is never silent for the time-out; the user's abort ends it. Its third byte
+    // comes two seconds in, past the 1.5 s time-out.
     if (param.which == Case::Trickle) {
-        NetWait::spin(2500);
-        EXPECT_FALSE(completions.contains(hostileUrl));
+        DownloadCallbacks* trickle = nullptr;
         for (DownloadCallbacks* r : download.findChildren<DownloadCallbacks*>())
             if (r->url() == hostileUrl)
-                r->abort();
+                trickle = r;
+        ASSERT_NE(trickle, nullptr);
+        ASSERT_TRUE(Wait::until([&] { return trickle->bytesReceived() >= 3; }, 8000));
+        EXPECT_FALSE(completions.contains(hostileUrl));
+        trickle->abort();
     }
-    ASSERT_TRUE(NetWait::until([&] { return download.runningCount() == 0; }, 8000));
-    NetWait::spin(50); // nothing more may arrive
+    ASSERT_TRUE(Wait::until([&] { return download.runningCount() == 0; }, 8000));
+    EXPECT_TRUE(Downloader::waitForWorkers(5000));
+    Wait::drain(); // nothing more may arrive
     ASSERT_EQ(completions[hostileUrl].size(), 1);
     const quint32 code = completions[hostileUrl].first();
     std::cout << "outcome: " << BindResultText(code).toStdString() << " after "

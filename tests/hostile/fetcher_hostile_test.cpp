@@ -1,8 +1,8 @@
 // The spider's page fetcher against misbehaving servers: the hostile address ends in a
 // time-out report, an error report or a bounded page, the sound address queued beside it is
 // fetched all the same, and the scan runs dry on its own.
-#include "common/netwait.h"
-#include "hostileserver.h"
+#include "common/hostileserver.h"
+#include "common/wait.h"
 #include "spider/pagefetcher.h"
 
 #include <gtest/gtest.h>
@@ -27,7 +27,7 @@ class FetcherHostile : public ::testing::TestWithParam<FetchCase>
 TEST_P(FetcherHostile, ScanGoesOnAndEnds)
 {
     const FetchCase param = GetParam();
-    NetWait::ensureApp();
+    Wait::ensureApp();
     const Hostile::Scene scene(param.which);
 
     PageFetcher fetcher;
@@ -46,10 +46,10 @@ TEST_P(FetcherHostile, ScanGoesOnAndEnds)
     ASSERT_TRUE(fetcher.queue(goodUrl, {}, 1, 0, 32));
 
     // The spider's timer drives the fetcher; here every turn of the event loop does.
-    ASSERT_TRUE(NetWait::until(
+    ASSERT_TRUE(Wait::until(
         [&] {
             fetcher.tick();
-            return fetcher.idleTest();
+            return !fetcher.isRunning(); // a step ends the scan the moment it runs dry
         },
         15000));
     EXPECT_EQ(pages.value(goodUrl, -1), qsizetype(strlen("good page")));

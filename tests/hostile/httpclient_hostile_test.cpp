@@ -1,13 +1,14 @@
 // The search workers' HTTP client against misbehaving servers: every get ends (with an error
 // or, where the answer is still usable, a body), memory stays bounded, and a get through the
 // same instance to a sound server goes on meanwhile.
-#include "hostileserver.h"
+#include "common/hostileserver.h"
 #include "net/httpclient.h"
 
 #include <atomic>
 #include <future>
 #include <gtest/gtest.h>
 #include <iostream>
+#include <thread>
 
 using Hostile::Case;
 
@@ -17,12 +18,14 @@ enum class Expect {
     Error,       // HttpError from the client's own checks
     Cancelled,   // no time-out by design: only the caller's cancel ends it
     ErrorOrBody, // a lenient parse may still give the body
+    Body,        // the whole body, however slowly or oddly it came
 };
 
 struct HttpCase
 {
     Case which;
     Expect expect;
+    const char* body = nullptr; // Expect::Body
 };
 
 class HttpClientHostile : public ::testing::TestWithParam<HttpCase>
@@ -66,22 +69,51 @@ TEST_P(HttpClientHostile, EndsWithoutHarm)
     case Expect::ErrorOrBody:
         EXPECT_FALSE(cancel.load()) << outcome;
         break;
+    case Expect::Body:
+        EXPECT_EQ(outcome, std::string("body:") + param.body);
+        EXPECT_FALSE(cancel.load()) << outcome;
+        break;
     }
     scene.expectBoundedMemory();
 }
 
-INSTANTIATE_TEST_SUITE_P(Cases, HttpClientHostile,
-                         ::testing::Values(HttpCase{Case::Silent, Expect::Cancelled},
-                                           HttpCase{Case::Trickle, Expect::Cancelled},
-                                           HttpCase{Case::EndlessBody, Expect::Error},
-                                           HttpCase{Case::ShortOfAnnounced, Expect::Error},
-                                           HttpCase{Case::BadStatusLine, Expect::Error},
-                                           HttpCase{Case::BadHeaders, Expect::ErrorOrBody},
-                                           HttpCase{Case::ManyHeaders, Expect::ErrorOrBody},
-                                           HttpCase{Case::RedirectLoop, Expect::Error},
-                                           HttpCase{Case::RedirectToFile, Expect::Error},
-                                           HttpCase{Case::BadChunked, Expect::Error},
-                                           HttpCase{Case::ResetMidBody, Expect::Error}),
-                         Hostile::CaseName());
+INSTANTIATE_TEST_SUITE_P(
+    Cases, HttpClientHostile,
+    ::testing::Values(
+        HttpCase{Case::Silent, Expect::Cancelled}, HttpCase{Case::Trickle, Expect::Cancelled},
+        HttpCase{Case::SlowBody, Expect::Body, "tttttttttttttttttttt"},
+        HttpCase{Case::EndlessBody, Expect::Error}, HttpCase{Case::ShortOfAnnounced, Expect::Error},
+        HttpCase{Case::BadStatusLine, Expect::Error},
+        HttpCase{Case::BadHeaders, Expect::ErrorOrBody}, HttpCase{Case::BadLength, Expect::Error},
+        HttpCase{Case::ManyHeaders, Expect::Body, "ok"},
+        HttpCase{Case::RedirectLoop, Expect::Error}, HttpCase{Case::RedirectToFile, Expect::Error},
+        HttpCase{Case::BadChunked, Expect::Error}, HttpCase{Case::ResetMidBody, Expect::Error}),
+    Hostile::CaseName());
+
+// No read time-out: a get on a silent server waits until cancelled, and other gets on the
+// same instance go on meanwhile.
+TEST(HttpClientHostileSilent, WaitsUntilCancelledWithoutDisturbingOthers)
+{
+    RawServer silent(Hostile::handler(Case::Silent));
+    RawServer good([](RawServer& s, int fd, const std::string&) {
+        s.send(fd, RawServer::response(200, "OK", "fine"));
+    });
+    HttpClients clients;
+    std::atomic<bool> cancel{false};
+    std::atomic<bool> threw{false};
+    std::thread stalled([&] {
+        try {
+            clients.client(HttpClientId::FollowA)->get(QByteArray::fromStdString(silent.url()), &cancel);
+        } catch (const HttpError&) {
+            threw = true;
+        }
+    });
+    for (int i = 0; i < 3; ++i)
+        EXPECT_EQ(clients.client(HttpClientId::FollowA)->get(QByteArray::fromStdString(good.url())), "fine");
+    EXPECT_FALSE(threw);
+    cancel = true;
+    stalled.join();
+    EXPECT_TRUE(threw);
+}
 
 } // namespace

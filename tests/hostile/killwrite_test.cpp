@@ -14,7 +14,9 @@
 #include <functional>
 #include <gtest/gtest.h>
 #include <iostream>
+#include <poll.h>
 #include <random>
+#include <sys/inotify.h>
 #include <sys/prctl.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -173,14 +175,36 @@ TEST(KillDuringWrite, RecordFileSave)
         });
 }
 
+// Counts the renames out of the watched folder until there have been `count`; false when none
+// came for 10 s (the replacer stopped early).
+bool waitForRenames(int watch, int count)
+{
+    alignas(inotify_event) char events[64 * 1024];
+    int seen = 0;
+    while (seen < count) {
+        pollfd ready{watch, POLLIN, 0};
+        if (::poll(&ready, 1, 10000) <= 0)
+            return false;
+        const ssize_t n = ::read(watch, events, sizeof events);
+        if (n <= 0)
+            return false;
+        for (ssize_t at = 0; at < n; at += ssize_t(sizeof(inotify_event)) +
+                                           reinterpret_cast<inotify_event*>(events + at)->len)
+            ++seen;
+    }
+    return true;
+}
+
 // The replacer moves every downloaded *.uTMP over its file; killed at any moment, each file
-// is whole, old or new, and a file whose download is still there is the old one.
+// is whole, old or new, and a file whose download is still there is the old one. Each kill
+// follows a random number of the replacer's own renames, so that it lands inside the
+// replacement rather than before or after it.
 TEST(KillDuringWrite, ReplacerFileReplacement)
 {
     const QString replacer = QStringLiteral(VANTORIN_BIN_DIR "/Upgrader3");
     ASSERT_TRUE(QFile::exists(replacer)) << "Upgrader3 must be built beside the tests";
     std::mt19937 random(17);
-    constexpr int Files = 30;
+    constexpr int Files = 200;
     int partly = 0;
     for (int i = 0; i < Iterations / 2; ++i) {
         TestDir dir;
@@ -193,6 +217,11 @@ TEST(KillDuringWrite, ReplacerFileReplacement)
         }
         const QByteArray exe = QFile::encodeName(replacer);
         const QByteArray prog = QFile::encodeName(program);
+        const int watch = ::inotify_init1(IN_CLOEXEC);
+        ASSERT_GE(watch, 0);
+        ASSERT_GE(
+            ::inotify_add_watch(watch, QFile::encodeName(dir.path()).constData(), IN_MOVED_FROM),
+            0);
         const pid_t child = ::fork();
         ASSERT_GE(child, 0);
         if (child == 0) {
@@ -201,11 +230,14 @@ TEST(KillDuringWrite, ReplacerFileReplacement)
                     static_cast<char*>(nullptr));
             ::_exit(127);
         }
-        ::usleep(std::uniform_int_distribution<int>(0, 3000)(random));
+        const bool renamed =
+            waitForRenames(watch, std::uniform_int_distribution<int>(1, Files - 1)(random));
         ::kill(child, SIGKILL);
         int status = 0;
         while (::waitpid(child, &status, 0) < 0 && errno == EINTR) {
         }
+        ::close(watch);
+        ASSERT_TRUE(renamed) << "iteration " << i << ": the replacer stopped before the kill";
         int replaced = 0;
         for (int f = 0; f < Files; ++f) {
             const QString name = QStringLiteral("file%1.dat").arg(f);
@@ -223,6 +255,8 @@ TEST(KillDuringWrite, ReplacerFileReplacement)
     }
     std::cout << "kills in the middle of the replacement: " << partly << " of " << Iterations / 2
               << std::endl;
+    // Kills that all came before or after the replacement would prove nothing.
+    EXPECT_GT(partly, 0);
 }
 
 } // namespace

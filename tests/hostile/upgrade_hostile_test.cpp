@@ -1,10 +1,10 @@
 // The upgrade's transfers against misbehaving mirrors, for the info file (in memory) and for a
 // release file (on disk): each ends with the outcome the upgrade turns into its message, a
 // failed file download leaves no partial file, and memory stays bounded.
-#include "common/netwait.h"
+#include "common/hostileserver.h"
 #include "common/releasekey.h"
 #include "common/tempdir.h"
-#include "hostileserver.h"
+#include "common/wait.h"
 #include "upgrade/autoupgrader.h"
 #include "upgrade/upgradesignature.h"
 #include "upgrade/upgradetransfer.h"
@@ -114,7 +114,7 @@ class SelfUpgradeHostile : public ::testing::TestWithParam<SelfUpgradeCase>
 TEST_P(SelfUpgradeHostile, EndsWithItsMessageAndLeavesNoPartialFiles)
 {
     const SelfUpgradeCase param = GetParam();
-    NetWait::ensureApp();
+    Wait::ensureApp();
     auto hostile = Hostile::server(param.which);
     std::string info;
     RawServer mirror([&info](RawServer& s, int fd, const std::string& head) {
@@ -154,7 +154,7 @@ TEST_P(SelfUpgradeHostile, EndsWithItsMessageAndLeavesNoPartialFiles)
     // The stall limit of the transfers is a minute: a hanging mirror is the user's to cancel.
     QTimer::singleShot(2500, &up, [&up] { up.abort(); });
     // The wizard then waits for its finish button with every file in.
-    ASSERT_TRUE(NetWait::until(
+    ASSERT_TRUE(Wait::until(
         [&] { return !up.isBusy() || up.state() == AutoUpgrader::State::WaitingForFinish; },
         10000));
     std::cout << "outcome: " << events.join(QStringLiteral(", ")).toStdString() << std::endl;

@@ -1,5 +1,5 @@
 #include "common/netserver.h"
-#include "common/netwait.h"
+#include "common/wait.h"
 #include "linkcheck/linkcheck.h"
 #include "net/downloader.h"
 
@@ -49,7 +49,7 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST(LinkChecker, ShowsTheStagesThenTheOutcome)
 {
-    NetWait::ensureApp();
+    Wait::ensureApp();
     RawServer server([](RawServer& s, int fd, const std::string&) {
         s.send(fd, RawServer::response(200, "OK", std::string(50000, 'x')));
     });
@@ -63,7 +63,7 @@ TEST(LinkChecker, ShowsTheStagesThenTheOutcome)
     bool idle = false;
     QObject::connect(&checker, &LinkChecker::idle, [&] { idle = true; });
     checker.check(QString::fromStdString(server.url("/page")));
-    ASSERT_TRUE(NetWait::until([&] { return idle; }));
+    ASSERT_TRUE(Wait::until([&] { return idle; }));
     EXPECT_EQ(stages.join('|').toStdString(),
               "Finding resource...|Connecting...|Sending request...|Finished...");
     EXPECT_EQ(checker.outcome(), "OK");
@@ -97,7 +97,7 @@ class CheckCommand : public ::testing::TestWithParam<CliCase>
 
 std::pair<int, QStringList> runCheck(const QString& url)
 {
-    NetWait::ensureApp();
+    Wait::ensureApp();
     QProcess p;
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     env.insert("VANTORIN_CHECK_TIMEOUT_MS", "300");

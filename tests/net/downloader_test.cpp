@@ -1,8 +1,10 @@
+#include "common/hostileserver.h"
 #include "common/netserver.h"
-#include "common/netwait.h"
+#include "common/wait.h"
 #include "net/downloader.h"
 
 #include <gtest/gtest.h>
+#include <limits>
 #include <memory>
 #include <sys/socket.h>
 
@@ -63,7 +65,7 @@ TEST(IEDownloadTables, WireValuesAndFlagWord)
     EXPECT_EQ(bindFlag(BindInfoOption::PullData), 0x80u);
     EXPECT_EQ(bindFlag(BindInfoOption::Reserved_3), 0x800000u);
 
-    NetWait::ensureApp();
+    Wait::ensureApp();
     Downloader d;
     EXPECT_EQ(d.bindFlags(),
               0xB3u); // Asynchronous AsyncStorage GetNewestVersion NoWriteCache PullData
@@ -78,7 +80,7 @@ TEST(IEDownloadTables, WireValuesAndFlagWord)
 
 TEST(IEDownloadTables, DefaultsAndIgnoredValues)
 {
-    NetWait::ensureApp();
+    Wait::ensureApp();
     Downloader d;
     EXPECT_EQ(d.timeOut(), 0);
     EXPECT_EQ(d.method(), BindVerb::Get);
@@ -132,18 +134,28 @@ TEST(IEDownloadTables, ProgressTexts)
     EXPECT_EQ(progressTexts(3000, 20000, 0).speed, "6.66 kb/sec"); // cut, not rounded
 }
 
+// A server announcing a length near the 64-bit limit while the data comes slowly: the
+// estimate once overflowed the conversion to milliseconds (undefined behaviour; found by
+// fuzzing the header handling).
+TEST(IEDownloadTables, HugeAnnouncedLengthGivesABoundedEstimate)
+{
+    const ProgressTexts t = progressTexts(1000, 1, 9000000000000000000LL);
+    EXPECT_EQ(t.elapsed, "0:00:01");
+    EXPECT_EQ(t.speed, "0 kb/sec");
+    EXPECT_EQ(t.estimated, "23:59:59");
+
+    const ProgressTexts slow = progressTexts(86400000, 1, std::numeric_limits<qint64>::max());
+    EXPECT_EQ(slow.estimated, "23:59:59");
+}
+
 TEST(IEDownloadTables, BindInfo)
 {
     DownloadInfo info;
     info.verb = BindVerb::Post;
     info.postData = "a=1";
-    info.bindFlags = 0xB3;
-    info.codePage = CodePageOption::UTF8;
     BindInfo b = bindInfoFor(info, false);
     EXPECT_EQ(b.verb, 1);
     EXPECT_EQ(b.data, QByteArray("a=1\0", 4));
-    EXPECT_EQ(b.codePage, 65001);
-    EXPECT_EQ(b.bindFlags, 0xB3u);
     b = bindInfoFor(info, true);
     EXPECT_EQ(b.verb, 0);
     EXPECT_TRUE(b.data.isEmpty());
@@ -217,14 +229,14 @@ class IEDownloadTest : public ::testing::Test
   protected:
     void SetUp() override
     {
-        NetWait::ensureApp();
+        Wait::ensureApp();
         down = std::make_unique<Downloader>();
         ev.attach(*down);
     }
     bool run(const std::string& url, int stops = 1)
     {
         down->Download(QString::fromStdString(url));
-        return NetWait::until([&] { return ev.stopped >= stops; });
+        return Wait::until([&] { return ev.stopped >= stops; });
     }
     std::unique_ptr<Downloader> down;
     Events ev;
@@ -426,7 +438,7 @@ TEST_F(IEDownloadTest, SeveralRequestsAtOnce)
     for (int i = 0; i < 6; ++i)
         down->Download(QString::fromStdString(server.url("/r" + std::to_string(i))));
     EXPECT_EQ(down->runningCount(), 6);
-    ASSERT_TRUE(NetWait::until([&] { return ev.stopped == 6; }));
+    ASSERT_TRUE(Wait::until([&] { return ev.stopped == 6; }));
     QStringList bodies;
     for (const QByteArray& b : ev.completedBodies)
         bodies << QString::fromLatin1(b);
@@ -441,12 +453,12 @@ TEST_F(IEDownloadTest, RequestOutlivingItsOwnerIsStoppedQuietly)
         s.waitForStop(std::chrono::seconds(30));
     });
     down->Download(QString::fromStdString(server.url()));
-    ASSERT_TRUE(NetWait::until([&] { return ev.log.contains("data"); }));
+    ASSERT_TRUE(Wait::until([&] { return ev.log.contains("data"); }));
     const int before = ev.log.size();
     down.reset();
-    NetWait::spin(100);
-    EXPECT_EQ(ev.log.size(), before);
     EXPECT_TRUE(Downloader::waitForWorkers(5000));
+    Wait::drain();
+    EXPECT_EQ(ev.log.size(), before);
 }
 
 TEST_F(IEDownloadTest, OwnerDestroyedInsideAHandler)
@@ -460,14 +472,14 @@ TEST_F(IEDownloadTest, OwnerDestroyedInsideAHandler)
         down.reset();
     };
     down->Download(QString::fromStdString(server.url()));
-    ASSERT_TRUE(NetWait::until([&] { return completed; }));
-    NetWait::spin(50);
+    ASSERT_TRUE(Wait::until([&] { return completed; }));
     EXPECT_TRUE(Downloader::waitForWorkers(5000));
+    Wait::drain();
 }
 
 struct HostileCase
 {
-    Hostile::Kind kind;
+    Hostile::Case kind;
     quint32 result;
     const char* body; // nullptr: not checked
 };
@@ -490,15 +502,16 @@ TEST_P(IEDownloadHostile, EndsWithTheDocumentedResult)
 
 INSTANTIATE_TEST_SUITE_P(
     Servers, IEDownloadHostile,
-    ::testing::Values(HostileCase{Hostile::Kind::NeverAnswers, DownloadCode::TimedOut, ""},
-                      HostileCase{Hostile::Kind::Trickle, DownloadCode::Ok, "tttttttttttttttttttt"},
-                      HostileCase{Hostile::Kind::EndlessBody, DownloadCode::OutOfMemory, nullptr},
-                      HostileCase{Hostile::Kind::HugeLengthShort, DownloadCode::DownloadFailure, "short"},
-                      HostileCase{Hostile::Kind::MalformedStatus, DownloadCode::DataNotAvailable, ""},
-                      HostileCase{Hostile::Kind::MalformedHeaders, DownloadCode::DataNotAvailable, ""},
-                      HostileCase{Hostile::Kind::ManyHeaders, DownloadCode::Ok, "body"},
-                      HostileCase{Hostile::Kind::BadChunked, DownloadCode::DownloadFailure, "abcd"},
-                      HostileCase{Hostile::Kind::ResetMidBody, DownloadCode::DownloadFailure, nullptr}),
+    ::testing::Values(
+        HostileCase{Hostile::Case::Silent, DownloadCode::TimedOut, ""},
+        HostileCase{Hostile::Case::SlowBody, DownloadCode::Ok, "tttttttttttttttttttt"},
+        HostileCase{Hostile::Case::EndlessBody, DownloadCode::OutOfMemory, nullptr},
+        HostileCase{Hostile::Case::ShortOfAnnounced, DownloadCode::DownloadFailure, "short"},
+        HostileCase{Hostile::Case::BadStatusLine, DownloadCode::DataNotAvailable, ""},
+        HostileCase{Hostile::Case::BadLength, DownloadCode::DataNotAvailable, ""},
+        HostileCase{Hostile::Case::ManyHeaders, DownloadCode::Ok, "ok"},
+        HostileCase{Hostile::Case::BadChunked, DownloadCode::DownloadFailure, "abcd"},
+        HostileCase{Hostile::Case::ResetMidBody, DownloadCode::DownloadFailure, nullptr}),
     [](const auto& info) { return std::string(Hostile::name(info.param.kind)); });
 
 } // namespace

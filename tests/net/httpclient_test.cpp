@@ -47,7 +47,7 @@ TEST(HttpClient, SendsTheRequestTargetInWireForm)
     HttpClients clients;
     const QByteArray url =
         QByteArray::fromStdString(server.url("/a/../s")) + "?q=mp3 \xd6\xd0+(x)|y%41&z=C#";
-    EXPECT_EQ(clients.client(1)->get(url), "x");
+    EXPECT_EQ(clients.client(HttpClientId::FollowA)->get(url), "x");
     EXPECT_EQ(server.requestLine(), "GET /a/../s?q=mp3%20%D6%D0+(x)|y%41&z=C%23 HTTP/1.1");
     // No user agent of our own, and no compression asked for (the body must come unchanged).
     const std::string head = server.heads().at(0);
@@ -66,7 +66,7 @@ TEST(HttpClient, ReturnsTheBodyByteForByte)
     });
     server.start();
     HttpClients clients;
-    const QByteArray got = clients.client(7)->get(QByteArray::fromStdString(server.url("/bin")));
+    const QByteArray got = clients.client(HttpClientId::Quiet)->get(QByteArray::fromStdString(server.url("/bin")));
     EXPECT_EQ(got.toStdString(), body);
 }
 
@@ -98,8 +98,8 @@ TEST(HttpClient, ProgressEventsComeInOrder)
     });
     HttpClients clients;
     Recorder rec;
-    rec.attach(clients.client(4));
-    clients.client(4)->get(QByteArray::fromStdString(server.url("/")));
+    rec.attach(clients.client(HttpClientId::FollowC));
+    clients.client(HttpClientId::FollowC)->get(QByteArray::fromStdString(server.url("/")));
 
     ASSERT_GE(rec.events.size(), 6) << rec.events.join('|').toStdString();
     EXPECT_EQ(rec.events.first(), "status Resolving hostname 127.0.0.1.");
@@ -120,10 +120,10 @@ TEST(HttpClient, UnannouncedSizeBeginsWithMinusOneAndClient7IsSilent)
     });
     HttpClients clients;
     Recorder rec4, rec7;
-    rec4.attach(clients.client(4));
-    rec7.attach(clients.client(7));
-    EXPECT_EQ(clients.client(4)->get(QByteArray::fromStdString(server.url())), "abc");
-    EXPECT_EQ(clients.client(7)->get(QByteArray::fromStdString(server.url())), "abc");
+    rec4.attach(clients.client(HttpClientId::FollowC));
+    rec7.attach(clients.client(HttpClientId::Quiet));
+    EXPECT_EQ(clients.client(HttpClientId::FollowC)->get(QByteArray::fromStdString(server.url())), "abc");
+    EXPECT_EQ(clients.client(HttpClientId::Quiet)->get(QByteArray::fromStdString(server.url())), "abc");
     EXPECT_TRUE(rec4.events.contains("begin -1"));
     EXPECT_TRUE(rec7.events.isEmpty());
 }
@@ -164,7 +164,7 @@ class HttpClientFailures : public ::testing::Test
     int failStatus(int client, const std::string& path)
     {
         try {
-            clients.client(client)->get(url(path));
+            clients.client(HttpClientId(client))->get(url(path));
         } catch (const HttpError& e) {
             return e.status();
         }
@@ -185,17 +185,17 @@ TEST_F(HttpClientFailures, ErrorStatusesThrowWithTheStatus)
 TEST_F(HttpClientFailures, RedirectsFollowedOnlyByTheFollowingInstances)
 {
     for (int n : {1, 3, 4, 5})
-        EXPECT_EQ(clients.client(n)->get(url("/moved")), "target") << n;
+        EXPECT_EQ(clients.client(HttpClientId(n))->get(url("/moved")), "target") << n;
     for (int n : {2, 6, 7})
         EXPECT_EQ(failStatus(n, "/moved"), 302) << n;
-    EXPECT_EQ(clients.client(1)->get(url("/hops/15")), "arrived");
+    EXPECT_EQ(clients.client(HttpClientId::FollowA)->get(url("/hops/15")), "arrived");
     failStatus(1, "/hops/16");
     failStatus(1, "/loop/0");
 }
 
 TEST_F(HttpClientFailures, FetchReportsStatusTypeAndTheAddressReachedAfterRedirects)
 {
-    const HttpResponse r = clients.client(1)->fetch(url("/moved"), {});
+    const HttpResponse r = clients.client(HttpClientId::FollowA)->fetch(url("/moved"), {});
     EXPECT_EQ(r.body, "target");
     EXPECT_EQ(r.status, 200);
     EXPECT_EQ(r.contentType, "text/plain");
@@ -207,7 +207,7 @@ TEST_F(HttpClientFailures, EachFailureNamesItsKind)
     using Kind = HttpError::Kind;
     const auto kindOf = [&](int client, const std::string& path) {
         try {
-            clients.client(client)->get(url(path));
+            clients.client(HttpClientId(client))->get(url(path));
         } catch (const HttpError& e) {
             return e.kind();
         }
@@ -217,7 +217,7 @@ TEST_F(HttpClientFailures, EachFailureNamesItsKind)
     EXPECT_EQ(kindOf(1, "/status/404"), Kind::Status);
     EXPECT_EQ(kindOf(2, "/moved"), Kind::Redirect);
     EXPECT_EQ(kindOf(1, "/tofile"), Kind::Transport);
-    clients.client(1)->setMaxBodySize(3);
+    clients.client(HttpClientId::FollowA)->setMaxBodySize(3);
     EXPECT_EQ(kindOf(1, "/ok"), Kind::TooLarge);
 }
 
@@ -229,10 +229,10 @@ TEST_F(HttpClientFailures, RedirectToAFileAddressIsRefused)
 TEST_F(HttpClientFailures, TransportFailuresThrow)
 {
     server.stop();
-    EXPECT_THROW(clients.client(1)->get(url("/ok")), HttpError);
-    EXPECT_THROW(clients.client(1)->get("http://no-such-host.invalid/"), HttpError);
-    EXPECT_THROW(clients.client(1)->get("file:///etc/passwd"), HttpError);
-    EXPECT_THROW(clients.client(1)->get("ftp://127.0.0.1/"), HttpError);
+    EXPECT_THROW(clients.client(HttpClientId::FollowA)->get(url("/ok")), HttpError);
+    EXPECT_THROW(clients.client(HttpClientId::FollowA)->get("http://no-such-host.invalid/"), HttpError);
+    EXPECT_THROW(clients.client(HttpClientId::FollowA)->get("file:///etc/passwd"), HttpError);
+    EXPECT_THROW(clients.client(HttpClientId::FollowA)->get("ftp://127.0.0.1/"), HttpError);
 }
 
 TEST(HttpClient, CookiesAreKeptPerInstance)
@@ -248,9 +248,9 @@ TEST(HttpClient, CookiesAreKeptPerInstance)
     server.start();
     HttpClients clients;
     const auto url = [&](const char* p) { return QByteArray::fromStdString(server.url(p)); };
-    clients.client(1)->get(url("/set"));
-    EXPECT_EQ(clients.client(1)->get(url("/echo")), "sid=42");
-    EXPECT_EQ(clients.client(2)->get(url("/echo")), "");
+    clients.client(HttpClientId::FollowA)->get(url("/set"));
+    EXPECT_EQ(clients.client(HttpClientId::FollowA)->get(url("/echo")), "sid=42");
+    EXPECT_EQ(clients.client(HttpClientId::NoFollowA)->get(url("/echo")), "");
 }
 
 TEST(HttpClient, ConcurrentGetsOnOneInstanceAreIndependent)
@@ -268,7 +268,7 @@ TEST(HttpClient, ConcurrentGetsOnOneInstanceAreIndependent)
         threads.emplace_back([&, t] {
             for (int i = 0; i < 5; ++i) {
                 const int n = t * 10 + i;
-                const QByteArray body = clients.client(3)->get(
+                const QByteArray body = clients.client(HttpClientId::FollowB)->get(
                     QByteArray::fromStdString(server.url("/n/" + std::to_string(n))));
                 if (body.size() == 1000 + n)
                     ++good;
@@ -291,32 +291,30 @@ TEST(HttpClient, ProxyWithUserAndPassword)
                                            "Proxy-Authenticate: Basic realm=\"p\"\r\n"));
     });
     HttpClients clients;
-    clients.client(2)->setProxy({"127.0.0.1", proxy.port(), "user", "secret"});
-    EXPECT_EQ(clients.client(2)->get("http://search.example.invalid/s?q=a b"), "via proxy");
+    clients.client(HttpClientId::NoFollowA)->setProxy({"127.0.0.1", proxy.port(), "user", "secret"});
+    EXPECT_EQ(clients.client(HttpClientId::NoFollowA)->get("http://search.example.invalid/s?q=a b"), "via proxy");
     EXPECT_EQ(proxy.requestLine(proxy.heads().size() - 1),
               "GET http://search.example.invalid/s?q=a%20b HTTP/1.1");
     // Without credentials the proxy's refusal is an error.
-    clients.client(2)->setProxy({"127.0.0.1", proxy.port(), "", ""});
-    EXPECT_THROW(clients.client(2)->get("http://search.example.invalid/"), HttpError);
+    clients.client(HttpClientId::NoFollowA)->setProxy({"127.0.0.1", proxy.port(), "", ""});
+    EXPECT_THROW(clients.client(HttpClientId::NoFollowA)->get("http://search.example.invalid/"), HttpError);
 }
 
 TEST(HttpClient, CancelStopsAStalledGet)
 {
-    RawServer server(
-        [](RawServer& s, int, const std::string&) { s.waitForStop(std::chrono::seconds(30)); });
-    HttpClients clients;
     std::atomic<bool> cancel{false};
-    std::thread canceller([&] {
-        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    // Cancelled once the request has arrived and the get waits for an answer.
+    RawServer server([&cancel](RawServer& s, int, const std::string&) {
         cancel = true;
+        s.waitForStop(std::chrono::seconds(30));
     });
+    HttpClients clients;
     try {
-        clients.client(1)->get(QByteArray::fromStdString(server.url()), &cancel);
+        clients.client(HttpClientId::FollowA)->get(QByteArray::fromStdString(server.url()), &cancel);
         ADD_FAILURE() << "not cancelled";
     } catch (const HttpError& e) {
         EXPECT_EQ(e.kind(), HttpError::Kind::Cancelled);
     }
-    canceller.join();
 }
 
 TEST(HttpClient, UserAgentIsSentOnlyWhenGiven)
@@ -325,7 +323,7 @@ TEST(HttpClient, UserAgentIsSentOnlyWhenGiven)
     HttpClients clients;
     RequestOptions options;
     options.userAgent = "Mozilla/4.0 (compatible; test)";
-    EXPECT_EQ(clients.client(1)->fetch(QByteArray::fromStdString(server.url()), options).body, "x");
+    EXPECT_EQ(clients.client(HttpClientId::FollowA)->fetch(QByteArray::fromStdString(server.url()), options).body, "x");
     EXPECT_NE(server.heads().at(0).find("\r\nUser-Agent: Mozilla/4.0 (compatible; test)\r\n"),
               std::string::npos)
         << server.heads().at(0);
@@ -339,7 +337,7 @@ TEST(HttpClient, TimeOutEndsAStalledFetchAndSaysSo)
     RequestOptions options;
     options.timeoutMs = 200;
     try {
-        clients.client(1)->fetch(QByteArray::fromStdString(server.url()), options);
+        clients.client(HttpClientId::FollowA)->fetch(QByteArray::fromStdString(server.url()), options);
         ADD_FAILURE() << "no time-out";
     } catch (const HttpError& e) {
         EXPECT_EQ(e.kind(), HttpError::Kind::Timeout);
@@ -353,8 +351,8 @@ TEST(HttpClient, OversizedBodyFailsInsteadOfFillingMemory)
         s.send(fd, okBody(std::string(5000, 'z')));
     });
     HttpClients clients;
-    clients.client(1)->setMaxBodySize(1000);
-    EXPECT_THROW(clients.client(1)->get(QByteArray::fromStdString(server.url())), HttpError);
+    clients.client(HttpClientId::FollowA)->setMaxBodySize(1000);
+    EXPECT_THROW(clients.client(HttpClientId::FollowA)->get(QByteArray::fromStdString(server.url())), HttpError);
 }
 
 } // namespace

@@ -2,6 +2,7 @@
 // servers, temporary definition files and the fixture pages.
 #include "common/searchtesting.h"
 #include "common/tempdir.h"
+#include "common/wait.h"
 
 #include <QProcess>
 #include <gtest/gtest.h>
@@ -26,7 +27,7 @@ struct CliResult
 
 CliResult cli(const QStringList& args)
 {
-    ensureApplication();
+    Wait::ensureApp();
     QProcess process;
     process.start(QStringLiteral(VANTORIN_BIN_DIR "/vantorin-cli"), args);
     EXPECT_TRUE(process.waitForFinished(30000));
@@ -82,7 +83,7 @@ TEST(CliUsage, WrongUsageExitsWithTwo)
     const QList<QStringList> wrong = {
         {"convert", "--form", "some", "a"},
         {"convert", "--form", "all"},
-        {"convert", "a"},
+        {"convert"},
         {"extract", "--section", "Yahoo"},
         {"extract", "--section", "Nowhere", fixture("yahoo.htm")},
         {"extract", "--section", "Sina", fixture("yahoo.htm")}, // serves two workers
@@ -96,6 +97,9 @@ TEST(CliUsage, WrongUsageExitsWithTwo)
         {"news"},
         {"news", "websearch"},
         {"news", "new", "stock"},
+        {"selftest", "Nowhere"},
+        {"extract", "--section", "Yahoo", "--as", "nobody", fixture("yahoo.htm")},
+        {"frobnicate"},
     };
     for (const QStringList& args : wrong) {
         const CliResult r = cli(args);
@@ -103,6 +107,43 @@ TEST(CliUsage, WrongUsageExitsWithTwo)
         EXPECT_TRUE(r.out.isEmpty()) << args.join(' ').toStdString();
         EXPECT_FALSE(r.err.isEmpty()) << args.join(' ').toStdString();
     }
+}
+
+TEST(CliUsage, WrongNamesAreToldWithTheKnownOnes)
+{
+    CliResult r = cli({"search", "nowhere", "kw"});
+    EXPECT_TRUE(r.err.contains("nowhere")) << r.err.toStdString();
+    EXPECT_TRUE(r.err.contains("websearch2")) << r.err.toStdString();
+    r = cli({"news", "weather"});
+    EXPECT_TRUE(r.err.contains("new stock game sport")) << r.err.toStdString();
+    r = cli({"extract", "--section", "Nowhere", fixture("yahoo.htm")});
+    EXPECT_TRUE(r.err.contains("FastsinaGamenew")) << r.err.toStdString();
+
+    // A section the program knows but the definitions lack is no silent empty answer.
+    TestDir dir;
+    dir.createFile("fastsearch.dat", "[Sina]\nstring1=<li>\n");
+    r = cli({"extract", "--section", "Yahoo", "--dir", dir.path(), fixture("yahoo.htm")});
+    EXPECT_EQ(r.code, 2);
+    EXPECT_TRUE(r.out.isEmpty());
+    EXPECT_TRUE(r.err.contains("Yahoo")) << r.err.toStdString();
+}
+
+TEST(CliUsage, HelpGoesToStandardOutput)
+{
+    for (const QStringList& args : {QStringList{"--help"}, QStringList{"search", "--help"}}) {
+        const CliResult r = cli(args);
+        EXPECT_EQ(r.code, 0);
+        EXPECT_TRUE(r.out.startsWith("usage: vantorin-cli")) << r.out.toStdString();
+        EXPECT_TRUE(r.err.isEmpty());
+    }
+    EXPECT_TRUE(cli({"--help"}).out.contains("selftest"));
+}
+
+TEST(CliConvert, WithoutFormUsesAll)
+{
+    const CliResult r = cli({"convert", "a b"});
+    EXPECT_EQ(r.code, 0);
+    EXPECT_EQ(r.out, "a+b\n");
 }
 
 TEST(CliExtract, ShippedDefinitionsCutFixturePages)
@@ -193,9 +234,43 @@ TEST_F(CliSearch, RowsOfEnabledEnginesInOrder)
         captions.append(line.left(line.indexOf('\t')));
     EXPECT_EQ(captions, (QList<QByteArray>{"http://Yahoo/1", "http://Yahoo/2", "http://Sina/1",
                                            "http://Sohu2/1"}));
-    EXPECT_EQ(m_pages.sections(), (std::vector<std::string>{"Yahoo", "Sina", "Sohu2"}));
-    EXPECT_EQ(m_pages.targets()[0], "/Yahoo?q=mp3+download&n=1");
+    EXPECT_EQ(m_pages.sortedSections(), (std::vector<std::string>{"Sina", "Sohu2", "Yahoo"}));
     EXPECT_EQ(r.lines()[0].split('\t').size(), 5);
+    // After the rows, one line per engine on stderr: engine, outcome, rows, milliseconds.
+    const QList<QByteArray> report = r.err.trimmed().split('\n');
+    ASSERT_EQ(report.size(), 3) << r.err.toStdString();
+    EXPECT_TRUE(report[0].startsWith("Yahoo\t正常\t2\t")) << report[0].toStdString();
+    EXPECT_TRUE(report[1].startsWith("Sina\t正常\t1\t"));
+    EXPECT_TRUE(report[2].startsWith("Sohu2\t正常\t1\t"));
+}
+
+TEST_F(CliSearch, KeywordReachesTheEngineAsTyped)
+{
+    define({"Yahoo", "Sina", "Sohu", "Sohu2"});
+    m_pages.serve("Yahoo");
+    const CliResult r = cli({"search", "--dir", m_dir.path(), "websearch", "C++", "教程", "&", "#1"});
+    EXPECT_EQ(r.code, 0) << r.err.toStdString();
+    std::string yahoo;
+    for (const std::string& target : m_pages.targets())
+        if (target.rfind("/Yahoo?", 0) == 0)
+            yahoo = target;
+    EXPECT_EQ(yahoo, "/Yahoo?q=C%2B%2B+%E6%95%99%E7%A8%8B+%26+%231&n=1");
+}
+
+TEST_F(CliSearch, SelfTestLineForEveryEngine)
+{
+    define({"MyDriver", "SinaNews", "SinaNews2"});
+    m_dir.createFile("fastsetup.dat", "[SinaNews2]\nnum=0\n");
+    m_pages.serve("MyDriver", 2);
+    m_pages.servePage("SinaNews", "<html>changed layout</html>");
+    CliResult r = cli({"selftest", "--dir", m_dir.path(), "MyDriver", "SinaNews", "SinaNews2"});
+    EXPECT_EQ(r.code, 1);
+    const QList<QByteArray> lines = r.err.trimmed().split('\n');
+    ASSERT_EQ(lines.size(), 2) << r.err.toStdString();
+    EXPECT_TRUE(lines[0].startsWith("MyDriver\t正常\t2\t"));
+    EXPECT_TRUE(lines[1].startsWith("SinaNews\t无结果\t0\t"));
+    r = cli({"selftest", "--dir", m_dir.path(), "mydriver"});
+    EXPECT_EQ(r.code, 0) << r.err.toStdString();
 }
 
 TEST_F(CliSearch, FormConvertsTheKeywordExceptForAuxiliarySearches)
@@ -212,17 +287,23 @@ TEST_F(CliSearch, FormConvertsTheKeywordExceptForAuxiliarySearches)
     EXPECT_EQ(m_pages.targets()[1], "/DelphiVCL?q=a%20b&n=1");
 }
 
-TEST_F(CliSearch, FailedFetchPrintsRowsFoundAndExitsWithOne)
+TEST_F(CliSearch, FailedEngineIsReportedAndOnlyNoAnswerExitsWithOne)
 {
     define({"esoftware", "163software", "sohuSoftware"});
     m_pages.serve("esoftware", 2);
     m_pages.serve("163software", 1, 503);
     m_pages.serve("sohuSoftware");
-    const CliResult r = cli({"search", "--dir", m_dir.path(), "softcn", "kw"});
+    CliResult r = cli({"search", "--dir", m_dir.path(), "softcn", "kw"});
+    EXPECT_EQ(r.code, 0);
+    EXPECT_EQ(r.lines().size(), 3);
+    EXPECT_TRUE(r.err.contains("163software\t被拒绝 (HTTP 503)\t0\t")) << r.err.toStdString();
+
+    m_pages.serve("esoftware", 1, 500);
+    m_pages.serve("sohuSoftware", 1, 403);
+    r = cli({"search", "--dir", m_dir.path(), "softcn", "kw"});
     EXPECT_EQ(r.code, 1);
-    EXPECT_EQ(r.lines().size(), 2);
-    EXPECT_TRUE(r.err.contains("163software")) << r.err.toStdString();
-    EXPECT_EQ(m_pages.sections(), (std::vector<std::string>{"esoftware", "163software"}));
+    EXPECT_TRUE(r.out.isEmpty());
+    EXPECT_EQ(r.err.trimmed().split('\n').size(), 3);
 }
 
 TEST_F(CliSearch, NewsDigestPrintsNewsRows)

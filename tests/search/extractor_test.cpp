@@ -1,3 +1,4 @@
+#include "platform/ansicodec.h"
 #include "search/extractor.h"
 
 #include <gtest/gtest.h>
@@ -110,6 +111,21 @@ TEST(RecordScan, RowsInPageOrderWithTitleAndDescription)
     EXPECT_EQ(rows[0].cells, (QList<QByteArray>{"A one", cell, EngineTexts::blueDot(), "first"}));
     EXPECT_EQ(rows[1].caption, "http://b.example/ ");
     EXPECT_EQ(rows[1].cells[3], "");
+}
+
+TEST(RecordScan, EntitiesOfTitleAndDescriptionAreDecoded)
+{
+    const QByteArray page = item("http://a.example/?x=1&amp;y=2", "&lt;b&gt; &amp; &quot;q&quot;",
+                                 "&#65;&nbsp;&#x42;&hellip; ");
+    Ansi::setCodecName("UTF-8");
+    const auto rows = run(rule(CaptionRule::Plain), listDef(), page);
+    Ansi::setCodecName({});
+    ASSERT_EQ(rows.size(), 1);
+    EXPECT_EQ(rows[0].cells[0], "<b> & \"q\"");
+    EXPECT_EQ(rows[0].cells[3], "A B\xe2\x80\xa6");
+    // Our own cells and the address stay as they are.
+    EXPECT_EQ(rows[0].cells[1], cell);
+    EXPECT_EQ(rows[0].caption, "http://a.example/?x=1&amp;y=2");
 }
 
 TEST(RecordScan, TitleTrimmedOnlyWhereTheEngineSaysSo)

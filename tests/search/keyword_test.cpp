@@ -42,3 +42,11 @@ TEST(KeywordForm, NamesOfTheCommandLine)
     EXPECT_FALSE(Keyword::formFromName("ALL").has_value());
     EXPECT_FALSE(Keyword::formFromName("").has_value());
 }
+
+TEST(Keyword, EscapeKeepsQueryValuesWhole)
+{
+    EXPECT_EQ(Keyword::escape("c++ c# a&b 100%"), "c%2B%2B c%23 a%26b 100%25");
+    // Blanks are left for the keyword form; GBK bytes and other characters pass.
+    EXPECT_EQ(Keyword::escape(" \xc4\xe3 (x)=?/ "), " \xc4\xe3 (x)=?/ ");
+    EXPECT_EQ(Keyword::forRequest("C++ 教程", KeywordForm::All), "C%2B%2B+教程");
+}

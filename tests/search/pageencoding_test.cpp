@@ -3,6 +3,7 @@
 // lines hold the right Chinese whatever the page's set.
 #include "common/searchtesting.h"
 #include "common/tempdir.h"
+#include "common/wait.h"
 #include "net/httpclient.h"
 #include "platform/appdir.h"
 #include "search/pagecharset.h"
@@ -88,7 +89,7 @@ class PageEncodingTest : public testing::Test
   protected:
     void SetUp() override
     {
-        ensureApplication();
+        Wait::ensureApp();
         AppDir::setExeDir(m_dir.dirWithSlash());
     }
     void TearDown() override { AppDir::setExeDir({}); }
@@ -117,7 +118,7 @@ class PageEncodingTest : public testing::Test
             *Roster::byName(worker), "kw", &receiver,
             [&](const ResultRow& row, ResultList) { rows.append(row); },
             [&](const SearchOutcome& o) { outcome = o; });
-        EXPECT_TRUE(waitUntil([&] { return outcome.has_value(); }));
+        EXPECT_TRUE(Wait::until([&] { return outcome.has_value(); }));
         EXPECT_EQ(outcome->kind, SearchOutcome::Done) << outcome->error.toStdString();
         return rows;
     }

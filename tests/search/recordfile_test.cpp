@@ -27,7 +27,10 @@ RecordList readBytes(const QByteArray& bytes, RecordList list = {})
     return list;
 }
 
-TEST(RecordFile, SaveWritesCrlfLinesWithoutQuotingAndAppendsKvx)
+// The marker cell holds quotes of its own, so it is written quoted.
+const QByteArray QuotedMarkerCell = "\"<IMG src=\"\"idx:14\"\"><FONT color=\"\"clBlue\"\">.</FONT>\"";
+
+TEST(RecordFile, SaveWritesCrlfLinesQuotingWhatNeedsItAndAppendsKvx)
 {
     TestDir dir;
     RecordList list;
@@ -36,9 +39,32 @@ TEST(RecordFile, SaveWritesCrlfLinesWithoutQuotingAndAppendsKvx)
     const QString chosen = dir.filePath("res.KVX");
     ASSERT_EQ(RecordFile::save(list, chosen, &error), RecordFile::SaveResult::Saved);
     EXPECT_FALSE(QFileInfo::exists(chosen));
-    EXPECT_EQ(dir.readFile("res.KVX.KVX"), "http://a/,A," + EngineCell + "," + MarkerCell +
-                                               ",B\r\nhttp://b/,x,\"y\"," + EngineCell + "," +
-                                               MarkerCell + ",\r\n");
+    // The engine cell is the engine's plain name.
+    EXPECT_EQ(dir.readFile("res.KVX.KVX"), "http://a/,A,Ex," + QuotedMarkerCell +
+                                               ",B\r\nhttp://b/,\"x,\"\"y\"\"\",Ex," +
+                                               QuotedMarkerCell + ",\r\n");
+}
+
+TEST(RecordFile, TitleWithDelimiterQuoteAndLineBreakReadsBackIdentical)
+{
+    TestDir dir;
+    RecordList list;
+    list.rows = {ResultRow{"http://a/", {"say \"hi\", then\r\nbye", "Ex", ".", "d,1"}},
+                 ResultRow{"http://b/\"q\"", {"\"", "Ex", ".", "two\nlines\n"}},
+                 ResultRow{"http://c/", {"plain", "Ex", ".", "last"}}};
+    ASSERT_EQ(RecordFile::save(list, dir.filePath("r"), nullptr), RecordFile::SaveResult::Saved);
+    RecordList back;
+    ASSERT_TRUE(RecordFile::open(back, dir.filePath("r.KVX")));
+    EXPECT_EQ(back.rows, list.rows);
+    EXPECT_EQ(back.columnCount, 6);
+}
+
+TEST(RecordFile, UnclosedQuoteOfAnOldFileStaysOnItsLine)
+{
+    const RecordList list = readBytes("u,\"a,b\r\nv,c\r\n");
+    ASSERT_EQ(list.rows.size(), 2);
+    EXPECT_EQ(list.rows[0], (ResultRow{"u", {"", "b"}}));
+    EXPECT_EQ(list.rows[1], (ResultRow{"v", {"c"}}));
 }
 
 TEST(RecordFile, CellsWrittenOnlyAsFarAsTheListHasColumns)
@@ -90,9 +116,10 @@ TEST(RecordFile, MainRowRoundTrips)
     RecordList back;
     ASSERT_TRUE(RecordFile::open(back, dir.filePath("r.KVX")));
     ASSERT_EQ(back.rows.size(), 2);
-    EXPECT_EQ(back.rows[0], list.rows[0]);
+    // The engine cell comes back as the engine's name, every other cell as it was.
+    EXPECT_EQ(back.rows[0], (ResultRow{"http://a/", {"A", "Ex", MarkerCell, "B"}}));
     // An empty description leaves a trailing delimiter, read back as three cells only.
-    EXPECT_EQ(back.rows[1], (ResultRow{"http://c/", {"C", EngineCell, MarkerCell}}));
+    EXPECT_EQ(back.rows[1], (ResultRow{"http://c/", {"C", "Ex", MarkerCell}}));
     EXPECT_EQ(back.delimiter, ',');
     EXPECT_EQ(back.columnCount, 6);
 }
@@ -156,7 +183,8 @@ INSTANTIATE_TEST_SUITE_P(
         ReadCase{"trailing delimiter adds nothing", "u,t,", {"u", {"t"}}},
         ReadCase{"comma in title shifts cells", "u,a,b,e,m,d", {"u", {"a", "b", "e", "m", "d"}}},
         ReadCase{"quoted field keeps delimiter", "\"u,v\",t", {"u,v", {"t"}}},
-        ReadCase{"doubled quotes stay doubled", "u,\"a\"\"b\",c", {"u", {"a\"\"b", "c"}}},
+        ReadCase{"doubled quotes read as one", "u,\"a\"\"b\",c", {"u", {"a\"b", "c"}}},
+        ReadCase{"quoted last field", "u,\"a\"\"b\"", {"u", {"a\"b"}}},
         ReadCase{"no closing quote", "\"a\"\"b,c", {"", {"c"}}},
         ReadCase{"empty quoted field", "\"\"x,y", {"", {"y"}}},
         ReadCase{"rest single quote is empty cell", "u,\"", {"u", {""}}},
@@ -235,6 +263,11 @@ TEST(RecordFile, AnyBytesAndHugeLinesAreRead)
             bytes += (rng() % 5 == 0) ? char(rng()) : alphabet[rng() % (sizeof alphabet - 1)];
         const RecordList list = readBytes(bytes);
         EXPECT_LE(list.rows.size(), bytes.count('\n') + 1);
+        // Whatever was read is written so that it reads back row for row.
+        RecordList again;
+        again.delimiter = list.effectiveDelimiter();
+        again = readBytes(RecordFile::serialize(list), again);
+        EXPECT_EQ(again.rows.size(), list.rows.size()) << bytes.toHex().toStdString();
     }
     // A 3 MB line of many quoted fields, read in time proportional to its size.
     const RecordList wide = readBytes("u," + QByteArray("\"\"\",").repeated(800000) + "\r\nx\r\n");

@@ -56,8 +56,7 @@ TEST(ShippedData, RosterAndEngineTableAgree)
             const EngineRule* rule = Engines::find(engine.section, worker.name);
             ASSERT_NE(rule, nullptr) << engine.section;
             EXPECT_EQ(rule->list, worker.list) << engine.section;
-            EXPECT_GE(engine.client, 1);
-            EXPECT_LE(engine.client, 6);
+            EXPECT_NE(engine.client, HttpClientId::Quiet) << engine.section;
             ++engines;
         }
     }

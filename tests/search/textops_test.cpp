@@ -1,3 +1,4 @@
+#include "platform/ansicodec.h"
 #include "search/textops.h"
 
 #include <gtest/gtest.h>
@@ -98,3 +99,33 @@ INSTANTIATE_TEST_SUITE_P(Cases, TrimTest,
                                          TextCase{"", ""}, TextCase{"\xa1\xa1 ", "\xa1\xa1"},
                                          TextCase{"\x80\xff", "\x80\xff"},
                                          TextCase{QByteArray("\0a\0", 3), "a"}));
+
+struct EntityCase
+{
+    QByteArray text;
+    QByteArray expected;
+};
+
+class DecodeEntities : public testing::TestWithParam<EntityCase>
+{
+};
+
+TEST_P(DecodeEntities, ReferencesBecomeCharacters)
+{
+    Ansi::setCodecName("UTF-8");
+    EXPECT_EQ(decodeEntities(GetParam().text), GetParam().expected);
+    Ansi::setCodecName({});
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, DecodeEntities,
+    testing::Values(EntityCase{"&lt;上海&gt; &amp;", "<上海> &"},
+                    EntityCase{"&quot;a&quot;&nbsp;b", "\"a\" b"},
+                    EntityCase{"&#20013;&#x6587;&#X41;", "中文A"},
+                    EntityCase{"&hellip;&copy;&mdash;", "…©—"},
+                    EntityCase{"&amp;lt;", "&lt;"}, // one level only
+                    EntityCase{"a & b; c", "a & b; c"},
+                    EntityCase{"&unknown; &#; &#x; &#0; &#xD800; &#99999999;",
+                               "&unknown; &#; &#x; &#0; &#xD800; &#99999999;"},
+                    EntityCase{"&amp", "&amp"}, EntityCase{"tail &", "tail &"},
+                    EntityCase{"", ""}));

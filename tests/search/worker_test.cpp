@@ -1,7 +1,12 @@
+#include "common/netserver.h"
 #include "common/searchtesting.h"
 #include "common/tempdir.h"
+#include "common/wait.h"
 #include "net/httpclient.h"
 #include "platform/appdir.h"
+#include "search/duplicates.h"
+#include "search/searchsession.h"
+#include "search/searchstatus.h"
 #include "search/searchworkers.h"
 
 #include <QCoreApplication>
@@ -17,7 +22,7 @@ class SearchWorkerTest : public testing::Test
 protected:
     void SetUp() override
     {
-        ensureApplication();
+        Wait::ensureApp();
         AppDir::setExeDir(m_dir.dirWithSlash());
     }
 
@@ -39,6 +44,23 @@ protected:
     }
 
     std::vector<std::string> requestedSections() { return m_pages.sections(); }
+    // The base address of a server that is gone: connections to it are refused.
+    static QByteArray closedBase()
+    {
+        TestServer closed;
+        closed.start();
+        const QByteArray base = QByteArray::fromStdString(closed.url(""));
+        closed.stop();
+        return base;
+    }
+    // The request target of the section's engine.
+    std::string targetOf(const std::string& section)
+    {
+        for (const std::string& target : m_pages.targets())
+            if (target.rfind("/" + section + "?", 0) == 0)
+                return target;
+        return {};
+    }
 
     struct Run
     {
@@ -60,7 +82,7 @@ protected:
                 result.lists.append(list);
             },
             [&](const SearchOutcome& outcome) { result.outcome = outcome; });
-        EXPECT_TRUE(waitUntil([&] { return result.outcome.has_value(); }));
+        EXPECT_TRUE(Wait::until([&] { return result.outcome.has_value(); }));
         return result;
     }
 
@@ -88,7 +110,7 @@ TEST_F(SearchWorkerTest, SwitchedOffEngineIsNotRequestedOthersRunInOrder)
     for (const char* s : {"Yahoo", "Sina", "Sohu", "Sohu2"})
         serve(s, 2);
     const Run r = run("csearcher", "mp3+download");
-    EXPECT_EQ(requestedSections(), (std::vector<std::string>{"Sina", "Sohu", "Sohu2"}));
+    EXPECT_EQ(m_pages.sortedSections(), (std::vector<std::string>{"Sina", "Sohu", "Sohu2"}));
     EXPECT_EQ(captions(r),
               (QList<QByteArray>{"http://Sina/1", "http://Sina/2", "http://Sohu/1", "http://Sohu/2",
                                  "http://Sohu2/1", "http://Sohu2/2"}));
@@ -104,7 +126,7 @@ TEST_F(SearchWorkerTest, MissingFlagFileSwitchesEverythingOn)
     for (const char* s : {"Yahoo", "Sina", "Sohu", "Sohu2"})
         serve(s);
     run("csearcher");
-    EXPECT_EQ(requestedSections(), (std::vector<std::string>{"Yahoo", "Sina", "Sohu", "Sohu2"}));
+    EXPECT_EQ(m_pages.sortedSections(), (std::vector<std::string>{"Sina", "Sohu", "Sohu2", "Yahoo"}));
 }
 
 TEST_F(SearchWorkerTest, KeywordGoesBetweenAddressHalvesUnchanged)
@@ -116,30 +138,97 @@ TEST_F(SearchWorkerTest, KeywordGoesBetweenAddressHalvesUnchanged)
     serve("Sohu2");
     const QByteArray keyword = "\xd6\xd0\xce\xc4 | (a+b)";
     run("csearcher", keyword);
-    ASSERT_FALSE(m_pages.targets().empty());
-    EXPECT_EQ(httplib::detail::decode_url(m_pages.targets()[0], false),
+    EXPECT_EQ(httplib::detail::decode_url(targetOf("Yahoo"), false),
               "/Yahoo?q=" + keyword.toStdString() + "&n=1");
 }
 
-TEST_F(SearchWorkerTest, FailedFetchEndsTheWorker)
+TEST_F(SearchWorkerTest, FailedEngineIsReportedAndTheOthersStillRun)
 {
     define({"YahooWeb", "china", "Sohu2", "Sina", "163"});
     serve("YahooWeb", 1, 500);
-    serve("china");
-    Run r = run("searcherweb");
-    EXPECT_TRUE(r.rows.isEmpty());
-    EXPECT_EQ(requestedSections(), std::vector<std::string>{"YahooWeb"});
-    EXPECT_EQ(r.outcome->kind, SearchOutcome::Failed);
+    serve("china", 2);
+    serve("163");
+    const Run r = run("searcherweb");
+    EXPECT_EQ(m_pages.sortedSections(),
+              (std::vector<std::string>{"163", "Sina", "Sohu2", "YahooWeb", "china"}));
+    EXPECT_EQ(captions(r), (QList<QByteArray>{"http://china/1", "http://china/2", "http://163/1"}));
+    EXPECT_EQ(r.outcome->kind, SearchOutcome::Done);
     EXPECT_EQ(r.outcome->section, "YahooWeb");
+    ASSERT_EQ(r.outcome->engines.size(), 5);
+    QList<QByteArray> order;
+    for (const EngineReport& e : r.outcome->engines)
+        order.append(e.section);
+    EXPECT_EQ(order, (QList<QByteArray>{"YahooWeb", "china", "Sohu2", "Sina", "163"}));
+    EXPECT_EQ(r.outcome->engines[0].outcomeText(), QStringLiteral("被拒绝 (HTTP 500)"));
+    EXPECT_EQ(r.outcome->engines[1].outcome, EngineReport::Ok);
+    EXPECT_EQ(r.outcome->engines[1].rows, 2);
+    EXPECT_EQ(r.outcome->engines[2].outcomeText(), QStringLiteral("被拒绝 (HTTP 404)"));
 
-    // A failure further on keeps the rows already found.
-    m_pages.clear();
-    serve("YahooWeb", 2);
-    r = run("searcherweb");
-    EXPECT_EQ(captions(r),
-              (QList<QByteArray>{"http://YahooWeb/1", "http://YahooWeb/2", "http://china/1"}));
-    EXPECT_EQ(requestedSections(), (std::vector<std::string>{"YahooWeb", "china", "Sohu2"}));
-    EXPECT_EQ(r.outcome->section, "Sohu2");
+    // Nobody answering is a failed search.
+    define({"YahooWeb", "china", "Sohu2", "Sina", "163"});
+    const QByteArray gone = closedBase();
+    QByteArray text;
+    for (const char* section : {"YahooWeb", "china", "Sohu2", "Sina", "163"})
+        text += loopbackSection(section, gone);
+    m_dir.createFile(QStringLiteral("fastsearch.dat"), text);
+    const Run none = run("searcherweb");
+    EXPECT_EQ(none.outcome->kind, SearchOutcome::Failed);
+    EXPECT_EQ(none.outcome->engines.value(0).outcome, EngineReport::Unreachable);
+}
+
+TEST_F(SearchWorkerTest, UnreachableEngineBetweenTwoWorkingOnes)
+{
+    const QByteArray gone = closedBase();
+    m_dir.createFile(QStringLiteral("fastsearch.dat"),
+                     loopbackSection("Yahoo", m_pages.base()) + loopbackSection("Sina", gone) +
+                         loopbackSection("Sohu", m_pages.base()));
+    m_dir.createFile(QStringLiteral("fastsetup.dat"), "[Sohu2]\nnum=0\n");
+    serve("Yahoo", 2);
+    serve("Sohu", 2);
+    const Run r = run("csearcher");
+    EXPECT_EQ(captions(r), (QList<QByteArray>{"http://Yahoo/1", "http://Yahoo/2", "http://Sohu/1",
+                                              "http://Sohu/2"}));
+    EXPECT_EQ(r.outcome->kind, SearchOutcome::Done);
+    ASSERT_EQ(r.outcome->engines.size(), 3);
+    EXPECT_EQ(r.outcome->engines[1].section, "Sina");
+    EXPECT_EQ(r.outcome->engines[1].outcome, EngineReport::Unreachable);
+    EXPECT_TRUE(r.outcome->engines[1].outcomeText().startsWith(QStringLiteral("无法连接 (")));
+    EXPECT_EQ(SearchStatus::summary(r.outcome->engines),
+              QStringLiteral("3 个引擎: 2 正常, 1 无法连接 (Sina)"));
+}
+
+TEST_F(SearchWorkerTest, EnginesAreAskedAtOnceAndRowsKeepRosterOrder)
+{
+    define(siteSearch);
+    for (const char* s : {"Yahoo", "Sina", "Sohu", "Sohu2"})
+        serve(s, 2);
+    m_pages.hangOn("Yahoo"); // the first engine is the slow one
+    HttpClients clients;
+    SearchWorkers workers(clients);
+    QObject receiver;
+    QList<QByteArray> rows;
+    int done = 0;
+    QByteArray asking;
+    std::optional<SearchOutcome> outcome;
+    workers.start(
+        *Roster::byName("csearcher"), "kw", &receiver,
+        [&](const ResultRow& row, ResultList) { rows.append(row.caption); },
+        [&](const SearchOutcome& o) { outcome = o; },
+        [&](const QByteArray& a, int d, int) {
+            asking = a;
+            done = d;
+        });
+    // The other three answer while the first still hangs, and hold their rows back.
+    ASSERT_TRUE(Wait::until([&] { return done == 3; }));
+    EXPECT_EQ(asking, "Yahoo");
+    EXPECT_TRUE(rows.isEmpty());
+    m_pages.release();
+    ASSERT_TRUE(Wait::until([&] { return outcome.has_value(); }));
+    EXPECT_EQ(rows, (QList<QByteArray>{"http://Yahoo/1", "http://Yahoo/2", "http://Sina/1",
+                                       "http://Sina/2", "http://Sohu/1", "http://Sohu/2",
+                                       "http://Sohu2/1", "http://Sohu2/2"}));
+    EXPECT_EQ(done, 4);
+    EXPECT_EQ(asking, "");
 }
 
 TEST_F(SearchWorkerTest, NewsDigestsRunTheirSourcesInOrderWithoutFlags)
@@ -154,13 +243,13 @@ TEST_F(SearchWorkerTest, NewsDigestsRunTheirSourcesInOrderWithoutFlags)
                                               "http://FastsinaGS/1"}));
     EXPECT_EQ(r.lists, QList<ResultList>(3, ResultList::News));
     // A news source is fetched by surl alone.
-    EXPECT_EQ(m_pages.targets()[0], "/FastsinaGSDP?q=");
+    EXPECT_EQ(targetOf("FastsinaGSDP"), "/FastsinaGSDP?q=");
     EXPECT_EQ(r.rows[0].cells.size(), 3);
     EXPECT_EQ(r.rows[0].cells[1], "D1");
 
     m_pages.clear();
     r = run("csearcherNew");
-    EXPECT_EQ(requestedSections(), (std::vector<std::string>{"Fastyeahnews", "FastSinanews"}));
+    EXPECT_EQ(m_pages.sortedSections(), (std::vector<std::string>{"FastSinanews", "Fastyeahnews"}));
 }
 
 TEST_F(SearchWorkerTest, AuxiliaryWorkersReadFlagsFromDefinitionFile)
@@ -202,7 +291,7 @@ TEST_F(SearchWorkerTest, SeveralWorkersAtOnceKeepTheirOrder)
     workers.start(
         *Roster::byName("searcherEn"), "b", &receiver,
         [&](const ResultRow& row, ResultList) { english.append(row.caption); }, onEnd);
-    ASSERT_TRUE(waitUntil([&] { return ended == 2; }));
+    ASSERT_TRUE(Wait::until([&] { return ended == 2; }));
     ASSERT_EQ(site.size(), 120);
     ASSERT_EQ(english.size(), 90);
     EXPECT_EQ(site[0], "http://Yahoo/1");
@@ -225,10 +314,12 @@ TEST_F(SearchWorkerTest, ShutdownWhileFetchHangsReturns)
         ASSERT_TRUE(m_pages.waitForRequest());
         EXPECT_EQ(workers.running(), 1);
     } // cancels the fetch and waits for the thread
-    waitUntil([&] { return outcome.has_value(); }, 2000);
+    Wait::until([&] { return outcome.has_value(); }, 2000);
     ASSERT_TRUE(outcome.has_value());
     EXPECT_EQ(outcome->kind, SearchOutcome::Cancelled);
-    EXPECT_EQ(requestedSections(), std::vector<std::string>{"Yahoo"});
+    ASSERT_FALSE(outcome->engines.isEmpty());
+    EXPECT_EQ(outcome->engines[0].section, "Yahoo");
+    EXPECT_EQ(outcome->engines[0].outcome, EngineReport::Cancelled);
 }
 
 TEST_F(SearchWorkerTest, RowsForAGoneReceiverAreDropped)
@@ -242,10 +333,223 @@ TEST_F(SearchWorkerTest, RowsForAGoneReceiverAreDropped)
     auto* receiver = new QObject;
     workers.start(*Roster::byName("csearcher"), "kw", receiver,
                   [&](const ResultRow&, ResultList) { ++rows; });
-    ASSERT_TRUE(waitUntil([&] { return rows > 0; }));
+    ASSERT_TRUE(Wait::until([&] { return rows > 0; }));
     delete receiver;
     const int seen = rows;
-    ASSERT_TRUE(waitUntil([&] { return workers.running() == 0; }));
+    ASSERT_TRUE(Wait::until([&] { return workers.running() == 0; }));
     QCoreApplication::processEvents();
     EXPECT_EQ(rows, seen);
+}
+
+TEST_F(SearchWorkerTest, UserAgentIsSentAndCanBeOverridden)
+{
+    define(siteSearch, "agent=Sohu2Bot/1.0\n"); // the last section's own agent
+    for (const char* s : {"Yahoo", "Sina", "Sohu", "Sohu2"})
+        serve(s);
+    run("csearcher");
+    EXPECT_EQ(m_pages.userAgent("Yahoo"), SearchDefaults::UserAgent);
+    EXPECT_EQ(m_pages.userAgent("Sohu2"), "Sohu2Bot/1.0");
+
+    // The program-wide setting replaces the built-in one, not an engine's own.
+    HttpClients clients;
+    SearchWorkers workers(clients);
+    workers.setUserAgent("Everywhere/2.0");
+    QObject receiver;
+    bool ended = false;
+    workers.start(*Roster::byName("csearcher"), "kw", &receiver, {},
+                  [&](const SearchOutcome&) { ended = true; });
+    ASSERT_TRUE(Wait::until([&] { return ended; }));
+    EXPECT_EQ(m_pages.userAgent("Sina"), "Everywhere/2.0");
+    EXPECT_EQ(m_pages.userAgent("Sohu2"), "Sohu2Bot/1.0");
+}
+
+TEST_F(SearchWorkerTest, SilentEngineTimesOutAndTheSearchEnds)
+{
+    define({"MyDriver"}, "timeout=1\n");
+    m_pages.hangOn("MyDriver");
+    const Run r = run("csearchdev");
+    ASSERT_EQ(r.outcome->engines.size(), 1);
+    EXPECT_EQ(r.outcome->engines[0].outcomeText(), QStringLiteral("超时"));
+    EXPECT_GE(r.outcome->engines[0].ms, 900);
+    EXPECT_EQ(r.outcome->kind, SearchOutcome::Failed);
+}
+
+TEST_F(SearchWorkerTest, AddressSeenBeforeIsMarkedNotHidden)
+{
+    define({"SinaNews", "SinaNews2"});
+    m_pages.servePage("SinaNews", listPage({{"http://www.same.cn/a/", "A", "d"},
+                                            {"http://other.cn/", "O", "d"}})
+                                      .toStdString());
+    m_pages.servePage("SinaNews2", listPage({{"https://same.cn/a", "A2", "d"}}).toStdString());
+    const Run r = run("csearchfnews");
+    ASSERT_EQ(r.rows.size(), 3);
+    EXPECT_FALSE(r.rows[0].cells[1].contains("另见"));
+    EXPECT_TRUE(r.rows[2].cells[1].endsWith(
+        " <FONT color=\"clGray\">另见 sina.com.cn</FONT>"));
+    EXPECT_TRUE(r.rows[2].cells[1].startsWith(r.rows[0].cells[1]));
+}
+
+TEST(DuplicateMarker, AddressKeyDropsSchemeWwwAndTrailingSlash)
+{
+    const struct
+    {
+        const char* caption;
+        const char* key;
+    } cases[] = {{"http://www.Example.com/", "example.com"},
+                 {"https://example.com", "example.com"},
+                 {" example.com/Path/ ", "example.com/Path"},
+                 {"http://wwwx.example.com/", "wwwx.example.com"},
+                 {"", ""}};
+    for (const auto& c : cases)
+        EXPECT_EQ(DuplicateMarker::addressKey(c.caption), QByteArray(c.key)) << c.caption;
+}
+
+TEST_F(SearchWorkerTest, AuxiliaryKeywordIsEscapedOnTheWire)
+{
+    define({"DelphiVCL"});
+    serve("DelphiVCL");
+    run("csearchVCL", "C++ & C#");
+    EXPECT_EQ(targetOf("DelphiVCL"), "/DelphiVCL?q=C%2B%2B%20%26%20C%23&n=1");
+}
+
+// The search of one list: a new one replaces the old, and stop ends it with what it has.
+class SessionTest : public SearchWorkerTest
+{
+  protected:
+    void SetUp() override
+    {
+        SearchWorkerTest::SetUp();
+        define(siteSearch);
+        for (const char* s : {"Yahoo", "Sina", "Sohu", "Sohu2"})
+            serve(s, 2);
+        QObject::connect(&m_session, &SearchSession::rowFound,
+                         [this](const ResultRow& row) { m_rows.append(row.caption); });
+        QObject::connect(&m_session, &SearchSession::finished,
+                         [this](const SearchOutcome& o) { m_outcomes.append(o); });
+    }
+
+    HttpClients m_clients;
+    SearchWorkers m_workers{m_clients};
+    SearchSession m_session{m_workers};
+    QList<QByteArray> m_rows;
+    QList<SearchOutcome> m_outcomes;
+};
+
+TEST_F(SessionTest, SecondSearchReplacesTheFirst)
+{
+    m_pages.hangOn("Sina"); // keeps the first search running
+    m_session.start(*Roster::byName("csearcher"), "first");
+    ASSERT_TRUE(m_pages.waitForRequest());
+    m_pages.hangOn("");
+    m_session.start(*Roster::byName("csearcher"), "second");
+    ASSERT_TRUE(Wait::until([&] { return !m_outcomes.isEmpty() && !m_session.isRunning(); }));
+    EXPECT_EQ(m_outcomes.size(), 1);
+    EXPECT_EQ(m_rows.size(), 8);
+    std::vector<std::string> secondRequests;
+    for (const std::string& target : m_pages.targets())
+        if (target.find("q=second") != std::string::npos)
+            secondRequests.push_back(target);
+    EXPECT_EQ(secondRequests.size(), 4u);
+    // The first search's rows never arrive, not even once its fetch is let go.
+    m_pages.release();
+    ASSERT_TRUE(Wait::until([&] { return m_workers.running() == 0; }));
+    QCoreApplication::processEvents();
+    EXPECT_EQ(m_rows.size(), 8);
+    EXPECT_EQ(m_rows.first(), "http://Yahoo/1");
+}
+
+TEST_F(SessionTest, StopEndsWithTheRowsFoundSoFar)
+{
+    m_pages.hangOn("Sohu");
+    int done = 0;
+    QObject::connect(&m_session, &SearchSession::progress,
+                     [&](const QByteArray&, int d, int) { done = d; });
+    m_session.start(*Roster::byName("csearcher"), "kw");
+    ASSERT_TRUE(Wait::until([&] { return done == 3; }));
+    m_session.stop();
+    ASSERT_TRUE(Wait::until([&] { return !m_outcomes.isEmpty(); }));
+    EXPECT_EQ(m_outcomes[0].kind, SearchOutcome::Cancelled);
+    EXPECT_EQ(m_rows, (QList<QByteArray>{"http://Yahoo/1", "http://Yahoo/2", "http://Sina/1",
+                                         "http://Sina/2", "http://Sohu2/1", "http://Sohu2/2"}));
+    EXPECT_EQ(SearchStatus::summary(m_outcomes[0].engines),
+              QStringLiteral("4 个引擎: 3 正常, 1 已停止"));
+}
+
+TEST_F(SearchWorkerTest, SelfTestTellsTheFiveOutcomes)
+{
+    const QByteArray gone = closedBase();
+    m_dir.createFile(QStringLiteral("fastsearch.dat"),
+                     loopbackSection("Yahoo", m_pages.base()) + "test=abc\n" +
+                         loopbackSection("Sina", m_pages.base()) +
+                         loopbackSection("Sohu", m_pages.base()) +
+                         loopbackSection("Sohu2", m_pages.base()) + "timeout=1\n" +
+                         loopbackSection("YahooWeb", gone));
+    serve("Yahoo", 3);
+    m_pages.servePage("Sina", "<html>a page that no longer has the markers</html>");
+    serve("Sohu", 1, 403);
+    m_pages.hangOn("Sohu2");
+    HttpClients clients;
+    const QList<EngineJob> jobs =
+        EngineRun::selfTestJobs({"yahoo", "Sina", "Sohu", "Sohu2", "YahooWeb"}, {}, clients);
+    ASSERT_EQ(jobs.size(), 5);
+    std::atomic<bool> cancel{false};
+    QStringList outcomes;
+    for (const EngineResult& result : EngineRun::runAll(jobs, &cancel))
+        outcomes.append(result.report.outcomeText().section(QLatin1Char(' '), 0, 0));
+    EXPECT_EQ(outcomes, (QStringList{QStringLiteral("正常"), QStringLiteral("无结果"),
+                                     QStringLiteral("被拒绝"), QStringLiteral("超时"),
+                                     QStringLiteral("无法连接")}));
+    EXPECT_EQ(targetOf("Yahoo"), "/Yahoo?q=abc&n=1");
+    // Without a test= key the canary is "新闻".
+    EXPECT_EQ(httplib::detail::decode_url(targetOf("Sina"), false), "/Sina?q=新闻&n=1");
+}
+
+TEST(SearchStatus, SummaryAndProgressTexts)
+{
+    const auto report = [](const char* section, EngineReport::Outcome outcome) {
+        EngineReport r;
+        r.section = section;
+        r.outcome = outcome;
+        return r;
+    };
+    EXPECT_EQ(SearchStatus::summary({}), QStringLiteral("0 个引擎"));
+    EXPECT_EQ(SearchStatus::summary({report("Yahoo", EngineReport::Ok),
+                                     report("Sina", EngineReport::Timeout),
+                                     report("Sohu", EngineReport::NoResults),
+                                     report("Sohu2", EngineReport::Unreachable),
+                                     report("163", EngineReport::Refused),
+                                     report("china", EngineReport::Unreachable)}),
+              QStringLiteral("6 个引擎: 1 正常, 1 无结果, 1 被拒绝 (163), 1 超时 (Sina), "
+                             "2 无法连接 (Sohu2, china)"));
+    EXPECT_EQ(SearchStatus::progressText(QStringLiteral("Yahoo"), 2, 5),
+              QStringLiteral("正在搜索 Yahoo… (2/5)"));
+}
+
+TEST_F(SearchWorkerTest, BadAnswersEndOnlyTheirEngine)
+{
+    // Redirects to the same address forever, whichever client asks.
+    RawServer loop([](RawServer& server, int fd, const std::string&) {
+        server.send(fd, RawServer::response(301, "Moved", "", "Location: /loop\r\n"));
+    });
+    const QByteArray loopBase = QByteArray::fromStdString(loop.url(""));
+    m_dir.createFile(QStringLiteral("fastsearch.dat"),
+                     loopbackSection("YahooWeb", loopBase) + loopbackSection("china", loopBase) +
+                         loopbackSection("Sohu2", m_pages.base()) +
+                         "[Sina]\nsurl=" + m_pages.base() + "/Sina?q=\n" + // no markers at all
+                         loopbackSection("163", m_pages.base()));
+    m_pages.servePage("Sohu2", ""); // an empty answer
+    serve("Sina");                  // rows there, but nothing to find them by
+    serve("163", 2);
+    const Run r = run("searcherweb");
+    ASSERT_EQ(r.outcome->engines.size(), 5);
+    QStringList outcomes;
+    for (const EngineReport& e : r.outcome->engines)
+        outcomes.append(e.outcomeText());
+    // The following client gives up after its redirect limit; the other refuses the first.
+    EXPECT_TRUE(outcomes[0].startsWith(QStringLiteral("无法连接 ("))) << outcomes[0].toStdString();
+    EXPECT_EQ(outcomes[1], QStringLiteral("被拒绝 (HTTP 301)"));
+    EXPECT_EQ(outcomes.mid(2), (QStringList{QStringLiteral("无结果"), QStringLiteral("无结果"),
+                                            QStringLiteral("正常")}));
+    EXPECT_EQ(captions(r), (QList<QByteArray>{"http://163/1", "http://163/2"}));
+    EXPECT_EQ(r.outcome->kind, SearchOutcome::Done);
 }

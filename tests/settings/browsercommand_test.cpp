@@ -1,13 +1,11 @@
 #include "common/tempdir.h"
+#include "common/wait.h"
 #include "net/httpclient.h"
 #include "platform/registry.h"
 #include "settings/browsercommand.h"
 #include "settings/optionsrules.h"
 
-#include <QCoreApplication>
-#include <QElapsedTimer>
 #include <QFile>
-#include <QThread>
 #include <gtest/gtest.h>
 
 namespace {
@@ -96,10 +94,7 @@ TEST(BrowserCommandTest, StoredCommandStartsTheProgramWithTheAddress)
     ASSERT_TRUE(Registry::SetHttpOpenCommand(BrowserCommand::forBrowser(script)));
 
     ASSERT_EQ(BrowserCommand::openWithStored(Hostile), BrowserCommand::OpenResult::Started);
-    QElapsedTimer waited;
-    waited.start();
-    while (!QFile::exists(out) && waited.elapsed() < 20000)
-        QThread::msleep(10);
+    EXPECT_TRUE(Wait::until([&] { return QFile::exists(out); }, 20000));
     Registry::setStorePath({});
     EXPECT_EQ(dir.readFile("args.txt"), "-nohome\n" + Hostile.toUtf8() + "\n");
     EXPECT_FALSE(QFile::exists(dir.filePath("p")));
@@ -136,10 +131,10 @@ TEST(OptionsRulesTest, ProxyGoesToTheFirstSixClients)
     ProxySettings proxy{"proxy.local", 8080, "u", "p"};
     OptionsRules::applyProxy(clients, proxy);
     for (int n = 1; n <= 6; ++n)
-        EXPECT_EQ(clients.client(n)->proxy().server, "proxy.local") << n;
-    EXPECT_EQ(clients.client(1)->proxy().port, 8080);
-    EXPECT_EQ(clients.client(6)->proxy().password, "p");
-    EXPECT_TRUE(clients.client(7)->proxy().server.isEmpty());
+        EXPECT_EQ(clients.client(HttpClientId(n))->proxy().server, "proxy.local") << n;
+    EXPECT_EQ(clients.client(HttpClientId::FollowA)->proxy().port, 8080);
+    EXPECT_EQ(clients.client(HttpClientId::NoFollowB)->proxy().password, "p");
+    EXPECT_TRUE(clients.client(HttpClientId::Quiet)->proxy().server.isEmpty());
 }
 
 } // namespace

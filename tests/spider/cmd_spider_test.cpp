@@ -38,6 +38,11 @@ class SpiderCli : public ScanFixture
     {
         ScanFixture::SetUp();
         site.levels = 4;
+        serve("/robots.txt", [](const httplib::Request&, httplib::Response& res) {
+            res.set_content(
+                "User-agent: *\nDisallow: /d2/p_1\n\nUser-agent: Other\nDisallow: /\n",
+                "text/plain");
+        });
         serve(R"(/(d\d/.*)?)", [this](const httplib::Request& req, httplib::Response& res) {
             std::string body;
             if (site.answer(req.path, &body))
@@ -59,9 +64,11 @@ TEST_F(SpiderCli, ListsWantedTypesWithTheListCaptionAndLeavesMailToTheResultsFil
                                "--results", results(), QString::fromStdString(server.url("/"))});
     ASSERT_EQ(run.exitCode, 0) << run.err.constData();
     std::set<QByteArray> lines;
-    for (const QByteArray& line : run.out.split('\n'))
-        if (!line.isEmpty())
-            EXPECT_TRUE(lines.insert(line).second) << "listed twice: " << line.constData();
+    for (const QByteArray& line : run.out.split('\n')) {
+        if (line.isEmpty())
+            continue;
+        EXPECT_TRUE(lines.insert(line).second) << "listed twice: " << line.constData();
+    }
     std::set<QByteArray> expected{"gif  \t" + url("/img/common.gif")};
     for (const std::vector<int>& at : {std::vector<int>{}, {0}, {1}, {2}}) {
         expected.insert("gif  \t" + url(SiteGen::pictureStem(at) + ".gif"));
@@ -86,15 +93,116 @@ TEST_F(SpiderCli, ExitCodesForFailedStartAndWrongUsage)
     for (const QStringList& args :
          {QStringList{}, QStringList{"--depth", "0", "http://x/"},
           QStringList{"--spiders", "many", "http://x/"}, QStringList{"--bogus", "http://x/"},
-          QStringList{"http://a/", "http://b/"}, QStringList{"http://"}})
+          QStringList{"http://a/", "http://b/"}, QStringList{"http://"},
+          QStringList{"--scope", "world", "http://x/"}, QStringList{"--report", "", "http://x/"}})
         EXPECT_EQ(runCli(args).exitCode, 2) << args.join(' ').toStdString();
 }
 
-TEST_F(SpiderCli, ReportsFetchErrorsOnStandardError)
+TEST_F(SpiderCli, AStartingPageThatCannotBeFetchedFailsWithItsReason)
 {
-    const CliRun run =
-        runCli({"--results", results(), QString::fromStdString(server.url("/d9/nope.htm"))});
-    ASSERT_EQ(run.exitCode, 0);
-    EXPECT_TRUE(run.out.isEmpty());
-    EXPECT_EQ(run.err, "vantorin-cli: error\t" + url("/d9/nope.htm") + "\t404\tERROR\n");
+    struct Case
+    {
+        QString url;
+        QByteArray errorLine; // the error report, then the closing reason
+        QByteArray reason;
+    };
+    const Case cases[] = {
+        {QString::fromStdString(server.url("/d9/nope.htm")),
+         "vantorin-cli: error\t" + url("/d9/nope.htm") + "\t404\tERROR\n", "(HTTP 404)"},
+        {QStringLiteral("http://127.0.0.1:1/"), "vantorin-cli: error\thttp://127.0.0.1:1/\t0\t",
+         "(Couldn't connect to server)"},
+    };
+    for (const Case& c : cases) {
+        const CliRun run = runCli({"--results", results(), "--spiders", "2", c.url});
+        EXPECT_EQ(run.exitCode, 1) << run.err.constData();
+        EXPECT_TRUE(run.out.isEmpty());
+        EXPECT_TRUE(run.err.startsWith(c.errorLine)) << run.err.constData();
+        EXPECT_TRUE(run.err.contains("vantorin-cli: the starting page could not be fetched: " +
+                                     c.url.toUtf8() + ' ' + c.reason))
+            << run.err.constData();
+    }
+}
+
+TEST_F(SpiderCli, WithoutResultsOptionTheFileIsNamedOnStandardError)
+{
+    const CliRun run = runCli({"--depth", "1", QString::fromStdString(server.url("/"))});
+    ASSERT_EQ(run.exitCode, 0) << run.err.constData();
+    const qsizetype at = run.err.indexOf("vantorin-cli: results: ");
+    ASSERT_GE(at, 0) << run.err.constData();
+    const QByteArray name = run.err.mid(at + 23).split('\n').first();
+    QFile file(QString::fromLocal8Bit(name));
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly)) << name.constData();
+    EXPECT_TRUE(file.readAll().contains("\"gif\";\"" + url("/img/common.gif") + '"'));
+}
+
+// Two sites on the loopback: 127.0.0.1 and localhost are different hosts of one server.
+class ScopeCli : public SpiderCli
+{
+  protected:
+    void SetUp() override
+    {
+        serve("/scope/start.htm", [this](const httplib::Request&, httplib::Response& res) {
+            const std::string other = server.url("/").replace(7, 9, "localhost");
+            html(res, "<a href=in/page.htm>in</a><a href=/elsewhere.htm>out</a>"
+                      "<a href=\"" + other + "away.htm\">away</a><img src=here.gif>");
+        });
+        for (const char* path : {"/scope/in/page.htm", "/elsewhere.htm", "/away.htm"})
+            serve(path, [](const httplib::Request& req, httplib::Response& res) {
+                html(res, "<img src=\"" + req.path + ".gif\">");
+            });
+        SpiderCli::SetUp();
+    }
+    std::set<QByteArray> listed(const QStringList& options)
+    {
+        const CliRun run = runCli(options + QStringList{"--results", results(), "--types",
+                                                         "gif,htm",
+                                                         QString::fromStdString(server.url(
+                                                             "/scope/start.htm"))});
+        EXPECT_EQ(run.exitCode, 0) << run.err.constData();
+        std::set<QByteArray> lines;
+        for (const QByteArray& line : run.out.split('\n'))
+            if (!line.isEmpty())
+                lines.insert(line.mid(line.indexOf('\t') + 1));
+        return lines;
+    }
+};
+
+TEST_F(ScopeCli, ScopeChoosesWhichPagesAreFollowed)
+{
+    listed({"--scope", "path"});
+    EXPECT_EQ(hits("/scope/in/page.htm"), 1);
+    EXPECT_EQ(hits("/elsewhere.htm"), 0);
+    EXPECT_EQ(hits("/away.htm"), 0);
+    listed({"--scope", "site"});
+    EXPECT_EQ(hits("/scope/in/page.htm"), 2);
+    EXPECT_EQ(hits("/elsewhere.htm"), 1);
+    EXPECT_EQ(hits("/away.htm"), 0);
+    listed({});
+    EXPECT_EQ(hits("/away.htm"), 1); // every link, as before
+}
+
+TEST_F(ScopeCli, ReportChoosesWhichLinksAreListed)
+{
+    const std::set<QByteArray> site = listed({"--report", "site"});
+    EXPECT_TRUE(site.count(url("/scope/here.gif")));
+    EXPECT_TRUE(site.count(url("/elsewhere.htm")));
+    EXPECT_FALSE(site.count(QByteArray::fromStdString(
+        server.url("/away.htm").replace(7, 9, "localhost"))));
+    const std::set<QByteArray> path = listed({"--report", "path"});
+    EXPECT_TRUE(path.count(url("/scope/here.gif")));
+    EXPECT_FALSE(path.count(url("/elsewhere.htm")));
+}
+
+TEST_F(SpiderCli, RobotsRulesAreObeyedWhenAsked)
+{
+    const QStringList args{"--depth", "2", "--results", results(),
+                           QString::fromStdString(server.url("/"))};
+    ASSERT_EQ(runCli(QStringList{"--robots"} + args).exitCode, 0);
+    EXPECT_EQ(hits("/robots.txt"), 1);
+    EXPECT_EQ(hits("/d2/p_0.htm"), 1);
+    EXPECT_EQ(hits("/d2/p_1.htm"), 0);
+    EXPECT_EQ(hits("/d2/p_2.htm"), 1);
+    ASSERT_EQ(runCli(args).exitCode, 0);
+    EXPECT_EQ(hits("/robots.txt"), 1); // not asked for without --robots
+    EXPECT_EQ(hits("/d2/p_1.htm"), 1);
 }

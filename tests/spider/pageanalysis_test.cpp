@@ -51,8 +51,13 @@ TEST(UrlParts, SplitsPartsAndDerivesResolutionPathAndDomain)
 TEST(UrlParts, DomainTable)
 {
     const std::pair<const char*, const char*> cases[] = {
-        {"a.b.c", "b.c"},  {"a.b.c.d", "c.d"}, {"b.c", "b"},
-        {"localhost", ""}, {".c", ""},         {"127.0.0.1", "0.1"},
+        {"a.b.c", "b.c"},
+        {"a.b.c.d", "c.d"},
+        {"b.c", "b"},
+        {"localhost", "localhost"}, // a dotless host is a site of its own
+        {"intranet", "intranet"},
+        {"127.0.0.1", "127.0.0.1"}, // and so is a numeric address
+        {"10.0.0.1", "10.0.0.1"},
     };
     for (const auto& [host, domain] : cases)
         EXPECT_EQ(UrlParts::domainOf(host), QByteArray(domain)) << host;
@@ -144,6 +149,9 @@ TEST(CheckValue, Table)
         {"a[1].htm", CodeHref, nullptr},     {"=", CodeHref, nullptr},
         {"/m/x.mp3", CodeValue, "/m/x.mp3"}, {"plain", CodeValue, nullptr},
         {"/a;b", CodeValue, nullptr},
+        {"javascript:void(0)", CodeHref, nullptr},  // never fetched as "0"
+        {"JavaScript:go(x.htm)", CodeHref, nullptr},
+        {"my%20pic.gif", CodeSrc, "my%20pic.gif"},
     };
     for (const Case& c : cases) {
         const auto got = checkValue(c.value, c.marker);
@@ -170,7 +178,12 @@ TEST(ClassifyLink, Table)
 {
     const std::pair<const char*, const char*> cases[] = {
         {"http://h.com/x.gif", "gif"},
-        {"http://h.com/x.GIF", "htm"},
+        {"http://h.com/x.GIF", "gif"}, // types compare without regard to case
+        {"http://h.com/BIG.JPG", "jpg"},
+        {"http://h.com/y.JPEG", "jpg"},
+        {"http://h.com/x.webp", "webp"},
+        {"http://h.com/x.svg", "svg"},
+        {"http://h.com/a.b/dir", "htm"},
         {"http://h.com/x.jpeg", "jpg"},
         {"http://h.com/x.mpeg", "mpg"},
         {"http://h.com/x.html", "htm"},
@@ -179,7 +192,9 @@ TEST(ClassifyLink, Table)
         {"http://h.com/", "htm"},
         {"http://h.com", "htm"},
         {"http://h.com/x.", "unknown"},
-        {"http://localhost/dir", "unknown"},
+        {"http://localhost/dir", "htm"}, // dotless hosts have folders too
+        {"http://localhost", "htm"},
+        {"http://localhost/p.htm", "htm"},
         {"http://h.com/a.tar.gz", "gz"},
         {"http://h.com/x.gif?s=1", "htm"},
         {"http://h.com/x.gif&s", "htm"},
@@ -235,4 +250,102 @@ TEST(AnalyseHead, TitleAndFourLetterTagsWithQuotedAndBareValues)
     absolute.value[1] = "5;URLhttp://o.org/";
     EXPECT_EQ(refreshTarget(absolute, "http://h.com/"), "http://o.org/");
     EXPECT_TRUE(analyseHead("<title>x</title>").isEmpty());
+}
+
+// The marker pass as a plain walk: every pattern advanced at every byte, in table order, a full
+// match writing its code over its last byte. The fast pass must give the same values.
+namespace {
+
+void markByWalking(QByteArray& text)
+{
+    struct Pattern
+    {
+        const char* text;
+        char code;
+    };
+    static const Pattern patterns[] = {
+        {" HREF=", CodeHref},       {" SRC=", CodeSrc},          {"OPENWIN( ", CodeHref},
+        {"BASE HREF=", CodeBase},   {" VALUE=", CodeValue},      {"<A", CodeAreaOpen},
+        {"<FRAME", CodeAreaOpen},   {"<OPTION", CodeAreaOpen},   {"<APPLET", CodeAreaOpen},
+        {"/A>", CodeAreaClose},     {"A/>", CodeAreaClose},      {"</FRAME", CodeAreaClose},
+        {"/OPTION>", CodeAreaClose}, {"/APPLET>", CodeAreaClose}, {" SRCSET=", CodeSrcSet},
+        {" BACKGROUND=", CodeSrc},  {" DATA=", CodeSrc},         {"URL(", CodeCssUrl},
+    };
+    std::vector<size_t> at(std::size(patterns), 0);
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const char c = (text[i] >= 'a' && text[i] <= 'z') ? char(text[i] - 32) : text[i];
+        char code = 0;
+        for (size_t k = 0; k < std::size(patterns); ++k) {
+            const char* p = patterns[k].text;
+            if (c == p[at[k]]) {
+                if (p[++at[k]] == 0) {
+                    code = patterns[k].code;
+                    at[k] = 0;
+                }
+            } else {
+                at[k] = c == p[0] ? 1 : 0;
+            }
+        }
+        if (code)
+            text[i] = code;
+    }
+}
+
+} // namespace
+
+TEST(MarkLinks, SameValuesAsAWalkOfEveryPatternAtEveryByte)
+{
+    // Pages stitched from pieces that start, break and overlap patterns, in many orders.
+    const char* pieces[] = {
+        "<a href=\"x.htm\">", "</a>", "<A HREF=", "<img src='p.gif'>", " ", "  ", "=",
+        "<frame src=f.htm>", "</frame>", "<option value=\"/v/o.mp3\">", "/option>", "a/>",
+        "<applet code=x>", "</applet>", "base href=/b/", "openwin( 'w.htm')", "<base href=\"",
+        "srcset=\"a.jpg 1x, b.png 2x\"", " style=\"background:url(t.png)\"", " data=o.svg",
+        " background='bg.gif'", "\"", "'", ",", ">", "<", "(", ")", "HREF", "SRC", "text",
+        "alt=\"\" ", "\xb0\xa1", "<A", "/A>", " Value=", "url( u.gif )",
+    };
+    unsigned seed = 12345;
+    auto next = [&seed] {
+        seed = seed * 1103515245u + 12345u;
+        return (seed >> 16) & 0x7fff;
+    };
+    for (int page = 0; page < 3000; ++page) {
+        QByteArray body;
+        const int count = 1 + int(next() % 40);
+        for (int i = 0; i < count; ++i)
+            body += pieces[next() % std::size(pieces)];
+        const QByteArray cleaned = cleanBody(body);
+        QByteArray walked = cleaned;
+        markByWalking(walked);
+        closeAreas(walked);
+        QByteArray marked = cleaned;
+        markLinks(marked);
+        closeAreas(marked);
+        ASSERT_EQ(marked.toPercentEncoding(" <>=/\"'(),").toStdString(), walked.toPercentEncoding(" <>=/\"'(),").toStdString())
+            << body.constData();
+        ASSERT_EQ(linkValues(cleaned), extractValues(walked)) << body.constData();
+    }
+}
+
+TEST(CleanBody, QuotedValuesKeepBlanksCommasAndEmptiness)
+{
+    const QByteArray blank(1, InnerBlank), comma(1, InnerComma);
+    const std::pair<QByteArray, QByteArray> cases[] = {
+        {"<img alt=\"\" src=a.gif>", "<img alt= src=a.gif>"},
+        {"<img alt='' src=a.gif>", "<img alt= src=a.gif>"},
+        {"<img src=\"my pic.gif\">", "<img src=my" + blank + "pic.gif >"},
+        {"<img src=\" x.gif \">", "<img src=x.gif >"},
+        {"<img srcset=\"a.jpg 1x, b.jpg 2x\">",
+         "<img srcset=a.jpg" + blank + "1x" + comma + "b.jpg" + blank + "2x >"},
+        {"<a href=\"javascript:openwin( 'w.htm')\">", "<a href=javascript:openwin( w.htm ) >"},
+        {"<p>don't stop, \"quoted text\" here</p>", "<p>don t stop quoted text here</p>"},
+        {"<a title=\"a > b\" href=x.htm>", "<a title=a > b href=x.htm>"},
+    };
+    for (const auto& [page, cleaned] : cases)
+        EXPECT_EQ(cleanBody(page).toPercentEncoding(" <>=/\"'(),").toStdString(),
+                  cleaned.toPercentEncoding(" <>=/\"'(),").toStdString())
+            << page.constData();
+    EXPECT_EQ(valuesOf("<img src=\"my pic.gif\">"), (QList<RawValue>{{"my%20pic.gif", CodeSrc}}));
+    EXPECT_EQ(valuesOf("<img srcset=\"a.jpg 1x, b.jpg 2x\" src=c.gif>"),
+              (QList<RawValue>{{"a.jpg", CodeSrcSet}, {"b.jpg", CodeSrcSet}, {"c.gif", CodeSrc}}));
 }

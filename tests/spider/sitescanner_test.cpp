@@ -143,7 +143,7 @@ TEST_F(ScanFixture, NotFoundIsReportedOnceAsErrorAndNotAnalysed)
 TEST_F(ScanFixture, NonHtmlAnswersAreDroppedSilently)
 {
     serve("/", [](const httplib::Request&, httplib::Response& res) {
-        html(res, "<a href=shot.GIF>capital letters make it a page</a><a href=notes.txt>t</a>");
+        html(res, "<a href=shot.GIF?s=1>a query makes it a page</a><a href=notes.txt>t</a>");
     });
     serve("/shot.GIF", [](const httplib::Request&, httplib::Response& res) {
         res.set_content(std::string("GIF89a"), "image/gif");

@@ -98,6 +98,55 @@ INSTANTIATE_TEST_SUITE_P(
                     ListCase{"capitals", "#URL=a\n#Url2=b\n", {"a", "b"}}),
     [](const auto& info) { return std::string(info.param.name); });
 
+// A mirror's info file of 1 MiB listing url1, pictureLink, ... took the file list minutes, as
+// every key was looked up by scanning the whole text again (found by fuzzing).
+TEST(InfoFile, ManyUrlKeysAreListedInOnePass)
+{
+    QByteArray text;
+    int n = 0;
+    while (text.size() < (1 << 20)) {
+        const QByteArray number = QByteArray::number(++n);
+        text += "#url" + number + "=http://127.0.0.1/f" + number + "\r\n";
+    }
+    const QList<QByteArray> files = fileList(text);
+    ASSERT_EQ(files.size(), n);
+    EXPECT_EQ(files.first(), "http://127.0.0.1/f1");
+    EXPECT_EQ(files.last(), "http://127.0.0.1/f" + QByteArray::number(n));
+}
+
+struct OnePassCase
+{
+    const char* text;
+    QList<QByteArray> files;
+};
+
+class InfoFileListOnePass : public ::testing::TestWithParam<OnePassCase>
+{
+};
+
+// The one-pass list reads the keys exactly as single look-ups do.
+TEST_P(InfoFileListOnePass, SameAsSingleLookUps)
+{
+    const QByteArray text = GetParam().text;
+    EXPECT_EQ(fileList(text), GetParam().files);
+    QList<QByteArray> single;
+    for (const char* key : {"url", "url0"})
+        if (!value(text, key).isEmpty())
+            single << value(text, key);
+    for (int k = single.size() + 1; !value(text, "url" + QByteArray::number(k)).isEmpty(); ++k)
+        single << value(text, "url" + QByteArray::number(k));
+    EXPECT_EQ(single, GetParam().files);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, InfoFileListOnePass,
+    ::testing::Values(OnePassCase{"#url=a\n#url0=b\n#url3=c\n#url4=d", {"a", "b", "c", "d"}},
+                      OnePassCase{"#URL1=a\n#url1=dup\n#Url2=b\n#url02=no", {"a", "b"}},
+                      OnePassCase{"#url=\n#url1=a\n#url2=\n#url3=c", {"a"}},
+                      OnePassCase{"x#url#url1=a#url12=b#url2=c\x01#url3",
+                                  {"a#url12=b#url2=c", "c"}},
+                      OnePassCase{"#url1", {}}, OnePassCase{"", {}}));
+
 struct MethodCase
 {
     const char* name;

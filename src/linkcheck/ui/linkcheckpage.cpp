@@ -1,44 +1,17 @@
 #include "linkcheck/ui/linkcheckpage.h"
 
-#include "app/icons.h"
-#include "category/auxsearch.h"
 #include "linkcheck/linkcheck.h"
 #include "net/downloader.h"
 #include "platform/ansicodec.h"
-#include "platform/appdir.h"
+#include "search/ui/homeimage.h"
 #include "search/ui/linklabel.h"
 
 #include <QAction>
-#include <QDesktopServices>
 #include <QGridLayout>
 #include <QLabel>
-#include <QMouseEvent>
 #include <QTabWidget>
 #include <QToolButton>
 #include <QUrl>
-
-namespace {
-
-// A click opens the product's home page with the system's open action.
-class HomeImage : public QLabel
-{
-  public:
-    using QLabel::QLabel;
-
-  protected:
-    void mouseReleaseEvent(QMouseEvent* event) override
-    {
-        QLabel::mouseReleaseEvent(event);
-        if (event->button() != Qt::LeftButton || !rect().contains(event->position().toPoint()))
-            return;
-        const AuxSearch::Action action =
-            AuxSearch::linkCommand(AuxSearch::Link::HomePage, AppDir::exeDir());
-        if (action.kind == AuxSearch::Action::Kind::Shell)
-            QDesktopServices::openUrl(QUrl::fromEncoded(action.target));
-    }
-};
-
-} // namespace
 
 LinkCheckPage::LinkCheckPage(QWidget* parent) : QWidget(parent)
 {
@@ -56,10 +29,7 @@ LinkCheckPage::LinkCheckPage(QWidget* parent) : QWidget(parent)
     m_check->setObjectName(QStringLiteral("FlatSpeedButton5"));
     m_check->setText(QStringLiteral("链接检查"));
     m_check->setAutoRaise(true);
-    auto* image = new HomeImage(this);
-    image->setObjectName(QStringLiteral("Image13"));
-    image->setPixmap(Icons::legendImage(5).pixmap(32, 32));
-    image->setCursor(Qt::PointingHandCursor);
+    auto* image = new HomeImage("Image13", 5, this);
 
     auto* grid = new QGridLayout(this);
     grid->setContentsMargins(6, 4, 6, 4);

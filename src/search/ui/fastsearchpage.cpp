@@ -3,6 +3,7 @@
 #include "app/pagehost.h"
 #include "platform/ansicodec.h"
 #include "search/roster.h"
+#include "search/ui/homeimage.h"
 #include "search/ui/newspage.h"
 #include "search/ui/resultspage.h"
 
@@ -80,10 +81,20 @@ FastSearchPage::FastSearchPage(PageHost* host, QWidget* parent) : QWidget(parent
     m_formButton->setPopupMode(QToolButton::InstantPopup);
     m_searchButton = new QPushButton(QStringLiteral("搜 索"), this);
     m_searchButton->setObjectName(QStringLiteral("searchbutton"));
+    m_stopButton = new QPushButton(QStringLiteral("停止"), this);
+    m_stopButton->setObjectName(QStringLiteral("stopSearch"));
+    m_stopButton->setToolTip(QStringLiteral("停止搜索 (Esc)"));
     buttons->addWidget(m_formButton);
     buttons->addStretch(1);
     buttons->addWidget(m_searchButton);
+    buttons->addWidget(m_stopButton);
     layout->addLayout(buttons);
+    // Esc works wherever the window has the focus, so the action lives on the window.
+    m_stopAction = new QAction(QStringLiteral("停止"), this);
+    m_stopAction->setObjectName(QStringLiteral("stopSearchAction"));
+    m_stopAction->setShortcut(QKeySequence(Qt::Key_Escape));
+    m_stopAction->setShortcutContext(Qt::WindowShortcut);
+    m_host->hostWidget()->addAction(m_stopAction);
 
     m_group = new QButtonGroup(this);
     m_group->setExclusive(true);
@@ -100,8 +111,11 @@ FastSearchPage::FastSearchPage(PageHost* host, QWidget* parent) : QWidget(parent
     m_edit->setObjectName(QStringLiteral("Edit"));
     m_edit->hide();
     layout->addStretch(1);
+    layout->addWidget(new HomeImage("Image12", 9, this), 0, Qt::AlignHCenter);
 
     connect(m_searchButton, &QPushButton::clicked, this, &FastSearchPage::searchbuttonClick);
+    connect(m_stopButton, &QPushButton::clicked, this, &FastSearchPage::stopSearches);
+    connect(m_stopAction, &QAction::triggered, this, &FastSearchPage::stopSearches);
     connect(m_keywordBox->lineEdit(), &QLineEdit::returnPressed, this,
             &FastSearchPage::searchbuttonClick);
     if (QAction* search = m_host->command(Command::ToolbarSearch))
@@ -143,10 +157,16 @@ void FastSearchPage::searchbuttonClick()
         m_dialogs.message(this, EmptyKeywordMessage);
         return;
     }
-    m_keyword = Keyword::convert(Ansi::fromUnicode(typed), keywordForm());
+    m_keyword = Keyword::forRequest(Ansi::fromUnicode(typed), keywordForm());
     m_edit->setText(Ansi::toUnicode(m_keyword));
     if (const QRadioButton* category = selectedCategory())
         results->startWorker(category->objectName().toLatin1(), m_keyword);
+}
+
+void FastSearchPage::stopSearches()
+{
+    m_host->resultsPage()->stopSearch();
+    m_host->newsPage()->stopSearch();
 }
 
 bool FastSearchPage::startWorker(const QByteArray& name, const QByteArray& keyword)

@@ -33,6 +33,9 @@ class FastSearchPage : public QWidget
     // The converted keyword as the workers get it.
     QByteArray keyword() const { return m_keyword; }
     QPushButton* searchButton() const { return m_searchButton; }
+    // "停止" beside "搜 索", also Esc anywhere in the window.
+    QPushButton* stopButton() const { return m_stopButton; }
+    QAction* stopAction() const { return m_stopAction; }
 
     // PopupMenu1, the keyword-form menu, shared with the category search: its checked item
     // says how a typed keyword is converted.
@@ -55,6 +58,8 @@ class FastSearchPage : public QWidget
   public slots:
     // "搜 索": convert the keyword and start the selected category's worker.
     void searchbuttonClick();
+    // Ends the running searches of both lists with the rows found so far.
+    void stopSearches();
 
   private:
     PageHost* m_host;
@@ -65,6 +70,8 @@ class FastSearchPage : public QWidget
     QToolButton* m_formButton;
     QMenu* m_keywordFormMenu;
     QPushButton* m_searchButton;
+    QPushButton* m_stopButton;
+    QAction* m_stopAction;
     QButtonGroup* m_group;
     QList<QRadioButton*> m_categories;
 };

@@ -54,6 +54,7 @@ NewsPage::NewsPage(PageHost* host, QWidget* parent)
     layout->setContentsMargins(0, 0, 0, 4);
     layout->setSpacing(2);
     layout->addWidget(m_view, 1);
+    layout->addWidget(statusLine());
     layout->addLayout(urlLine);
     layout->addWidget(m_newsTitle);
 

@@ -7,8 +7,12 @@
 #include <QStringList>
 #include <QWidget>
 
+class QLabel;
+class QProgressBar;
+class QToolButton;
 class ResultListModel;
 class ResultListView;
+class SearchSession;
 struct WorkerSpec;
 
 // What the two result pages share: a list that workers fill, and opening an address in the
@@ -25,7 +29,8 @@ class ResultListPage : public QWidget
     // The commands of the page's own bars and menus.
     QAction* command(Command command) const { return m_commands.find(command); }
 
-    // Clears the list and starts the worker, whose rows are appended to the list in order.
+    // Clears the list and starts the worker, whose rows are appended to the list in order. A
+    // search still running for this list is cancelled first and its rows are dropped.
     void startWorker(const WorkerSpec& spec, const QByteArray& keyword = {});
     // By worker class name ("csearchVCL") or category name ("websearch", "sport"); false
     // when the roster has no such worker.
@@ -34,11 +39,28 @@ class ResultListPage : public QWidget
     static const WorkerSpec* findWorker(const QByteArray& name);
 
     void setDialogs(const PageDialogs& dialogs) { m_dialogs = dialogs; }
-    // Workers started here whose end has not arrived yet; their rows all arrive before it.
-    int activeWorkers() const { return m_activeWorkers; }
+    // 1 while this list's search runs (its rows all arrive before its end), else 0.
+    int activeWorkers() const;
+    SearchSession* session() const { return m_session; }
+
+    // The line under the list: progress while a search runs, then how every engine did, with
+    // the per-engine table one click away.
+    QWidget* statusLine() const { return m_statusLine; }
+    QLabel* searchStatus() const { return m_searchStatus; }
+    QProgressBar* searchProgress() const { return m_searchProgress; }
+    QToolButton* reportButton() const { return m_reportButton; }
+
+  public slots:
+    // Ends the running search with the rows found so far.
+    void stopSearch();
+    // The per-engine table of the last search.
+    void showSearchReport();
+    // The selected row's address in a new browser tab (also a double-click on a row).
+    void openSelectedInNewTab();
 
   signals:
     void workerEnded();
+    void searchRunningChanged(bool running);
 
   protected:
     // Shows the browser page and navigates its current view to the trimmed address; nothing
@@ -47,11 +69,22 @@ class ResultListPage : public QWidget
     // Hands the address to the default browser; nothing for an empty address or
     // "about:blank".
     void openInDefaultBrowser(const QString& address);
+    // Opens the trimmed address in a new browser tab and shows the browser page; nothing for
+    // an empty address or "about:blank".
+    void openInNewTab(const QString& address);
 
     PageHost* m_host;
     CommandTable m_commands;
     PageDialogs m_dialogs = PageDialogs::standard();
     ResultListModel* m_model;
     ResultListView* m_view;
-    int m_activeWorkers = 0;
+
+  private:
+    void buildStatusLine();
+
+    SearchSession* m_session;
+    QWidget* m_statusLine = nullptr;
+    QLabel* m_searchStatus = nullptr;
+    QProgressBar* m_searchProgress = nullptr;
+    QToolButton* m_reportButton = nullptr;
 };

@@ -65,6 +65,8 @@ void CellDelegate::paint(QPainter* painter, const QStyleOptionViewItem& option,
     QStyleOptionViewItem opt(option);
     initStyleOption(&opt, index);
     opt.state &= ~QStyle::State_HasFocus;
+    if (index.column() == m_linkColumn && !opt.text.isEmpty())
+        opt.font.setUnderline(true);
     if (opt.rect.height() <= ResultListView::LineHeight) {
         QStyledItemDelegate::paint(painter, opt, index);
         return;
@@ -119,9 +121,9 @@ QString MarkupDelegate::linkAt(const QModelIndex& index, const QRect& rect, cons
 }
 
 ResultListView::ResultListView(QWidget* parent)
-    : QTableView(parent), m_markup(new MarkupDelegate(this))
+    : QTableView(parent), m_cells(new CellDelegate(this)), m_markup(new MarkupDelegate(this))
 {
-    setItemDelegate(new CellDelegate(this));
+    setItemDelegate(m_cells);
     setSelectionBehavior(QAbstractItemView::SelectRows);
     setSelectionMode(QAbstractItemView::SingleSelection);
     setEditTriggers(QAbstractItemView::NoEditTriggers);
@@ -148,6 +150,13 @@ void ResultListView::setMarkupColumns(const QList<int>& columns)
     m_markupColumns = columns;
     for (int column : columns)
         setItemDelegateForColumn(column, m_markup);
+}
+
+void ResultListView::setLinkColumn(int column)
+{
+    m_linkColumn = column;
+    m_cells->setLinkColumn(column);
+    viewport()->update();
 }
 
 void ResultListView::setColumnWidths(const QList<int>& widths)
@@ -216,7 +225,20 @@ void ResultListView::paintEvent(QPaintEvent* event)
 QString ResultListView::linkAt(const QPoint& pos) const
 {
     const QModelIndex index = indexAt(pos);
-    if (!index.isValid() || !m_markupColumns.contains(index.column()))
+    if (!index.isValid())
+        return {};
+    if (index.column() == m_linkColumn) {
+        // Only the text itself is the link, not the blank rest of the cell.
+        const QString text = index.data().toString();
+        QFont underlined = font();
+        underlined.setUnderline(true);
+        const QRect cell = visualRect(index);
+        const int width = QFontMetrics(underlined).horizontalAdvance(text) + 2 * Padding;
+        const QRect line(cell.left(), cell.top(), qMin(width, cell.width()),
+                         qMin(cell.height(), LineHeight));
+        return line.contains(pos) ? text.trimmed() : QString();
+    }
+    if (!m_markupColumns.contains(index.column()))
         return {};
     return m_markup->linkAt(index, visualRect(index), font(), pos);
 }

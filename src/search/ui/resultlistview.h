@@ -14,12 +14,17 @@ class CellDelegate : public QStyledItemDelegate
     using QStyledItemDelegate::QStyledItemDelegate;
     void paint(QPainter* painter, const QStyleOptionViewItem& option,
                const QModelIndex& index) const override;
+    // Cells of this column that hold text are drawn underlined, as links.
+    void setLinkColumn(int column) { m_linkColumn = column; }
 
   protected:
     // The background and selection across the whole cell, nothing else.
     void paintBackground(QPainter* painter, const QStyleOptionViewItem& option) const;
     // The cell's first line.
     static QRect lineRect(const QRect& cell);
+
+  private:
+    int m_linkColumn = -1;
 };
 
 // A cell whose text is the program's own mark-up (engine and marker cells): pictures from
@@ -52,6 +57,8 @@ class ResultListView : public QTableView
 
     // Columns whose cells are mark-up.
     void setMarkupColumns(const QList<int>& columns);
+    // The column whose cells are addresses, drawn and clicked as links.
+    void setLinkColumn(int column);
     void setColumnWidths(const QList<int>& widths);
 
     void setDetailColumn(int column) { m_detailColumn = column; }
@@ -76,7 +83,9 @@ class ResultListView : public QTableView
   private:
     QString linkAt(const QPoint& pos) const;
 
+    CellDelegate* m_cells;
     MarkupDelegate* m_markup;
+    int m_linkColumn = -1;
     QList<int> m_markupColumns;
     int m_detailColumn = -1;
     bool m_detailShown = false;

@@ -50,6 +50,7 @@ ResultsPage::ResultsPage(PageHost* host, QWidget* parent)
 {
     m_view->setObjectName(QStringLiteral("listview"));
     m_view->setMarkupColumns({EngineColumn, MarkerColumn});
+    m_view->setLinkColumn(0);
     m_view->setDetailColumn(ContentsColumn);
 
     buildToolbar();
@@ -57,7 +58,13 @@ ResultsPage::ResultsPage(PageHost* host, QWidget* parent)
     auto* splitter = new QSplitter(Qt::Vertical, this);
     splitter->setObjectName(QStringLiteral("resultsSplitter"));
     splitter->setChildrenCollapsible(false);
-    splitter->addWidget(m_view);
+    auto* list = new QWidget(splitter);
+    auto* listLayout = new QVBoxLayout(list);
+    listLayout->setContentsMargins(0, 0, 0, 0);
+    listLayout->setSpacing(0);
+    listLayout->addWidget(m_view, 1);
+    listLayout->addWidget(statusLine());
+    splitter->addWidget(list);
     splitter->addWidget(buildInfoBar());
     splitter->setStretchFactor(0, 1);
     splitter->setStretchFactor(1, 0);
@@ -141,6 +148,8 @@ void ResultsPage::buildMenu()
             qOverload<>(&ResultsPage::openInBrowser));
     connect(item(Command::ListOpenInDefaultBrowser, "defopen", "用默认浏览器打开"),
             &QAction::triggered, this, qOverload<>(&ResultsPage::openInDefaultBrowser));
+    connect(item(Command::ListOpenInNewTab, "openInNewTab", "在新标签页中打开"),
+            &QAction::triggered, this, &ResultsPage::openSelectedInNewTab);
     m_pmemu->addSeparator();
     m_infoBarAction = item(Command::ListInfoBar, "n44", "显示/关闭信息栏");
     m_infoBarAction->setCheckable(true);

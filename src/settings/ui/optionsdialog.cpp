@@ -5,6 +5,7 @@
 #include "net/httpclient.h"
 #include "platform/ansicodec.h"
 #include "platform/registry.h"
+#include "search/enginerun.h"
 #include "settings/enginechoice.h"
 #include "settings/optionsrules.h"
 #include "settings/settingsstore.h"
@@ -327,6 +328,15 @@ void OptionsDialog::buildNetworkPage(QWidget* page)
     grid->setColumnStretch(3, 1);
     layout->addWidget(proxy);
 
+    auto* agentLine = new QHBoxLayout;
+    m_userAgent = lineEdit("userAgent", page);
+    m_userAgent->setPlaceholderText(QString::fromLatin1(SearchDefaults::UserAgent));
+    m_userAgent->setToolTip(QStringLiteral("搜索引擎请求的浏览器标识；留空用默认值，"
+                                           "fastsearch.dat 中引擎的 agent= 优先"));
+    agentLine->addWidget(new QLabel(QStringLiteral("浏览器标识(User-Agent):"), page));
+    agentLine->addWidget(m_userAgent, 1);
+    layout->addLayout(agentLine);
+
     auto* browser = new QGroupBox(QStringLiteral("启动浏览器设置"), page);
     browser->setObjectName(QStringLiteral("GroupBox6"));
     auto* bgrid = new QGridLayout(browser);
@@ -430,6 +440,7 @@ void OptionsDialog::formCreate()
     m_poip->setText(Ansi::toUnicode(stored.proxyServer));
     m_pouser->setText(Ansi::toUnicode(stored.proxyUsername));
     m_popass->setText(Ansi::toUnicode(stored.proxyPassword));
+    m_userAgent->setText(QString::fromLatin1(Settings::Store().read(Settings::UserAgent)));
     m_poport->setValue(stored.proxyPort);
 
     showCategory(0);
@@ -617,7 +628,9 @@ void OptionsDialog::confirm()
     v.font2Color = m_detailColor;
     v.mainpanColor = m_backgroundColor;
     v.oldSet = m_shownCommand;
-    if (!Settings::Store().writeAll(v)) {
+    // Header text: Latin-1 only, blanks at the ends dropped.
+    const QByteArray agent = m_userAgent->text().trimmed().toLatin1();
+    if (!Settings::Store().writeAll(v) || !Settings::Store().write(Settings::UserAgent, agent)) {
         message(QStringLiteral("设置无法保存到 Quorvane.ini，请检查文件是否可写。"));
         return;
     }

@@ -106,6 +106,7 @@ class OptionsDialog : public QDialog
     QSpinBox* m_poport = nullptr;
     QLineEdit* m_pouser = nullptr;
     QLineEdit* m_popass = nullptr;
+    QLineEdit* m_userAgent = nullptr;
     QCheckBox* m_hwset = nullptr;
     QLineEdit* m_httpw = nullptr;
     QLabel* m_lhw = nullptr;

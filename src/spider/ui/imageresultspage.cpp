@@ -18,6 +18,7 @@
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPushButton>
+#include <QSaveFile>
 #include <QSplitter>
 #include <QStandardPaths>
 #include <QStyledItemDelegate>
@@ -144,6 +145,14 @@ ImageResultsPage::ImageResultsPage(PageHost* host, QWidget* parent)
     m_savePicturesButton = new QPushButton(QStringLiteral("保存图片"), this);
     m_savePicturesButton->setObjectName(QStringLiteral("FlatSpeedButton7"));
     m_savePicturesButton->setAutoDefault(false);
+    m_saveListButton = new QPushButton(QStringLiteral("保存列表"), this);
+    m_saveListButton->setObjectName(QStringLiteral("saveListButton"));
+    m_saveListButton->setAutoDefault(false);
+    m_askListFile = [this](const QString& suggested) {
+        return QFileDialog::getSaveFileName(this, QStringLiteral("保存列表"),
+                                            QDir(QDir::homePath()).filePath(suggested),
+                                            QStringLiteral("文本文件 (*.txt)"));
+    };
 
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 2);
@@ -155,10 +164,12 @@ ImageResultsPage::ImageResultsPage(PageHost* host, QWidget* parent)
     info->addWidget(m_ll);
     info->addWidget(m_pictureLink, 1);
     info->addWidget(m_savePicturesButton);
+    info->addWidget(m_saveListButton);
     layout->addLayout(info);
 
     connect(m_imageList->selectionModel(), &QItemSelectionModel::selectionChanged, this,
             [this](const QItemSelection& selected) { selectionChanged(selected); });
+    connect(m_saveListButton, &QPushButton::clicked, this, &ImageResultsPage::saveList);
     connect(m_savePicturesButton, &QPushButton::clicked, this,
             &ImageResultsPage::savePictures);
     connect(m_saver, &PictureSaver::saved, this, [this](const QByteArray&, const QString& path) {
@@ -209,6 +220,9 @@ void ImageResultsPage::clearLinks()
 
 void ImageResultsPage::HttpScan1LinkFound(QObject*, LinkFound& link)
 {
+    // The first file a scan finds brings its list to the front.
+    if (m_imageList->topLevelItemCount() == 0 && m_host)
+        m_host->showPage(this);
     const ImageSpider::LinkRow row = ImageSpider::linkRow(link);
     auto* item = new QTreeWidgetItem(m_imageList, {row.caption, row.url});
     item->setData(1, RawUrlRole, link.urlFound);
@@ -259,4 +273,32 @@ void ImageResultsPage::savePictures()
         return;
     m_host->setStatusText(StatusPanel::Message, QStringLiteral("正在保存图片..."));
     m_saver->save(url, path);
+}
+
+void ImageResultsPage::saveList()
+{
+    if (m_imageList->topLevelItemCount() == 0) {
+        m_message(QStringLiteral("列表是空的，没有内容可以保存"));
+        return;
+    }
+    const QString path = m_askListFile(QStringLiteral("images.txt"));
+    if (path.isEmpty())
+        return;
+    QList<QPair<QByteArray, QByteArray>> rows;
+    for (int i = 0; i < m_imageList->topLevelItemCount(); ++i) {
+        const QTreeWidgetItem* item = m_imageList->topLevelItem(i);
+        rows.append({Ansi::fromUnicode(item->text(0).trimmed()),
+                     item->data(1, RawUrlRole).toByteArray()});
+    }
+    // Written aside and moved into place: a failed save leaves an older list whole.
+    QSaveFile file(path);
+    if (!file.open(QIODevice::WriteOnly) || file.write(ImageSpider::listText(rows)) < 0 ||
+        !file.commit()) {
+        m_message(QStringLiteral("保存列表失败: %1\n%2")
+                      .arg(QDir::toNativeSeparators(path), file.errorString()));
+        return;
+    }
+    if (m_host)
+        m_host->setStatusText(StatusPanel::Message,
+                              QStringLiteral("列表已保存: ") + QDir::toNativeSeparators(path));
 }

@@ -42,6 +42,9 @@ class ImageResultsPage : public QWidget
     QLabel* typeNameLabel() const { return m_typeNameLabel; }
     QLabel* pictureLink() const { return m_pictureLink; }
     QPushButton* savePicturesButton() const { return m_savePicturesButton; }
+    QPushButton* saveListButton() const { return m_saveListButton; }
+    // Asks where to save the list; empty when the user cancels.
+    void setListFileFunction(FileNameFunction ask) { m_askListFile = std::move(ask); }
     PictureSaver* saver() const { return m_saver; }
 
     void clearLinks();
@@ -50,6 +53,7 @@ class ImageResultsPage : public QWidget
     void HttpScan1LinkFound(QObject* sender, LinkFound& link);
     void listview4SelectItem(QTreeWidgetItem* item);
     void savePictures(); // "保存图片"
+    void saveList();     // "保存列表"
 
   private:
     void selectionChanged(const QItemSelection& selected);
@@ -71,5 +75,7 @@ class ImageResultsPage : public QWidget
     QLabel* m_ll;
     QLabel* m_pictureLink;
     QPushButton* m_savePicturesButton;
+    QPushButton* m_saveListButton;
+    FileNameFunction m_askListFile;
     PictureSaver* m_saver;
 };

@@ -17,13 +17,55 @@ QString startRefusal(const QString& address)
     return {};
 }
 
-QString typeLineFor(const QString& typed)
+bool refusesType(const QString& typed)
 {
     // Types are compared without regard to case or surrounding blanks, so "MAIL" and " mail"
     // are the mail type as well.
-    if (typed.trimmed().compare(QLatin1String("mail"), Qt::CaseInsensitive) == 0)
-        return RefusedType;
-    return typed;
+    return typed.trimmed().compare(QLatin1String("mail"), Qt::CaseInsensitive) == 0;
+}
+
+QString typeLineFor(const QString& typed)
+{
+    return refusesType(typed) ? RefusedType : typed;
+}
+
+QStringList scopeChoices()
+{
+    return {QStringLiteral("全部链接"), QStringLiteral("仅本站"), QStringLiteral("仅本目录")};
+}
+
+QString progressText(int inQueue, int downloading, int done, int errors)
+{
+    return QStringLiteral("正在进行图片搜索... 排队 %1 / 下载中 %2 / 已完成 %3 / 错误 %4")
+        .arg(inQueue)
+        .arg(downloading)
+        .arg(done)
+        .arg(errors);
+}
+
+QString endText(bool stopped, int files, int errors)
+{
+    return (stopped ? QStringLiteral("图片搜索停止：%1 个文件，%2 个错误")
+                    : QStringLiteral("图片搜索完成：%1 个文件，%2 个错误"))
+        .arg(files)
+        .arg(errors);
+}
+
+QString errorLines(const QList<ScanError>& errors)
+{
+    QStringList lines;
+    for (const ScanError& e : errors)
+        lines.append(Ansi::toUnicode(e.url) + QLatin1Char('\t') + QString::number(e.errorCode) +
+                     QLatin1Char('\t') + Ansi::toUnicode(e.errorMsg));
+    return lines.join(QLatin1Char('\n'));
+}
+
+QByteArray listText(const QList<QPair<QByteArray, QByteArray>>& rows)
+{
+    QByteArray text;
+    for (const auto& [type, url] : rows)
+        text += type + '\t' + url + '\n';
+    return text;
 }
 
 QByteArray typeListText(const QStringList& lines)

@@ -5,6 +5,7 @@
 #include <QStringList>
 
 struct LinkFound;
+struct ScanError;
 
 // The decisions of the image spider pages, apart from their widgets.
 namespace ImageSpider {
@@ -20,6 +21,21 @@ QString startRefusal(const QString& address);
 
 // The line "添加类型" appends to the type list for the typed text.
 QString typeLineFor(const QString& typed);
+// True when the typed type is refused (mail addresses are never listed as files).
+bool refusesType(const QString& typed);
+
+// The scope choices of the page, in the order of the link-scan modes.
+QStringList scopeChoices();
+
+// Status bar texts: the counts while a scan runs, and the closing line.
+QString progressText(int inQueue, int downloading, int done, int errors);
+QString endText(bool stopped, int files, int errors);
+
+// The failures of a scan, one a line: address, code and cause.
+QString errorLines(const QList<ScanError>& errors);
+
+// The results list as saved by "保存列表": type, TAB, address, one link a line.
+QByteArray listText(const QList<QPair<QByteArray, QByteArray>>& rows);
 
 // The type list's lines as the spider takes them: one per line, 8-bit.
 QByteArray typeListText(const QStringList& lines);

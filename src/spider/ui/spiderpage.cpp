@@ -5,7 +5,12 @@
 #include "spider/sitescanner.h"
 #include "spider/ui/imagespider.h"
 
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDialog>
+#include <QDialogButtonBox>
 #include <QGridLayout>
+#include <QPlainTextEdit>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
@@ -72,7 +77,8 @@ SpiderPage::SpiderPage(PageHost* host, QWidget* parent)
     m_stopButton = button("FlatSpeedButton4", QStringLiteral("停 止"), this);
     auto* typesHeading = named(new QLabel(QStringLiteral("搜索类型"), this), "Label19");
     m_typeList = named(new QListWidget(this), "ListBox1");
-    m_typeList->addItems({QStringLiteral("gif"), QStringLiteral("jpg"), QStringLiteral("bmp")});
+    m_typeList->addItems({QStringLiteral("gif"), QStringLiteral("jpg"), QStringLiteral("bmp"),
+                          QStringLiteral("png")});
     m_clearTypesButton = button("FlatSpeedButton6", QStringLiteral("清除所有类型"), this);
     m_typeEdit = named(new QLineEdit(this), "fedit2");
     m_addlist = button("addlist", QStringLiteral("添加类型"), this);
@@ -80,6 +86,12 @@ SpiderPage::SpiderPage(PageHost* host, QWidget* parent)
     m_depthBox = spin("editint1", 3, 30, 3, this);
     auto* spidersLabel = named(new QLabel(QStringLiteral("网际蛛蛛数"), this), "Label17");
     m_spiderCountBox = spin("editint2", 2, 10, 2, this);
+    auto* scopeLabel = named(new QLabel(QStringLiteral("搜索范围"), this), "scopeLabel");
+    m_scopeBox = named(new QComboBox(this), "scopeBox");
+    m_scopeBox->addItems(ImageSpider::scopeChoices());
+    m_robotsBox = named(new QCheckBox(QStringLiteral("遵守 robots.txt"), this), "robotsBox");
+    m_errorsButton = button("errorsButton", QStringLiteral("错误列表"), this);
+    m_errorsButton->setEnabled(false);
 
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(6, 6, 6, 6);
@@ -107,13 +119,83 @@ SpiderPage::SpiderPage(PageHost* host, QWidget* parent)
     numbers->addWidget(m_depthBox, 0, 1);
     numbers->addWidget(spidersLabel, 1, 0);
     numbers->addWidget(m_spiderCountBox, 1, 1);
+    numbers->addWidget(scopeLabel, 2, 0);
+    numbers->addWidget(m_scopeBox, 2, 1);
     numbers->setColumnStretch(1, 1);
     layout->addLayout(numbers);
+    layout->addWidget(m_robotsBox);
+    layout->addWidget(m_errorsButton);
 
     connect(m_searchButton, &QPushButton::clicked, this, &SpiderPage::startScan);
     connect(m_stopButton, &QPushButton::clicked, this, &SpiderPage::stopScan);
     connect(m_clearTypesButton, &QPushButton::clicked, this, &SpiderPage::clearTypes);
     connect(m_addlist, &QPushButton::clicked, this, &SpiderPage::addlistClick);
+    connect(m_errorsButton, &QPushButton::clicked, this, &SpiderPage::showErrors);
+
+    m_report = [this](const QString& text) {
+        QDialog dialog(this);
+        dialog.setWindowTitle(QStringLiteral("错误列表"));
+        auto* view = new QPlainTextEdit(text, &dialog);
+        view->setReadOnly(true);
+        view->setLineWrapMode(QPlainTextEdit::NoWrap);
+        auto* buttons = new QDialogButtonBox(QDialogButtonBox::Close, &dialog);
+        connect(buttons, &QDialogButtonBox::rejected, &dialog, &QDialog::reject);
+        auto* box = new QVBoxLayout(&dialog);
+        box->addWidget(view);
+        box->addWidget(buttons);
+        dialog.resize(640, 360);
+        dialog.exec();
+    };
+
+    // The scanner's signals arrive on this thread; the counts go to the status bar.
+    connect(m_scanner, &SiteScanner::OnLinkFound, this, [this](QObject*, LinkFound&) { ++m_files; },
+            Qt::DirectConnection);
+    connect(m_scanner, &SiteScanner::OnError, this, [this](QObject*, const ScanError& e) {
+        m_errors.append(e);
+        m_errorsButton->setEnabled(true);
+    });
+    connect(m_scanner, &SiteScanner::OnUpdatedStats, this, [this](QObject*, const ScanStats& s) {
+        if (m_scanner->isRunning() && !m_scanner->isStopping())
+            m_host->setStatusText(StatusPanel::Message,
+                                  ImageSpider::progressText(s.inQueue, s.downloading, s.done,
+                                                            s.errors));
+    });
+    connect(m_scanner, &SiteScanner::OnWorking, this,
+            [this](QObject*, bool on) { scanWorking(on); });
+}
+
+void SpiderPage::startCounting()
+{
+    m_files = 0;
+    m_errors.clear();
+    m_stopped = false;
+    m_errorsButton->setEnabled(false);
+}
+
+void SpiderPage::scanWorking(bool on)
+{
+    if (on)
+        return;
+    if (m_startQueued) {
+        // The stopped scan is over and the one asked for during the stop begins now.
+        m_startQueued = false;
+        startCounting();
+        m_host->setStatusText(StatusPanel::Message, QStringLiteral("正在进行图片搜索..."));
+        return;
+    }
+    m_host->setStatusText(StatusPanel::Message,
+                          ImageSpider::endText(m_stopped, m_files, int(m_errors.size())));
+}
+
+QString SpiderPage::errorReport() const
+{
+    return ImageSpider::errorLines(m_errors);
+}
+
+void SpiderPage::showErrors()
+{
+    if (!m_errors.isEmpty())
+        m_report(errorReport());
 }
 
 void SpiderPage::startScan()
@@ -132,18 +214,31 @@ void SpiderPage::startScan()
     for (int i = 0; i < m_typeList->count(); ++i)
         types.append(m_typeList->item(i)->text());
     m_scanner->SetTypeList(ImageSpider::typeListText(types));
+    m_scanner->setLinkScan(LinkScan(m_scopeBox->currentIndex()));
+    m_scanner->setSeekRobotsTxt(m_robotsBox->isChecked());
+    const bool wasRunning = m_scanner->isRunning();
+    if (!wasRunning)
+        startCounting();
     m_host->setStatusText(StatusPanel::Message, QStringLiteral("正在进行图片搜索..."));
-    if (m_scanner->Start(Ansi::fromUnicode(address)))
+    if (m_scanner->Start(Ansi::fromUnicode(address))) {
         m_addressEdit->setText(Ansi::toUnicode(m_scanner->startingUrl()));
-    else
+        if (m_scanner->hasPendingStart()) {
+            m_startQueued = true;
+            m_host->setStatusText(StatusPanel::Message,
+                                  QStringLiteral("正在结束上一次搜索，结束后开始新的搜索..."));
+        }
+    } else {
         m_message(m_scanner->lastMessage());
+    }
     m_searchButton->setEnabled(true);
 }
 
 void SpiderPage::stopScan()
 {
-    if (m_scanner->Stop())
+    if (m_scanner->Stop()) {
+        m_stopped = true;
         m_host->setStatusText(StatusPanel::Message, QStringLiteral("图片搜索停止..."));
+    }
 }
 
 void SpiderPage::clearTypes()
@@ -153,5 +248,10 @@ void SpiderPage::clearTypes()
 
 void SpiderPage::addlistClick()
 {
-    m_typeList->addItem(ImageSpider::typeLineFor(m_typeEdit->text()));
+    // Mail addresses are never files to list: say so rather than add a line that is no type.
+    if (ImageSpider::refusesType(m_typeEdit->text())) {
+        m_message(ImageSpider::RefusedType);
+        return;
+    }
+    m_typeList->addItem(m_typeEdit->text());
 }

@@ -1,8 +1,13 @@
 #pragma once
 
+#include "spider/pagefetcher.h"
+
+#include <QList>
 #include <QWidget>
 #include <functional>
 
+class QCheckBox;
+class QComboBox;
 class QLabel;
 class QLineEdit;
 class QListWidget;
@@ -34,18 +39,29 @@ class SpiderPage : public QWidget
     QPushButton* addlist() const { return m_addlist; }
     QSpinBox* depthBox() const { return m_depthBox; }
     QSpinBox* spiderCountBox() const { return m_spiderCountBox; }
+    QComboBox* scopeBox() const { return m_scopeBox; }
+    QCheckBox* robotsBox() const { return m_robotsBox; }
+    QPushButton* errorsButton() const { return m_errorsButton; }
+    // The failures of the last scan, one a line with their cause.
+    QString errorReport() const;
+    // Shows a long text (the failures); tests replace it.
+    void setReportFunction(MessageFunction show) { m_report = std::move(show); }
 
   public slots:
     void startScan();        // "搜 索"
     void stopScan(); // "停 止"
     void clearTypes(); // "清除所有类型"
     void addlistClick();          // "添加类型"
+    void showErrors();            // "错误列表"
 
   signals:
     // A scan is about to start: the results list empties.
     void scanStarting();
 
   private:
+    void scanWorking(bool on);
+    void startCounting();
+
     PageHost* m_host;
     SiteScanner* m_scanner;
     MessageFunction m_message;
@@ -59,4 +75,14 @@ class SpiderPage : public QWidget
     QPushButton* m_addlist;
     QSpinBox* m_depthBox;
     QSpinBox* m_spiderCountBox;
+    QComboBox* m_scopeBox;
+    QCheckBox* m_robotsBox;
+    QPushButton* m_errorsButton;
+    MessageFunction m_report;
+
+    // The scan shown in the status bar: files listed, failures, and whether it was stopped.
+    int m_files = 0;
+    QList<ScanError> m_errors;
+    bool m_stopped = false;
+    bool m_startQueued = false; // a start made during a stop, run when the old scan ends
 };

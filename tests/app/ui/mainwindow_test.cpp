@@ -1,11 +1,11 @@
 #include "app/aboutdialog.h"
 #include "app/confirmdialog.h"
 #include "app/iconlegenddialog.h"
-#include "app/mainwindow.h"
 #include "browser/fakewebview.h"
 #include "browser/tabmanager.h"
 #include "browser/ui/browserpage.h"
-#include "common/tempdir.h"
+#include "category/ui/domainpage.h"
+#include "common/ui/mainwindowfixture.h"
 #include "linkcheck/ui/led.h"
 #include "net/httpclient.h"
 #include "platform/appdir.h"
@@ -47,32 +47,11 @@ QStringList tabTexts(const QTabWidget* tabs)
 }
 
 // A program folder of our own with the settings file in it; the window is built on demand.
-class MainWindowTest : public ::testing::Test
+class MainWindowTest : public MainWindowFixture
 {
   protected:
-    void SetUp() override
-    {
-        AppDir::setExeDir(m_dir.dirWithSlash());
-        AppDir::setUserDataDir(m_userData.dirWithSlash());
-        Registry::setStorePath(m_userData.filePath("registry.ini"));
-    }
-    void TearDown() override
-    {
-        if (m_window)
-            m_window->setAskOnExit(false);
-        m_window.reset();
-        AppDir::setExeDir({});
-        AppDir::setUserDataDir({});
-        Registry::setStorePath({});
-    }
     void writeSettings(const QByteArray& text) { m_dir.createFile("Quorvane.ini", text); }
     QByteArray settingsFile() const { return m_dir.readFile("Quorvane.ini"); }
-    MainWindow& window()
-    {
-        if (!m_window)
-            m_window = std::make_unique<MainWindow>(&m_factory);
-        return *m_window;
-    }
     FakeWebView* view(int index)
     {
         return static_cast<FakeWebView*>(window().tabManager()->view(index));
@@ -82,11 +61,6 @@ class MainWindowTest : public ::testing::Test
     {
         return "[" + Registry::windowsUserName() + "startgroup]\n";
     }
-
-    TestDir m_dir;
-    TestDir m_userData;
-    FakeWebViewFactory m_factory;
-    std::unique_ptr<MainWindow> m_window;
 };
 
 TEST_F(MainWindowTest, CaptionsOfWindowMenusToolbarsAndPages)
@@ -131,7 +105,7 @@ TEST_F(MainWindowTest, CaptionsOfWindowMenusToolbarsAndPages)
     EXPECT_EQ(actionTexts(w.menu(MainWindow::Menu::Favorites)->actions()),
               QStringList{"添加到收藏夹"});
     EXPECT_EQ(actionTexts(w.menu(MainWindow::Menu::Help)->actions()),
-              (QStringList{"帮助主题", "软件主页", "-", "关于本软件"}));
+              (QStringList{"帮助主题", "软件主页", "引擎自检", "-", "关于本软件"}));
 
     EXPECT_EQ(actionTexts(w.mainToolBar()->actions()).filter(QRegularExpression("^[^-]")),
               (QStringList{"打 开", "保 存", "搜 索", "手机短信", "全 屏", "信息栏", "设 置",
@@ -144,7 +118,7 @@ TEST_F(MainWindowTest, CaptionsOfWindowMenusToolbarsAndPages)
     EXPECT_EQ(tabTexts(w.pagecon()),
               (QStringList{"快速搜索", "分类搜索", "网际蜘蛛", "辅助搜索", "域名申请", "收藏夹"}));
     EXPECT_EQ(w.pagecon()->widget(0), (QWidget*)w.fastSearchPage());
-    EXPECT_EQ(w.pagecon()->widget(5)->objectName(), "TabSheet3");
+    EXPECT_EQ(w.pagecon()->widget(5), (QWidget*)w.favoritesPage());
     EXPECT_EQ(tabTexts(w.pageweb()),
               (QStringList{"Fast Search!", "Web Explorer ", "新闻资讯", "图片搜索"}));
     EXPECT_EQ(w.pageweb()->tabPosition(), QTabWidget::South);
@@ -189,7 +163,7 @@ TEST_F(MainWindowTest, DefaultsWithoutSettingsFile)
     EXPECT_EQ(w.listAppearance().detailFont.pointSize(), 9);
     EXPECT_EQ(w.listAppearance().urlColor, QColor(91, 91, 174));
     EXPECT_EQ(w.listAppearance().background, QColor(Qt::white));
-    EXPECT_TRUE(w.clients()->client(1)->proxy().server.isEmpty());
+    EXPECT_TRUE(w.clients()->client(HttpClientId::FollowA)->proxy().server.isEmpty());
     EXPECT_EQ(w.blankPagePath(), blankPath());
     ASSERT_EQ(w.tabManager()->count(), 1);
     EXPECT_EQ(view(0)->navigations, QStringList{blankPath()});
@@ -212,13 +186,13 @@ TEST_F(MainWindowTest, SettingsApplied)
     EXPECT_EQ(w.listAppearance().detailFont.pointSize(), 9);
     EXPECT_EQ(w.listAppearance().urlColor, QColor(255, 0, 0));
     EXPECT_EQ(w.listAppearance().background, QColor(0, 255, 0));
-    const ProxySettings proxy = w.clients()->client(1)->proxy();
+    const ProxySettings proxy = w.clients()->client(HttpClientId::FollowA)->proxy();
     EXPECT_EQ(proxy.server, "127.0.0.1");
     EXPECT_EQ(proxy.port, 3128);
     EXPECT_EQ(proxy.user, "me");
     EXPECT_EQ(proxy.password, "pw");
     for (int n = 2; n <= 7; ++n)
-        EXPECT_TRUE(w.clients()->client(n)->proxy().server.isEmpty()) << n;
+        EXPECT_TRUE(w.clients()->client(HttpClientId(n))->proxy().server.isEmpty()) << n;
 }
 
 TEST_F(MainWindowTest, MaxOfTwoCountsAsTrue)
@@ -379,35 +353,56 @@ TEST_F(MainWindowTest, StripMenuClosesTabUnderTheMouse)
     EXPECT_EQ(strip->currentIndex(), 1);
 }
 
-TEST_F(MainWindowTest, ToolbarStatusBarAndInfoPanelToggles)
+// A command that hides part of the window, and what shows that part (and the command's mark).
+struct ToggleCase
+{
+    const char* name;
+    Command command;
+    std::function<void(MainWindow& w, bool shown)> expectShown;
+};
+
+class WindowToggles : public MainWindowTest, public ::testing::WithParamInterface<ToggleCase>
+{
+};
+
+TEST_P(WindowToggles, OnceHidesAndTwiceShowsAgain)
 {
     MainWindow& w = window();
-    QWidget* mainToolBar = w.mainToolBar();
-    QWidget* ledToolBar = w.ledToolBar();
-    w.command(Command::ShowToolbars)->trigger();
-    EXPECT_TRUE(mainToolBar->isHidden());
-    EXPECT_TRUE(ledToolBar->isHidden());
-    EXPECT_FALSE(w.command(Command::ShowToolbars)->isChecked());
-    w.command(Command::ShowToolbars)->trigger();
-    EXPECT_FALSE(mainToolBar->isHidden());
-    EXPECT_TRUE(w.command(Command::ShowToolbars)->isChecked());
+    QAction* command = w.command(GetParam().command);
+    GetParam().expectShown(w, true);
+    command->trigger();
+    GetParam().expectShown(w, false);
+    command->trigger();
+    GetParam().expectShown(w, true);
+}
 
-    w.command(Command::ShowStatusBar)->trigger();
-    EXPECT_TRUE(w.statusBarWidget()->isHidden());
-    EXPECT_FALSE(w.command(Command::ShowStatusBar)->isChecked());
-    w.command(Command::ShowStatusBar)->trigger();
-    EXPECT_FALSE(w.statusBarWidget()->isHidden());
-    EXPECT_FALSE(w.browserPage()->tabStrip()->isHidden());
-    EXPECT_TRUE(w.command(Command::ShowStatusBar)->isChecked());
+INSTANTIATE_TEST_SUITE_P(
+    Commands, WindowToggles,
+    ::testing::Values(ToggleCase{"Toolbars", Command::ShowToolbars,
+                                 [](MainWindow& w, bool shown) {
+                                     EXPECT_EQ(w.mainToolBar()->isHidden(), !shown);
+                                     EXPECT_EQ(w.ledToolBar()->isHidden(), !shown);
+                                     EXPECT_EQ(w.command(Command::ShowToolbars)->isChecked(),
+                                               shown);
+                                 }},
+                      ToggleCase{"StatusBar", Command::ShowStatusBar,
+                                 [](MainWindow& w, bool shown) {
+                                     EXPECT_EQ(w.statusBarWidget()->isHidden(), !shown);
+                                     EXPECT_EQ(w.command(Command::ShowStatusBar)->isChecked(),
+                                               shown);
+                                     EXPECT_FALSE(w.browserPage()->tabStrip()->isHidden());
+                                 }},
+                      ToggleCase{"InfoPanel", Command::ToolbarInfoPanel,
+                                 [](MainWindow& w, bool shown) {
+                                     EXPECT_EQ(w.pagecon()->isVisibleTo(&w), shown);
+                                 }}),
+    [](const auto& info) { return std::string(info.param.name); });
 
-    EXPECT_TRUE(w.pagecon()->isVisibleTo(&w));
-    w.command(Command::ToolbarInfoPanel)->trigger();
-    EXPECT_FALSE(w.pagecon()->isVisibleTo(&w));
-    w.command(Command::ToolbarInfoPanel)->trigger();
-    EXPECT_TRUE(w.pagecon()->isVisibleTo(&w));
-
+TEST_F(MainWindowTest, DomainCommandShowsTheDomainPage)
+{
+    MainWindow& w = window();
     w.command(Command::RegisterDomain)->trigger();
-    EXPECT_EQ(w.pagecon()->currentWidget()->objectName(), "TabSheet2");
+    EXPECT_EQ(w.pagecon()->currentWidget(), static_cast<QWidget*>(w.domainPage()));
 }
 
 TEST(SmallWindows, ConfirmDialogLayout)

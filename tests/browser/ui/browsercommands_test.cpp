@@ -1,4 +1,3 @@
-#include "app/mainwindow.h"
 #include "browser/fakewebview.h"
 #include "browser/favorites.h"
 #include "browser/tabmanager.h"
@@ -7,14 +6,13 @@
 #include "browser/ui/favoritespage.h"
 #include "browser/ui/findbar.h"
 #include "browser/ui/openlocationdialog.h"
-#include "common/tempdir.h"
+#include "common/ui/mainwindowfixture.h"
 #include "platform/appdir.h"
 #include "platform/registry.h"
 #include "settings/ui/optionsdialog.h"
 
 #include <QAction>
 #include <QApplication>
-#include <QTimer>
 #include <QComboBox>
 #include <QListWidget>
 #include <QMenu>
@@ -22,6 +20,7 @@
 #include <QPushButton>
 #include <QStatusBar>
 #include <QTabWidget>
+#include <QTimer>
 #include <gtest/gtest.h>
 #include <memory>
 
@@ -48,37 +47,28 @@ class RecordingFactory : public WebViewFactory
     WebView* createView() override { return new RecordingWebView; }
 };
 
-class BrowserCommandsTest : public ::testing::Test
+class BrowserCommandsTest : public MainWindowFixture
 {
   protected:
     void SetUp() override
     {
-        AppDir::setExeDir(m_dir.dirWithSlash());
-        AppDir::setUserDataDir(m_userData.dirWithSlash());
-        Registry::setStorePath(m_userData.filePath("registry.ini"));
+        MainWindowFixture::SetUp();
         Favorites::setFolderPath(m_userData.filePath("Favorites"));
         m_dir.createFile("Quorvane.ini", "[formstate]\nmax=0\n");
     }
     void TearDown() override
     {
-        if (m_window)
-            m_window->setAskOnExit(false);
-        m_window.reset();
+        closeWindow();
         // Names that are not UTF-8 are beyond the temporary folder's own clean-up.
         Favorites::remove({Favorites::Entry::Folder, {}, Favorites::nativeFolderPath()});
         Favorites::setFolderPath({});
-        AppDir::setExeDir({});
-        AppDir::setUserDataDir({});
-        Registry::setStorePath({});
+        MainWindowFixture::TearDown();
     }
-    MainWindow& window()
+    WebViewFactory* viewFactory() override { return &m_factory; }
+    void windowMade(MainWindow&) override
     {
-        if (!m_window) {
-            m_window = std::make_unique<MainWindow>(&m_factory);
-            commands()->setMessageFunction(
-                [this](const QString&, const QString& text) { m_messages.append(text); });
-        }
-        return *m_window;
+        commands()->setMessageFunction(
+            [this](const QString&, const QString& text) { m_messages.append(text); });
     }
     BrowserCommands* commands() { return window().findChild<BrowserCommands*>(); }
     TabManager* tabs() { return window().tabManager(); }
@@ -93,10 +83,7 @@ class BrowserCommandsTest : public ::testing::Test
         action->trigger();
     }
 
-    TestDir m_dir;
-    TestDir m_userData;
     RecordingFactory m_factory;
-    std::unique_ptr<MainWindow> m_window;
     QStringList m_messages;
 };
 

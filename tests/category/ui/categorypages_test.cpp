@@ -1,4 +1,3 @@
-#include "app/mainwindow.h"
 #include "browser/fakewebview.h"
 #include "browser/tabmanager.h"
 #include "category/auxhosts.h"
@@ -7,6 +6,7 @@
 #include "category/ui/domainpage.h"
 #include "common/searchtesting.h"
 #include "common/tempdir.h"
+#include "common/ui/mainwindowfixture.h"
 #include "common/wait.h"
 #include "platform/appdir.h"
 #include "platform/registry.h"
@@ -49,7 +49,7 @@ namespace {
 
 // A program folder with its own websearch.dat, and engines and news sources on a loopback
 // page server; messages and the system's open action are recorded instead of shown.
-class CategoryPagesTest : public QObject, public ::testing::Test
+class CategoryPagesTest : public QObject, public MainWindowFixture
 {
     Q_OBJECT
   public slots:
@@ -59,9 +59,7 @@ class CategoryPagesTest : public QObject, public ::testing::Test
   protected:
     void SetUp() override
     {
-        AppDir::setExeDir(m_dir.dirWithSlash());
-        AppDir::setUserDataDir(m_userData.dirWithSlash());
-        Registry::setStorePath(m_userData.filePath("registry.ini"));
+        MainWindowFixture::SetUp();
         m_dir.createFile("websearch.dat", "[163net]\nURL=http://a.test/s?q=\nURL2=&x=1\n"
                                           "[263net]\nURL=http://b.test/?w=\n"
                                           "[sina]\nURL=http://c.test/?k=\nURL2=&c=2\n"
@@ -80,27 +78,18 @@ class CategoryPagesTest : public QObject, public ::testing::Test
     }
     void TearDown() override
     {
-        if (m_window)
-            m_window->setAskOnExit(false);
-        m_window.reset();
+        closeWindow();
         for (const char* scheme : kSchemes)
             QDesktopServices::unsetUrlHandler(QLatin1String(scheme));
-        AppDir::setExeDir({});
-        AppDir::setUserDataDir({});
-        Registry::setStorePath({});
+        MainWindowFixture::TearDown();
     }
-
-    MainWindow& window()
+    void windowMade(MainWindow& window) override
     {
-        if (!m_window) {
-            m_window = std::make_unique<MainWindow>(&m_factory);
-            QApplication::processEvents(); // the link commands are connected once all exist
-            PageDialogs dialogs;
-            dialogs.message = [this](QWidget*, const QString& text) { m_messages.append(text); };
-            m_window->auxSearchPage()->setDialogs(dialogs);
-            m_window->domainPage()->setDialogs(dialogs);
-        }
-        return *m_window;
+        QApplication::processEvents(); // the link commands are connected once all exist
+        PageDialogs dialogs;
+        dialogs.message = [this](QWidget*, const QString& text) { m_messages.append(text); };
+        window.auxSearchPage()->setDialogs(dialogs);
+        window.domainPage()->setDialogs(dialogs);
     }
     template <typename T> T* child(const char* name)
     {
@@ -142,12 +131,8 @@ class CategoryPagesTest : public QObject, public ::testing::Test
     }
 
     static constexpr const char* kSchemes[] = {"http", "https", "mailto", "file"};
-    TestDir m_dir;
-    TestDir m_userData;
     PageServer m_pages;
-    FakeWebViewFactory m_factory;
     QList<QUrl> m_shell;
-    std::unique_ptr<MainWindow> m_window;
     QStringList m_messages;
 };
 

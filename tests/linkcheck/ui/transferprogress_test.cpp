@@ -1,7 +1,7 @@
-#include "app/mainwindow.h"
 #include "browser/fakewebview.h"
 #include "common/tempdir.h"
 #include "common/testserver.h"
+#include "common/ui/mainwindowfixture.h"
 #include "common/wait.h"
 #include "linkcheck/linkcheck.h"
 #include "linkcheck/ui/led.h"
@@ -168,29 +168,14 @@ TEST(Led, KeepsTheLastHundredSamples)
 }
 
 // The main window: the scope in ledToolBar, the display on its clients, the page's commands.
-class MainWindowLinkCheck : public ::testing::Test
+class MainWindowLinkCheck : public MainWindowFixture
 {
   protected:
     void SetUp() override
     {
-        AppDir::setExeDir(m_dir.dirWithSlash());
-        AppDir::setUserDataDir(m_userData.dirWithSlash());
-        Registry::setStorePath(m_userData.filePath("registry.ini"));
-        m_window = std::make_unique<MainWindow>(&m_factory);
-        m_window->setAskOnExit(false);
+        MainWindowFixture::SetUp();
+        window();
     }
-    void TearDown() override
-    {
-        m_window.reset();
-        AppDir::setExeDir({});
-        AppDir::setUserDataDir({});
-        Registry::setStorePath({});
-    }
-
-    TestDir m_dir;
-    TestDir m_userData;
-    FakeWebViewFactory m_factory;
-    std::unique_ptr<MainWindow> m_window;
 };
 
 TEST_F(MainWindowLinkCheck, ClientsDriveTheStatusBarAndTheScope)
@@ -200,8 +185,8 @@ TEST_F(MainWindowLinkCheck, ClientsDriveTheStatusBarAndTheScope)
     ASSERT_NE(led, nullptr);
     for (int n : {1, 6}) {
         std::thread([&] {
-            emit w.clients()->client(n)->workBegin(8192);
-            emit w.clients()->client(n)->work(2048);
+            emit w.clients()->client(HttpClientId(n))->workBegin(8192);
+            emit w.clients()->client(HttpClientId(n))->work(2048);
         }).join();
         ASSERT_TRUE(Wait::until(
             [&] { return w.statusText(StatusPanel::Transfer) == "2048 bytes of 8192 bytes."; }));
@@ -209,7 +194,7 @@ TEST_F(MainWindowLinkCheck, ClientsDriveTheStatusBarAndTheScope)
         w.setStatusText(StatusPanel::Transfer, {});
     }
     const qsizetype before = led->samples().size();
-    emit w.clients()->client(7)->workBegin(8192);
+    emit w.clients()->client(HttpClientId::Quiet)->workBegin(8192);
     QApplication::processEvents();
     EXPECT_EQ(led->samples().size(), before);
 }

@@ -2,6 +2,7 @@
 // Windows program wrote, whatever the locale.
 #include "common/searchtesting.h"
 #include "common/tempdir.h"
+#include "common/wait.h"
 #include "net/httpclient.h"
 #include "platform/appdir.h"
 #include "search/recordfile.h"
@@ -20,7 +21,7 @@ const QByteArray baikeGbk = "\xb0\xd9\xb6\xc8\xb0\xd9\xbf\xc6";
 
 TEST(ChineseList, RowsOfAnUndeclaredGbkPageShowAsChinese)
 {
-    ensureApplication();
+    Wait::ensureApp();
     TestDir dir;
     AppDir::setExeDir(dir.dirWithSlash());
     TestServer server;
@@ -40,7 +41,7 @@ TEST(ChineseList, RowsOfAnUndeclaredGbkPageShowAsChinese)
         *Roster::byName("csearcherNew"), {}, &model,
         [&](const ResultRow& row, ResultList) { model.enqueue(row); },
         [&](const SearchOutcome&) { ended = true; });
-    ASSERT_TRUE(waitUntil([&] { return ended && model.queued() == 0; }));
+    ASSERT_TRUE(Wait::until([&] { return ended && model.queued() == 0; }));
     AppDir::setExeDir({});
 
     ASSERT_GE(model.rowCount(), 1);

@@ -1,14 +1,15 @@
-#include "app/mainwindow.h"
 #include "browser/fakewebview.h"
 #include "browser/tabmanager.h"
 #include "browser/ui/browserpage.h"
 #include "common/searchtesting.h"
 #include "common/tempdir.h"
+#include "common/ui/mainwindowfixture.h"
 #include "common/wait.h"
 #include "linkcheck/ui/linkcheckpage.h"
 #include "platform/appdir.h"
 #include "platform/registry.h"
 #include "search/searchworkers.h"
+#include "search/ui/enginereportdialog.h"
 #include "search/ui/fastsearchpage.h"
 #include "search/ui/linklabel.h"
 #include "search/ui/markup.h"
@@ -16,6 +17,7 @@
 #include "search/ui/resultlistmodel.h"
 #include "search/ui/resultlistview.h"
 #include "search/ui/resultspage.h"
+#include "search/ui/selftestdialog.h"
 
 #include <QAction>
 #include <QApplication>
@@ -27,6 +29,9 @@
 #include <QMenu>
 #include <QMouseEvent>
 #include <QPlainTextEdit>
+#include <QProgressBar>
+#include <QTableWidget>
+#include <QToolButton>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTabWidget>
@@ -49,14 +54,12 @@ class UrlRecorder : public QObject
 namespace {
 
 // A program folder whose engines and news sources all point at a loopback page server.
-class FastSearchUi : public testing::Test
+class FastSearchUi : public MainWindowFixture
 {
   protected:
     void SetUp() override
     {
-        AppDir::setExeDir(m_dir.dirWithSlash());
-        AppDir::setUserDataDir(m_user.dirWithSlash());
-        Registry::setStorePath(m_user.filePath("registry.ini"));
+        MainWindowFixture::SetUp();
         QByteArray definitions;
         for (const char* section : {"Yahoo", "Sina", "Sohu", "Sohu2", "YahooWeb", "china", "163",
                                     "Fastyeahnews", "FastSinanews"})
@@ -65,8 +68,7 @@ class FastSearchUi : public testing::Test
         for (const char* scheme : {"http", "https", "ftp", "mailto", "file"})
             QDesktopServices::setUrlHandler(QLatin1String(scheme), &m_opened, "open");
 
-        m_window = std::make_unique<MainWindow>(&m_factory);
-        m_window->setAskOnExit(false);
+        window();
         PageDialogs dialogs;
         dialogs.message = [this](QWidget*, const QString& text) { m_messages.append(text); };
         dialogs.error = [this](QWidget*, const QString& text) { m_errors.append(text); };
@@ -82,12 +84,10 @@ class FastSearchUi : public testing::Test
 
     void TearDown() override
     {
-        m_window.reset();
+        closeWindow();
         for (const char* scheme : {"http", "https", "ftp", "mailto", "file"})
             QDesktopServices::unsetUrlHandler(QLatin1String(scheme));
-        AppDir::setExeDir({});
-        AppDir::setUserDataDir({});
-        Registry::setStorePath({});
+        MainWindowFixture::TearDown();
     }
 
     FastSearchPage* fast() const { return m_window->fastSearchPage(); }
@@ -127,12 +127,8 @@ class FastSearchUi : public testing::Test
         model->flush();
     }
 
-    TestDir m_dir;
-    TestDir m_user;
     PageServer m_pages;
-    FakeWebViewFactory m_factory;
     UrlRecorder m_opened;
-    std::unique_ptr<MainWindow> m_window;
     QStringList m_messages;
     QStringList m_errors;
     QString m_proposed;
@@ -226,8 +222,10 @@ TEST_F(FastSearchUi, SearchButtonFillsTheListInEngineOrder)
     EXPECT_EQ(mainList()->rowCount(), 0); // cleared at once
     ASSERT_TRUE(waitForWorkers());
 
-    EXPECT_EQ(m_pages.sections(), (std::vector<std::string>{"Yahoo", "Sina", "Sohu", "Sohu2"}));
-    EXPECT_EQ(m_pages.targets().front(), "/Yahoo?q=mp3+download&n=1");
+    EXPECT_EQ(m_pages.sortedSections(), (std::vector<std::string>{"Sina", "Sohu", "Sohu2", "Yahoo"}));
+    EXPECT_NE(std::find(m_pages.targets().begin(), m_pages.targets().end(),
+                        "/Yahoo?q=mp3+download&n=1"),
+              m_pages.targets().end());
     EXPECT_EQ(
         captions(mainList()),
         (QList<QByteArray>{"http://Yahoo/1", "http://Yahoo/2", "http://Yahoo/3", "http://Sina/1",
@@ -454,6 +452,136 @@ TEST_F(FastSearchUi, EngineLinkOpensItsHomePage)
     EXPECT_TRUE(m_opened.urls.isEmpty());
     click(listview->viewport(), cell.topLeft() + QPoint(30, 9));
     EXPECT_EQ(m_opened.urls, QList<QUrl>{QUrl("http://home.example/")});
+}
+
+TEST_F(FastSearchUi, UrlCellIsALinkAndARowOpensInANewTab)
+{
+    fill(mainList(), {ResultRow{" http://a/x ", {"t", "e", "m", "d"}}});
+    m_window->resize(1000, 600);
+    m_window->show();
+    ResultListView* listview = results()->view();
+    const QRect cell = listview->visualRect(mainList()->index(0, 0));
+    click(listview->viewport(), cell.topLeft() + QPoint(cell.width() - 3, 9)); // past the text
+    EXPECT_TRUE(m_opened.urls.isEmpty());
+    click(listview->viewport(), cell.topLeft() + QPoint(20, 9));
+    EXPECT_EQ(m_opened.urls, QList<QUrl>{QUrl("http://a/x")});
+
+    const int tabs = m_window->tabManager()->count();
+    QMouseEvent twice(QEvent::MouseButtonDblClick, cell.center(),
+                      listview->viewport()->mapToGlobal(cell.center()), Qt::LeftButton,
+                      Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(listview->viewport(), &twice);
+    EXPECT_EQ(m_window->tabManager()->count(), tabs + 1);
+    EXPECT_EQ(m_window->pageweb()->currentWidget(), m_window->browserPage());
+    EXPECT_EQ(currentView()->navigations.value(0), "http://a/x");
+
+    results()->view()->selectRow(0);
+    QAction* newTab = results()->command(Command::ListOpenInNewTab);
+    ASSERT_TRUE(newTab);
+    EXPECT_EQ(newTab->text(), "在新标签页中打开");
+    newTab->trigger();
+    EXPECT_EQ(m_window->tabManager()->count(), tabs + 2);
+    EXPECT_TRUE(fast()->findChild<QLabel*>("Image12"));
+}
+
+TEST_F(FastSearchUi, StatusLineTellsHowEveryEngineDid)
+{
+    QByteArray definitions = loopbackSection("Yahoo", m_pages.base());
+    {
+        TestServer closed;
+        closed.start();
+        definitions += loopbackSection("Sina", QByteArray::fromStdString(closed.url("")));
+    }
+    definitions += loopbackSection("Sohu", m_pages.base()) + loopbackSection("Sohu2", m_pages.base());
+    m_dir.createFile("fastsearch.dat", definitions);
+    m_pages.serve("Yahoo", 2);
+    m_pages.serve("Sohu", 1);
+    m_pages.servePage("Sohu2", "<html>no records</html>");
+
+    search("C++ 教程");
+    EXPECT_EQ(fast()->edit()->text(), QStringLiteral("C%2B%2B+教程"));
+    ASSERT_TRUE(waitForWorkers());
+    EXPECT_EQ(captions(mainList()),
+              (QList<QByteArray>{"http://Yahoo/1", "http://Yahoo/2", "http://Sohu/1"}));
+    EXPECT_EQ(results()->searchStatus()->text(),
+              QStringLiteral("4 个引擎: 2 正常, 1 无结果, 1 无法连接 (Sina)"));
+    EXPECT_EQ(results()->searchProgress()->value(), results()->searchProgress()->maximum());
+
+    ASSERT_TRUE(results()->reportButton()->isEnabled());
+    results()->reportButton()->click();
+    auto* report = results()->findChild<EngineReportDialog*>();
+    ASSERT_TRUE(report);
+    ASSERT_EQ(report->table()->rowCount(), 4);
+    EXPECT_EQ(report->table()->item(1, 0)->text(), "Sina");
+    EXPECT_TRUE(report->table()->item(1, 1)->text().startsWith(QStringLiteral("无法连接")));
+    EXPECT_EQ(report->table()->item(0, 2)->text(), "2");
+}
+
+TEST_F(FastSearchUi, StopAndEscEndTheSearchWithTheRowsFoundSoFar)
+{
+    for (const char* s : {"Yahoo", "Sina", "Sohu", "Sohu2"})
+        m_pages.serve(s, 1);
+    for (const bool byKey : {false, true}) {
+        m_pages.hangOn("Sohu");
+        search("kw");
+        ASSERT_TRUE(Wait::until([&] {
+            return results()->searchProgress()->value() == 3;
+        }));
+        EXPECT_TRUE(results()->searchStatus()->text().startsWith(QStringLiteral("正在搜索 Sohu")));
+        if (byKey) {
+            fast()->stopAction()->trigger(); // what Esc does
+        } else {
+            fast()->stopButton()->click();
+        }
+        ASSERT_TRUE(waitForWorkers());
+        EXPECT_EQ(captions(mainList()),
+                  (QList<QByteArray>{"http://Yahoo/1", "http://Sina/1", "http://Sohu2/1"}));
+        EXPECT_EQ(results()->searchStatus()->text(), QStringLiteral("4 个引擎: 3 正常, 1 已停止"));
+    }
+    EXPECT_EQ(fast()->stopAction()->shortcut(), QKeySequence(Qt::Key_Escape));
+}
+
+TEST_F(FastSearchUi, NewSearchReplacesTheOneStillRunning)
+{
+    for (const char* s : {"Yahoo", "Sina", "Sohu", "Sohu2"})
+        m_pages.serve(s, 1);
+    m_pages.hangOn("Sohu");
+    search("first");
+    ASSERT_TRUE(m_pages.waitForRequest());
+    m_pages.hangOn("");
+    search("second");
+    ASSERT_TRUE(waitForWorkers());
+    m_pages.release();
+    ASSERT_TRUE(Wait::until([&] { return m_window->searchWorkers()->running() == 0; }));
+    QApplication::processEvents();
+    EXPECT_EQ(captions(mainList()), (QList<QByteArray>{"http://Yahoo/1", "http://Sina/1",
+                                                       "http://Sohu/1", "http://Sohu2/1"}));
+}
+
+TEST_F(FastSearchUi, EngineSelfTestFromTheHelpMenu)
+{
+    m_pages.serve("Yahoo", 2);
+    m_pages.servePage("Sina", "<html>markers gone</html>");
+    QAction* selfTest = act(Command::EngineSelfTest);
+    ASSERT_TRUE(selfTest);
+    EXPECT_EQ(selfTest->text(), "引擎自检");
+    selfTest->trigger();
+    auto* dialog = m_window->findChild<SelfTestDialog*>();
+    ASSERT_TRUE(dialog);
+    ASSERT_TRUE(Wait::until([&] { return dialog->isDone(); }));
+    // Every engine section the workers query that the folder defines or not: nine here are
+    // served by the loopback server, the rest have no address at all.
+    QStringList yahoo, sina;
+    for (int row = 0; row < dialog->table()->rowCount(); ++row) {
+        const QString section = dialog->table()->item(row, 0)->text();
+        if (section == "Yahoo")
+            yahoo = {dialog->table()->item(row, 1)->text(), dialog->table()->item(row, 2)->text()};
+        if (section == "Sina")
+            sina = {dialog->table()->item(row, 1)->text(), dialog->table()->item(row, 2)->text()};
+    }
+    EXPECT_EQ(yahoo, (QStringList{"正常", "2"}));
+    EXPECT_EQ(sina, (QStringList{"无结果", "0"}));
+    dialog->close();
 }
 
 TEST_F(FastSearchUi, AppearanceFromTheSettingsReachesTheList)

@@ -1,6 +1,4 @@
-#include "app/mainwindow.h"
-#include "browser/fakewebview.h"
-#include "common/tempdir.h"
+#include "common/ui/mainwindowfixture.h"
 #include "net/httpclient.h"
 #include "platform/appdir.h"
 #include "platform/ini.h"
@@ -29,38 +27,25 @@ const QByteArray Names = "[Yahoo]\nname=雅虎\n[Sina]\nname=新浪\n[Sohu]\nnam
                          "name=中华网\n[163]\nname=网易\n";
 
 // A program folder with the engine files, a registry store of its own, and the main window.
-class OptionsTest : public ::testing::Test
+class OptionsTest : public MainWindowFixture
 {
   protected:
     void SetUp() override
     {
-        AppDir::setExeDir(m_dir.dirWithSlash());
-        AppDir::setUserDataDir(m_userData.dirWithSlash());
-        Registry::setStorePath(m_userData.filePath("registry.ini"));
+        MainWindowFixture::SetUp();
         m_dir.createFile("fastsearch.dat", Names);
         m_dir.createFile("fastsetup.dat", "[Yahoo]\nnum=1\n[Sina]\nnum=1\n");
     }
     void TearDown() override
     {
         m_form.reset();
-        if (m_main)
-            m_main->setAskOnExit(false);
-        m_main.reset();
-        AppDir::setExeDir({});
-        AppDir::setUserDataDir({});
-        Registry::setStorePath({});
-    }
-    MainWindow& main()
-    {
-        if (!m_main)
-            m_main = std::make_unique<MainWindow>(&m_factory);
-        return *m_main;
+        MainWindowFixture::TearDown();
     }
     // The window on the main window, with the message box recorded instead of shown.
     OptionsDialog& form()
     {
         if (!m_form) {
-            m_form = std::make_unique<OptionsDialog>(&main());
+            m_form = std::make_unique<OptionsDialog>(&window());
             m_form->setMessageBox([this](const QString& text, QWidget*) { m_messages << text; });
         }
         return *m_form;
@@ -87,10 +72,6 @@ class OptionsTest : public ::testing::Test
     }
     bool settingsExist() const { return QFile::exists(m_dir.filePath("Quorvane.ini")); }
 
-    TestDir m_dir;
-    TestDir m_userData;
-    FakeWebViewFactory m_factory;
-    std::unique_ptr<MainWindow> m_main;
     std::unique_ptr<OptionsDialog> m_form;
     QStringList m_messages;
 };
@@ -200,15 +181,15 @@ TEST_F(OptionsTest, ProxyGoesToSixClientsWhenTicked)
     control<QLineEdit>("pouser")->setText("用户");
     control<QLineEdit>("popass")->setText("secret");
     click("SpeedButton1");
-    HttpClients* clients = main().clients();
+    HttpClients* clients = window().clients();
     for (int n = 1; n <= 6; ++n) {
-        const ProxySettings proxy = clients->client(n)->proxy();
+        const ProxySettings proxy = clients->client(HttpClientId(n))->proxy();
         EXPECT_EQ(proxy.server, "127.0.0.1") << n;
         EXPECT_EQ(proxy.port, 3128) << n;
         EXPECT_EQ(proxy.user, "用户") << n;
         EXPECT_EQ(proxy.password, "secret") << n;
     }
-    EXPECT_TRUE(clients->client(7)->proxy().server.isEmpty());
+    EXPECT_TRUE(clients->client(HttpClientId::Quiet)->proxy().server.isEmpty());
     const Settings::Store store;
     EXPECT_TRUE(store.read(Settings::UseProxy));
     EXPECT_EQ(store.read(Settings::ProxyPort), 3128);
@@ -217,13 +198,13 @@ TEST_F(OptionsTest, ProxyGoesToSixClientsWhenTicked)
 TEST_F(OptionsTest, UntickedProxyLeavesTheClientsAsTheyAre)
 {
     m_dir.createFile("Quorvane.ini", "[netproxy]\nUse_Proxy=1\nProxyServer=127.0.0.2\n");
-    HttpClients* clients = main().clients();
-    ASSERT_EQ(clients->client(1)->proxy().server, "127.0.0.2"); // from the start
+    HttpClients* clients = window().clients();
+    ASSERT_EQ(clients->client(HttpClientId::FollowA)->proxy().server, "127.0.0.2"); // from the start
     control<QCheckBox>("pocheck")->setChecked(false);
     control<QLineEdit>("poip")->setText("127.0.0.3");
     click("SpeedButton1");
-    EXPECT_EQ(clients->client(1)->proxy().server, "127.0.0.2");
-    EXPECT_TRUE(clients->client(2)->proxy().server.isEmpty());
+    EXPECT_EQ(clients->client(HttpClientId::FollowA)->proxy().server, "127.0.0.2");
+    EXPECT_TRUE(clients->client(HttpClientId::NoFollowA)->proxy().server.isEmpty());
     EXPECT_EQ(IniFile(m_dir.filePath("Quorvane.ini")).readString("netproxy", "Use_Proxy"), "0");
 }
 
@@ -302,7 +283,7 @@ TEST_F(OptionsTest, DialogsFillThePreviewsAndConfirmAppliesThemToTheList)
               colorFromBgr(8388736));
 
     click("SpeedButton1");
-    const ListAppearance& look = main().listAppearance();
+    const ListAppearance& look = window().listAppearance();
     EXPECT_EQ(look.font.family(), "DejaVu Serif");
     EXPECT_EQ(look.font.pointSize(), 14);
     EXPECT_TRUE(look.font.bold()); // applied, never stored
@@ -323,7 +304,7 @@ class OptionsCommandTest : public OptionsTest, public ::testing::WithParamInterf
 
 TEST_P(OptionsCommandTest, ConfirmCopiesThePromptFlags)
 {
-    MainWindow& w = main();
+    MainWindow& w = window();
     ASSERT_TRUE(w.askOnCloseAll());
     bool seen = false;
     QTimer::singleShot(0, [&] {
@@ -343,7 +324,7 @@ TEST_P(OptionsCommandTest, ConfirmCopiesThePromptFlags)
 
 TEST_P(OptionsCommandTest, ExitLeavesThePromptFlags)
 {
-    MainWindow& w = main();
+    MainWindow& w = window();
     QTimer::singleShot(0, [&] {
         auto* form = qobject_cast<OptionsDialog*>(QApplication::activeModalWidget());
         ASSERT_TRUE(form);

@@ -1,8 +1,8 @@
-#include "app/mainwindow.h"
 #include "browser/fakewebview.h"
 #include "browser/ui/enginewebview.h"
 #include "common/tempdir.h"
 #include "common/testserver.h"
+#include "common/ui/mainwindowfixture.h"
 #include "common/wait.h"
 #include "platform/appdir.h"
 #include "platform/registry.h"
@@ -14,14 +14,17 @@
 
 #include <QFile>
 #include <QLabel>
+#include <QCheckBox>
+#include <QComboBox>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
 #include <QSpinBox>
 #include <QTreeWidget>
-#include <atomic>
+#include <condition_variable>
 #include <gtest/gtest.h>
 #include <memory>
+#include <mutex>
 
 namespace {
 
@@ -30,16 +33,13 @@ using ImageSpider::LinkRow;
 const std::string Picture("GIF89a\x01\x00\x01\x00\x00\xff\x00,\x00\x00\x00\x00", 17);
 
 // The image spider pages of a main window, with a small site on the loopback.
-class SpiderPagesTest : public ::testing::Test
+class SpiderPagesTest : public MainWindowFixture
 {
   protected:
     void SetUp() override
     {
-        AppDir::setExeDir(m_dir.dirWithSlash());
-        AppDir::setUserDataDir(m_userData.dirWithSlash());
-        Registry::setStorePath(m_userData.filePath("registry.ini"));
-        m_window = std::make_unique<MainWindow>(&m_factory);
-        m_window->setAskOnExit(false);
+        MainWindowFixture::SetUp();
+        window();
         spider = m_window->spiderPage();
         results = m_window->imageResultsPage();
         scan = spider->scanner();
@@ -47,7 +47,7 @@ class SpiderPagesTest : public ::testing::Test
         scan->setTimerInterval(20);
         spider->setMessageFunction([this](const QString& text) { messages.append(text); });
         results->setMessageFunction([this](const QString& text) { messages.append(text); });
-        results->setViewFactory(&m_factory);
+        results->setViewFactory(&m_fakeViews);
 
         auto& s = m_server.server();
         s.Get("/", [](const httplib::Request&, httplib::Response& res) {
@@ -64,20 +64,35 @@ class SpiderPagesTest : public ::testing::Test
         s.Get("/pics/a.gif", [](const httplib::Request&, httplib::Response& res) {
             res.set_content(Picture, "image/gif");
         });
+        s.Get("/broken.htm", [](const httplib::Request&, httplib::Response& res) {
+            res.set_content("<a href=missing.htm>m</a><a href=http://127.0.0.1:1/x.htm>x</a>",
+                            "text/html");
+        });
+        s.Get("/missing.htm", [](const httplib::Request&, httplib::Response& res) {
+            res.status = 404;
+            res.set_content("<html>not here</html>", "text/html");
+        });
+        s.Get("/mixed.htm", [this](const httplib::Request&, httplib::Response& res) {
+            const std::string other = m_server.url("/page2.htm").replace(7, 9, "localhost");
+            res.set_content("<a href=\"" + other + "\">away</a><img src=here.gif>", "text/html");
+        });
         s.Get("/slow.htm", [this](const httplib::Request&, httplib::Response& res) {
-            Wait::until([this] { return m_release.load(); }, 10000);
+            std::unique_lock lock(m_releaseMutex);
+            m_released.wait_for(lock, std::chrono::seconds(10), [this] { return m_release; });
             res.set_content("<html></html>", "text/html");
         });
         m_server.start();
     }
     void TearDown() override
     {
-        m_release = true;
-        m_window.reset();
+        {
+            std::lock_guard lock(m_releaseMutex);
+            m_release = true;
+        }
+        m_released.notify_all();
+        closeWindow();
         m_server.stop();
-        AppDir::setExeDir({});
-        AppDir::setUserDataDir({});
-        Registry::setStorePath({});
+        MainWindowFixture::TearDown();
     }
 
     QString url(const std::string& path) const
@@ -124,12 +139,11 @@ class SpiderPagesTest : public ::testing::Test
         spider->addlist()->click();
     }
 
-    TestDir m_dir;
-    TestDir m_userData;
-    FakeWebViewFactory m_factory;
     TestServer m_server;
-    std::atomic<bool> m_release{false};
-    std::unique_ptr<MainWindow> m_window;
+    // Holds back /slow.htm until the test ends.
+    std::mutex m_releaseMutex;
+    std::condition_variable m_released;
+    bool m_release = false;
     SpiderPage* spider = nullptr;
     ImageResultsPage* results = nullptr;
     SiteScanner* scan = nullptr;
@@ -139,7 +153,12 @@ class SpiderPagesTest : public ::testing::Test
 TEST_F(SpiderPagesTest, ControlsStartAsShipped)
 {
     EXPECT_EQ(spider->addressEdit()->text(), "http://[搜索网站的网址]");
-    EXPECT_EQ(typeLines(), (QStringList{"gif", "jpg", "bmp"}));
+    EXPECT_EQ(typeLines(), (QStringList{"gif", "jpg", "bmp", "png"}));
+    EXPECT_EQ(spider->scopeBox()->currentText(), "全部链接");
+    EXPECT_EQ(spider->scopeBox()->count(), 3);
+    EXPECT_FALSE(spider->robotsBox()->isChecked());
+    EXPECT_FALSE(spider->errorsButton()->isEnabled());
+    EXPECT_EQ(results->saveListButton()->text(), "保存列表");
     EXPECT_EQ(spider->depthBox()->value(), 3);
     EXPECT_EQ(spider->depthBox()->minimum(), 3);
     EXPECT_EQ(spider->depthBox()->maximum(), 30);
@@ -167,13 +186,15 @@ TEST_F(SpiderPagesTest, ScanListsWantedLinksInOrderAndEveryLinkReachesTheFile)
     spider->depthBox()->setValue(5);
     spider->spiderCountBox()->setValue(4);
     ASSERT_TRUE(scanTo(url("/")));
-    EXPECT_EQ(status(), "正在进行图片搜索...");
+    EXPECT_EQ(status(), "图片搜索完成：4 个文件，0 个错误");
+    EXPECT_EQ(m_window->pageweb()->currentWidget(), results); // shown with the first file
     EXPECT_EQ(spider->addressEdit()->text(), url("/"));
     EXPECT_TRUE(spider->searchButton()->isEnabled());
     EXPECT_EQ(scan->depthSearchLevel(), 5);
     EXPECT_EQ(scan->concurrentDownloads(), 4);
     EXPECT_EQ(rows(), (QList<LinkRow>{{"gif  ", url("/pics/a.gif")},
                                       {"jpg  ", url("/b.jpg")},
+                                      {"png  ", url("/c.png")},
                                       {"bmp  ", url("/d.bmp")}}));
     const QByteArray file = resultsFile();
     for (const char* line : {"\"htm\";\"", "\"png\";\"", "\"mail\";\"web@example.cn\""})
@@ -182,7 +203,7 @@ TEST_F(SpiderPagesTest, ScanListsWantedLinksInOrderAndEveryLinkReachesTheFile)
 
     // A new scan starts from an empty list.
     ASSERT_TRUE(scanTo(url("/")));
-    EXPECT_EQ(rows().size(), 3);
+    EXPECT_EQ(rows().size(), 4);
 }
 
 TEST_F(SpiderPagesTest, TypeListEditsDecideWhatIsListed)
@@ -197,7 +218,10 @@ TEST_F(SpiderPagesTest, TypeListEditsDecideWhatIsListed)
     addType("mail");
     addType("Mail");
     addType("htm");
-    EXPECT_EQ(typeLines(), (QStringList{"PNG", "不能添加此类型", "不能添加此类型", "htm"}));
+    // A refused type is said so and not added as if it were one.
+    EXPECT_EQ(typeLines(), (QStringList{"PNG", "htm"}));
+    EXPECT_EQ(messages, (QStringList{"不能添加此类型", "不能添加此类型"}));
+    messages.clear();
     ASSERT_TRUE(scanTo(url("/")));
     EXPECT_EQ(rows(), (QList<LinkRow>{{"htm  ", url("/page2.htm")}, {"png  ", url("/c.png")}}));
 }
@@ -257,11 +281,74 @@ TEST_F(SpiderPagesTest, StopEndsARunningScanAndIsQuietWhenIdle)
     spider->addressEdit()->setText(url("/slow.htm"));
     spider->searchButton()->click();
     ASSERT_TRUE(scan->isRunning());
-    EXPECT_EQ(status(), "正在进行图片搜索...");
+    EXPECT_TRUE(status().startsWith("正在进行图片搜索...")) << status().toStdString();
     spider->stopButton()->click();
     EXPECT_EQ(status(), "图片搜索停止...");
     EXPECT_TRUE(Wait::until([&] { return ended; }, 10000));
     EXPECT_FALSE(scan->isRunning());
+    EXPECT_EQ(status(), "图片搜索停止：0 个文件，0 个错误");
+}
+
+TEST_F(SpiderPagesTest, StartDuringAStopBeginsWhenTheOldScanHasEnded)
+{
+    int ends = 0;
+    QObject::connect(scan, &SiteScanner::OnWorking, [&](QObject*, bool on) { ends += !on; });
+    spider->addressEdit()->setText(url("/slow.htm"));
+    spider->searchButton()->click();
+    ASSERT_TRUE(scan->isRunning());
+    spider->stopButton()->click();
+    ASSERT_TRUE(scan->isStopping());
+    spider->addressEdit()->setText(url("/"));
+    spider->searchButton()->click();
+    EXPECT_TRUE(messages.isEmpty());
+    EXPECT_EQ(status(), "正在结束上一次搜索，结束后开始新的搜索...");
+    ASSERT_TRUE(Wait::until([&] { return ends == 2; }, 20000));
+    EXPECT_EQ(rows().size(), 4);
+    EXPECT_EQ(status(), "图片搜索完成：4 个文件，0 个错误");
+}
+
+TEST_F(SpiderPagesTest, FailuresAreCountedAndListedWithTheirCause)
+{
+    scan->setRetries(1);
+    ASSERT_TRUE(scanTo(url("/broken.htm")));
+    EXPECT_EQ(status(), "图片搜索完成：0 个文件，2 个错误") << spider->errorReport().toStdString();
+    ASSERT_TRUE(spider->errorsButton()->isEnabled());
+    QString shown;
+    spider->setReportFunction([&](const QString& text) { shown = text; });
+    spider->errorsButton()->click();
+    EXPECT_TRUE(shown.contains(url("/missing.htm") + "\t404\tERROR")) << shown.toStdString();
+    EXPECT_TRUE(shown.contains("http://127.0.0.1:1/x.htm\t0\tCouldn't connect to server"))
+        << shown.toStdString();
+    EXPECT_EQ(shown, spider->errorReport());
+}
+
+TEST_F(SpiderPagesTest, ScopeChoiceKeepsTheScanOnItsSite)
+{
+    const QString away = url("/d.bmp").replace("127.0.0.1", "localhost");
+    spider->scopeBox()->setCurrentIndex(1); // 仅本站
+    ASSERT_TRUE(scanTo(url("/mixed.htm")));
+    EXPECT_EQ(scan->linkScan(), scanInitialSite);
+    EXPECT_EQ(rows(), (QList<LinkRow>{{"gif  ", url("/here.gif")}}));
+    spider->scopeBox()->setCurrentIndex(0); // 全部链接
+    ASSERT_TRUE(scanTo(url("/mixed.htm")));
+    EXPECT_TRUE(rows().contains(LinkRow{"bmp  ", away})) << away.toStdString();
+}
+
+TEST_F(SpiderPagesTest, SaveListWritesTheListOrLeavesTheOldFileWhole)
+{
+    ASSERT_TRUE(scanTo(url("/")));
+    const QString target = m_dir.filePath("list.txt");
+    results->setListFileFunction([&](const QString&) { return target; });
+    results->saveListButton()->click();
+    EXPECT_EQ(m_dir.readFile("list.txt"),
+              "gif\t" + url("/pics/a.gif").toUtf8() + "\njpg\t" + url("/b.jpg").toUtf8() +
+                  "\npng\t" + url("/c.png").toUtf8() + "\nbmp\t" + url("/d.bmp").toUtf8() + '\n');
+    EXPECT_TRUE(status().startsWith("列表已保存: ")) << status().toStdString();
+
+    results->setListFileFunction([&](const QString&) { return m_dir.filePath("no/such/list.txt"); });
+    results->saveListButton()->click();
+    ASSERT_EQ(messages.size(), 1);
+    EXPECT_TRUE(messages[0].startsWith("保存列表失败: ")) << messages[0].toStdString();
 }
 
 TEST_F(SpiderPagesTest, SelectingARowShowsItAndPreviewsIt)
@@ -278,7 +365,7 @@ TEST_F(SpiderPagesTest, SelectingARowShowsItAndPreviewsIt)
     EXPECT_EQ(preview()->navigations.size(), 2);
     list->topLevelItem(2)->setSelected(false);
     EXPECT_EQ(preview()->navigations.size(), 2);
-    EXPECT_EQ(results->pictureLink()->text(), url("/d.bmp"));
+    EXPECT_EQ(results->pictureLink()->text(), url("/c.png"));
 }
 
 TEST_F(SpiderPagesTest, SaveWritesThePreviewedPicture)

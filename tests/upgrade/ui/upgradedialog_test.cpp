@@ -1,9 +1,9 @@
 #include "app/mainwindow.h"
-#include "browser/fakewebview.h"
 #include "common/readonlyfolder.h"
 #include "common/releasekey.h"
 #include "common/tempdir.h"
 #include "common/testserver.h"
+#include "common/ui/mainwindowfixture.h"
 #include "common/wait.h"
 #include "platform/appdir.h"
 #include "platform/registry.h"
@@ -702,32 +702,25 @@ TEST(UpgradeStart, AfterUpgradeIsTheOnlyArgumentRead)
     EXPECT_FALSE(QFileInfo::exists(leftover)) << "the replacer copy is cleared away";
 }
 
-// The main window's toolbar button and menu item each open a new modal upgrade window.
-TEST(UpgradeCommands, ToolbarAndMenuOpenTheUpgradeWindow)
+class UpgradeCommands : public MainWindowFixture
 {
-    TestDir dir, userData;
-    AppDir::setExeDir(dir.dirWithSlash());
-    AppDir::setUserDataDir(userData.dirWithSlash());
-    Registry::setStorePath(userData.filePath("registry.ini"));
-    {
-        FakeWebViewFactory factory;
-        MainWindow form(&factory);
-        form.setAskOnExit(false);
-        ModalAnswerer modals;
-        QStringList titles;
-        modals.on("UpgradeDialog", [&](QWidget* w) {
-            titles << w->windowTitle() + (w->parent() == &form ? " on the main window" : "");
-            w->close();
-        });
-        form.command(Command::ToolbarUpgrade)->trigger();
-        form.command(Command::Upgrade)->trigger();
-        EXPECT_EQ(titles, (QStringList{"Vantorin在线升级程序 on the main window",
-                                       "Vantorin在线升级程序 on the main window"}));
-        EXPECT_TRUE(form.findChildren<UpgradeDialog*>().isEmpty());
-    }
-    AppDir::setExeDir({});
-    AppDir::setUserDataDir({});
-    Registry::setStorePath({});
+};
+
+// The main window's toolbar button and menu item each open a new modal upgrade window.
+TEST_F(UpgradeCommands, ToolbarAndMenuOpenTheUpgradeWindow)
+{
+    MainWindow& form = window();
+    ModalAnswerer modals;
+    QStringList titles;
+    modals.on("UpgradeDialog", [&](QWidget* w) {
+        titles << w->windowTitle() + (w->parent() == &form ? " on the main window" : "");
+        w->close();
+    });
+    form.command(Command::ToolbarUpgrade)->trigger();
+    form.command(Command::Upgrade)->trigger();
+    EXPECT_EQ(titles, (QStringList{"Vantorin在线升级程序 on the main window",
+                                   "Vantorin在线升级程序 on the main window"}));
+    EXPECT_TRUE(form.findChildren<UpgradeDialog*>().isEmpty());
 }
 
 } // namespace

@@ -12,36 +12,34 @@
 #include <thread>
 #include <unistd.h>
 
-// Servers on 127.0.0.1 that misbehave in one way each, for every client of the program.
+// The suite's catalogue of servers on 127.0.0.1 that misbehave in one way each, for every
+// HTTP client of the program.
 namespace Hostile {
 
 enum class Case {
     Silent,           // accepts, reads the request, never answers
     Trickle,          // headers, then one body byte a second, without end
+    SlowBody,         // a 20-byte body ("t" each), one byte every 20 ms, then complete
     EndlessBody,      // 200 without a length, then body blocks until the client gives up
-    ShortOfAnnounced, // announces 1 GB, sends 100 bytes, closes
+    ShortOfAnnounced, // announces 1 GB, sends "short", closes
     BadStatusLine,    // a status line that is no HTTP
     BadHeaders,       // a header line without a colon, a NUL, a negative length
-    ManyHeaders,      // 10 000 header lines
+    BadLength,        // header lines without a colon, and a length that is no number
+    ManyHeaders,      // 10 000 header lines, then the body "ok"
     RedirectLoop,     // every request redirected to itself
     RedirectToFile,   // a redirect to a file: address
-    BadChunked,       // chunked encoding with a chunk size that is no number
+    BadChunked,       // the chunk "abcd", then a chunk size that is no number
     ResetMidBody,     // half the announced body, then a TCP reset
 };
 
 inline const char* name(Case c)
 {
-    static const char* const names[] = {"Silent",           "Trickle",       "EndlessBody",
-                                        "ShortOfAnnounced", "BadStatusLine", "BadHeaders",
-                                        "ManyHeaders",      "RedirectLoop",  "RedirectToFile",
-                                        "BadChunked",       "ResetMidBody"};
+    static const char* const names[] = {
+        "Silent",         "Trickle",    "SlowBody",    "EndlessBody", "ShortOfAnnounced",
+        "BadStatusLine",  "BadHeaders", "BadLength",   "ManyHeaders", "RedirectLoop",
+        "RedirectToFile", "BadChunked", "ResetMidBody"};
     return names[int(c)];
 }
-
-constexpr Case AllCases[] = {Case::Silent,           Case::Trickle,       Case::EndlessBody,
-                             Case::ShortOfAnnounced, Case::BadStatusLine, Case::BadHeaders,
-                             Case::ManyHeaders,      Case::RedirectLoop,  Case::RedirectToFile,
-                             Case::BadChunked,       Case::ResetMidBody};
 
 inline void serve(Case c, RawServer& s, int fd, const std::string& head)
 {
@@ -49,13 +47,19 @@ inline void serve(Case c, RawServer& s, int fd, const std::string& head)
     const std::string ok = "HTTP/1.1 200 OK\r\nContent-Type: text/html\r\n";
     switch (c) {
     case Case::Silent:
-        s.waitForStop(30s);
+        s.waitForStop(60s);
         break;
     case Case::Trickle:
         if (!s.send(fd, ok + "Connection: close\r\n\r\n"))
             return;
         while (s.send(fd, "x") && !s.waitForStop(1s)) {
         }
+        break;
+    case Case::SlowBody:
+        if (!s.send(fd, "HTTP/1.1 200 OK\r\nContent-Length: 20\r\n\r\n"))
+            return;
+        for (int i = 0; i < 20 && !s.waitForStop(20ms); ++i)
+            s.send(fd, "t");
         break;
     case Case::EndlessBody: {
         if (!s.send(fd, ok + "Connection: close\r\n\r\n"))
@@ -67,8 +71,7 @@ inline void serve(Case c, RawServer& s, int fd, const std::string& head)
         break;
     }
     case Case::ShortOfAnnounced:
-        s.send(fd, ok + "Content-Length: 1073741824\r\nConnection: close\r\n\r\n" +
-                       std::string(100, 'z'));
+        s.send(fd, ok + "Content-Length: 1073741824\r\nConnection: close\r\n\r\nshort");
         break;
     case Case::BadStatusLine:
         s.send(fd, "HTTP/1.1 OK ABC DEF\r\nxyz\r\n\r\nbody");
@@ -77,6 +80,10 @@ inline void serve(Case c, RawServer& s, int fd, const std::string& head)
         s.send(fd, std::string("HTTP/1.1 200 OK\r\nno colon here\r\nX-Nul: a") + '\0' +
                        "b\r\nContent-Length: -5\r\n: empty name\r\nConnection: close\r\n\r\n"
                        "body");
+        break;
+    case Case::BadLength:
+        s.send(fd, "HTTP/1.1 200 OK\r\nno colon here\r\n: empty name\r\n"
+                   "Content-Length: many\r\n\r\nbody");
         break;
     case Case::ManyHeaders: {
         std::string h = "HTTP/1.1 200 OK\r\nContent-Type: text/html\r\n";
@@ -95,7 +102,7 @@ inline void serve(Case c, RawServer& s, int fd, const std::string& head)
         break;
     case Case::BadChunked:
         s.send(fd, ok + "Transfer-Encoding: chunked\r\nConnection: close\r\n\r\n"
-                        "5\r\nhello\r\nZZZ\r\nabc\r\n0\r\n\r\n");
+                        "4\r\nabcd\r\nZZZ\r\nabc\r\n0\r\n\r\n");
         break;
     case Case::ResetMidBody:
         if (s.send(fd, ok + "Content-Length: 200000\r\n\r\n" + std::string(100000, 'r')))
@@ -104,10 +111,14 @@ inline void serve(Case c, RawServer& s, int fd, const std::string& head)
     }
 }
 
+inline RawServer::Handler handler(Case c)
+{
+    return [c](RawServer& s, int fd, const std::string& head) { serve(c, s, fd, head); };
+}
+
 inline std::unique_ptr<RawServer> server(Case c)
 {
-    return std::make_unique<RawServer>(
-        [c](RawServer& s, int fd, const std::string& head) { serve(c, s, fd, head); });
+    return std::make_unique<RawServer>(handler(c));
 }
 
 // A server that answers every request well, for the requests that must go on meanwhile.

@@ -1,0 +1,446 @@
+#include "net/transferengine.h"
+
+#include <QHash>
+#include <arpa/inet.h>
+#include <cctype>
+#include <chrono>
+#include <netinet/in.h>
+#include <sys/socket.h>
+
+namespace Net {
+
+namespace {
+
+// How often a waiting transfer looks at its cancel flag and its owner's time-outs.
+constexpr int TickMs = 20;
+// Idle multi handles (and with them their open connections) kept per host and in all.
+constexpr int IdlePerHost = 4;
+constexpr int IdleTotal = 64;
+
+std::atomic<qint64> g_connections{0};
+
+QString peerAddressText(const curl_sockaddr* addr)
+{
+    char text[INET6_ADDRSTRLEN] = {};
+    if (addr->family == AF_INET)
+        inet_ntop(AF_INET, &reinterpret_cast<const sockaddr_in*>(&addr->addr)->sin_addr, text,
+                  sizeof text);
+    else if (addr->family == AF_INET6)
+        inet_ntop(AF_INET6, &reinterpret_cast<const sockaddr_in6*>(&addr->addr)->sin6_addr, text,
+                  sizeof text);
+    return QString::fromLatin1(text);
+}
+
+// "scheme://host:port" of an address: transfers with the same key may share a connection.
+QByteArray poolKey(const QByteArray& url)
+{
+    QByteArray key;
+    if (CURLU* u = curl_url()) {
+        if (curl_url_set(u, CURLUPART_URL, url.constData(), CURLU_GUESS_SCHEME) == CURLUE_OK) {
+            for (CURLUPart part : {CURLUPART_SCHEME, CURLUPART_HOST, CURLUPART_PORT}) {
+                char* text = nullptr;
+                if (curl_url_get(u, part, &text, CURLU_DEFAULT_PORT) == CURLUE_OK) {
+                    key += text;
+                    curl_free(text);
+                }
+                key += '|';
+            }
+        }
+        curl_url_cleanup(u);
+    }
+    return key;
+}
+
+struct EasyDeleter
+{
+    void operator()(CURL* easy) const { curl_easy_cleanup(easy); }
+};
+struct SlistDeleter
+{
+    void operator()(curl_slist* list) const { curl_slist_free_all(list); }
+};
+
+} // namespace
+
+// Multi handles not in use, each holding the connections its last transfers left open. A
+// transfer takes one for its host and gives it back when done, so one handle is only ever
+// used by one thread at a time.
+struct Connections::Pool
+{
+    std::mutex mutex;
+    QHash<QByteArray, QList<CURLM*>> idle;
+    int total = 0;
+
+    CURLM* take(const QByteArray& key)
+    {
+        {
+            std::lock_guard lock(mutex);
+            auto it = idle.find(key);
+            if (it != idle.end() && !it->empty()) {
+                --total;
+                return it->takeLast();
+            }
+        }
+        return curl_multi_init();
+    }
+
+    void give(const QByteArray& key, CURLM* multi)
+    {
+        {
+            std::lock_guard lock(mutex);
+            if (!key.isEmpty() && total < IdleTotal) {
+                auto& list = idle[key];
+                if (list.size() < IdlePerHost) {
+                    list.append(multi);
+                    ++total;
+                    return;
+                }
+            }
+        }
+        curl_multi_cleanup(multi);
+    }
+};
+
+Connections::Connections() : m_pool(std::make_unique<Pool>()) {}
+
+Connections::~Connections()
+{
+    for (const QList<CURLM*>& list : std::as_const(m_pool->idle))
+        for (CURLM* multi : list)
+            curl_multi_cleanup(multi);
+}
+
+void ensureGlobalInit()
+{
+    static std::once_flag once;
+    std::call_once(once, [] { curl_global_init(CURL_GLOBAL_ALL); });
+}
+
+QByteArray wireForm(const QByteArray& url)
+{
+    static const char hex[] = "0123456789ABCDEF";
+    // The target starts at the first "/", "?" or "#" after "scheme://host:port".
+    qsizetype start = 0;
+    qsizetype scheme = 0;
+    while (scheme < url.size() && (std::isalnum(static_cast<unsigned char>(url[scheme])) ||
+                                   url[scheme] == '+' || url[scheme] == '-' || url[scheme] == '.'))
+        ++scheme;
+    if (scheme > 0 && url.mid(scheme, 3) == "://") {
+        start = scheme + 3;
+        while (start < url.size() && url[start] != '/' && url[start] != '?' && url[start] != '#')
+            ++start;
+    }
+    QByteArray out = url.left(start);
+    out.reserve(url.size() + 16);
+    bool inQuery = false;
+    for (qsizetype i = start; i < url.size(); ++i) {
+        const auto c = static_cast<unsigned char>(url[i]);
+        if (c == '?')
+            inQuery = true;
+        if (c <= 0x20 || c >= 0x7f || (c == '#' && inQuery)) {
+            out += '%';
+            out += hex[c >> 4];
+            out += hex[c & 15];
+        } else {
+            out += char(c);
+        }
+    }
+    return out;
+}
+
+QString hostOf(const QByteArray& url)
+{
+    QString host;
+    if (CURLU* u = curl_url()) {
+        if (curl_url_set(u, CURLUPART_URL, url.constData(), CURLU_GUESS_SCHEME) == CURLUE_OK) {
+            char* part = nullptr;
+            if (curl_url_get(u, CURLUPART_HOST, &part, 0) == CURLUE_OK) {
+                host = QString::fromUtf8(part);
+                curl_free(part);
+            }
+        }
+        curl_url_cleanup(u);
+    }
+    return host;
+}
+
+qint64 connectionsOpened()
+{
+    return g_connections.load();
+}
+
+CookieJar::CookieJar() : m_share(curl_share_init())
+{
+    curl_share_setopt(m_share, CURLSHOPT_LOCKFUNC, &CookieJar::lock);
+    curl_share_setopt(m_share, CURLSHOPT_UNLOCKFUNC, &CookieJar::unlock);
+    curl_share_setopt(m_share, CURLSHOPT_USERDATA, this);
+    curl_share_setopt(m_share, CURLSHOPT_SHARE, CURL_LOCK_DATA_COOKIE);
+}
+
+CookieJar::~CookieJar()
+{
+    curl_share_cleanup(m_share);
+}
+
+// libcurl asks for a lock per data kind; one mutex per kind keeps unrelated kinds from
+// waiting on each other.
+void CookieJar::lock(CURL*, curl_lock_data data, curl_lock_access, void* self)
+{
+    static_cast<CookieJar*>(self)->m_locks[data].lock();
+}
+
+void CookieJar::unlock(CURL*, curl_lock_data data, void* self)
+{
+    static_cast<CookieJar*>(self)->m_locks[data].unlock();
+}
+
+void Cancel::cancel()
+{
+    m_own = true;
+    std::lock_guard lock(m_mutex);
+    if (m_multi)
+        curl_multi_wakeup(m_multi);
+}
+
+bool Cancel::requested() const
+{
+    return m_own.load() || (m_flag && m_flag->load());
+}
+
+void Cancel::attach(CURLM* multi)
+{
+    std::lock_guard lock(m_mutex);
+    m_multi = multi;
+}
+
+// State of one perform, reached from libcurl's callbacks.
+struct Runner
+{
+    const Request& request;
+    const Hooks& hooks;
+    Outcome outcome;
+
+    bool stop()
+    {
+        outcome.stoppedByHook = true;
+        return false;
+    }
+
+    static size_t header(char* data, size_t size, size_t count, void* self)
+    {
+        auto* r = static_cast<Runner*>(self);
+        const size_t n = size * count;
+        if (readHeadLine(r->outcome.head, QByteArrayView(data, qsizetype(n))) == HeadLine::End &&
+            r->hooks.headEnd && !r->hooks.headEnd(r->outcome.head)) {
+            r->stop();
+            return 0;
+        }
+        return n;
+    }
+
+    static size_t write(char* data, size_t size, size_t count, void* self)
+    {
+        auto* r = static_cast<Runner*>(self);
+        const size_t n = size * count;
+        if (r->hooks.body && !r->hooks.body(data, n)) {
+            r->stop();
+            return 0;
+        }
+        return n;
+    }
+
+    static curl_socket_t openSocket(void* self, curlsocktype, curl_sockaddr* addr)
+    {
+        auto* r = static_cast<Runner*>(self);
+        ++g_connections;
+        if (r->hooks.connecting)
+            r->hooks.connecting(peerAddressText(addr));
+        return socket(addr->family, addr->socktype, addr->protocol);
+    }
+
+    static int prereq(void* self, char*, char*, int, int)
+    {
+        auto* r = static_cast<Runner*>(self);
+        if (r->hooks.sending && !r->hooks.sending()) {
+            r->stop();
+            return CURL_PREREQFUNC_ABORT;
+        }
+        return CURL_PREREQFUNC_OK;
+    }
+
+    static int debug(CURL*, curl_infotype type, char* data, size_t size, void* self)
+    {
+        if (type == CURLINFO_HEADER_OUT)
+            static_cast<Runner*>(self)->hooks.requestHead(QByteArray(data, qsizetype(size)));
+        return 0;
+    }
+
+    void configure(CURL* e, curl_slist* headers, char* errorText)
+    {
+        const Request& q = request;
+        curl_easy_setopt(e, CURLOPT_NOSIGNAL, 1L);
+        curl_easy_setopt(e, CURLOPT_PROTOCOLS_STR, "http,https");
+        curl_easy_setopt(e, CURLOPT_REDIR_PROTOCOLS_STR, "http,https");
+        curl_easy_setopt(e, CURLOPT_DEFAULT_PROTOCOL, "http");
+        curl_easy_setopt(e, CURLOPT_HTTP_VERSION,
+                         long(q.http10 ? CURL_HTTP_VERSION_1_0 : CURL_HTTP_VERSION_1_1));
+        curl_easy_setopt(e, CURLOPT_PATH_AS_IS, 1L);
+        curl_easy_setopt(e, CURLOPT_SUPPRESS_CONNECT_HEADERS, 1L);
+        curl_easy_setopt(e, CURLOPT_URL, q.url.constData());
+        curl_easy_setopt(e, CURLOPT_ERRORBUFFER, errorText);
+
+        curl_easy_setopt(e, CURLOPT_FOLLOWLOCATION, q.followRedirects ? 1L : 0L);
+        if (q.followRedirects)
+            curl_easy_setopt(e, CURLOPT_MAXREDIRS, q.maxRedirects);
+
+        if (!q.method.isEmpty())
+            curl_easy_setopt(e, CURLOPT_CUSTOMREQUEST, q.method.constData());
+        if (q.hasBody) {
+            curl_easy_setopt(e, CURLOPT_POSTFIELDSIZE_LARGE, curl_off_t(q.body.size()));
+            curl_easy_setopt(e, CURLOPT_POSTFIELDS, q.body.constData());
+        }
+        curl_easy_setopt(e, CURLOPT_HTTPHEADER, headers);
+        if (!q.userAgent.isEmpty())
+            curl_easy_setopt(e, CURLOPT_USERAGENT, q.userAgent.constData());
+        if (!q.referrer.isEmpty())
+            curl_easy_setopt(e, CURLOPT_REFERER, q.referrer.constData());
+
+        switch (q.proxyMode) {
+        case ProxyMode::None:
+            // Without this an empty setting would still pick up http_proxy from the environment.
+            curl_easy_setopt(e, CURLOPT_PROXY, "");
+            break;
+        case ProxyMode::Environment:
+            break;
+        case ProxyMode::Given:
+            curl_easy_setopt(e, CURLOPT_PROXY, q.proxy.constData());
+            if (q.proxyPort > 0)
+                curl_easy_setopt(e, CURLOPT_PROXYPORT, q.proxyPort);
+            break;
+        }
+        if (!q.proxyUser.isEmpty() || !q.proxyPassword.isEmpty()) {
+            curl_easy_setopt(e, CURLOPT_PROXYUSERNAME, q.proxyUser.constData());
+            curl_easy_setopt(e, CURLOPT_PROXYPASSWORD, q.proxyPassword.constData());
+        }
+        if (q.proxyAuth)
+            curl_easy_setopt(e, CURLOPT_PROXYAUTH, q.proxyAuth);
+        if (!q.noProxy.isEmpty())
+            curl_easy_setopt(e, CURLOPT_NOPROXY, q.noProxy.constData());
+        if (!q.user.isEmpty() || !q.password.isEmpty()) {
+            curl_easy_setopt(e, CURLOPT_USERNAME, q.user.constData());
+            curl_easy_setopt(e, CURLOPT_PASSWORD, q.password.constData());
+        }
+        if (q.httpAuth)
+            curl_easy_setopt(e, CURLOPT_HTTPAUTH, q.httpAuth);
+
+        if (q.timeoutMs > 0)
+            curl_easy_setopt(e, CURLOPT_TIMEOUT_MS, long(q.timeoutMs));
+        if (q.connectTimeoutMs > 0)
+            curl_easy_setopt(e, CURLOPT_CONNECTTIMEOUT_MS, long(q.connectTimeoutMs));
+        if (q.stallSeconds > 0) {
+            curl_easy_setopt(e, CURLOPT_LOW_SPEED_LIMIT, 1L);
+            curl_easy_setopt(e, CURLOPT_LOW_SPEED_TIME, long(q.stallSeconds));
+        }
+        if (q.bufferSize > 0)
+            curl_easy_setopt(e, CURLOPT_BUFFERSIZE, q.bufferSize);
+        if (q.cookies) {
+            curl_easy_setopt(e, CURLOPT_SHARE, q.cookies->handle());
+            curl_easy_setopt(e, CURLOPT_COOKIEFILE, ""); // cookie engine on, nothing from disk
+        }
+
+        curl_easy_setopt(e, CURLOPT_HEADERFUNCTION, &Runner::header);
+        curl_easy_setopt(e, CURLOPT_HEADERDATA, this);
+        curl_easy_setopt(e, CURLOPT_WRITEFUNCTION, &Runner::write);
+        curl_easy_setopt(e, CURLOPT_WRITEDATA, this);
+        curl_easy_setopt(e, CURLOPT_OPENSOCKETFUNCTION, &Runner::openSocket);
+        curl_easy_setopt(e, CURLOPT_OPENSOCKETDATA, this);
+        curl_easy_setopt(e, CURLOPT_PREREQFUNCTION, &Runner::prereq);
+        curl_easy_setopt(e, CURLOPT_PREREQDATA, this);
+        if (hooks.requestHead) {
+            curl_easy_setopt(e, CURLOPT_DEBUGFUNCTION, &Runner::debug);
+            curl_easy_setopt(e, CURLOPT_DEBUGDATA, this);
+            curl_easy_setopt(e, CURLOPT_VERBOSE, 1L);
+        }
+    }
+};
+
+Outcome perform(const Request& request, const Hooks& hooks, Cancel& cancel)
+{
+    ensureGlobalInit();
+    Runner r{request, hooks, {}};
+    std::unique_ptr<CURL, EasyDeleter> easy(curl_easy_init());
+    if (!easy) {
+        r.outcome.code = CURLE_OUT_OF_MEMORY;
+        r.outcome.errorText = QStringLiteral("cannot create a transfer");
+        return r.outcome;
+    }
+    std::unique_ptr<curl_slist, SlistDeleter> headers;
+    for (const QByteArray& line : request.headers)
+        headers.reset(curl_slist_append(headers.release(), line.constData()));
+    char errorText[CURL_ERROR_SIZE] = {};
+    CURL* e = easy.get();
+    r.configure(e, headers.get(), errorText);
+
+    // The pool stays alive while this transfer runs, even when its owner goes away meanwhile.
+    const std::shared_ptr<Connections> connections = request.connections;
+    const QByteArray key = connections ? poolKey(request.url) : QByteArray();
+    CURLM* multi = connections ? connections->pool().take(key) : curl_multi_init();
+    if (!multi) {
+        r.outcome.code = CURLE_OUT_OF_MEMORY;
+        r.outcome.errorText = QStringLiteral("cannot create a transfer");
+        return r.outcome;
+    }
+    curl_multi_add_handle(multi, e);
+    cancel.attach(multi);
+    CURLcode code = CURLE_OK;
+    for (;;) {
+        int running = 0;
+        if (curl_multi_perform(multi, &running) != CURLM_OK) {
+            code = CURLE_FAILED_INIT;
+            break;
+        }
+        if (!running) {
+            int left = 0;
+            while (CURLMsg* msg = curl_multi_info_read(multi, &left))
+                if (msg->msg == CURLMSG_DONE)
+                    code = msg->data.result;
+            break;
+        }
+        if (cancel.requested() || (hooks.shouldStop && hooks.shouldStop())) {
+            r.outcome.cancelled = true;
+            code = CURLE_ABORTED_BY_CALLBACK;
+            break;
+        }
+        curl_multi_poll(multi, nullptr, 0, TickMs, nullptr);
+    }
+    cancel.attach(nullptr);
+    if (cancel.requested() && code != CURLE_OK)
+        r.outcome.cancelled = true;
+
+    char* info = nullptr;
+    if (curl_easy_getinfo(e, CURLINFO_CONTENT_TYPE, &info) == CURLE_OK && info)
+        r.outcome.contentType = info;
+    info = nullptr;
+    if (curl_easy_getinfo(e, CURLINFO_EFFECTIVE_URL, &info) == CURLE_OK && info)
+        r.outcome.effectiveUrl = info;
+    curl_off_t length = -1;
+    curl_easy_getinfo(e, CURLINFO_CONTENT_LENGTH_DOWNLOAD_T, &length);
+    r.outcome.contentLength = length;
+    long status = 0;
+    curl_easy_getinfo(e, CURLINFO_RESPONSE_CODE, &status);
+    r.outcome.status = int(status);
+
+    curl_multi_remove_handle(multi, e);
+    easy.reset();
+    if (connections)
+        connections->pool().give(key, multi);
+    else
+        curl_multi_cleanup(multi);
+
+    r.outcome.code = code;
+    if (code != CURLE_OK)
+        r.outcome.errorText = QString::fromUtf8(errorText[0] ? errorText : curl_easy_strerror(code));
+    return r.outcome;
+}
+
+} // namespace Net

@@ -1,0 +1,92 @@
+#pragma once
+
+#include "net/httpclient.h"
+#include "search/engines.h"
+#include "search/resultrow.h"
+#include "search/roster.h"
+
+#include <QByteArray>
+#include <QList>
+#include <QMetaType>
+#include <QString>
+#include <atomic>
+
+// How one engine of a search or self-test ended.
+struct EngineReport
+{
+    enum Outcome {
+        Ok,          // rows found
+        NoResults,   // the page came, no record matched
+        Refused,     // an error status or an unfollowed redirect
+        Timeout,     // no complete answer within the time-out
+        Unreachable, // no answer at all (or none that could be used)
+        Cancelled,   // stopped by the user
+    };
+    QByteArray section;
+    Outcome outcome = Ok;
+    int rows = 0;
+    qint64 ms = 0;
+    int status = 0; // Refused: the HTTP status
+    QString reason; // Unreachable: why
+
+    // "正常", "无结果", "被拒绝 (HTTP 403)", "超时", "无法连接 (reason)", "已停止".
+    QString outcomeText() const;
+    // The engine sent a page (with or without rows).
+    bool answered() const { return outcome == Ok || outcome == NoResults; }
+    bool operator==(const EngineReport&) const = default;
+};
+Q_DECLARE_METATYPE(EngineReport)
+
+namespace SearchDefaults {
+// A current desktop browser's: engines refuse or reshape requests without one.
+inline constexpr char UserAgent[] =
+    "Mozilla/5.0 (Windows NT 10.0; Win64; x64) AppleWebKit/537.36 (KHTML, like Gecko) "
+    "Chrome/126.0.0.0 Safari/537.36";
+inline constexpr int TimeoutSeconds = 30;
+inline constexpr char TestKeyword[] = "新闻";
+} // namespace SearchDefaults
+
+// Everything one engine run needs, read from the definition files beforehand so the run
+// itself touches no file.
+struct EngineJob
+{
+    const EngineRule* rule = nullptr;
+    EngineDef def;
+    QByteArray address;
+    RequestOptions options;
+    HttpClient* client = nullptr;
+    // Rows keep the page's bytes instead of its text read in the page's set.
+    bool keepPageBytes = false;
+};
+
+struct EngineResult
+{
+    QList<ResultRow> rows;
+    EngineReport report;
+};
+
+namespace EngineRun {
+
+// The enabled engines of the worker in roster order, with their request addresses. Reads
+// fastsearch.dat and the worker's flag file afresh. userAgent: the program-wide one (empty:
+// the built-in default); an engine's own agent= key wins over both.
+QList<EngineJob> jobsFor(const WorkerSpec& spec, const QByteArray& keyword,
+                         const QByteArray& userAgent, const HttpClients& clients);
+
+// One canary job per engine section that a worker queries (a section that two workers
+// share is tested once, with the first worker's rules), enabled engines only, in roster
+// order; sections empty: all, else only those named (letter case ignored). The keyword is
+// the section's test= key, "新闻" when absent.
+QList<EngineJob> selfTestJobs(const QList<QByteArray>& sections, const QByteArray& userAgent,
+                              const HttpClients& clients);
+
+// Fetches and scans one engine; never throws. cancel stops the fetch soon.
+EngineResult run(const EngineJob& job, const std::atomic<bool>* cancel);
+
+// The report of a fetch that failed with error.
+EngineReport failureReport(const QByteArray& section, const HttpError& error);
+
+// Runs every job at once, each on its own thread, and waits for all; results in job order.
+QList<EngineResult> runAll(const QList<EngineJob>& jobs, const std::atomic<bool>* cancel);
+
+} // namespace EngineRun

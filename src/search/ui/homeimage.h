@@ -1,0 +1,15 @@
+#pragma once
+
+#include <QLabel>
+
+// A picture that opens the product's home page with the system's open action when clicked
+// (Image12 on the fast search page, Image13 on the link check page).
+class HomeImage : public QLabel
+{
+    Q_OBJECT
+  public:
+    HomeImage(const char* objectName, int legendImage, QWidget* parent = nullptr);
+
+  protected:
+    void mouseReleaseEvent(QMouseEvent* event) override;
+};

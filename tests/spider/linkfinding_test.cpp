@@ -1,0 +1,176 @@
+// Link finding on small loopback sites: each case is a few pages, the links that must and must
+// not be reported, and the pages that must and must not be fetched.
+#include "scanfixture.h"
+
+#include <set>
+
+namespace {
+
+struct Route
+{
+    const char* path;
+    const char* body;          // served as text/html unless type says otherwise
+    const char* type = "text/html";
+    const char* redirect = ""; // answered 301 to this path when set
+};
+
+struct LinkCase
+{
+    const char* name;
+    std::vector<Route> routes;
+    const char* start = "/";
+    bool onLocalhost = false;            // serve as http://localhost:port
+    std::vector<const char*> reported;   // "type /path" lines
+    std::vector<const char*> unreported; // paths
+    std::vector<const char*> fetched;    // paths asked for exactly once
+    std::vector<const char*> unfetched;  // paths never asked for
+};
+
+void PrintTo(const LinkCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
+
+class LinkFinding : public ScanFixture, public ::testing::WithParamInterface<LinkCase>
+{
+  protected:
+    QByteArray siteUrl(const std::string& path) const
+    {
+        QByteArray u = url(path);
+        if (GetParam().onLocalhost)
+            u.replace("127.0.0.1", "localhost");
+        return u;
+    }
+};
+
+TEST_P(LinkFinding, ReportsAndFollowsWhatThePagesHold)
+{
+    const LinkCase& c = GetParam();
+    for (const Route& r : c.routes) {
+        serve(r.path, [r](const httplib::Request&, httplib::Response& res) {
+            if (*r.redirect) {
+                res.status = 301;
+                res.set_header("Location", r.redirect);
+                return;
+            }
+            res.set_content(r.body, r.type);
+        });
+    }
+    server.start();
+    QEventLoop loop;
+    QObject::connect(&scan, &SiteScanner::OnWorking, [&](QObject*, bool on) {
+        if (!on)
+            loop.quit();
+    });
+    ASSERT_TRUE(scan.Start(siteUrl(c.start)));
+    if (scan.isRunning())
+        loop.exec();
+
+    std::set<QByteArray> seen;
+    for (const LinkFound& l : links)
+        EXPECT_TRUE(seen.insert(l.typeLink + ' ' + l.urlFound).second)
+            << "reported twice: " << l.urlFound.constData();
+    for (const char* line : c.reported) {
+        const QByteArray text(line);
+        const qsizetype blank = text.indexOf(' ');
+        const QByteArray want = text.left(blank + 1) + siteUrl(text.mid(blank + 1).toStdString());
+        EXPECT_TRUE(seen.count(want)) << "not reported: " << want.constData();
+    }
+    for (const QByteArray& line : seen)
+        for (const char* path : c.unreported)
+            EXPECT_FALSE(line.endsWith(siteUrl(path))) << "reported: " << line.constData();
+    for (const char* path : c.fetched)
+        EXPECT_EQ(hits(path), 1) << path;
+    for (const char* path : c.unfetched)
+        EXPECT_EQ(hits(path), 0) << path;
+    EXPECT_TRUE(errors.empty()) << errors.front().url.constData();
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Pages, LinkFinding,
+    ::testing::Values(
+        LinkCase{"EmptyValueBeforeSrc",
+                 {{"/", "<img alt=\"\" src=\"./images/down.gif\"><img title='' src=up.gif>"
+                        "<a class=\"\" href=\"next.htm\">n</a>"},
+                  {"/next.htm", "<p>end</p>"}},
+                 "/",
+                 false,
+                 {"gif /images/down.gif", "gif /up.gif", "htm /next.htm"},
+                 {},
+                 {"/next.htm"},
+                 {}},
+        LinkCase{"RedirectedPageResolvesAgainstItsFinalAddress",
+                 {{"/redir", "", "text/html", "/target/page.html"},
+                  {"/target/page.html", "<img src=rel.gif><a href=next.html>n</a>"},
+                  {"/target/next.html", "<a href=page.html>back</a>"}},
+                 "/redir",
+                 false,
+                 {"gif /target/rel.gif", "htm /target/next.html"},
+                 {"/redir/rel.gif", "/redir/next.html"},
+                 {"/target/page.html", "/target/next.html"},
+                 {"/redir/next.html"}},
+        LinkCase{"TypesIgnoreCase",
+                 {{"/", "<a href=BIG.JPG>b</a><img src=y.JPEG><img src=Z.Gif>"}},
+                 "/",
+                 false,
+                 {"jpg /BIG.JPG", "jpg /y.JPEG", "gif /Z.Gif"},
+                 {},
+                 {},
+                 {"/BIG.JPG", "/y.JPEG", "/Z.Gif"}},
+        LinkCase{"QuotedValueKeepsItsBlanks",
+                 {{"/", "<img src=\"my pic.gif\"><a href='two words.htm'>t</a>"},
+                  {"/two words.htm", "<img src=\"in there.jpg\">"}},
+                 "/",
+                 false,
+                 {"gif /my%20pic.gif", "htm /two%20words.htm", "jpg /in%20there.jpg"},
+                 {"/my"},
+                 {"/two words.htm"},
+                 {}},
+        LinkCase{"RelativeBaseResolvesAgainstThePage",
+                 {{"/dir/index.htm", "<base href=\"/other/\"><img src=x.gif><a href=p.htm>p</a>"},
+                  {"/other/p.htm", "<img src=\"../up.bmp\">"}},
+                 "/dir/index.htm",
+                 false,
+                 {"gif /other/x.gif", "bmp /up.bmp"},
+                 {"/dir/x.gif"},
+                 {"/other/p.htm"},
+                 {}},
+        LinkCase{"DotlessHostFollowsFoldersAndPlainNames",
+                 {{"/", "<a href=docs>d</a><a href=/about>a</a><img src=logo.gif>"},
+                  {"/docs", "<img src=inside.jpg>"},
+                  {"/about", "<img src=/team.bmp>"}},
+                 "/",
+                 true,
+                 {"htm /docs", "htm /about", "gif /logo.gif", "jpg /docs/inside.jpg",
+                  "bmp /team.bmp"},
+                 {},
+                 {"/docs", "/about"},
+                 {}},
+        LinkCase{"ScriptAddressesAreNeverFetched",
+                 {{"/", "<a href=\"javascript:void(0)\">x</a><a href='JavaScript:show(1)'>y</a>"
+                        "<a href=\"javascript:openwin('w.htm')\">w</a>"},
+                  {"/w.htm", "<p>w</p>"}},
+                 "/",
+                 false,
+                 {"htm /w.htm"},
+                 {"/0", "/1"},
+                 {"/w.htm"},
+                 {"/0", "/1"}},
+        LinkCase{"PicturesBeyondTheMarkerTable",
+                 {{"/",
+                   "<body background=\"bg.gif\"><img srcset=\"a.jpg 1x, b.webp 2x\" src=c.png>"
+                   "<picture><source srcset='s1.svg'></picture>"
+                   "<object data=\"movie.svg\" type=\"image/svg+xml\"></object>"
+                   "<div style=\"color:red; background: url('tile.png')\">t</div>"
+                   "<span style=x:url(dot.gif)>s</span><td background=cell.jpg>"
+                   "<p>url(not-a-style.gif)</p>"}},
+                 "/",
+                 false,
+                 {"gif /bg.gif", "jpg /a.jpg", "webp /b.webp", "png /c.png", "svg /s1.svg",
+                  "svg /movie.svg", "png /tile.png", "gif /dot.gif", "jpg /cell.jpg"},
+                 {"/not-a-style.gif", "/1x", "/2x"},
+                 {},
+                 {}}),
+    [](const ::testing::TestParamInfo<LinkCase>& info) { return std::string(info.param.name); });
+
+} // namespace

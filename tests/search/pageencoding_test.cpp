@@ -210,6 +210,18 @@ TEST_F(PageEncodingTest, CharsetKeyOverridesBadBytesOnlyLoseThemselves)
     EXPECT_EQ(reported, QList<QByteArray>{"Sohu=no-such-set"});
 }
 
+TEST_F(PageEncodingTest, EntitiesBecomeCharactersOfTheDecodedText)
+{
+    define({"Yahoo"});
+    m_server.serve("Yahoo", {"text/html; charset=GBK",
+                             page({}, baikeGbk + " &lt;&#20013;&gt; &amp;",
+                                  titleGbk + "&#x6587;&quot;")});
+    const QList<TitleAndDescription> got = texts(run("csearcher"));
+    ASSERT_EQ(got.size(), 1);
+    EXPECT_EQ(got[0].title, baike + QStringLiteral(" <中> &").toUtf8());
+    EXPECT_EQ(got[0].description, title + QStringLiteral("文\"").toUtf8());
+}
+
 TEST_F(PageEncodingTest, NewsRowsAndASavedRecordFileHoldTheChinese)
 {
     define({"Fastyeahnews", "FastSinanews"});

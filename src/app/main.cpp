@@ -1,6 +1,8 @@
 #include "app/icons.h"
 #include "app/mainwindow.h"
 #include "app/splashscreen.h"
+#include "app/translations.h"
+#include "search/pagecharset.h"
 #include "upgrade/ui/upgradedialog.h"
 
 #include <QApplication>
@@ -12,6 +14,7 @@ int main(int argc, char** argv)
     QCoreApplication::setApplicationName(QStringLiteral("vantorin"));
     // What the desktop shows for the program (task bar, window lists).
     QGuiApplication::setApplicationDisplayName(QStringLiteral("Vantorin专业版"));
+    Translations::install(&app);
     // Lets the desktop match our windows to the installed menu entry and its icon.
     QGuiApplication::setDesktopFileName(QStringLiteral("vantorin"));
     QApplication::setWindowIcon(Icons::programIcon());
@@ -22,6 +25,14 @@ int main(int argc, char** argv)
     app.setProperty("applicationTitle", QStringLiteral("Vantorin(Vantorin)"));
     auto* window = new MainWindow;
     window->setAttribute(Qt::WA_DeleteOnClose);
+    QObject::connect(PageCharset::notices(), &PageCharset::unknownCharset, window,
+                     [window](const QByteArray& section, const QByteArray& value) {
+                         window->setStatusText(
+                             StatusPanel::Message,
+                             QStringLiteral("fastsearch.dat 中 [%1] 的 charset=%2 无法识别，"
+                                            "已按网页声明的编码读取")
+                                 .arg(QString::fromUtf8(section), QString::fromUtf8(value)));
+                     });
     delete splash;
     window->showAtStart();
     return app.exec();

@@ -454,7 +454,6 @@ void MainWindow::buildPages(WebViewFactory* factory)
     setCentralWidget(central);
 
     TabManager* tabs = m_browserPage->tabManager();
-    tabs->setEncoder(&Ansi::fromUnicode);
     tabs->setConfirmCloseAll([this] {
         const AskAnswer answer =
             m_ask(QStringLiteral("关闭所有页"), QStringLiteral("这样做会关闭所有页，你确定吗？"),

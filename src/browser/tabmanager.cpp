@@ -1,6 +1,7 @@
 #include "browser/tabmanager.h"
 
 #include "browser/webview.h"
+#include "platform/textcodec.h"
 
 #include <QPointer>
 
@@ -52,7 +53,7 @@ QString tabToolTip(const QString& title, const QString& address)
 
 TabManager::TabManager(TabHost* host, WebViewFactory* factory, QObject* parent)
     : QObject(parent), m_host(host), m_factory(factory),
-      m_encode([](const QString& s) { return s.toLocal8Bit(); })
+      m_encode([](const QString& s) { return TextCodec::encode(s, TextCodec::Chinese); })
 {
 }
 

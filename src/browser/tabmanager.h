@@ -77,7 +77,8 @@ class TabManager : public QObject
     {
         m_storeAskOnCloseAll = std::move(store);
     }
-    // 8-bit form of a title for shortCaption (the ANSI code page).
+    // 8-bit form of a title for shortCaption (default: the Chinese code page, where a
+    // Chinese character counts two bytes).
     void setEncoder(std::function<QByteArray(const QString&)> encode)
     {
         m_encode = std::move(encode);

@@ -8,6 +8,7 @@
 #include "search/engines.h"
 #include "search/extractor.h"
 #include "search/keyword.h"
+#include "search/pagecharset.h"
 #include "search/roster.h"
 #include "search/searchworkers.h"
 
@@ -66,6 +67,34 @@ QByteArray option(const Arguments& a, const QByteArray& name)
     return it == a.options.end() ? QByteArray() : it->second;
 }
 
+// "--raw" is a switch without a value; the other options take one.
+bool takeRawSwitch(QList<QByteArray>& args)
+{
+    bool raw = false;
+    for (qsizetype i = 0; i < args.size(); ++i) {
+        if (args[i] == "--")
+            break;
+        if (args[i] == "--raw") {
+            raw = true;
+            args.removeAt(i--);
+        } else if (args[i].startsWith("--") && !args[i].contains('=')) {
+            ++i; // its value
+        }
+    }
+    return raw;
+}
+
+// Unknown charset= values of the definitions go to stderr, once each.
+void reportUnknownCharsets()
+{
+    QObject::connect(PageCharset::notices(), &PageCharset::unknownCharset,
+                     [](const QByteArray& section, const QByteArray& value) {
+                         Cli::error(QStringLiteral("[%1] charset=%2 names no known character "
+                                                   "set; the page is read by its own declaration")
+                                        .arg(QString::fromUtf8(section), QString::fromUtf8(value)));
+                     });
+}
+
 // Points the program folder at --dir when given; the definitions must be readable there.
 bool useFolder(const Arguments& a)
 {
@@ -120,8 +149,9 @@ int convertCommand(const QList<QByteArray>& args)
     return Cli::Ok;
 }
 
-int extractCommand(const QList<QByteArray>& args)
+int extractCommand(QList<QByteArray> args)
 {
+    const bool raw = takeRawSwitch(args);
     const auto a = parse(args, {"section", "as", "dir"});
     if (!a || a->positional.size() != 1 || option(*a, "section").isEmpty())
         return Cli::usage("extract");
@@ -162,9 +192,14 @@ int extractCommand(const QList<QByteArray>& args)
                             QString::fromLatin1(rule->section)));
         return Cli::Usage;
     }
+    const EngineDef def = EngineDef::read(definitions, rule->section);
+    EngineTexts texts = EngineTexts::of(*rule);
+    if (!raw) {
+        reportUnknownCharsets();
+        texts.pageCharset = PageCharset::of(rule->section, def.charset, {}, page);
+    }
     Cli::RowPrinter printer;
-    Extractor::scan(*rule, EngineDef::read(definitions, rule->section), EngineTexts::of(*rule),
-                    page, [&](const ResultRow& row) { printer.add(row); });
+    Extractor::scan(*rule, def, texts, page, [&](const ResultRow& row) { printer.add(row); });
     printer.flush();
     return Cli::Ok;
 }
@@ -183,10 +218,13 @@ void printReports(const QList<EngineReport>& reports)
 
 // Runs the worker as the program does and prints its rows as they come, in order, then the
 // engines' reports; fails only when no engine answered.
-int runWorker(const WorkerSpec& worker, const QByteArray& keyword)
+int runWorker(const WorkerSpec& worker, const QByteArray& keyword, bool raw)
 {
     HttpClients clients;
     SearchWorkers workers(clients);
+    workers.setKeepPageBytes(raw);
+    if (!raw)
+        reportUnknownCharsets();
     QObject receiver;
     int code = Cli::Ok;
     workers.start(
@@ -212,8 +250,9 @@ QString knownCategories(KeywordSource wanted)
     return names.join(QLatin1Char(' '));
 }
 
-int searchCommand(const QList<QByteArray>& args)
+int searchCommand(QList<QByteArray> args)
 {
+    const bool raw = takeRawSwitch(args);
     const auto a = parse(args, {"dir", "form"});
     if (!a || a->positional.size() < 2)
         return Cli::usage("search");
@@ -235,11 +274,12 @@ int searchCommand(const QList<QByteArray>& args)
         worker->keyword == KeywordSource::Oedit ? typed : Keyword::forRequest(typed, *form);
     if (!useFolder(*a))
         return Cli::Failed;
-    return runWorker(*worker, keyword);
+    return runWorker(*worker, keyword, raw);
 }
 
-int newsCommand(const QList<QByteArray>& args)
+int newsCommand(QList<QByteArray> args)
 {
+    const bool raw = takeRawSwitch(args);
     const auto a = parse(args, {"dir"});
     if (!a || a->positional.size() != 1)
         return Cli::usage("news");
@@ -252,7 +292,7 @@ int newsCommand(const QList<QByteArray>& args)
     }
     if (!useFolder(*a))
         return Cli::Failed;
-    return runWorker(*worker, {});
+    return runWorker(*worker, {}, raw);
 }
 
 // One canary query per enabled engine; a line per engine as the search prints them.
@@ -286,15 +326,16 @@ int selftestCommand(const QList<QByteArray>& args)
 const Cli::Registration convertRegistration("convert", "[--form all|any|logic|exact] TEXT...",
                                             convertCommand);
 const Cli::Registration extractRegistration("extract",
-                                            "--section NAME [--as WORKER] [--dir DIR] PAGEFILE",
+                                            "--section NAME [--as WORKER] [--dir DIR] [--raw] PAGEFILE",
                                             extractCommand);
 const Cli::Registration searchRegistration(
     "search",
-    "[--dir DIR] [--form all|any|logic|exact] "
+    "[--dir DIR] [--form all|any|logic|exact] [--raw] "
     "websearch|websearch2|weben|mp3search|mp3en|softcn|searchdevi|searchnews|DelphiVCL|Crksoft "
     "KEYWORD...",
     searchCommand);
-const Cli::Registration newsRegistration("news", "[--dir DIR] new|stock|game|sport", newsCommand);
+const Cli::Registration newsRegistration("news", "[--dir DIR] [--raw] new|stock|game|sport",
+                                         newsCommand);
 const Cli::Registration selftestRegistration("selftest", "[--dir DIR] [SECTION...]",
                                              selftestCommand);
 

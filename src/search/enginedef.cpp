@@ -31,6 +31,7 @@ EngineDef EngineDef::read(const IniFile& file, const QByteArray& section)
     def.urlStartAlt2 = key("string53");
     def.urlStartAlt3 = key("string54");
     def.urlStartAlt4 = key("string55");
+    def.charset = key("charset");
     def.agent = key("agent");
     def.timeoutSeconds = file.readInteger(section, "timeout", 0);
     def.testKeyword = key("test");

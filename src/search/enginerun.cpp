@@ -4,6 +4,7 @@
 #include "platform/ini.h"
 #include "search/extractor.h"
 #include "search/keyword.h"
+#include "search/pagecharset.h"
 
 #include <QElapsedTimer>
 #include <thread>
@@ -158,7 +159,11 @@ EngineResult run(const EngineJob& job, const std::atomic<bool>* cancel)
         if (cancel && cancel->load())
             throw HttpError("cancelled", 0, HttpError::Kind::Cancelled);
         const HttpResponse response = job.client->fetch(job.address, job.options, cancel);
-        Extractor::scan(*job.rule, job.def, EngineTexts::of(*job.rule), response.body,
+        EngineTexts texts = EngineTexts::of(*job.rule);
+        if (!job.keepPageBytes)
+            texts.pageCharset = PageCharset::of(section, job.def.charset, response.contentType,
+                                                response.body);
+        Extractor::scan(*job.rule, job.def, texts, response.body,
                         [&](const ResultRow& row) { result.rows.append(row); });
         result.report.section = section;
         result.report.status = response.status;

@@ -55,6 +55,8 @@ struct EngineJob
     QByteArray address;
     RequestOptions options;
     HttpClient* client = nullptr;
+    // Rows keep the page's bytes instead of its text read in the page's set.
+    bool keepPageBytes = false;
 };
 
 struct EngineResult

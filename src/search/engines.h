@@ -56,6 +56,7 @@ struct EngineDef
     QByteArray surl, surl2;
     QByteArray recordStart, recordEnd, urlEnd, descriptionEnd, urlStart, urlPrefix, layoutADescriptionEnd, layoutAUrlStart, layoutBUrlStart;
     QByteArray altUrlEnd, urlStartAlt1, urlStartAlt2, urlStartAlt3, urlStartAlt4;
+    QByteArray charset; // the set the engine's pages are read in, over what they declare
     QByteArray agent;       // User-Agent for this engine; empty: the program's
     int timeoutSeconds = 0; // whole request; 0 or less: the default
     QByteArray testKeyword; // the self-test's query; empty: the default
@@ -70,6 +71,9 @@ struct EngineTexts
     QByteArray markerCell;
     QByteArray sourceTag; // news list only
     bool hasSourceTag = false;
+    // The set the page's cut-out text (links, titles, descriptions) is read in; the rows
+    // then hold it as UTF-8. Empty keeps the page's bytes as they are.
+    QByteArray pageCharset;
 
     static EngineTexts of(const EngineRule& rule);
     static QByteArray engineCellFor(const QByteArray& home, const QByteArray& label);

@@ -1,5 +1,6 @@
 #include "search/extractor.h"
 
+#include "platform/textcodec.h"
 #include "search/textops.h"
 
 using namespace TextOps;
@@ -63,6 +64,13 @@ QByteArray caption(const EngineRule& rule, const EngineDef& def, const QByteArra
     return standardUrl(record, def.urlStart, def.urlEnd);
 }
 
+// Text cut out of the page, in the program's text when the page's set is known.
+QByteArray pageText(const EngineTexts& texts, const QByteArray& bytes)
+{
+    return texts.pageCharset.isEmpty() ? bytes
+                                       : TextCodec::decode(bytes, texts.pageCharset).toUtf8();
+}
+
 // Markers of one pass over the page.
 struct Pass
 {
@@ -85,13 +93,15 @@ void scanRecords(const QByteArray& page, const Pass& pass, bool mainList, bool t
         // first 4 bytes of the end marker, whatever the markers' lengths.
         const QByteArray record = cut(page, d + 4, e - d);
         ResultRow row;
-        row.caption = captionOf(record);
-        const QByteArray title = decodeEntities(strip(record));
+        row.caption = pageText(texts, captionOf(record));
+        // Entities name characters, not bytes: they are read once the page's text is.
+        const QByteArray title = decodeEntities(pageText(texts, strip(record)));
         row.cells.append(trimTitle ? trim(title) : title);
 
         const qsizetype g = e;
         const qsizetype c = find(pass.descriptionEnd, page, g + 4);
-        const QByteArray description = decodeEntities(strip(cut(page, g + 4, c - g - 5)));
+        const QByteArray description =
+            decodeEntities(pageText(texts, strip(cut(page, g + 4, c - g - 5))));
         if (mainList) {
             row.cells.append(texts.engineCell);
             row.cells.append(markerCell);

@@ -1,10 +1,12 @@
 #include "search/recordfile.h"
 
 #include "platform/ini.h"
+#include "platform/textcodec.h"
 #include "search/textops.h"
 
 #include <QFile>
 #include <cstring>
+#include <optional>
 
 namespace RecordFile {
 namespace {
@@ -223,6 +225,49 @@ class LineReader
     bool m_failed = false;
 };
 
+// Lines of a record file as UTF-8: a file that is all valid UTF-8 is read as it is (its
+// byte-order mark dropped), any other as the Chinese code page, which the older program
+// wrote. Lines are converted before they are split, so no half of a Chinese character is
+// taken for a delimiter.
+class TextLineReader
+{
+  public:
+    TextLineReader(QFile& file, bool utf8) : m_reader(file), m_utf8(utf8) {}
+
+    bool next(QByteArray& line)
+    {
+        if (!m_reader.next(line))
+            return false;
+        if (!m_utf8)
+            line = TextCodec::decode(line, TextCodec::Chinese).toUtf8();
+        else if (m_first && line.startsWith("\xEF\xBB\xBF"))
+            line.remove(0, 3);
+        m_first = false;
+        return true;
+    }
+    bool failed() const { return m_reader.failed(); }
+    const QByteArray& lastLineEnd() const { return m_reader.lastLineEnd(); }
+
+  private:
+    LineReader m_reader;
+    bool m_utf8;
+    bool m_first = true;
+};
+
+// Whether every line of the file is valid UTF-8; nullopt when reading failed.
+std::optional<bool> isUtf8File(QFile& file)
+{
+    LineReader reader(file);
+    QByteArray line;
+    while (reader.next(line)) {
+        if (!TextCodec::isValidUtf8(line))
+            return false;
+    }
+    if (reader.failed())
+        return std::nullopt;
+    return true;
+}
+
 } // namespace
 
 QString saveFileName(const QString& chosen)
@@ -235,11 +280,14 @@ QByteArray serialize(const RecordList& list)
     const char delimiter = list.effectiveDelimiter();
     QByteArray out;
     for (const ResultRow& row : list.rows) {
-        appendField(out, row.caption, delimiter);
+        appendField(out, TextCodec::toUtf8Guessed(row.caption), delimiter);
         const qsizetype cells = std::min<qsizetype>(row.cells.size(), list.columnCount);
         for (qsizetype k = 0; k < cells; ++k) {
             out += delimiter;
-            appendField(out, k == 1 ? plainEngineCell(row.cells[k]) : row.cells[k], delimiter);
+            appendField(out,
+                        TextCodec::toUtf8Guessed(k == 1 ? plainEngineCell(row.cells[k])
+                                                        : row.cells[k]),
+                        delimiter);
         }
         out += "\r\n";
     }
@@ -288,9 +336,14 @@ bool open(RecordList& list, const QString& path, QString* errorText)
         setError(errorText, QString::fromLatin1(CannotOpen));
         return false;
     }
+    const std::optional<bool> utf8 = isUtf8File(file);
+    if (!utf8 || !file.seek(0)) {
+        setError(errorText, QStringLiteral("File cannot be read: ") + file.errorString());
+        return false;
+    }
     char delimiter = list.delimiter;
     if (!delimiter) {
-        LineReader head(file);
+        TextLineReader head(file, *utf8);
         QByteArray line1;
         QByteArray line2;
         if (head.next(line1))
@@ -302,7 +355,7 @@ bool open(RecordList& list, const QString& path, QString* errorText)
             return false;
         }
     }
-    LineReader reader(file);
+    TextLineReader reader(file, *utf8);
     QByteArray line;
     // Physical lines of a record whose quoted field is still open, with their line ends.
     QList<QByteArray> pending;

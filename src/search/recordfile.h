@@ -22,6 +22,9 @@ struct RecordList
 // list's delimiter. A field holding the delimiter, a double quote or a line break is written
 // in double quotes with its quotes doubled, so that it reads back as it was; the engine
 // cell is written as the engine's plain name.
+// Files are written as UTF-8; a file is read as UTF-8 when all of it is valid UTF-8 (a
+// byte-order mark allowed), else as GBK (GB18030), as the older Windows program wrote them.
+// Rows hold UTF-8 either way.
 namespace RecordFile {
 
 enum class SaveResult { Saved, NothingToSave, Failed };

@@ -29,7 +29,9 @@ SearchWorker::~SearchWorker()
 
 void SearchWorker::run()
 {
-    const QList<EngineJob> jobs = EngineRun::jobsFor(m_spec, m_keyword, m_userAgent, m_clients);
+    QList<EngineJob> jobs = EngineRun::jobsFor(m_spec, m_keyword, m_userAgent, m_clients);
+    for (EngineJob& job : jobs)
+        job.keepPageBytes = m_keepPageBytes;
     const int total = int(jobs.size());
 
     std::mutex mutex;

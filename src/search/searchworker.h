@@ -49,6 +49,8 @@ class SearchWorker : public QThread
     void setUserAgent(const QByteArray& agent) { m_userAgent = agent; }
     // Stops the fetches in progress soon; rows of engines that finished still leave.
     void cancel() { m_cancel = true; }
+    // Rows keep the page's bytes instead of its text read in the page's set (before start).
+    void setKeepPageBytes(bool keep) { m_keepPageBytes = keep; }
     bool isCancelled() const { return m_cancel; }
 
   signals:
@@ -69,4 +71,5 @@ class SearchWorker : public QThread
     const HttpClients& m_clients;
     QByteArray m_userAgent;
     std::atomic<bool> m_cancel{false};
+    bool m_keepPageBytes = false;
 };

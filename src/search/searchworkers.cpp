@@ -17,6 +17,7 @@ SearchWorker* SearchWorkers::start(const WorkerSpec& spec, const QByteArray& key
                                    ProgressHandler onProgress)
 {
     auto* worker = new SearchWorker(spec, keyword, m_clients, this);
+    worker->setKeepPageBytes(m_keepPageBytes);
     worker->setUserAgent(m_userAgent.isEmpty() ? Settings::Store().read(Settings::UserAgent)
                                                : m_userAgent);
     if (!receiver)

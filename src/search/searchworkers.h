@@ -31,11 +31,15 @@ public:
     void setUserAgent(const QByteArray& agent) { m_userAgent = agent; }
     const QByteArray& userAgent() const { return m_userAgent; }
 
+    // Workers started from now on keep the pages' bytes in their rows.
+    void setKeepPageBytes(bool keep) { m_keepPageBytes = keep; }
+
     int running() const;
     // Cancels every running worker and waits until all have ended.
     void shutdown();
 
 private:
     const HttpClients& m_clients;
+    bool m_keepPageBytes = false;
     QByteArray m_userAgent;
 };

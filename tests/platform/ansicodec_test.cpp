@@ -37,11 +37,17 @@ TEST_F(AnsiGbk, UnrepresentableCharactersBecomeQuestionMarks)
     EXPECT_EQ(Ansi::fromUnicode(QStringLiteral("a\U0001F600b\u00e9")).left(3), "a?b");
 }
 
-TEST(Ansi, LocaleOrUtf8AndUnknownNamesFallBack)
+TEST(Ansi, WritesUtf8ReadsUtf8OrGbkWhateverTheLocale)
 {
-    // The tests run under a UTF-8 locale.
     EXPECT_EQ(Ansi::codecName(), "UTF-8");
+    EXPECT_EQ(Ansi::fromUnicode(QStringLiteral("搜")), "\xe6\x90\x9c");
     EXPECT_EQ(Ansi::toUnicode("\xe6\x90\x9c"), QStringLiteral("搜"));
+    // What the older Windows program wrote.
+    EXPECT_EQ(Ansi::toUnicode("\xcb\xd1 \xcb\xf7 abc"), QStringLiteral("搜 索 abc"));
+}
+
+TEST(Ansi, UnknownNamesFallBackToUtf8)
+{
     Ansi::setCodecName("NO-SUCH-CHARSET");
     EXPECT_EQ(Ansi::toUnicode("\xe6\x90\x9c"), QStringLiteral("搜"));
     EXPECT_EQ(Ansi::fromUnicode(QStringLiteral("搜")), "\xe6\x90\x9c");

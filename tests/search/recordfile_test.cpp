@@ -278,6 +278,52 @@ TEST(RecordFile, AnyBytesAndHugeLinesAreRead)
     EXPECT_EQ(binary.rows[0].cells, QList<QByteArray>{"a"});
 }
 
+// "百度百科" and "中文" as the older Windows program wrote them (GBK), and as UTF-8.
+const QByteArray BaikeGbk = "\xb0\xd9\xb6\xc8\xb0\xd9\xbf\xc6";
+const QByteArray ChineseGbk = "\xd6\xd0\xce\xc4";
+const QByteArray Baike = QStringLiteral("百度百科").toUtf8();
+const QByteArray Chinese = QStringLiteral("中文").toUtf8();
+
+TEST(RecordFile, GbkFileOpensAsChineseAndSavesAsUtf8)
+{
+    // The second GBK character's trail byte is "|", which must not split a field.
+    const QByteArray pipeTrail = "\x81\x7c"; // U+4E85
+    const RecordList list =
+        readBytes("http://a/|" + BaikeGbk + "|e|m|" + ChineseGbk + pipeTrail + "\r\n" +
+                  "http://b/|" + ChineseGbk + "|e|m|x\r\n");
+    ASSERT_EQ(list.rows.size(), 2);
+    EXPECT_EQ(list.delimiter, '|');
+    EXPECT_EQ(list.rows[0].cells,
+              (QList<QByteArray>{Baike, "e", "m", Chinese + QStringLiteral("\u4E85").toUtf8()}));
+    EXPECT_EQ(list.rows[1].cells.value(0), Chinese);
+
+    TestDir dir;
+    ASSERT_EQ(RecordFile::save(list, dir.filePath("out")), RecordFile::SaveResult::Saved);
+    EXPECT_TRUE(dir.readFile("out.KVX").startsWith("http://a/|" + Baike + "|e|m|" + Chinese));
+}
+
+TEST(RecordFile, Utf8FileWithOrWithoutByteOrderMarkReadsAsItIs)
+{
+    const QByteArray lines = "http://a/," + Baike + ",e\r\nhttp://b/," + Chinese + ",e\r\n";
+    for (const QByteArray& bytes : {lines, "\xEF\xBB\xBF" + lines}) {
+        const RecordList list = readBytes(bytes);
+        ASSERT_EQ(list.rows.size(), 2);
+        EXPECT_EQ(list.rows[0].caption, "http://a/");
+        EXPECT_EQ(list.rows[0].cells.value(0), Baike);
+        EXPECT_EQ(list.rows[1].cells.value(0), Chinese);
+    }
+}
+
+TEST(RecordFile, RowsHeldInGbkAreSavedAsUtf8)
+{
+    TestDir dir;
+    RecordList list;
+    list.columnCount = 2;
+    list.rows = {ResultRow{"http://a/", {BaikeGbk, Chinese}}};
+    ASSERT_EQ(RecordFile::save(list, dir.filePath("out")), RecordFile::SaveResult::Saved);
+    EXPECT_EQ(dir.readFile("out.KVX"), "http://a/," + Baike + "," + Chinese + "\r\n");
+}
+
 // The command-line tool: files in order, rows printed, --save writes NAME.KVX.
 class KvxCli : public testing::Test
 {
@@ -319,6 +365,13 @@ TEST_F(KvxCli, UnreadableFileFailsButOthersStillPrint)
     EXPECT_EQ(run({"missing.KVX", "a.KVX"}), 1);
     EXPECT_EQ(m_out, "u\tt\n");
     EXPECT_TRUE(m_err.contains("File cannot be opened"));
+}
+
+TEST_F(KvxCli, GbkFilePrintsAsUtf8)
+{
+    m_dir.createFile("old.KVX", "http://a/," + BaikeGbk + "," + ChineseGbk + "\r\n");
+    EXPECT_EQ(run({"old.KVX"}), 0);
+    EXPECT_EQ(m_out, "http://a/\t" + Baike + "\t" + Chinese + "\n");
 }
 
 TEST_F(KvxCli, WrongUsage)

@@ -6,6 +6,7 @@
 #include <QWebEngineDownloadRequest>
 #include <QWebEngineFindTextResult>
 #include <QWebEngineHistory>
+#include <QWebEngineLoadingInfo>
 #include <QWebEnginePage>
 #include <QWebEngineProfile>
 #include <QWebEngineSettings>
@@ -109,6 +110,19 @@ EngineWebView::EngineWebView(QObject* parent) : WebView(parent)
         emit documentComplete(this);
         emit statusTextChange(QStringLiteral("完成"));
     });
+    // A page kept off the network shows our own notice instead of the engine's error page.
+    connect(m_page, &QWebEnginePage::loadingChanged, this,
+            [this](const QWebEngineLoadingInfo& info) {
+                if (info.status() == QWebEngineLoadingInfo::LoadSucceededStatus)
+                    m_offlineNoticeFor.clear();
+                // Once per failed address, so that a notice that fails itself cannot loop.
+                if (info.status() != QWebEngineLoadingInfo::LoadFailedStatus ||
+                    !m_interceptor->offline || !needsNetwork(info.url()) ||
+                    info.url() == m_offlineNoticeFor)
+                    return;
+                m_offlineNoticeFor = info.url();
+                m_page->setHtml(offlinePage(info.url()), info.url());
+            });
     connect(m_page, &QWebEnginePage::windowCloseRequested, this,
             [this] { emit closeRequested(this); });
     connect(m_page, &QWebEnginePage::findTextFinished, this,
@@ -173,6 +187,19 @@ bool EngineWebView::offline() const
 void EngineWebView::setOffline(bool on)
 {
     m_interceptor->offline = on;
+}
+
+QString EngineWebView::offlinePage(const QUrl& url)
+{
+    const QString address = url.toString().toHtmlEscaped();
+    return QStringLiteral(
+               "<!DOCTYPE html><html><head><meta charset=\"utf-8\"><title>脱机工作</title>"
+               "<style>body{font-family:sans-serif;margin:3em;color:#333}"
+               "h1{font-size:1.3em}p{line-height:1.6}</style></head><body>"
+               "<h1>当前处于脱机状态，无法打开此网页</h1>"
+               "<p>网页 <b>%1</b> 需要连接到网络。</p>"
+               "<p>在“文件”菜单中取消“脱机工作”，然后刷新此网页。</p></body></html>")
+        .arg(address);
 }
 
 bool EngineWebView::needsNetwork(const QUrl& url)

@@ -3,6 +3,7 @@
 #include "browser/webview.h"
 
 #include <QPointer>
+#include <QUrl>
 #include <QWebEngineView>
 class EnginePage;
 class QWebEnginePage;
@@ -46,6 +47,8 @@ class EngineWebView : public WebView
 
     // Whether a request for the address would leave the machine (blocked while offline).
     static bool needsNetwork(const QUrl& url);
+    // The page shown instead of an address blocked while offline.
+    static QString offlinePage(const QUrl& url);
 
     // Zoom factor of a text size level 0 (smallest) .. 4 (largest); -1 for other levels.
     static double zoomForTextSize(int level);
@@ -58,6 +61,7 @@ class EngineWebView : public WebView
     QPointer<QWebEngineView> m_view;
     EnginePage* m_page = nullptr;
     OfflineInterceptor* m_interceptor = nullptr;
+    QUrl m_offlineNoticeFor; // the address whose offline notice is loading
     bool m_canGoBack = false;
     bool m_canGoForward = false;
     bool m_forgetHistory = false;

@@ -11,6 +11,7 @@
 #include <QToolBar>
 #include <QWebEnginePage>
 #include <functional>
+#include <memory>
 #include <gtest/gtest.h>
 
 namespace {
@@ -39,7 +40,6 @@ class EngineTabsTest : public ::testing::Test
     {
         m_blank = m_dir.createFile("blank.htm", page("空白页"));
         m_page.tabManager()->setBlankPagePath(m_blank);
-        m_page.tabManager()->setEncoder([](const QString& s) { return s.toUtf8(); });
         m_page.resize(800, 600);
         m_page.show();
         m_page.tabManager()->buildFirstTab();
@@ -69,6 +69,41 @@ TEST_F(EngineTabsTest, LocalPageInNewTabShowsItsShortCaption)
         << caption(1).toStdString();
     EXPECT_EQ(m_page.tabManager()->view(1)->locationName(), "Caption test page");
     EXPECT_TRUE(m_page.tabManager()->view(1)->locationUrl().endsWith("news.htm"));
+}
+
+TEST_F(EngineTabsTest, ChineseCaptionsCountTwoBytesACharacter)
+{
+    // A GBK page, as Chinese sites serve them: "四个字a" is 7 bytes and stays whole.
+    const QString fourChars = m_dir.createFile(
+        "four.htm", "<html><head><meta charset=\"gbk\"><title>\xcb\xc4\xb8\xf6\xd7\xd6"
+                    "a</title></head><body></body></html>");
+    m_page.tabManager()->addweb(fourChars);
+    EXPECT_TRUE(Wait::until([&] { return caption(1) == QStringLiteral("四个字a"); }, 20000))
+        << caption(1).toStdString();
+
+    // Nine characters take 18 bytes: four fit into nine.
+    m_page.tabManager()->addweb(m_dir.createFile("nine.htm", page("一二三四五六七八九")));
+    EXPECT_TRUE(Wait::until([&] { return caption(2) == QStringLiteral("一二三四..."); }, 20000))
+        << caption(2).toStdString();
+}
+
+TEST_F(EngineTabsTest, OfflineWorkShowsTheChineseNotice)
+{
+    WebView* view = m_page.tabManager()->currentView();
+    view->setOffline(true);
+    view->navigate(QStringLiteral("http://127.0.0.1:9/news"));
+    QWebEnginePage* engine = static_cast<EngineWebView*>(view)->engineView()->page();
+    // The answer may come after the test: it writes into memory it shares.
+    auto text = std::make_shared<QString>();
+    EXPECT_TRUE(Wait::until(
+        [&] {
+            engine->toPlainText([text](const QString& t) { *text = t; });
+            return text->contains(QStringLiteral("当前处于脱机状态"));
+        },
+        20000))
+        << text->toStdString();
+    EXPECT_TRUE(text->contains(QStringLiteral("http://127.0.0.1:9/news")));
+    EXPECT_FALSE(text->contains(QStringLiteral("ERR_BLOCKED_BY_CLIENT")));
 }
 
 TEST_F(EngineTabsTest, BackFlagFollowsHistoryAndWindowCloseClosesTab)

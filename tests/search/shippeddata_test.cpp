@@ -37,8 +37,9 @@ TEST(ShippedData, EverySectionIsDefinedAndNamed)
             EXPECT_FALSE(definitions.readString(engine.section, "surl").isEmpty());
             EXPECT_FALSE(definitions.readString(engine.section, "string1").isEmpty());
             EXPECT_FALSE(definitions.readString(engine.section, "string2").isEmpty());
-            if (worker.flags == FlagFile::Setup)
+            if (worker.flags == FlagFile::Setup) {
                 EXPECT_TRUE(switches.sectionExists(engine.section));
+            }
         }
     }
     // The sections without a current service ship switched off.

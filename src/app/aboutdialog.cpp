@@ -87,7 +87,7 @@ AboutDialog::AboutDialog(QWidget* parent) : QDialog(parent)
                        "感谢所有提出意见和报告问题的用户！"));
 
     auto* quit = new QPushButton(QStringLiteral("退 出"), this);
-    quit->setObjectName(QStringLiteral("SpeedButton1"));
+    quit->setObjectName(QStringLiteral("quitButton"));
     quit->setFlat(true);
     quit->setGeometry(166, 334, 80, 26);
     connect(quit, &QPushButton::clicked, this, &QDialog::accept);
@@ -103,7 +103,7 @@ AboutDialog::AboutDialog(QWidget* parent) : QDialog(parent)
 
     // Lies on the picture; nothing of it shows.
     m_secret = new QPushButton(this);
-    m_secret->setObjectName(QStringLiteral("SpeedButton2"));
+    m_secret->setObjectName(QStringLiteral("secretButton"));
     m_secret->setFlat(true);
     m_secret->setFocusPolicy(Qt::NoFocus);
     m_secret->setStyleSheet(

@@ -1,6 +1,7 @@
 #include "common/tempdir.h"
 #include "common/wait.h"
 #include "net/httpclient.h"
+#include "platform/ansicodec.h"
 #include "platform/registry.h"
 #include "settings/browsercommand.h"
 #include "settings/optionsrules.h"
@@ -123,8 +124,10 @@ TEST(OptionsRulesTest, RestoreNeedsASavedCommand)
 
 TEST(OptionsRulesTest, UntouchedFieldKeepsItsBytes)
 {
+    // Bytes that no character set reads back whole: the field shows them as the codec decodes
+    // them, and an untouched field gives back what was loaded, not the decoded text.
     const QByteArray odd("pa\xff\xfess");
-    EXPECT_EQ(OptionsRules::editedText(QString::fromUtf8(odd), odd), odd);
+    EXPECT_EQ(OptionsRules::editedText(Ansi::toUnicode(odd), odd), odd);
     EXPECT_EQ(OptionsRules::editedText("new", odd), "new");
 }
 

@@ -26,7 +26,7 @@ LinkCheckPage::LinkCheckPage(QWidget* parent) : QWidget(parent)
     m_stage = plainLabel("Label6", LinkCheck::InitialStage);
     m_outcome = plainLabel("Label7", LinkCheck::InitialOutcome);
     m_check = new QToolButton(this);
-    m_check->setObjectName(QStringLiteral("FlatSpeedButton5"));
+    m_check->setObjectName(QStringLiteral("checkButton"));
     m_check->setText(QStringLiteral("链接检查"));
     m_check->setAutoRaise(true);
     auto* image = new HomeImage("Image13", 5, this);

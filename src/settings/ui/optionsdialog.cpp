@@ -235,8 +235,8 @@ OptionsDialog::OptionsDialog(PageHost* host, QWidget* parent)
     auto* buttons = new QHBoxLayout;
     buttons->setContentsMargins(8, 0, 12, 0);
     buttons->addStretch(1);
-    QPushButton* ok = button("SpeedButton1", QStringLiteral("确认"), this);
-    QPushButton* exit = button("SpeedButton2", QStringLiteral("退出"), this);
+    QPushButton* ok = button("confirmButton", QStringLiteral("确认"), this);
+    QPushButton* exit = button("quitButton", QStringLiteral("退出"), this);
     for (QPushButton* b : {ok, exit}) {
         b->setMinimumWidth(80);
         buttons->addWidget(b);
@@ -280,13 +280,13 @@ void OptionsDialog::buildFontPage(QWidget* page)
         const char* caption;
         void (OptionsDialog::*handler)();
     } rows[] = {
-        {"字体:", m_fontpanl, "SpeedButton3", "Font..", &OptionsDialog::chooseListFont},
-        {"网址颜色:", m_urlPreview, "SpeedButton4", "Colors", &OptionsDialog::chooseUrlColor},
-        {"内容介绍的字体设置", m_fontPreview, "SpeedButton5", "Font..",
+        {"字体:", m_fontpanl, "listFontButton", "Font..", &OptionsDialog::chooseListFont},
+        {"网址颜色:", m_urlPreview, "urlColorButton", "Colors", &OptionsDialog::chooseUrlColor},
+        {"内容介绍的字体设置", m_fontPreview, "detailFontButton", "Font..",
          &OptionsDialog::chooseDetailFont},
-        {"内容介绍字体颜色:", m_colorPreview, "SpeedButton6", "Colors",
+        {"内容介绍字体颜色:", m_colorPreview, "detailColorButton", "Colors",
          &OptionsDialog::chooseDetailColor},
-        {"搜索界面颜色:", m_mainpanl, "SpeedButton7", "Colors", &OptionsDialog::chooseBackground},
+        {"搜索界面颜色:", m_mainpanl, "backgroundButton", "Colors", &OptionsDialog::chooseBackground},
     };
     int row = 0;
     for (const auto& r : rows) {
@@ -343,8 +343,8 @@ void OptionsDialog::buildNetworkPage(QWidget* page)
     m_hwset = checkBox("hwset", QStringLiteral("设置默认浏览器"), browser);
     m_httpw = lineEdit("httpw", browser);
     m_httpw->setReadOnly(true);
-    QPushButton* choose = button("SpeedButton8", QStringLiteral("选择浏览器"), browser);
-    QPushButton* restore = button("SpeedButton9", QStringLiteral("还原设置"), browser);
+    QPushButton* choose = button("chooseBrowserButton", QStringLiteral("选择浏览器"), browser);
+    QPushButton* restore = button("restoreBrowserButton", QStringLiteral("还原设置"), browser);
     connect(choose, &QPushButton::clicked, this, &OptionsDialog::chooseBrowser);
     connect(restore, &QPushButton::clicked, this, &OptionsDialog::restoreBrowserCommand);
     auto* label13 = new QLabel(QStringLiteral("现默认浏览器路径:"), browser);

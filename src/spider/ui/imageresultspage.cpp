@@ -143,7 +143,7 @@ ImageResultsPage::ImageResultsPage(PageHost* host, QWidget* parent)
     m_pictureLink->setMinimumWidth(1);
     m_pictureLink->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
     m_savePicturesButton = new QPushButton(QStringLiteral("保存图片"), this);
-    m_savePicturesButton->setObjectName(QStringLiteral("FlatSpeedButton7"));
+    m_savePicturesButton->setObjectName(QStringLiteral("savePicturesButton"));
     m_savePicturesButton->setAutoDefault(false);
     m_saveListButton = new QPushButton(QStringLiteral("保存列表"), this);
     m_saveListButton->setObjectName(QStringLiteral("saveListButton"));

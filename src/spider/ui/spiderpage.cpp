@@ -74,12 +74,12 @@ SpiderPage::SpiderPage(PageHost* host, QWidget* parent)
     auto* version = named(new QLabel(QStringLiteral("ver.1.2"), this), "Label8");
     m_addressEdit = named(new QLineEdit(ImageSpider::AddressHint, this), "fedit1");
     m_searchButton = button("fsButton2", QStringLiteral("搜 索"), this);
-    m_stopButton = button("FlatSpeedButton4", QStringLiteral("停 止"), this);
+    m_stopButton = button("stopButton", QStringLiteral("停 止"), this);
     auto* typesHeading = named(new QLabel(QStringLiteral("搜索类型"), this), "Label19");
     m_typeList = named(new QListWidget(this), "ListBox1");
     m_typeList->addItems({QStringLiteral("gif"), QStringLiteral("jpg"), QStringLiteral("bmp"),
                           QStringLiteral("png")});
-    m_clearTypesButton = button("FlatSpeedButton6", QStringLiteral("清除所有类型"), this);
+    m_clearTypesButton = button("clearTypesButton", QStringLiteral("清除所有类型"), this);
     m_typeEdit = named(new QLineEdit(this), "fedit2");
     m_addlist = button("addlist", QStringLiteral("添加类型"), this);
     auto* depthLabel = named(new QLabel(QStringLiteral("搜索层数"), this), "Label16");

@@ -83,11 +83,11 @@ UpgradeDialog::UpgradeDialog(QWidget* parent)
     line->setGeometry(8, 278, 399, 2);
 
     m_start = new QPushButton(QStringLiteral("开始升级"), this);
-    m_start->setObjectName(QStringLiteral("SpeedButton1"));
+    m_start->setObjectName(QStringLiteral("startButton"));
     m_start->setGeometry(222, 288, 88, 26);
     m_start->setDefault(true);
     m_close = new QPushButton(QStringLiteral("关闭"), this);
-    m_close->setObjectName(QStringLiteral("SpeedButton2"));
+    m_close->setObjectName(QStringLiteral("closeButton"));
     m_close->setGeometry(318, 288, 88, 26);
     connect(m_start, &QPushButton::clicked, this, &UpgradeDialog::startUpgrade);
     connect(m_close, &QPushButton::clicked, this, &UpgradeDialog::closeWindow);

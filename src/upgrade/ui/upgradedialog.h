@@ -51,8 +51,8 @@ class UpgradeDialog : public QDialog
     bool restartRequested() const { return m_restart; }
 
   public slots:
-    void startUpgrade(); // SpeedButton1 "开始升级"
-    void closeWindow(); // SpeedButton2 "关闭"
+    void startUpgrade(); // "开始升级"
+    void closeWindow();  // "关闭"
     // Close box, Esc and "关闭": a running upgrade is given up only when the user agrees.
     void reject() override;
 

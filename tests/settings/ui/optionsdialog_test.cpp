@@ -114,7 +114,7 @@ TEST_F(OptionsTest, OpenAndConfirmWritesBackTheSameValues)
     Registry::SetHttpOpenCommand("\"/usr/bin/web\" %1");
     const Settings::Values before = Settings::Store().readAll();
 
-    click("SpeedButton1");
+    click("confirmButton");
 
     EXPECT_EQ(form().result(), QDialog::Accepted);
     Settings::Values expected = before;
@@ -126,7 +126,7 @@ TEST_F(OptionsTest, OpenAndConfirmWritesBackTheSameValues)
 
 TEST_F(OptionsTest, WithoutAFileConfirmWritesTheDefaults)
 {
-    click("SpeedButton1");
+    click("confirmButton");
     Settings::Values expected = Settings::Values::defaults();
     EXPECT_EQ(Settings::Store().readAll(), expected);
     EXPECT_EQ(IniFile(m_dir.filePath("Quorvane.ini")).readString("Font", "FontSize"), "9");
@@ -136,7 +136,7 @@ TEST_F(OptionsTest, ExitWritesNothing)
 {
     control<QCheckBox>("CheckBox3")->setChecked(false);
     control<QCheckBox>("hwset")->setChecked(true);
-    click("SpeedButton2");
+    click("quitButton");
     EXPECT_EQ(form().result(), QDialog::Rejected);
     EXPECT_FALSE(settingsExist());
     EXPECT_FALSE(Registry::keyExists(Registry::HttpOpenCommandKey));
@@ -166,7 +166,7 @@ TEST_F(OptionsTest, UntickingSinaInOneCategoryUnticksItInTheOther)
     pickCategory("websearch2"); // Yahoo, Sina, Sohu, Sohu2
     EXPECT_EQ(ticks(), (QList<bool>{true, false, true, true}));
     // The save stands even when the window is left with "退出".
-    click("SpeedButton2");
+    click("quitButton");
     const IniFile flags(m_dir.filePath("fastsetup.dat"));
     EXPECT_EQ(flags.readString("Sina", "num"), "0");
     EXPECT_EQ(flags.readString("YahooWeb", "num"), "1");
@@ -180,7 +180,7 @@ TEST_F(OptionsTest, ProxyGoesToSixClientsWhenTicked)
     control<QSpinBox>("poport")->setValue(3128);
     control<QLineEdit>("pouser")->setText("用户");
     control<QLineEdit>("popass")->setText("secret");
-    click("SpeedButton1");
+    click("confirmButton");
     HttpClients* clients = window().clients();
     for (int n = 1; n <= 6; ++n) {
         const ProxySettings proxy = clients->client(HttpClientId(n))->proxy();
@@ -202,7 +202,7 @@ TEST_F(OptionsTest, UntickedProxyLeavesTheClientsAsTheyAre)
     ASSERT_EQ(clients->client(HttpClientId::FollowA)->proxy().server, "127.0.0.2"); // from the start
     control<QCheckBox>("pocheck")->setChecked(false);
     control<QLineEdit>("poip")->setText("127.0.0.3");
-    click("SpeedButton1");
+    click("confirmButton");
     EXPECT_EQ(clients->client(HttpClientId::FollowA)->proxy().server, "127.0.0.2");
     EXPECT_TRUE(clients->client(HttpClientId::NoFollowA)->proxy().server.isEmpty());
     EXPECT_EQ(IniFile(m_dir.filePath("Quorvane.ini")).readString("netproxy", "Use_Proxy"), "0");
@@ -213,10 +213,10 @@ TEST_F(OptionsTest, ChosenBrowserIsWrittenAsQuotedPathWithNoHome)
     Registry::SetHttpOpenCommand("/usr/bin/old-web %1");
     form().setFileDialog([](QWidget*) { return QStringLiteral("C:\\Web\\b.exe"); });
     EXPECT_EQ(control<QLabel>("LHW")->text(), "/usr/bin/old-web %1");
-    click("SpeedButton8");
+    click("chooseBrowserButton");
     EXPECT_EQ(control<QLineEdit>("httpw")->text(), "C:\\Web\\b.exe");
     control<QCheckBox>("hwset")->setChecked(true);
-    click("SpeedButton1");
+    click("confirmButton");
     EXPECT_EQ(Registry::GetHttpOpenCommand(), "\"C:\\Web\\b.exe\"-nohome");
     // The command shown before is kept for the restore.
     EXPECT_EQ(Settings::Store().read(Settings::OldSet), "/usr/bin/old-web %1");
@@ -226,7 +226,7 @@ TEST_F(OptionsTest, ConfirmWithBoxTickedAndNoBrowserWritesNothing)
 {
     Registry::SetHttpOpenCommand("/usr/bin/web");
     control<QCheckBox>("hwset")->setChecked(true);
-    click("SpeedButton1");
+    click("confirmButton");
     EXPECT_EQ(m_messages.size(), 1);
     EXPECT_NE(form().result(), QDialog::Accepted);
     EXPECT_FALSE(settingsExist());
@@ -237,7 +237,7 @@ TEST_F(OptionsTest, RestoreWithNothingSavedWritesNothing)
 {
     Registry::SetHttpOpenCommand("/usr/bin/web");
     const QByteArray registryBefore = m_userData.readFile("registry.ini");
-    click("SpeedButton9");
+    click("restoreBrowserButton");
     EXPECT_EQ(m_messages.size(), 1);
     EXPECT_EQ(m_userData.readFile("registry.ini"), registryBefore);
     EXPECT_FALSE(settingsExist());
@@ -248,7 +248,7 @@ TEST_F(OptionsTest, RestoreWritesTheSavedCommandBack)
     m_dir.createFile("Quorvane.ini", "[]\nOldSet=\"/usr/bin/saved\"-nohome\n");
     Registry::SetHttpOpenCommand("\"/opt/other\"-nohome");
     control<QCheckBox>("hwset")->setChecked(true);
-    click("SpeedButton9");
+    click("restoreBrowserButton");
     EXPECT_EQ(Registry::GetHttpOpenCommand(), "\"/usr/bin/saved\"-nohome");
     EXPECT_EQ(control<QLabel>("LHW")->text(), "\"/usr/bin/saved\"-nohome");
     EXPECT_FALSE(control<QCheckBox>("hwset")->isChecked());
@@ -266,23 +266,23 @@ TEST_F(OptionsTest, DialogsFillThePreviewsAndConfirmAppliesThemToTheList)
         color = QColor(10, 20, 30);
         return true;
     });
-    click("SpeedButton3");
+    click("listFontButton");
     EXPECT_EQ(control<QLabel>("fontpanl")->font().family(), "DejaVu Serif");
     EXPECT_EQ(control<QLabel>("fontpanl")->font().pointSize(), 14);
-    click("SpeedButton4");
+    click("urlColorButton");
     EXPECT_EQ(control<QLabel>("Panel3")->palette().color(QPalette::WindowText), QColor(10, 20, 30));
-    click("SpeedButton7");
+    click("backgroundButton");
     EXPECT_EQ(control<QLabel>("mainpanl")->palette().color(QPalette::Window), QColor(10, 20, 30));
     // A cancelled dialog keeps its value, and the preview shows it again.
     form().setColorDialog([](QColor& color, QWidget*) {
         color = Qt::green;
         return false;
     });
-    click("SpeedButton6");
+    click("detailColorButton");
     EXPECT_EQ(control<QLabel>("colorpanl2")->palette().color(QPalette::WindowText),
               colorFromBgr(8388736));
 
-    click("SpeedButton1");
+    click("confirmButton");
     const ListAppearance& look = window().listAppearance();
     EXPECT_EQ(look.font.family(), "DejaVu Serif");
     EXPECT_EQ(look.font.pointSize(), 14);
@@ -313,7 +313,7 @@ TEST_P(OptionsCommandTest, ConfirmCopiesThePromptFlags)
         seen = true;
         form->findChild<QCheckBox*>("CheckBox1")->setChecked(false);
         form->findChild<QCheckBox*>("CheckBox2")->setChecked(false);
-        form->findChild<QPushButton*>("SpeedButton1")->click();
+        form->findChild<QPushButton*>("confirmButton")->click();
     });
     w.command(GetParam())->trigger();
     EXPECT_TRUE(seen);

@@ -86,7 +86,8 @@ TEST(ShippedWebSearchFile, CommentLinesHoldNoEqualsSign)
     while (!f.atEnd()) {
         const QByteArray text = f.readLine();
         ++line;
-        if (text.startsWith(';'))
+        if (text.startsWith(';')) {
             EXPECT_FALSE(text.contains('=')) << "line " << line;
+        }
     }
 }

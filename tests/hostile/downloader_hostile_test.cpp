@@ -66,12 +66,14 @@ TEST_P(IEDownloadHostile, CompletesOnceWithItsCode)
     const quint32 code = completions[hostileUrl].first();
     std::cout << "outcome: " << BindResultText(code).toStdString() << " after "
               << received[hostileUrl] << " bytes" << std::endl;
-    if (param.expect == AnyFailure)
+    if (param.expect == AnyFailure) {
         EXPECT_TRUE(DownloadCode::failed(code)) << std::hex << code;
-    else if (param.expect != OkOrFailure)
+    } else if (param.expect != OkOrFailure) {
         EXPECT_EQ(code, param.expect) << std::hex << code;
-    if (param.which == Case::Trickle)
+    }
+    if (param.which == Case::Trickle) {
         EXPECT_GE(received[hostileUrl], 1);
+    }
     scene.expectBoundedMemory();
 }
 

@@ -495,8 +495,9 @@ TEST_P(IEDownloadHostile, EndsWithTheDocumentedResult)
     down->setMaxBodySize(1 << 20);
     ASSERT_TRUE(run(server.url()));
     EXPECT_EQ(ev.results.last(), GetParam().result) << ev.shape().toStdString();
-    if (GetParam().body)
+    if (GetParam().body) {
         EXPECT_EQ(ev.completedBodies.last(), GetParam().body);
+    }
     EXPECT_LE(ev.completedBodies.last().size(), 1 << 20);
 }
 

@@ -155,10 +155,11 @@ TEST(CheckValue, Table)
     };
     for (const Case& c : cases) {
         const auto got = checkValue(c.value, c.marker);
-        if (c.result)
+        if (c.result) {
             EXPECT_EQ(got.value_or("<refused>"), QByteArray(c.result)) << c.value;
-        else
+        } else {
             EXPECT_FALSE(got.has_value()) << c.value;
+        }
     }
 }
 

@@ -73,7 +73,7 @@ INSTANTIATE_TEST_SUITE_P(
         TamperCase{"signatureNotBase64",
                    [](QByteArray f) { return f.replace(f.size() - 6, 1, "*"); }},
         TamperCase{"signatureOfAnotherText",
-                   [](QByteArray f) {
+                   [](QByteArray) {
                        const QByteArray other = "#version=299\r\n";
                        return sampleInfo + signatureLine(attach(
                                          other, sign(ReleaseKey::testKey().privateKeyPem, other)));

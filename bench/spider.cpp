@@ -10,6 +10,7 @@
 #include <QElapsedTimer>
 #include <QEventLoop>
 #include <QFile>
+#include <QFileInfo>
 #include <QProcess>
 #include <QStandardPaths>
 #include <QTemporaryDir>
@@ -107,12 +108,25 @@ CrawlFigures runTool(const QString& program, const QStringList& args,
     return f;
 }
 
+bool lxmlRateWith(const QString& python, const QString& folder, double* linksPerSecond,
+                  double* mbPerSecond);
+
 // Python's lxml on the same corpus, when it is installed: links per second and MB/s.
 bool lxmlRate(const QString& folder, double* linksPerSecond, double* mbPerSecond)
 {
-    const QString python = QStandardPaths::findExecutable(QStringLiteral("python3"));
-    if (python.isEmpty())
-        return false;
+    // The system's Python first: a Python of the user's own (pyenv, venv) may lack lxml.
+    for (const QString& python :
+         {QStringLiteral("/usr/bin/python3"), QStandardPaths::findExecutable(QStringLiteral("python3"))}) {
+        if (!python.isEmpty() && QFileInfo(python).isExecutable() &&
+            lxmlRateWith(python, folder, linksPerSecond, mbPerSecond))
+            return true;
+    }
+    return false;
+}
+
+bool lxmlRateWith(const QString& python, const QString& folder, double* linksPerSecond,
+                  double* mbPerSecond)
+{
     const char* script = R"(
 import glob, sys, time
 try:
@@ -144,9 +158,72 @@ print(links / took, size / took / 1e6)
 
 } // namespace
 
+struct AnalysisRate
+{
+    double mbPerSecond = 0;
+    double linksPerSecond = 0;
+};
+
+// Analysis alone: cleaning, the marker pass and the value checks over a manual-like corpus,
+// written to folder for the comparison with lxml.
+AnalysisRate analyseCorpus(const QString& folder)
+{
+    QList<QByteArray> corpus;
+    qint64 corpusBytes = 0;
+    QDir().mkpath(folder);
+    for (int i = 0; i < 260; ++i) {
+        corpus.append(manualPage(i + 1));
+        corpusBytes += corpus.last().size();
+        QFile file(folder + QStringLiteral("/ch%1.html").arg(i, 3, 10, QLatin1Char('0')));
+        if (file.open(QIODevice::WriteOnly))
+            file.write(corpus.last());
+    }
+    constexpr int Rounds = 20;
+    qint64 values = 0;
+    QElapsedTimer analysis;
+    analysis.start();
+    for (int round = 0; round < Rounds; ++round) {
+        for (const QByteArray& page : corpus) {
+            const QByteArray text = PageAnalysis::cleanBody(page);
+            for (const PageAnalysis::RawValue& raw : PageAnalysis::linkValues(text))
+                if (PageAnalysis::checkValue(raw.value, raw.marker))
+                    ++values;
+        }
+    }
+    const double took = double(analysis.nsecsElapsed()) / 1e9;
+    AnalysisRate rate;
+    rate.mbPerSecond = double(corpusBytes) * Rounds / 1e6 / took;
+    rate.linksPerSecond = double(values) / took;
+    printf("page analysis (clean, mark, values, checks): %d manual pages x %d, %.1f MB: "
+           "%.0f MB/s, %.0f links/s\n",
+           int(corpus.size()), Rounds, double(corpusBytes) * Rounds / 1e6, rate.mbPerSecond,
+           rate.linksPerSecond);
+    return rate;
+}
+
+void compareWithLxml(const QString& folder, const AnalysisRate& ours)
+{
+    double lxmlLinks = 0, lxmlMb = 0;
+    if (lxmlRate(folder, &lxmlLinks, &lxmlMb))
+        printf("lxml iterlinks on the same pages: %.0f MB/s, %.0f links/s; ratio ours/lxml: "
+               "%.1f (MB/s), %.1f (links/s)\n",
+               lxmlMb, lxmlLinks, ours.mbPerSecond / lxmlMb, ours.linksPerSecond / lxmlLinks);
+    else
+        printf("lxml: not installed (python3-lxml), comparison skipped\n");
+}
+
 int main(int argc, char** argv)
 {
     QCoreApplication app(argc, argv);
+    QTemporaryDir tmp;
+    // Analysis is measured first: once the process has started a child (wget, Python), the
+    // kernel splits its transparent huge pages on the next writes, and heap-heavy code runs up
+    // to twice as slow for a while; a spider inside the program starts no children.
+    const AnalysisRate analysis = analyseCorpus(tmp.filePath("corpus"));
+    if (app.arguments().contains(QStringLiteral("--analysis"))) {
+        compareWithLxml(tmp.filePath("corpus"), analysis);
+        return 0;
+    }
     httplib::Server server;
     std::atomic<int> pageHits{0};
     server.Get("/", [&](const httplib::Request&, httplib::Response& res) {
@@ -177,7 +254,6 @@ int main(int argc, char** argv)
     const QByteArray root = "http://127.0.0.1:" + QByteArray::number(port) + "/";
     const int sitePages = 1 + Fanout + Fanout * Fanout;
 
-    QTemporaryDir tmp;
     SiteScanner scan;
     scan.setFileOfResults(tmp.filePath("results.txt"));
     scan.setDepthSearchLevel(3);
@@ -243,42 +319,7 @@ int main(int argc, char** argv)
         printf("ratio spider/wget2: %.2f\n", ours.rate() / f.rate());
     }
 
-    // Analysis alone: cleaning, the marker pass and the value checks over a manual-like corpus.
-    QList<QByteArray> corpus;
-    qint64 corpusBytes = 0;
-    QDir().mkpath(tmp.filePath("corpus"));
-    for (int i = 0; i < 260; ++i) {
-        corpus.append(manualPage(i + 1));
-        corpusBytes += corpus.last().size();
-        QFile file(tmp.filePath(QStringLiteral("corpus/ch%1.html").arg(i, 3, 10, QLatin1Char('0'))));
-        if (file.open(QIODevice::WriteOnly))
-            file.write(corpus.last());
-    }
-    constexpr int Rounds = 20;
-    qint64 values = 0;
-    QElapsedTimer analysis;
-    analysis.start();
-    for (int round = 0; round < Rounds; ++round) {
-        for (const QByteArray& page : corpus) {
-            const QByteArray text = PageAnalysis::cleanBody(page);
-            for (const PageAnalysis::RawValue& raw : PageAnalysis::linkValues(text))
-                if (PageAnalysis::checkValue(raw.value, raw.marker))
-                    ++values;
-        }
-    }
-    const double took = double(analysis.nsecsElapsed()) / 1e9;
-    const double mbps = double(corpusBytes) * Rounds / 1e6 / took;
-    const double linksPerSecond = double(values) / took;
-    printf("page analysis (clean, mark, values, checks): %d manual pages x %d, %.1f MB: "
-           "%.0f MB/s, %.0f links/s\n",
-           int(corpus.size()), Rounds, double(corpusBytes) * Rounds / 1e6, mbps, linksPerSecond);
-    double lxmlLinks = 0, lxmlMb = 0;
-    if (lxmlRate(tmp.filePath("corpus"), &lxmlLinks, &lxmlMb))
-        printf("lxml iterlinks on the same pages: %.0f MB/s, %.0f links/s; ratio ours/lxml: "
-               "%.1f (MB/s), %.1f (links/s)\n",
-               lxmlMb, lxmlLinks, mbps / lxmlMb, linksPerSecond / lxmlLinks);
-    else
-        printf("lxml: not installed, comparison skipped\n");
+    compareWithLxml(tmp.filePath("corpus"), analysis);
 
     // Memory: one 50 MB answer is cut at the body cap.
     printf("peak memory after the crawl (VmHWM): %ld kB\n", peakKb());

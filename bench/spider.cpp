@@ -244,6 +244,24 @@ int main(int argc, char** argv)
                                      return true;
                                  });
     });
+    // The same size without a length, sent in chunks of page text with quoted attributes.
+    server.Get("/huge-chunked.htm", [&](const httplib::Request&, httplib::Response& res) {
+        res.set_chunked_content_provider(
+            "text/html", [sent = size_t(0)](size_t, httplib::DataSink& sink) mutable {
+                static const std::string chunk = [] {
+                    std::string text;
+                    while (text.size() < 64 * 1024)
+                        text += "<p class=\"note\" title='a, b'>Some text, in a paragraph.</p>\n";
+                    return text;
+                }();
+                if (sent >= HugeSize) {
+                    sink.done();
+                    return true;
+                }
+                sent += chunk.size();
+                return sink.write(chunk.data(), chunk.size());
+            });
+    });
     // Without it a kept-alive connection (wget's) waits on delayed acknowledgements.
     server.set_tcp_nodelay(true);
     server.new_task_queue = [] { return new httplib::ThreadPool(8); };
@@ -323,17 +341,20 @@ int main(int argc, char** argv)
 
     // Memory: one 50 MB answer is cut at the body cap.
     printf("peak memory after the crawl (VmHWM): %ld kB\n", peakKb());
-    resetPeak();
-    const long before = peakKb();
     QEventLoop hugeLoop;
     QObject::connect(&scan, &SiteScanner::OnWorking, &hugeLoop, [&](QObject*, bool on) {
         if (!on)
             hugeLoop.quit();
     });
-    if (scan.Start(root + "huge.htm") && scan.isRunning())
-        hugeLoop.exec();
-    printf("a 50 MB page: peak grew by %ld kB (body cap %lld kB)\n", peakKb() - before,
-           static_cast<long long>(FetchJob::MaxBody / 1024));
+    for (const char* page : {"huge.htm", "huge-chunked.htm"}) {
+        resetPeak();
+        const long before = peakKb();
+        if (scan.Start(root + page) && scan.isRunning())
+            hugeLoop.exec();
+        printf("a 50 MB page (%s): peak grew by %ld kB (body cap %lld kB)\n",
+               page[4] == '.' ? "with a length" : "chunked, no length", peakKb() - before,
+               static_cast<long long>(FetchJob::MaxBody / 1024));
+    }
     server.stop();
     serving.join();
     return 0;

@@ -123,18 +123,22 @@ FetchJob::Attempt FetchJob::perform(int attempt)
         }
         m_result.contentType = head.contentType.left(MaxContentType);
         m_result.contentLength = head.contentLength > 0 ? head.contentLength : 0;
-        if (m_result.contentLength > 0)
-            m_result.body.reserve(std::min<qint64>(m_result.contentLength, MaxBody));
         if (!m_acceptAnyType && !m_result.contentType.toLower().contains("text/html")) {
             halt = Halt::NotHtml;
             return false;
         }
+        if (m_result.contentLength > 0)
+            m_result.body.reserve(std::min<qint64>(m_result.contentLength, MaxBody));
         return true;
     };
     hooks.body = [&](const char* data, size_t size) {
         QByteArray& body = m_result.body;
-        const qsizetype room = MaxBody - body.size();
-        body.append(data, qsizetype(std::min<size_t>(size, size_t(room))));
+        const qsizetype take = qsizetype(std::min<size_t>(size, size_t(MaxBody - body.size())));
+        // Grown by doubling up to the cap, never past it: a long answer without a length
+        // costs at most the cap.
+        if (body.size() + take > body.capacity())
+            body.reserve(std::min(std::max(body.capacity() * 2, body.size() + take), MaxBody));
+        body.append(data, take);
         if (++reads % 10 == 0)
             m_deadline.store(tickCount() + m_timeoutMs);
         if (body.size() >= MaxBody) {

@@ -271,27 +271,28 @@ void copyQuotedValue(const char* body, qsizetype from, qsizetype to, char* out, 
 
 } // namespace
 
-QByteArray cleanBody(const QByteArray& body)
+QByteArray cleanBody(QByteArray body)
 {
-    // Pages may be large: one buffer, filled and then squeezed in place. Nothing written is
-    // longer than what it stands for. Runs of plain bytes are copied whole.
-    QByteArray text(body.size(), Qt::Uninitialized);
-    const char* in = body.constData();
+    // Pages may be large: the text is cleaned where it stands and then squeezed, so a page costs
+    // no second buffer. Nothing written is longer than what it stands for, so the write position
+    // never passes the read position. Runs of plain bytes are moved whole.
+    char* const out = body.data();
+    const char* const in = out;
     const qsizetype n = body.size();
-    char* out = text.data();
     qsizetype w = 0;
-    qsizetype copied = 0; // body[copied, i) still to be copied
+    qsizetype copied = 0; // body[copied, i) still to be moved
     char lastSignificant = 0; // last byte written other than a blank
     auto flush = [&](qsizetype upTo) {
         if (upTo <= copied)
             return;
-        std::memcpy(out + w, in + copied, size_t(upTo - copied));
         for (qsizetype k = upTo - 1; k >= copied; --k) {
             if (in[k] != ' ') {
                 lastSignificant = in[k];
                 break;
             }
         }
+        if (w != copied)
+            std::memmove(out + w, in + copied, size_t(upTo - copied));
         w += upTo - copied;
         copied = upTo;
     };
@@ -342,8 +343,8 @@ QByteArray cleanBody(const QByteArray& body)
         std::memmove(out + k, out + from, size_t(w - from));
         k += w - from;
     }
-    text.truncate(k);
-    return text;
+    body.truncate(k);
+    return body;
 }
 
 namespace {

@@ -29,8 +29,9 @@ constexpr char InnerComma = 0x1e;
 // Page text ready for marking: control characters dropped, quotes and commas turned into
 // blanks, then the blanks squeezed. A quoted attribute value keeps its inner blanks and commas
 // (as InnerBlank and InnerComma), and an empty one keeps the blank that separates it from the
-// next attribute.
-QByteArray cleanBody(const QByteArray& body);
+// next attribute. The text is cleaned in its own buffer: hand a page over with std::move and it
+// costs no copy.
+QByteArray cleanBody(QByteArray body);
 
 // Codes written into the cleaned text in place of the last character of a pattern.
 enum MarkerCode : char {

@@ -78,7 +78,9 @@ class PageFetcher : public QObject
     ScanStats stats() const;
 
   signals:
-    void pageFetched(const FetchedPage& page);
+    // Handed over in place, for direct connections: a handler may take the body, which is
+    // dropped after the signal anyway, so that a large page is never held twice.
+    void pageFetched(FetchedPage& page);
     void statsChanged(const ScanStats& stats);
     void error(const ScanError& error);
     void working(bool on);

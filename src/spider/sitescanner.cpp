@@ -30,7 +30,8 @@ SiteScanner::SiteScanner(QObject* parent)
     m_fetcher->setSlotCount(6);
     m_fetcher->setFetchSettings(m_fetch);
 
-    connect(m_fetcher, &PageFetcher::pageFetched, this, &SiteScanner::analysePage);
+    connect(m_fetcher, &PageFetcher::pageFetched, this, &SiteScanner::analysePage,
+            Qt::DirectConnection);
     connect(m_fetcher, &PageFetcher::statsChanged, this,
             [this](const ScanStats& s) { emit OnUpdatedStats(this, s); });
     connect(m_fetcher, &PageFetcher::error, this,
@@ -299,7 +300,7 @@ void SiteScanner::scanEnded()
         queueStart(url);
 }
 
-void SiteScanner::analysePage(const FetchedPage& page)
+void SiteScanner::analysePage(FetchedPage& page)
 {
     QElapsedTimer clock;
     clock.start();
@@ -314,7 +315,8 @@ void SiteScanner::analysePage(const FetchedPage& page)
     if (isSignalConnected(QMetaMethod::fromSignal(&SiteScanner::OnMetaTag)))
         analyseHead(page);
 
-    const QByteArray text = cleanBody(page.body);
+    // The body is not needed after this: cleaned where it stands, a large page is held once.
+    const QByteArray text = cleanBody(std::move(page.body));
     UrlParts base = page.url;
     QByteArray fromUrl = page.url.url();
     if (lower(fromUrl.right(10)) == "robots.txt")

@@ -156,7 +156,7 @@ class SiteScanner : public QObject
 
   private:
     void onTimer();
-    void analysePage(const FetchedPage& page);
+    void analysePage(FetchedPage& page);
     void analyseHead(const FetchedPage& page);
     void foundLink(const QByteArray& value, const FetchedPage& page, const UrlParts& base,
                    const QByteArray& fromUrl, int marker);

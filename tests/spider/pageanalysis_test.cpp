@@ -92,6 +92,20 @@ TEST(CleanBody, DropsControlsTurnsQuotesIntoBlanksAndSqueezes)
     EXPECT_EQ(cleanBody(QByteArray("\xb0\xa1 \x01=")), QByteArray("\xb0\xa1="));
 }
 
+TEST(CleanBody, CleansAHandedOverPageInItsOwnBuffer)
+{
+    // A page of the size cap must not be held twice while it is analysed.
+    QByteArray page;
+    for (int i = 0; i < 2000; ++i)
+        page += "<a  href = \"x y.gif\" alt=\"\">\r\n<b>'q',z</a>";
+    const QByteArray expected = cleanBody(page); // shared: cleaned in a copy
+    const char* const buffer = page.constData();
+    const QByteArray text = cleanBody(std::move(page));
+    EXPECT_EQ(text.constData(), buffer);
+    EXPECT_EQ(text, expected);
+    EXPECT_TRUE(text.startsWith("<a href=x\x1fy.gif alt= >"));
+}
+
 // Marker pass, area closing and value extraction on cleaned text.
 QList<RawValue> valuesOf(const QByteArray& page)
 {

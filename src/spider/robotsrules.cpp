@@ -34,7 +34,8 @@ RobotsRules RobotsRules::parse(const QByteArray& text, const QByteArray& agent)
     const QByteArray ownAgent = agent.toLower();
     bool groupApplies = false;
     bool inAgentLines = false;
-    for (QByteArray line : text.split('\n')) {
+    const QByteArray bom = "\xEF\xBB\xBF";
+    for (QByteArray line : (text.startsWith(bom) ? text.mid(3) : text).split('\n')) {
         const qsizetype hash = line.indexOf('#');
         if (hash >= 0)
             line.truncate(hash);
@@ -54,19 +55,27 @@ RobotsRules RobotsRules::parse(const QByteArray& text, const QByteArray& agent)
             continue;
         }
         inAgentLines = false;
-        if (field == "disallow" && groupApplies && !value.isEmpty())
-            rules.m_disallow.append(value);
+        // An empty Disallow allows everything, as no rule does; an empty Allow says nothing.
+        if ((field == "disallow" || field == "allow") && groupApplies && !value.isEmpty())
+            rules.m_rules.append(Rule{value, field == "allow"});
     }
     return rules;
 }
 
 bool RobotsRules::allows(const QByteArray& pathAndQuery) const
 {
-    for (const QByteArray& rule : m_disallow) {
+    qsizetype longest = -1;
+    bool allowed = true;
+    for (const Rule& rule : m_rules) {
+        if (rule.pattern.size() < longest || (rule.pattern.size() == longest && allowed))
+            continue;
         // A rule is a prefix unless "$" ends it.
-        const QByteArray pattern = rule.endsWith('$') ? rule.chopped(1) : rule + '*';
-        if (globMatch(pattern, pathAndQuery))
-            return false;
+        const QByteArray pattern =
+            rule.pattern.endsWith('$') ? rule.pattern.chopped(1) : rule.pattern + '*';
+        if (globMatch(pattern, pathAndQuery)) {
+            longest = rule.pattern.size();
+            allowed = rule.allow;
+        }
     }
-    return true;
+    return allowed;
 }

@@ -486,10 +486,16 @@ void MainWindow::buildStatusBar()
     for (int i = 0; i < 4; ++i) {
         auto* label = new QLabel(m_sb);
         label->setObjectName(QStringLiteral("sbPanel%1").arg(i + 1));
-        label->setFixedWidth(widths[i]);
+        // The message panel takes the room left over (a spider's live counts are long), and a
+        // long text never widens the window.
+        if (i == 0) {
+            label->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
+            label->setMinimumWidth(widths[i]);
+        } else
+            label->setFixedWidth(widths[i]);
         label->setFrameShape(QFrame::StyledPanel);
         label->setFrameShadow(QFrame::Sunken);
-        m_sb->addWidget(label);
+        m_sb->addWidget(label, i == 0 ? 1 : 0);
         m_panels.append(label);
     }
     m_panels.last()->setText(QStringLiteral("Vantorin Pro 3.1"));

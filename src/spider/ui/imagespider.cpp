@@ -36,7 +36,8 @@ QStringList scopeChoices()
 
 QString progressText(int inQueue, int downloading, int done, int errors)
 {
-    return QStringLiteral("正在进行图片搜索... 排队 %1 / 下载中 %2 / 已完成 %3 / 错误 %4")
+    // Short enough for the message panel at its narrowest; the scan's start said what runs.
+    return QStringLiteral("排队 %1 / 下载中 %2 / 已完成 %3 / 错误 %4")
         .arg(inQueue)
         .arg(downloading)
         .arg(done)

@@ -154,14 +154,30 @@ SpiderPage::SpiderPage(PageHost* host, QWidget* parent)
         m_errors.append(e);
         m_errorsButton->setEnabled(true);
     });
+    m_statsTimer.setSingleShot(true);
+    m_statsTimer.setInterval(100);
+    connect(&m_statsTimer, &QTimer::timeout, this, [this] {
+        if (m_statsPending)
+            showStats();
+    });
     connect(m_scanner, &SiteScanner::OnUpdatedStats, this, [this](QObject*, const ScanStats& s) {
-        if (m_scanner->isRunning() && !m_scanner->isStopping())
-            m_host->setStatusText(StatusPanel::Message,
-                                  ImageSpider::progressText(s.inQueue, s.downloading, s.done,
-                                                            s.errors));
+        m_stats = s;
+        m_statsPending = true;
+        if (!m_statsTimer.isActive())
+            showStats();
     });
     connect(m_scanner, &SiteScanner::OnWorking, this,
             [this](QObject*, bool on) { scanWorking(on); });
+}
+
+void SpiderPage::showStats()
+{
+    m_statsPending = false;
+    m_statsTimer.start();
+    if (m_scanner->isRunning() && !m_scanner->isStopping())
+        m_host->setStatusText(StatusPanel::Message,
+                              ImageSpider::progressText(m_stats.inQueue, m_stats.downloading,
+                                                        m_stats.done, m_stats.errors));
 }
 
 void SpiderPage::startCounting()

@@ -3,6 +3,7 @@
 #include "spider/pagefetcher.h"
 
 #include <QList>
+#include <QTimer>
 #include <QWidget>
 #include <functional>
 
@@ -61,6 +62,7 @@ class SpiderPage : public QWidget
   private:
     void scanWorking(bool on);
     void startCounting();
+    void showStats();
 
     PageHost* m_host;
     SiteScanner* m_scanner;
@@ -85,4 +87,9 @@ class SpiderPage : public QWidget
     QList<ScanError> m_errors;
     bool m_stopped = false;
     bool m_startQueued = false; // a start made during a stop, run when the old scan ends
+    // The scanner reports after every fetch step; the status bar shows the counts at most ten
+    // times a second, the latest always.
+    ScanStats m_stats;
+    bool m_statsPending = false;
+    QTimer m_statsTimer;
 };

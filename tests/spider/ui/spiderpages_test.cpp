@@ -281,7 +281,9 @@ TEST_F(SpiderPagesTest, StopEndsARunningScanAndIsQuietWhenIdle)
     spider->addressEdit()->setText(url("/slow.htm"));
     spider->searchButton()->click();
     ASSERT_TRUE(scan->isRunning());
-    EXPECT_TRUE(status().startsWith("正在进行图片搜索...")) << status().toStdString();
+    // The live counts follow the fetcher: the held page is being fetched.
+    EXPECT_TRUE(Wait::until([&] { return status() == "排队 0 / 下载中 1 / 已完成 0 / 错误 0"; }))
+        << status().toStdString();
     spider->stopButton()->click();
     EXPECT_EQ(status(), "图片搜索停止...");
     EXPECT_TRUE(Wait::until([&] { return ended; }, 10000));

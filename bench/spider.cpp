@@ -303,7 +303,7 @@ int main(int argc, char** argv)
     printf("spider, 6 slots: %d pages in %.3f s = %.0f pages/s, %lld links listed\n", ours.pages,
            ours.seconds, ours.rate(), static_cast<long long>(listed));
     const double analysisSeconds = double(figures.nanoseconds) / 1e9;
-    printf("  analysis during the crawl: %lld pages, %.1f MB, %lld link values in %.3f s = "
+    printf("  page handling during the crawl (analysis, resolving, de-duplication, listing, results file): %lld pages, %.1f MB, %lld link values in %.3f s = "
            "%.0f MB/s, %.0f links/s\n",
            static_cast<long long>(figures.pages), double(figures.bytes) / 1e6,
            static_cast<long long>(figures.values), analysisSeconds,

@@ -95,13 +95,15 @@ void scanRecords(const QByteArray& page, const Pass& pass, bool mainList, bool t
         ResultRow row;
         row.caption = pageText(texts, captionOf(record));
         // Entities name characters, not bytes: they are read once the page's text is.
-        const QByteArray title = decodeEntities(pageText(texts, strip(record)));
+        // A page kept in its own bytes gets no character of another set.
+        const bool ownBytes = texts.pageCharset.isEmpty();
+        const QByteArray title = decodeEntities(pageText(texts, strip(record)), ownBytes);
         row.cells.append(trimTitle ? trim(title) : title);
 
         const qsizetype g = e;
         const qsizetype c = find(pass.descriptionEnd, page, g + 4);
         const QByteArray description =
-            decodeEntities(pageText(texts, strip(cut(page, g + 4, c - g - 5))));
+            decodeEntities(pageText(texts, strip(cut(page, g + 4, c - g - 5))), ownBytes);
         if (mainList) {
             row.cells.append(texts.engineCell);
             row.cells.append(markerCell);

@@ -102,7 +102,7 @@ QByteArray trim(const QByteArray& text)
     return text.mid(first, last - first);
 }
 
-QByteArray decodeEntities(const QByteArray& text)
+QByteArray decodeEntities(const QByteArray& text, bool asciiOnly)
 {
     qsizetype amp = text.indexOf('&');
     if (amp < 0)
@@ -116,7 +116,7 @@ QByteArray decodeEntities(const QByteArray& text)
         char32_t c = 0;
         if (semi > amp + 1 && semi - amp <= 10)
             c = referencedCharacter(text.mid(amp + 1, semi - amp - 1));
-        if (c == 0) {
+        if (c == 0 || (asciiOnly && c >= 0x80)) {
             amp = text.indexOf('&', amp + 1);
             continue;
         }

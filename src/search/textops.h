@@ -19,7 +19,9 @@ QByteArray strip(const QByteArray& text);
 QByteArray trim(const QByteArray& text);
 // Character references of shown text as characters in the 8-bit character set: &#NNN;,
 // &#xHH; and the named ones common in result pages (&nbsp; becomes a blank). A reference
-// that is unknown, unterminated or names no character stays as it stands.
-QByteArray decodeEntities(const QByteArray& text);
+// that is unknown, unterminated or names no character stays as it stands. With asciiOnly the
+// text is a page's own bytes in a set the program does not know, so only references to ASCII
+// characters are read and the others stay as written.
+QByteArray decodeEntities(const QByteArray& text, bool asciiOnly = false);
 
 } // namespace TextOps

@@ -117,15 +117,22 @@ TEST(RecordScan, EntitiesOfTitleAndDescriptionAreDecoded)
 {
     const QByteArray page = item("http://a.example/?x=1&amp;y=2", "&lt;b&gt; &amp; &quot;q&quot;",
                                  "&#65;&nbsp;&#x42;&hellip; ");
+    EngineTexts texts = mainTexts();
+    texts.pageCharset = "UTF-8";
     Ansi::setCodecName("UTF-8");
-    const auto rows = run(rule(CaptionRule::Plain), listDef(), page);
-    Ansi::setCodecName({});
+    const auto rows = run(rule(CaptionRule::Plain), listDef(), page, texts);
     ASSERT_EQ(rows.size(), 1);
     EXPECT_EQ(rows[0].cells[0], "<b> & \"q\"");
     EXPECT_EQ(rows[0].cells[3], "A B\xe2\x80\xa6");
     // Our own cells and the address stay as they are.
     EXPECT_EQ(rows[0].cells[1], cell);
     EXPECT_EQ(rows[0].caption, "http://a.example/?x=1&amp;y=2");
+    // A page kept in its own bytes (an unknown set) gets no character of another set.
+    const auto raw = run(rule(CaptionRule::Plain), listDef(), page);
+    Ansi::setCodecName({});
+    ASSERT_EQ(raw.size(), 1);
+    EXPECT_EQ(raw[0].cells[0], "<b> & \"q\"");
+    EXPECT_EQ(raw[0].cells[3], "A B&hellip;");
 }
 
 TEST(RecordScan, TitleTrimmedOnlyWhereTheEngineSaysSo)

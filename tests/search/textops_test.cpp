@@ -129,3 +129,10 @@ INSTANTIATE_TEST_SUITE_P(
                                "&unknown; &#; &#x; &#0; &#xD800; &#99999999;"},
                     EntityCase{"&amp", "&amp"}, EntityCase{"tail &", "tail &"},
                     EntityCase{"", ""}));
+
+TEST(DecodeEntitiesAsciiOnly, LeavesOtherCharactersAsWritten)
+{
+    // A GBK page kept in its own bytes must not get UTF-8 characters mixed in.
+    const QByteArray gbk("\xd6\xd0&copy;&#20013;&amp;&lt;&nbsp;&#65;");
+    EXPECT_EQ(decodeEntities(gbk, true), QByteArray("\xd6\xd0&copy;&#20013;&< A"));
+}

@@ -433,6 +433,7 @@ void MainWindow::buildPages(WebViewFactory* factory)
     m_browserPage = new BrowserPage(factory);
     m_newsPage = new NewsPage(this);
     m_imageResultsPage = new ImageResultsPage(this);
+    m_fastSearchPage->followSearches({m_resultsPage, m_newsPage});
     const struct
     {
         QWidget* page;

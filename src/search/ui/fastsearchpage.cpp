@@ -8,6 +8,7 @@
 #include "search/ui/resultspage.h"
 
 #include <QAction>
+#include <algorithm>
 #include <QActionGroup>
 #include <QButtonGroup>
 #include <QComboBox>
@@ -167,6 +168,19 @@ void FastSearchPage::stopSearches()
 {
     m_host->resultsPage()->stopSearch();
     m_host->newsPage()->stopSearch();
+}
+
+void FastSearchPage::followSearches(const QList<ResultListPage*>& lists)
+{
+    const auto update = [this, lists] {
+        const bool running = std::any_of(lists.begin(), lists.end(),
+                                         [](const ResultListPage* list) { return list->isSearching(); });
+        m_stopButton->setEnabled(running);
+        m_stopAction->setEnabled(running);
+    };
+    for (ResultListPage* list : lists)
+        connect(list, &ResultListPage::searchRunningChanged, this, update);
+    update();
 }
 
 bool FastSearchPage::startWorker(const QByteArray& name, const QByteArray& keyword)

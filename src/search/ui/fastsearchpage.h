@@ -16,6 +16,7 @@ class QPushButton;
 class QRadioButton;
 class QToolButton;
 class PageHost;
+class ResultListPage;
 
 // TabSheet1 "快速搜索" of pagecon: keyword box, keyword forms, search categories, search
 // button.
@@ -54,6 +55,8 @@ class FastSearchPage : public QWidget
     // main list or the news list), which is cleared first; the keyword as given. Leaves the
     // pages as they are. False when the roster has no such worker.
     Q_INVOKABLE bool startWorker(const QByteArray& name, const QByteArray& keyword);
+    // "停止" and Esc are offered while a search of these lists runs.
+    void followSearches(const QList<ResultListPage*>& lists);
 
   public slots:
     // "搜 索": convert the keyword and start the selected category's worker.

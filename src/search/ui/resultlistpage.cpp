@@ -93,6 +93,11 @@ void ResultListPage::stopSearch()
     m_session->stop();
 }
 
+bool ResultListPage::isSearching() const
+{
+    return m_session->isRunning();
+}
+
 void ResultListPage::showSearchReport()
 {
     auto* dialog = new EngineReportDialog(QStringLiteral("各引擎的搜索结果"), this);

@@ -53,6 +53,7 @@ class ResultListPage : public QWidget
   public slots:
     // Ends the running search with the rows found so far.
     void stopSearch();
+    bool isSearching() const;
     // The per-engine table of the last search.
     void showSearchReport();
     // The selected row's address in a new browser tab (also a double-click on a row).

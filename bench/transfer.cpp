@@ -2,6 +2,9 @@
 // requests one at a time and all at once, from a server that closes every connection and
 // from one that keeps it open. Prints MB/s, requests/s and the connections the transfer
 // engine opened; asserts nothing.
+// Each figure is the median of several rounds (5, or the second argument), with the slowest and
+// the fastest round beside it: on a shared machine one busy moment can slow a round of small
+// requests tenfold, and a single round then reports a change that is not there.
 // The server is a bare thread-per-connection one with a deep backlog: a shallow backlog drops
 // simultaneous connects, which then wait a second for the SYN retry and swamp the figures.
 #include "net/httpclient.h"
@@ -10,6 +13,7 @@
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
+#include <algorithm>
 #include <arpa/inet.h>
 #include <atomic>
 #include <cstdio>
@@ -115,39 +119,75 @@ double seconds(const QElapsedTimer& t)
     return double(t.nsecsElapsed()) / 1e9;
 }
 
+struct Figure
+{
+    double median = 0;
+    double slowest = 0;
+    double fastest = 0;
+};
+
+// Runs round (which returns its rate) count times: the median rate and the two extremes.
+template <typename Round>
+Figure measure(int count, Round round)
+{
+    std::vector<double> rates;
+    for (int i = 0; i < count; ++i)
+        rates.push_back(round());
+    std::sort(rates.begin(), rates.end());
+    return {rates[rates.size() / 2], rates.front(), rates.back()};
+}
+
+// "label  median unit (detail)  [slowest-fastest]"
+void print(const char* label, const Figure& f, int decimals, const char* unit,
+           const std::string& detail = {})
+{
+    std::printf("%s %8.*f %s%s   [rounds %.*f-%.*f]\n", label, decimals, f.median, unit,
+                detail.empty() ? "" : (" (" + detail + ")").c_str(), decimals, f.slowest,
+                decimals, f.fastest);
+}
+
 } // namespace
 
 int main(int argc, char** argv)
 {
     QCoreApplication app(argc, argv);
     const int n = argc > 1 ? std::atoi(argv[1]) : 200;
+    const int rounds = argc > 2 ? std::max(1, std::atoi(argv[2])) : 5;
     Server server;
     const QByteArray base = "http://127.0.0.1:" + QByteArray::number(server.port());
+    const auto perSecond = [](int count, const QElapsedTimer& t) { return count / seconds(t); };
 
     HttpClients clients;
     HttpClient* client = clients.client(HttpClientId::Quiet);
     client->get(base + "/big"); // warm-up: first touch of the server's pages
-    QElapsedTimer t;
-    t.start();
-    const QByteArray body = client->get(base + "/big");
-    std::printf("httpclient  32 MB body   %8.1f MB/s\n", double(body.size()) / 1e6 / seconds(t));
+    Figure figure = measure(rounds, [&] {
+        QElapsedTimer t;
+        t.start();
+        const QByteArray body = client->get(base + "/big");
+        return double(body.size()) / 1e6 / seconds(t);
+    });
+    print("httpclient  32 MB body  ", figure, 1, "MB/s");
 
-    t.restart();
-    for (int i = 0; i < n; ++i)
-        client->get(base + "/small");
-    std::printf("httpclient  2 KB pages   %8.0f requests/s (one at a time)\n", n / seconds(t));
+    const auto clientOneAtATime = [&](const char* path) {
+        QElapsedTimer t;
+        t.start();
+        for (int i = 0; i < n; ++i)
+            client->get(base + path);
+        return perSecond(n, t);
+    };
+    figure = measure(rounds, [&] { return clientOneAtATime("/small"); });
+    print("httpclient  2 KB pages  ", figure, 0, "requests/s", "one at a time");
 
     qint64 opened = Net::connectionsOpened();
-    t.restart();
-    for (int i = 0; i < n; ++i)
-        client->get(base + "/keep");
-    std::printf("httpclient  2 KB pages   %8.0f requests/s (one at a time, kept open, "
-                "%lld connections)\n",
-                n / seconds(t), static_cast<long long>(Net::connectionsOpened() - opened));
+    figure = measure(rounds, [&] { return clientOneAtATime("/keep"); });
+    print("httpclient  2 KB pages  ", figure, 0, "requests/s",
+          "one at a time, kept open, " + std::to_string(Net::connectionsOpened() - opened) +
+              " connections in all rounds");
 
-    t.restart();
     std::atomic<int> failed{0};
-    {
+    figure = measure(rounds, [&] {
+        QElapsedTimer t;
+        t.start();
         std::vector<std::thread> threads;
         for (int i = 0; i < n; ++i)
             threads.emplace_back([&] {
@@ -159,9 +199,11 @@ int main(int argc, char** argv)
             });
         for (auto& th : threads)
             th.join();
-    }
-    std::printf("httpclient  2 KB pages   %8.0f requests/s (%d threads at once, %d failed)\n",
-                n / seconds(t), n, failed.load());
+        return perSecond(n, t);
+    });
+    print("httpclient  2 KB pages  ", figure, 0, "requests/s",
+          std::to_string(n) + " threads at once, " + std::to_string(failed.load()) +
+              " failed in all rounds");
 
     Downloader down;
     int done = 0;
@@ -179,38 +221,47 @@ int main(int argc, char** argv)
             app.processEvents(QEventLoop::WaitForMoreEvents);
     };
 
-    t.restart();
-    down.Download(QString::fromLatin1(base + "/big"));
-    waitFor(1);
-    std::printf("downloader  32 MB body   %8.1f MB/s\n", double(bytes) / 1e6 / seconds(t));
+    figure = measure(rounds, [&] {
+        done = 0;
+        QElapsedTimer t;
+        t.start();
+        down.Download(QString::fromLatin1(base + "/big"));
+        waitFor(1);
+        return double(bytes) / 1e6 / seconds(t);
+    });
+    print("downloader  32 MB body  ", figure, 1, "MB/s");
 
-    done = 0;
-    t.restart();
-    for (int i = 0; i < n; ++i) {
-        down.Download(QString::fromLatin1(base + "/small"));
-        waitFor(i + 1);
-    }
-    std::printf("downloader  2 KB pages   %8.0f requests/s (one at a time)\n", n / seconds(t));
+    const auto downloaderOneAtATime = [&](const char* path) {
+        done = 0;
+        QElapsedTimer t;
+        t.start();
+        for (int i = 0; i < n; ++i) {
+            down.Download(QString::fromLatin1(base + path));
+            waitFor(i + 1);
+        }
+        return perSecond(n, t);
+    };
+    figure = measure(rounds, [&] { return downloaderOneAtATime("/small"); });
+    print("downloader  2 KB pages  ", figure, 0, "requests/s", "one at a time");
 
-    done = 0;
     opened = Net::connectionsOpened();
-    t.restart();
-    for (int i = 0; i < n; ++i) {
-        down.Download(QString::fromLatin1(base + "/keep"));
-        waitFor(i + 1);
-    }
-    std::printf("downloader  2 KB pages   %8.0f requests/s (one at a time, kept open, "
-                "%lld connections)\n",
-                n / seconds(t), static_cast<long long>(Net::connectionsOpened() - opened));
+    figure = measure(rounds, [&] { return downloaderOneAtATime("/keep"); });
+    print("downloader  2 KB pages  ", figure, 0, "requests/s",
+          "one at a time, kept open, " + std::to_string(Net::connectionsOpened() - opened) +
+              " connections in all rounds");
 
-    done = 0;
     bad = 0;
-    t.restart();
-    for (int i = 0; i < n; ++i)
-        down.Download(QString::fromLatin1(base + "/small"));
-    waitFor(n);
-    std::printf("downloader  2 KB pages   %8.0f requests/s (%d at once, %d failed)\n",
-                n / seconds(t), n, bad);
+    figure = measure(rounds, [&] {
+        done = 0;
+        QElapsedTimer t;
+        t.start();
+        for (int i = 0; i < n; ++i)
+            down.Download(QString::fromLatin1(base + "/small"));
+        waitFor(n);
+        return perSecond(n, t);
+    });
+    print("downloader  2 KB pages  ", figure, 0, "requests/s",
+          std::to_string(n) + " at once, " + std::to_string(bad) + " failed in all rounds");
 
     Downloader::waitForWorkers(5000);
     return 0;

@@ -521,12 +521,15 @@ TEST_F(FastSearchUi, StopAndEscEndTheSearchWithTheRowsFoundSoFar)
 {
     for (const char* s : {"Yahoo", "Sina", "Sohu", "Sohu2"})
         m_pages.serve(s, 1);
+    EXPECT_FALSE(fast()->stopButton()->isEnabled()); // nothing to stop yet
     for (const bool byKey : {false, true}) {
         m_pages.hangOn("Sohu");
         search("kw");
         ASSERT_TRUE(Wait::until([&] {
             return results()->searchProgress()->value() == 3;
         }));
+        EXPECT_TRUE(fast()->stopButton()->isEnabled());
+        EXPECT_TRUE(fast()->stopAction()->isEnabled());
         EXPECT_TRUE(results()->searchStatus()->text().startsWith(QStringLiteral("正在搜索 Sohu")));
         if (byKey) {
             fast()->stopAction()->trigger(); // what Esc does
@@ -537,6 +540,7 @@ TEST_F(FastSearchUi, StopAndEscEndTheSearchWithTheRowsFoundSoFar)
         EXPECT_EQ(captions(mainList()),
                   (QList<QByteArray>{"http://Yahoo/1", "http://Sina/1", "http://Sohu2/1"}));
         EXPECT_EQ(results()->searchStatus()->text(), QStringLiteral("4 个引擎: 3 正常, 1 已停止"));
+        EXPECT_FALSE(fast()->stopButton()->isEnabled());
     }
     EXPECT_EQ(fast()->stopAction()->shortcut(), QKeySequence(Qt::Key_Escape));
 }

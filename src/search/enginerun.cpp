@@ -48,8 +48,9 @@ EngineJob makeJob(const EngineRule& rule, const IniFile& definitions, const QByt
         query = Keyword::forRequest(typed, KeywordForm::All);
     }
     // News sources fetch surl alone.
-    job.address = rule.list == ResultList::News ? job.def.surl
-                                                : job.def.surl + query + job.def.surl2;
+    job.address = rule.list == ResultList::News
+                       ? job.def.surl
+                       : job.def.surl + Keyword::inAddress(query, job.def.charset) + job.def.surl2;
     job.options.userAgent = !job.def.agent.isEmpty() ? job.def.agent
                             : !userAgent.isEmpty()   ? userAgent
                                                      : QByteArray(SearchDefaults::UserAgent);

@@ -1,5 +1,10 @@
 #include "search/keyword.h"
 
+#include "platform/textcodec.h"
+
+#include <algorithm>
+#include <cstring>
+
 namespace Keyword {
 
 QByteArray convert(const QByteArray& typed, KeywordForm form)
@@ -60,6 +65,32 @@ QByteArray escape(const QByteArray& typed)
 QByteArray forRequest(const QByteArray& typed, KeywordForm form)
 {
     return convert(escape(typed), form);
+}
+
+QByteArray inAddress(const QByteArray& query, const QByteArray& charset)
+{
+    QByteArray bytes = query;
+    const bool wide = std::any_of(query.begin(), query.end(),
+                                  [](char c) { return static_cast<unsigned char>(c) >= 0x80; });
+    const QByteArray set = TextCodec::canonicalName(charset);
+    if (wide && !set.isEmpty() && set != "UTF-8")
+        bytes = TextCodec::encode(TextCodec::decodeGuessed(query), set);
+    else if (wide)
+        bytes = TextCodec::toUtf8Guessed(query);
+    static const char hex[] = "0123456789ABCDEF";
+    QByteArray out;
+    out.reserve(bytes.size() * 3);
+    for (const char c : bytes) {
+        const auto u = static_cast<unsigned char>(c);
+        if (u <= 0x20 || u >= 0x7f || std::strchr("\"<>\\^`{|}", c)) {
+            out += '%';
+            out += hex[u >> 4];
+            out += hex[u & 15];
+        } else {
+            out += c;
+        }
+    }
+    return out;
 }
 
 std::optional<KeywordForm> formFromName(const QByteArray& name)

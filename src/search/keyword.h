@@ -25,6 +25,12 @@ QByteArray escape(const QByteArray& typed);
 // What a typed keyword becomes in a request: escaped, then converted by the form.
 QByteArray forRequest(const QByteArray& typed, KeywordForm form);
 
+// A request keyword as it goes into an engine's address: a non-ASCII character in the set the
+// engine reads (its charset= key; UTF-8 when it has none), then every byte a URL may not hold
+// as it is (non-ASCII, blanks, controls, quotes, "<>\\^`{|}") percent-encoded. Escapes the
+// keyword already has stay as they are.
+QByteArray inAddress(const QByteArray& query, const QByteArray& charset);
+
 // "all", "any", "logic", "exact" (the command line's names).
 std::optional<KeywordForm> formFromName(const QByteArray& name);
 

@@ -50,3 +50,22 @@ TEST(Keyword, EscapeKeepsQueryValuesWhole)
     EXPECT_EQ(Keyword::escape(" \xc4\xe3 (x)=?/ "), " \xc4\xe3 (x)=?/ ");
     EXPECT_EQ(Keyword::forRequest("C++ 教程", KeywordForm::All), "C%2B%2B+教程");
 }
+
+TEST(Keyword, InAddressIsInTheEnginesSetAndPercentEncoded)
+{
+    struct
+    {
+        QByteArray query, charset, expected;
+    } const cases[] = {
+        {"C%2B%2B+教程", "", "C%2B%2B+%E6%95%99%E7%A8%8B"},
+        {"C%2B%2B+教程", "utf-8", "C%2B%2B+%E6%95%99%E7%A8%8B"},
+        {"C%2B%2B+教程", "gb2312", "C%2B%2B+%BD%CC%B3%CC"},
+        {"a | b \"<x>\"", "", "a%20%7C%20b%20%22%3Cx%3E%22"},
+        // Bytes of an old GBK history read as the Chinese code page.
+        {"\xbd\xcc\xb3\xcc", "", "%E6%95%99%E7%A8%8B"},
+        {"\xbd\xcc\xb3\xcc", "gbk", "%BD%CC%B3%CC"},
+        {"plain(a+b)-c", "big5", "plain(a+b)-c"},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(Keyword::inAddress(c.query, c.charset), c.expected) << c.query.toStdString();
+}

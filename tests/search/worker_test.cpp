@@ -129,17 +129,19 @@ TEST_F(SearchWorkerTest, MissingFlagFileSwitchesEverythingOn)
     EXPECT_EQ(m_pages.sortedSections(), (std::vector<std::string>{"Sina", "Sohu", "Sohu2", "Yahoo"}));
 }
 
-TEST_F(SearchWorkerTest, KeywordGoesBetweenAddressHalvesUnchanged)
+TEST_F(SearchWorkerTest, KeywordGoesBetweenAddressHalvesInTheEnginesCharacterSet)
 {
-    define(siteSearch);
+    // The last section (Sohu2) reads GBK pages and takes GBK keywords.
+    define(siteSearch, "charset=gbk\n");
     serve("Yahoo");
     serve("Sina");
     serve("Sohu");
     serve("Sohu2");
-    const QByteArray keyword = "\xd6\xd0\xce\xc4 | (a+b)";
+    const QByteArray keyword = "中文 | (a+b)";
     run("csearcher", keyword);
-    EXPECT_EQ(httplib::detail::decode_url(targetOf("Yahoo"), false),
-              "/Yahoo?q=" + keyword.toStdString() + "&n=1");
+    EXPECT_EQ(targetOf("Yahoo"), "/Yahoo?q=%E4%B8%AD%E6%96%87%20%7C%20(a+b)&n=1");
+    EXPECT_EQ(httplib::detail::decode_url(targetOf("Sohu2"), false),
+              "/Sohu2?q=\xd6\xd0\xce\xc4 | (a+b)&n=1");
 }
 
 TEST_F(SearchWorkerTest, FailedEngineIsReportedAndTheOthersStillRun)

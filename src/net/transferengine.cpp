@@ -1,5 +1,7 @@
 #include "net/transferengine.h"
 
+#include "platform/percent.h"
+
 #include <QHash>
 #include <arpa/inet.h>
 #include <cctype>
@@ -118,7 +120,6 @@ void ensureGlobalInit()
 
 QByteArray wireForm(const QByteArray& url)
 {
-    static const char hex[] = "0123456789ABCDEF";
     // The target starts at the first "/", "?" or "#" after "scheme://host:port".
     qsizetype start = 0;
     qsizetype scheme = 0;
@@ -137,13 +138,10 @@ QByteArray wireForm(const QByteArray& url)
         const auto c = static_cast<unsigned char>(url[i]);
         if (c == '?')
             inQuery = true;
-        if (c <= 0x20 || c >= 0x7f || (c == '#' && inQuery)) {
-            out += '%';
-            out += hex[c >> 4];
-            out += hex[c & 15];
-        } else {
+        if (c <= 0x20 || c >= 0x7f || (c == '#' && inQuery))
+            Percent::append(out, c);
+        else
             out += char(c);
-        }
     }
     return out;
 }

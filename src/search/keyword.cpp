@@ -1,5 +1,6 @@
 #include "search/keyword.h"
 
+#include "platform/percent.h"
 #include "platform/textcodec.h"
 
 #include <algorithm>
@@ -77,18 +78,14 @@ QByteArray inAddress(const QByteArray& query, const QByteArray& charset)
         bytes = TextCodec::encode(TextCodec::decodeGuessed(query), set);
     else if (wide)
         bytes = TextCodec::toUtf8Guessed(query);
-    static const char hex[] = "0123456789ABCDEF";
     QByteArray out;
     out.reserve(bytes.size() * 3);
     for (const char c : bytes) {
         const auto u = static_cast<unsigned char>(c);
-        if (u <= 0x20 || u >= 0x7f || std::strchr("\"<>\\^`{|}", c)) {
-            out += '%';
-            out += hex[u >> 4];
-            out += hex[u & 15];
-        } else {
+        if (u <= 0x20 || u >= 0x7f || std::strchr("\"<>\\^`{|}", c))
+            Percent::append(out, u);
+        else
             out += c;
-        }
     }
     return out;
 }

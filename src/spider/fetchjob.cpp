@@ -1,6 +1,7 @@
 #include "spider/fetchjob.h"
 
 #include "net/transferengine.h"
+#include "platform/percent.h"
 
 #include <chrono>
 
@@ -52,18 +53,14 @@ void FetchJob::join()
 
 QByteArray FetchJob::wireForm(const QByteArray& url)
 {
-    static const char hex[] = "0123456789ABCDEF";
     QByteArray out;
     out.reserve(url.size());
     for (char ch : url) {
         const auto c = static_cast<unsigned char>(ch);
-        if (c <= 32 || c >= 127) {
-            out += '%';
-            out += hex[c >> 4];
-            out += hex[c & 15];
-        } else {
+        if (c <= 32 || c >= 127)
+            Percent::append(out, c);
+        else
             out += ch;
-        }
     }
     return out;
 }

@@ -302,12 +302,18 @@ int main(int argc, char** argv)
     printf("site: %d pages on 127.0.0.1, %d pictures per page, depth 3\n", sitePages, Pictures);
     printf("spider, 6 slots: %d pages in %.3f s = %.0f pages/s, %lld links listed\n", ours.pages,
            ours.seconds, ours.rate(), static_cast<long long>(listed));
-    const double analysisSeconds = double(figures.nanoseconds) / 1e9;
-    printf("  page handling during the crawl (analysis, resolving, de-duplication, listing, results file): %lld pages, %.1f MB, %lld link values in %.3f s = "
-           "%.0f MB/s, %.0f links/s\n",
+    // Page handling: analysis, resolving, de-duplication, listing and the results file. Wall
+    // time counts the moments the fetch and server threads had the two cores; CPU time is the
+    // work itself.
+    printf("  page handling during the crawl: %lld pages, %.1f MB, %lld link values\n",
            static_cast<long long>(figures.pages), double(figures.bytes) / 1e6,
-           static_cast<long long>(figures.values), analysisSeconds,
-           double(figures.bytes) / 1e6 / analysisSeconds, double(figures.values) / analysisSeconds);
+           static_cast<long long>(figures.values));
+    for (const auto& [what, ns] : {std::pair{"wall", figures.nanoseconds},
+                                   std::pair{"CPU", figures.cpuNanoseconds}}) {
+        const double seconds = double(ns) / 1e9;
+        printf("    %s time %.3f s = %.0f MB/s, %.0f links/s\n", what, seconds,
+               double(figures.bytes) / 1e6 / seconds, double(figures.values) / seconds);
+    }
 
     const QString wget = QStandardPaths::findExecutable(QStringLiteral("wget"));
     if (wget.isEmpty()) {

@@ -7,6 +7,7 @@
 #include <QFileInfo>
 #include <QMetaMethod>
 #include <QStandardPaths>
+#include <ctime>
 
 using namespace PageAnalysis;
 
@@ -300,10 +301,22 @@ void SiteScanner::scanEnded()
         queueStart(url);
 }
 
+namespace {
+
+qint64 threadCpuNanoseconds()
+{
+    timespec now{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+    return qint64(now.tv_sec) * 1000000000 + now.tv_nsec;
+}
+
+} // namespace
+
 void SiteScanner::analysePage(FetchedPage& page)
 {
     QElapsedTimer clock;
     clock.start();
+    const qint64 cpuStart = threadCpuNanoseconds();
     if (m_seekRobotsTxt && page.requested.endsWith("/robots.txt"))
         robotsArrived(page.requested, &page.body);
     if (page.requested != page.url.url() && !m_visited.insertIfAbsent(page.url.url()))
@@ -341,6 +354,7 @@ void SiteScanner::analysePage(FetchedPage& page)
     // Lines are verified as they are written, and once a page by flushing them to the file.
     flushResults();
     m_figures.nanoseconds += clock.nsecsElapsed();
+    m_figures.cpuNanoseconds += threadCpuNanoseconds() - cpuStart;
 }
 
 void SiteScanner::analyseHead(const FetchedPage& page)

@@ -142,7 +142,9 @@ class SiteScanner : public QObject
         qint64 pages = 0;
         qint64 bytes = 0;  // page bodies analysed
         qint64 values = 0; // link values taken through the found-link steps
-        qint64 nanoseconds = 0;
+        qint64 nanoseconds = 0;    // wall time in the analysis
+        qint64 cpuNanoseconds = 0; // the analysing thread's own CPU time: the work, without the
+                                   // time other threads (the fetches) had the processor
     };
     const AnalysisFigures& analysisFigures() const { return m_figures; }
 

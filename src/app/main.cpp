@@ -12,8 +12,6 @@ int main(int argc, char** argv)
     QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
     QApplication app(argc, argv);
     QCoreApplication::setApplicationName(QStringLiteral("vantorin"));
-    // What the desktop shows for the program (task bar, window lists).
-    QGuiApplication::setApplicationDisplayName(QStringLiteral("Vantorin专业版"));
     Translations::install(&app);
     // Lets the desktop match our windows to the installed menu entry and its icon.
     QGuiApplication::setDesktopFileName(QStringLiteral("vantorin"));
@@ -35,5 +33,9 @@ int main(int argc, char** argv)
                      });
     delete splash;
     window->showAtStart();
+    // What the desktop shows for the program (task bar, window lists). Set once the main window
+    // is on the screen: the desktop's title of a window is its own followed by this name unless
+    // it already ends so, and the main window's own title begins with it already.
+    QGuiApplication::setApplicationDisplayName(QStringLiteral("Vantorin专业版"));
     return app.exec();
 }

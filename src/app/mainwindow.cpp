@@ -51,6 +51,7 @@
 #include <QToolBar>
 #include <QToolButton>
 #include <QVBoxLayout>
+#include <utility>
 
 namespace {
 
@@ -516,11 +517,17 @@ void MainWindow::formCreate()
     if (settings.maximized)
         setWindowState(windowState() | Qt::WindowMaximized);
 
-    TabManager* tabs = tabManager();
-    tabs->setBlankPagePath(m_blankPagePath);
-    tabs->buildFirstTab();
+    tabManager()->setBlankPagePath(m_blankPagePath);
     for (const QByteArray& page : Settings::startPagesToOpen(m_startGroup))
-        tabs->addweb(Ansi::toUnicode(page));
+        m_startPages.append(Ansi::toUnicode(page));
+    // The web engine and its helper processes start when the browser is first wanted: its
+    // page comes to the front or an address is opened.
+    connect(m_pageweb, &QTabWidget::currentChanged, this, [this] {
+        if (m_pageweb->currentWidget() == m_browserPage)
+            startBrowser();
+    });
+    if (m_pageweb->currentWidget() == m_browserPage)
+        startBrowser();
 
     ListAppearance look;
     look.font = QFont(Ansi::toUnicode(settings.fontName));
@@ -567,18 +574,32 @@ QMenu* MainWindow::menu(Menu which) const
     return m_menus.value(int(which));
 }
 
+void MainWindow::startBrowser()
+{
+    if (m_browserStarted)
+        return;
+    m_browserStarted = true;
+    TabManager* tabs = tabManager();
+    tabs->buildFirstTab();
+    for (const QString& page : std::exchange(m_startPages, {}))
+        tabs->addweb(page);
+}
+
 void MainWindow::openInNewTab(const QString& url)
 {
+    startBrowser();
     tabManager()->addweb(url);
 }
 
 void MainWindow::openInBlankTab(const QString& url)
 {
+    startBrowser();
     tabManager()->addnewweb(url);
 }
 
-WebView* MainWindow::currentView() const
+WebView* MainWindow::currentView()
 {
+    startBrowser();
     return tabManager()->currentView();
 }
 

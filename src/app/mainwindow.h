@@ -10,6 +10,7 @@
 #include <QKeySequence>
 #include <QList>
 #include <QMainWindow>
+#include <QStringList>
 #include <functional>
 #include <memory>
 
@@ -71,7 +72,7 @@ class MainWindow : public QMainWindow, public PageHost
     QMenu* favoritesMenu() const override { return m_favoritesMenu; }
     void openInNewTab(const QString& url) override;
     void openInBlankTab(const QString& url) override;
-    WebView* currentView() const override;
+    WebView* currentView() override;
     TabManager* tabManager() const override;
     BrowserPage* browserPage() const override { return m_browserPage; }
     void showBrowser() override;
@@ -123,6 +124,12 @@ class MainWindow : public QMainWindow, public PageHost
     AuxSearchPage* auxSearchPage() const { return m_auxSearchPage; }
     DomainPage* domainPage() const { return m_domainPage; }
     ImageResultsPage* imageResultsPage() const { return m_imageResultsPage; }
+
+    // Builds the first browser tab and opens the start pages, once; until then no web view
+    // (and no web engine process) exists. Showing the Web Explorer page or opening an address
+    // calls it.
+    void startBrowser();
+    bool browserStarted() const { return m_browserStarted; }
 
     // Shows the window at start: maximised when the settings say so, filling the screen's
     // work area even where no window manager acts on the request.
@@ -197,5 +204,7 @@ class MainWindow : public QMainWindow, public PageHost
     QByteArray m_windowsUserName;
     QList<QByteArray> m_startGroup;
     bool m_askOnExit = true;
+    bool m_browserStarted = false;
+    QStringList m_startPages; // opened when the browser starts
     ListAppearance m_listAppearance;
 };

@@ -182,7 +182,9 @@ class PageHost
     // Browser: open in a new tab / in the current tab when it is blank (see TabManager).
     virtual void openInNewTab(const QString& url) = 0;
     virtual void openInBlankTab(const QString& url) = 0;
-    virtual WebView* currentView() const = 0;
+    // The current tab's view. The browser starts (first tab, start pages) on first use of
+    // these three; until then the tab manager holds no tab.
+    virtual WebView* currentView() = 0;
     virtual TabManager* tabManager() const = 0;
     virtual BrowserPage* browserPage() const = 0;
     // Selects the browser page of the right-hand page control.

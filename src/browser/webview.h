@@ -116,4 +116,7 @@ class WebViewFactory
   public:
     virtual ~WebViewFactory() = default;
     virtual WebView* createView() = 0;
+    // Readies a page that will hold this factory's views, before its window is first shown,
+    // so the first view that comes later finds the window able to draw it.
+    virtual void prepareHolder(QWidget* holder) { Q_UNUSED(holder); }
 };

@@ -97,9 +97,9 @@ BrowserCommands::BrowserCommands(PageHost* host)
     BrowserPage* page = m_host->browserPage();
     m_findBar = new FindBar(page);
     page->layout()->addWidget(m_findBar);
-    m_findBar->setView(view());
+    // Not view(): that would start the browser; currentViewChanged brings the first view.
+    m_findBar->setView(m_host->tabManager()->currentView());
     m_downloads = new DownloadManager(m_window);
-    watchDownloads(view());
     if (QAction* list = m_host->command(Command::BrowserDownloads))
         connect(list, &QAction::triggered, this, [this] {
             m_downloads->window()->show();

@@ -23,6 +23,7 @@
 BrowserPage::BrowserPage(WebViewFactory* factory, QWidget* parent)
     : QWidget(parent), m_manager(new TabManager(this, factory, this))
 {
+    factory->prepareHolder(this);
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(0);

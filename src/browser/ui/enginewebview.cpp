@@ -2,6 +2,9 @@
 
 #include <QAction>
 #include <QFileInfo>
+#include <QGuiApplication>
+#include <QOpenGLContext>
+#include <QOpenGLWidget>
 #include <QUrl>
 #include <QWebEngineDownloadRequest>
 #include <QWebEngineFindTextResult>
@@ -403,6 +406,18 @@ void EngineWebView::updateHistoryState()
         m_canGoForward = forward;
         emit commandStateChange(CommandForward, forward);
     }
+}
+
+void EngineWebViewFactory::prepareHolder(QWidget* holder)
+{
+    // Without a shared OpenGL context, and on the offscreen platform (where the engine turns
+    // OpenGL off), the views draw in software and the window stays as it is.
+    if (!QOpenGLContext::globalShareContext() ||
+        QGuiApplication::platformName() == QLatin1String("offscreen"))
+        return;
+    auto* surface = new QOpenGLWidget(holder);
+    surface->setObjectName(QStringLiteral("glSurfaceHint"));
+    surface->hide();
 }
 
 #include "enginewebview.moc"

@@ -71,4 +71,9 @@ class EngineWebViewFactory : public WebViewFactory
 {
   public:
     WebView* createView() override { return new EngineWebView; }
+    // Where OpenGL is at hand the engine's views draw through it. A window that has no such
+    // child when first shown is made anew on the desktop when the first one comes (it blinks,
+    // and a window manager may place it afresh); a hidden GL widget makes it such a window from
+    // the start without starting the engine.
+    void prepareHolder(QWidget* holder) override;
 };

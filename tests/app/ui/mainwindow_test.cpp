@@ -4,6 +4,7 @@
 #include "browser/fakewebview.h"
 #include "browser/tabmanager.h"
 #include "browser/ui/browserpage.h"
+#include "browser/ui/enginewebview.h"
 #include "common/wait.h"
 #include "category/ui/domainpage.h"
 #include "common/ui/mainwindowfixture.h"
@@ -145,6 +146,7 @@ TEST_F(MainWindowTest, CaptionsOfWindowMenusToolbarsAndPages)
 TEST_F(MainWindowTest, StatusBarPanels)
 {
     MainWindow& w = window();
+    w.startBrowser();
     EXPECT_EQ(w.statusText(StatusPanel::Product), "Vantorin Pro 3.1");
     QList<int> widths{w.progressBar()->parentWidget()->width()};
     for (int i = 1; i <= 4; ++i)
@@ -169,6 +171,11 @@ TEST_F(MainWindowTest, DefaultsWithoutSettingsFile)
     EXPECT_EQ(w.listAppearance().background, QColor(Qt::white));
     EXPECT_TRUE(w.clients()->client(HttpClientId::FollowA)->proxy().server.isEmpty());
     EXPECT_EQ(w.blankPagePath(), blankPath());
+    // No web view (and no web engine) until the browser is wanted.
+    EXPECT_FALSE(w.browserStarted());
+    EXPECT_EQ(w.tabManager()->count(), 0);
+    w.showBrowser();
+    EXPECT_TRUE(w.browserStarted());
     ASSERT_EQ(w.tabManager()->count(), 1);
     EXPECT_EQ(view(0)->navigations, QStringList{blankPath()});
     EXPECT_TRUE(view(0)->silent());
@@ -211,6 +218,48 @@ TEST_F(MainWindowTest, ShownMaximisedFillsTheScreen)
         << area.width() << "x" << area.height();
 }
 
+// The window with the real web engine behind its browser tabs.
+class MainWindowOnTheEngineTest : public MainWindowTest
+{
+  protected:
+    WebViewFactory* viewFactory() override { return &m_engineViews; }
+    EngineWebViewFactory m_engineViews;
+};
+
+TEST_F(MainWindowOnTheEngineTest, OpeningWebExplorerLaterKeepsTheShownMaximisedWindow)
+{
+    m_dir.createFile("blank.htm", "<title>blank</title>");
+    MainWindow& w = window();
+    w.showAtStart();
+    const QRect area = w.screen()->availableGeometry();
+    ASSERT_TRUE(Wait::until([&] {
+        return w.windowHandle() && w.windowHandle()->isExposed() && w.isMaximized() &&
+               w.frameGeometry().size() == area.size();
+    }));
+    const QRect shown = w.frameGeometry();
+    const QWindow* desktopWindow = w.windowHandle();
+    const WId id = w.winId();
+    // A window whose way of drawing the engine's first view changes is made anew.
+    const QSurface::SurfaceType surface = desktopWindow->surfaceType();
+    ASSERT_EQ(w.tabManager()->count(), 0);
+
+    w.showBrowser();
+    ASSERT_EQ(w.tabManager()->count(), 1);
+    bool loaded = false;
+    QObject::connect(w.tabManager()->view(0), &WebView::documentComplete, &w,
+                     [&] { loaded = true; });
+    ASSERT_TRUE(Wait::until([&] { return loaded; }, 30000));
+    // The same window on the desktop, not one made anew for the view.
+    EXPECT_EQ(w.windowHandle(), desktopWindow);
+    EXPECT_EQ(w.winId(), id);
+    EXPECT_EQ(w.windowHandle()->surfaceType(), surface);
+    EXPECT_TRUE(w.isVisible());
+    EXPECT_TRUE(w.isMaximized());
+    EXPECT_TRUE(w.windowHandle()->isExposed());
+    EXPECT_EQ(w.frameGeometry(), shown);
+    EXPECT_TRUE(w.tabManager()->view(0)->widget()->isVisible());
+}
+
 TEST_F(MainWindowTest, ButtonHintShowsInPanelOneOnlyAndGoes)
 {
     MainWindow& w = window();
@@ -251,6 +300,8 @@ TEST_P(StartGroupTest, OpensEntriesOneToNine)
     const StartGroupCase c = GetParam();
     writeSettings(startGroupSection() + c.keys);
     MainWindow& w = window();
+    EXPECT_EQ(w.tabManager()->count(), 0);
+    w.showBrowser();
     ASSERT_EQ(w.tabManager()->count(), c.tabs);
     EXPECT_EQ(w.tabManager()->currentIndex(), c.tabs - 1);
     QStringList opened;
@@ -284,6 +335,21 @@ INSTANTIATE_TEST_SUITE_P(
                       // Read by the names "0", "1", "2", not by the names the section holds.
                       StartGroupCase{
                           "0=a\n2=http://127.0.0.1/2\n5=b\n", 3, {"", "http://127.0.0.1/2"}}));
+
+TEST_F(MainWindowTest, AnAddressOpenedBeforeTheBrowserStartsComesAfterTheStartPages)
+{
+    writeSettings(startGroupSection() + numbered(2));
+    MainWindow& w = window();
+    EXPECT_EQ(w.tabManager()->count(), 0);
+    w.openInNewTab("http://127.0.0.1/x");
+    ASSERT_EQ(w.tabManager()->count(), 3);
+    EXPECT_EQ(view(0)->navigations, QStringList{blankPath()});
+    EXPECT_EQ(view(1)->navigations, QStringList{"http://127.0.0.1/1"});
+    EXPECT_EQ(view(2)->navigations, QStringList{"http://127.0.0.1/x"});
+    EXPECT_EQ(w.tabManager()->currentIndex(), 2);
+    w.showBrowser(); // already started: nothing more opens
+    EXPECT_EQ(w.tabManager()->count(), 3);
+}
 
 TEST_F(MainWindowTest, CloseWithoutPromptWritesNothing)
 {

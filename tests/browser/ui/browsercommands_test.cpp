@@ -76,8 +76,9 @@ class BrowserCommandsTest : public MainWindowFixture
         MainWindowFixture::TearDown();
     }
     WebViewFactory* viewFactory() override { return &m_factory; }
-    void windowMade(MainWindow&) override
+    void windowMade(MainWindow& window) override
     {
+        window.startBrowser();
         commands()->setMessageFunction(
             [this](const QString&, const QString& text) { m_messages.append(text); });
     }

@@ -85,6 +85,7 @@ class CategoryPagesTest : public QObject, public MainWindowFixture
     }
     void windowMade(MainWindow& window) override
     {
+        window.startBrowser();
         QApplication::processEvents(); // the link commands are connected once all exist
         PageDialogs dialogs;
         dialogs.message = [this](QWidget*, const QString& text) { m_messages.append(text); };

@@ -95,7 +95,7 @@ class FastSearchUi : public MainWindowFixture
     NewsPage* news() const { return m_window->newsPage(); }
     ResultListModel* mainList() const { return results()->model(); }
     QAction* act(Command command) const { return m_window->command(command); }
-    FakeWebView* currentView() const { return static_cast<FakeWebView*>(m_window->currentView()); }
+    FakeWebView* currentView() { return static_cast<FakeWebView*>(m_window->currentView()); }
 
     // Until every worker has ended and its rows are in the lists.
     bool waitForWorkers()
@@ -327,14 +327,14 @@ TEST_F(FastSearchUi, SelectedResultOpensInTheCurrentTabOrTheDefaultBrowser)
     fill(news()->model(), {ResultRow{" http://n/1", {"t"}}});
     results()->view()->selectRow(0);
     news()->view()->selectRow(0);
-    const int tabs = m_window->tabManager()->count();
+    EXPECT_EQ(m_window->tabManager()->count(), 0); // the browser starts with the first open
 
     act(Command::ResultsOpen)->trigger();
     EXPECT_EQ(m_window->pageweb()->currentWidget(), m_window->browserPage());
     EXPECT_EQ(currentView()->navigations.last(), "http://a/x");
     news()->command(Command::NewsOpen)->trigger();
     EXPECT_EQ(currentView()->navigations.last(), "http://n/1");
-    EXPECT_EQ(m_window->tabManager()->count(), tabs);
+    EXPECT_EQ(m_window->tabManager()->count(), 1);
 
     act(Command::ResultsOpenInDefaultBrowser)->trigger();
     news()->command(Command::NewsOpenInDefaultBrowser)->trigger();
@@ -466,6 +466,7 @@ TEST_F(FastSearchUi, UrlCellIsALinkAndARowOpensInANewTab)
     click(listview->viewport(), cell.topLeft() + QPoint(20, 9));
     EXPECT_EQ(m_opened.urls, QList<QUrl>{QUrl("http://a/x")});
 
+    m_window->startBrowser();
     const int tabs = m_window->tabManager()->count();
     QMouseEvent twice(QEvent::MouseButtonDblClick, cell.center(),
                       listview->viewport()->mapToGlobal(cell.center()), Qt::LeftButton,

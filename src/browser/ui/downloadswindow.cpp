@@ -21,11 +21,11 @@ DownloadsWindow::DownloadsWindow(DownloadManager* manager, QWidget* parent)
     m_tree->setRootIsDecorated(false);
     m_tree->setHeaderLabels({QStringLiteral("名称"), QStringLiteral("大小"),
                              QStringLiteral("速度"), QStringLiteral("状态")});
+    // Size, speed and state are shown whole ("3.6 MB / 40.0 MB"); the name takes the rest.
     m_tree->header()->setSectionResizeMode(0, QHeaderView::Stretch);
+    for (int column = 1; column <= 3; ++column)
+        m_tree->header()->setSectionResizeMode(column, QHeaderView::ResizeToContents);
     m_tree->header()->setStretchLastSection(false);
-    m_tree->setColumnWidth(1, 90);
-    m_tree->setColumnWidth(2, 90);
-    m_tree->setColumnWidth(3, 140);
 
     auto button = [this](const char* name, const QString& text) {
         auto* b = new QPushButton(text, this);
@@ -100,6 +100,10 @@ void DownloadsWindow::reload()
         m_tree->addTopLevelItem(new QTreeWidgetItem);
         updateRow(row);
     }
+    // The newest download is selected, so its buttons work at once (the list opens with the
+    // first download).
+    if (m_tree->topLevelItemCount() > 0)
+        m_tree->setCurrentItem(m_tree->topLevelItem(m_tree->topLevelItemCount() - 1));
     updateButtons();
 }
 

@@ -12,6 +12,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QPushButton>
 #include <QTreeWidget>
 #include <QWebEnginePage>
 #include <atomic>
@@ -138,7 +139,19 @@ TEST_F(DownloadsTest, CancelledDownloadLeavesNoFile)
     ASSERT_TRUE(Wait::until([&] { return list().count() == 1 && list().at(0).received > 0; },
                                20000));
     EXPECT_FALSE(QFileInfo::exists(m_target));
-    m_downloads.cancel(0);
+    // The list opened with the download selected, its size shown whole; 取消 ends it.
+    QTreeWidget* rows = m_downloads.window()->list();
+    ASSERT_EQ(rows->topLevelItemCount(), 1);
+    EXPECT_TRUE(rows->topLevelItem(0)->isSelected());
+    EXPECT_TRUE(rows->topLevelItem(0)->text(1).contains(" / "));
+    EXPECT_TRUE(Wait::until([&] {
+        return rows->columnWidth(1) >=
+               rows->fontMetrics().horizontalAdvance(rows->topLevelItem(0)->text(1));
+    }));
+    auto* cancel = m_downloads.window()->findChild<QPushButton*>("downloadCancel");
+    ASSERT_TRUE(cancel);
+    ASSERT_TRUE(cancel->isEnabled());
+    cancel->click();
     ASSERT_TRUE(Wait::until([&] { return list().at(0).state == Download::Cancelled; }, 20000));
     EXPECT_TRUE(savedFiles().isEmpty()) << savedFiles().join(' ').toStdString();
     m_downloads.list()->clearFinished();

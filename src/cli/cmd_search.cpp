@@ -128,9 +128,9 @@ QString knownSections()
 QString knownWorkers()
 {
     QStringList names;
-    for (const WorkerSpec& spec : Roster::all())
-        names.append(QString::fromLatin1(spec.name) + QLatin1Char('/') +
-                     QString::fromLatin1(spec.category));
+    for (const RosterEntry& entry : Roster::all())
+        names.append(QString::fromLatin1(entry.name) + QLatin1Char('/') +
+                     QString::fromLatin1(entry.category));
     return names.join(QLatin1Char(' '));
 }
 
@@ -157,7 +157,7 @@ int extractCommand(QList<QByteArray> args)
         return Cli::usage("extract");
     const QByteArray section = option(*a, "section");
     QByteArray worker = option(*a, "as");
-    if (const WorkerSpec* byCategory = Roster::byCategory(worker))
+    if (const RosterEntry* byCategory = Roster::byCategory(worker))
         worker = byCategory->name;
     if (a->options.count("as") && !Roster::byName(worker)) {
         Cli::error(QStringLiteral("no worker %1; known: %2")
@@ -218,7 +218,7 @@ void printReports(const QList<EngineReport>& reports)
 
 // Runs the worker as the program does and prints its rows as they come, in order, then the
 // engines' reports; fails only when no engine answered.
-int runWorker(const WorkerSpec& worker, const QByteArray& keyword, bool raw)
+int runWorker(const RosterEntry& worker, const QByteArray& keyword, bool raw)
 {
     HttpClients clients;
     SearchWorkers workers(clients);
@@ -242,10 +242,10 @@ int runWorker(const WorkerSpec& worker, const QByteArray& keyword, bool raw)
 QString knownCategories(KeywordSource wanted)
 {
     QStringList names;
-    for (const WorkerSpec& spec : Roster::all()) {
-        const bool digest = spec.keyword == KeywordSource::None;
+    for (const RosterEntry& entry : Roster::all()) {
+        const bool digest = entry.keyword == KeywordSource::None;
         if (digest == (wanted == KeywordSource::None))
-            names.append(QString::fromLatin1(spec.category));
+            names.append(QString::fromLatin1(entry.category));
     }
     return names.join(QLatin1Char(' '));
 }
@@ -256,7 +256,7 @@ int searchCommand(QList<QByteArray> args)
     const auto a = parse(args, {"dir", "form"});
     if (!a || a->positional.size() < 2)
         return Cli::usage("search");
-    const WorkerSpec* worker = Roster::byCategory(a->positional.first());
+    const RosterEntry* worker = Roster::byCategory(a->positional.first());
     if (!worker || worker->keyword == KeywordSource::None) {
         Cli::error(QStringLiteral("no search category %1; known: %2")
                        .arg(QString::fromLocal8Bit(a->positional.first()),
@@ -283,7 +283,7 @@ int newsCommand(QList<QByteArray> args)
     const auto a = parse(args, {"dir"});
     if (!a || a->positional.size() != 1)
         return Cli::usage("news");
-    const WorkerSpec* worker = Roster::byCategory(a->positional.first());
+    const RosterEntry* worker = Roster::byCategory(a->positional.first());
     if (!worker || worker->keyword != KeywordSource::None) {
         Cli::error(QStringLiteral("no news digest %1; known: %2")
                        .arg(QString::fromLocal8Bit(a->positional.first()),

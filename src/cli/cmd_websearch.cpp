@@ -24,18 +24,18 @@ std::optional<int> toIndex(const QByteArray& text, int limit)
     return value;
 }
 
-std::optional<QList<bool>> ticksFrom(const QByteArray& spec, int category)
+std::optional<QList<bool>> ticksFrom(const QByteArray& text, int category)
 {
     const int engines = int(CategoryTable::categories().at(category).engines.size());
-    if (spec == "start") {
+    if (text == "start") {
         if (category != CategoryTable::StartCategory)
             return std::nullopt;
         return CategoryTable::startTicks();
     }
-    if (spec == "all" || spec == "none")
-        return QList<bool>(engines, spec == "all");
+    if (text == "all" || text == "none")
+        return QList<bool>(engines, text == "all");
     QList<bool> ticks(engines, false);
-    for (const QByteArray& item : spec.split(',')) {
+    for (const QByteArray& item : text.split(',')) {
         const std::optional<int> i = toIndex(item.trimmed(), engines);
         if (!i)
             return std::nullopt;
@@ -46,13 +46,13 @@ std::optional<QList<bool>> ticksFrom(const QByteArray& spec, int category)
 
 int runWebsearch(const QList<QByteArray>& args)
 {
-    QByteArray dir, formName = "all", ticksSpec;
+    QByteArray dir, formName = "all", ticksText;
     QList<QByteArray> positional;
     for (qsizetype i = 0; i < args.size(); ++i) {
         const QByteArray& arg = args.at(i);
         QByteArray* target = arg == "--dir"     ? &dir
                              : arg == "--form"  ? &formName
-                             : arg == "--ticks" ? &ticksSpec
+                             : arg == "--ticks" ? &ticksText
                                                 : nullptr;
         if (target) {
             if (i + 1 >= args.size())
@@ -71,8 +71,8 @@ int runWebsearch(const QList<QByteArray>& args)
     if (!category || !form)
         return Cli::usage("websearch");
     std::optional<QList<bool>> ticks = CategoryTable::defaultTicks(*category);
-    if (!ticksSpec.isEmpty())
-        ticks = ticksFrom(ticksSpec, *category);
+    if (!ticksText.isEmpty())
+        ticks = ticksFrom(ticksText, *category);
     if (!ticks)
         return Cli::usage("websearch");
 

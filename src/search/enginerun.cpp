@@ -67,18 +67,18 @@ bool enabled(const IniFile* flags, const QByteArray& section)
 
 } // namespace
 
-QList<EngineJob> jobsFor(const WorkerSpec& spec, const QByteArray& keyword,
+QList<EngineJob> jobsFor(const RosterEntry& entry, const QByteArray& keyword,
                          const QByteArray& userAgent, const HttpClients& clients)
 {
     const IniFile definitions(AppDir::readPath(QStringLiteral("fastsearch.dat")));
-    const char* flagName = spec.flagFileName();
+    const char* flagName = entry.flagFileName();
     const IniFile flags(flagName ? AppDir::readPath(QString::fromLatin1(flagName)) : QString());
     // The auxiliary searches take the keyword as typed; it still must not cut the query.
-    const QByteArray query = spec.keyword == KeywordSource::Oedit ? Keyword::escape(keyword)
+    const QByteArray query = entry.keyword == KeywordSource::Oedit ? Keyword::escape(keyword)
                                                                   : keyword;
     QList<EngineJob> jobs;
-    for (const RosterEngine& engine : spec.engines) {
-        const EngineRule* rule = Engines::find(engine.section, spec.name);
+    for (const RosterEngine& engine : entry.engines) {
+        const EngineRule* rule = Engines::find(engine.section, entry.name);
         if (!rule || !enabled(flagName ? &flags : nullptr, engine.section))
             continue;
         jobs.append(makeJob(*rule, definitions, query, false, userAgent,
@@ -94,8 +94,8 @@ QList<EngineJob> selfTestJobs(const QList<QByteArray>& sections, const QByteArra
     const IniFile setup(AppDir::readPath(QStringLiteral("fastsetup.dat")));
     QList<EngineJob> jobs;
     QList<QByteArray> seen;
-    for (const WorkerSpec& spec : Roster::all()) {
-        for (const RosterEngine& engine : spec.engines) {
+    for (const RosterEntry& entry : Roster::all()) {
+        for (const RosterEngine& engine : entry.engines) {
             const QByteArray section = QByteArray(engine.section).toLower();
             if (seen.contains(section))
                 continue;
@@ -104,9 +104,9 @@ QList<EngineJob> selfTestJobs(const QList<QByteArray>& sections, const QByteArra
                     return wanted.toLower() == section;
                 }))
                 continue;
-            const EngineRule* rule = Engines::find(engine.section, spec.name);
-            const IniFile* flags = spec.flags == FlagFile::Setup    ? &setup
-                                   : spec.flags == FlagFile::Search ? &definitions
+            const EngineRule* rule = Engines::find(engine.section, entry.name);
+            const IniFile* flags = entry.flags == FlagFile::Setup    ? &setup
+                                   : entry.flags == FlagFile::Search ? &definitions
                                                                     : nullptr;
             if (!rule || !enabled(flags, engine.section))
                 continue;

@@ -70,7 +70,7 @@ namespace EngineRun {
 // The enabled engines of the worker in roster order, with their request addresses. Reads
 // fastsearch.dat and the worker's flag file afresh. userAgent: the program-wide one (empty:
 // the built-in default); an engine's own agent= key wins over both.
-QList<EngineJob> jobsFor(const WorkerSpec& spec, const QByteArray& keyword,
+QList<EngineJob> jobsFor(const RosterEntry& entry, const QByteArray& keyword,
                          const QByteArray& userAgent, const HttpClients& clients);
 
 // One canary job per engine section that a worker queries (a section that two workers

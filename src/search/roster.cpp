@@ -10,7 +10,7 @@ constexpr KeywordSource None = KeywordSource::None;
 using enum HttpClientId;
 
 // clang-format off
-const QList<WorkerSpec> roster = {
+const QList<RosterEntry> roster = {
     {"csearcher",      "websearch",  Edit,  FlagFile::Setup,  M, {{"Yahoo", FollowA}, {"Sina", NoFollowB}, {"Sohu", FollowB}, {"Sohu2", FollowD}}},
     {"searcherweb",    "websearch2", Edit,  FlagFile::Setup,  M, {{"YahooWeb", FollowA}, {"china", NoFollowA}, {"Sohu2", NoFollowA}, {"Sina", FollowC}, {"163", NoFollowB}}},
     {"searcherEn",     "weben",      Edit,  FlagFile::Setup,  M, {{"YahooEn", NoFollowA}, {"Excite", FollowB}, {"GoCom", FollowC}}},
@@ -30,7 +30,7 @@ const QList<WorkerSpec> roster = {
 
 } // namespace
 
-const char* WorkerSpec::flagFileName() const
+const char* RosterEntry::flagFileName() const
 {
     switch (flags) {
     case FlagFile::Setup:
@@ -45,25 +45,25 @@ const char* WorkerSpec::flagFileName() const
 
 namespace Roster {
 
-const QList<WorkerSpec>& all()
+const QList<RosterEntry>& all()
 {
     return roster;
 }
 
-const WorkerSpec* byName(const QByteArray& name)
+const RosterEntry* byName(const QByteArray& name)
 {
-    for (const WorkerSpec& spec : roster) {
-        if (name == spec.name)
-            return &spec;
+    for (const RosterEntry& entry : roster) {
+        if (name == entry.name)
+            return &entry;
     }
     return nullptr;
 }
 
-const WorkerSpec* byCategory(const QByteArray& category)
+const RosterEntry* byCategory(const QByteArray& category)
 {
-    for (const WorkerSpec& spec : roster) {
-        if (category == spec.category)
-            return &spec;
+    for (const RosterEntry& entry : roster) {
+        if (category == entry.category)
+            return &entry;
     }
     return nullptr;
 }

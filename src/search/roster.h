@@ -24,7 +24,7 @@ struct RosterEngine
 
 // One worker of the roster: its category, its keyword and flag sources, its list and its
 // engines in the order they run.
-struct WorkerSpec
+struct RosterEntry
 {
     const char* name;
     const char* category; // fast search category, auxiliary choice or news digest name
@@ -38,10 +38,10 @@ struct WorkerSpec
 
 namespace Roster {
 
-const QList<WorkerSpec>& all();
-const WorkerSpec* byName(const QByteArray& name);
+const QList<RosterEntry>& all();
+const RosterEntry* byName(const QByteArray& name);
 // websearch websearch2 weben mp3search mp3en softcn searchdevi searchnews DelphiVCL Crksoft,
 // and the news digests new stock game sport.
-const WorkerSpec* byCategory(const QByteArray& category);
+const RosterEntry* byCategory(const QByteArray& category);
 
 } // namespace Roster

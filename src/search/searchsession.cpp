@@ -7,17 +7,17 @@ SearchSession::SearchSession(SearchWorkers& workers, QObject* parent)
 {
 }
 
-void SearchSession::start(const WorkerSpec& spec, const QByteArray& keyword)
+void SearchSession::start(const RosterEntry& entry, const QByteArray& keyword)
 {
     stop();
     const quint64 generation = ++m_generation;
     m_running = true;
     m_reports.clear();
-    emit started(spec);
+    emit started(entry);
     // Everything an older search still delivers is queued behind this point and dropped by
     // its generation.
     m_worker = m_workers.start(
-        spec, keyword, this,
+        entry, keyword, this,
         [this, generation](const ResultRow& row, ResultList) {
             if (generation == m_generation)
                 emit rowFound(row);

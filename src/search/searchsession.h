@@ -16,7 +16,7 @@ class SearchSession : public QObject
   public:
     explicit SearchSession(SearchWorkers& workers, QObject* parent = nullptr);
 
-    void start(const WorkerSpec& spec, const QByteArray& keyword);
+    void start(const RosterEntry& entry, const QByteArray& keyword);
     // Cancels the running search; it ends with the rows found so far.
     void stop();
     bool isRunning() const { return m_running; }
@@ -24,7 +24,7 @@ class SearchSession : public QObject
     const QList<EngineReport>& reports() const { return m_reports; }
 
   signals:
-    void started(const WorkerSpec& spec);
+    void started(const RosterEntry& entry);
     void rowFound(const ResultRow& row);
     void progress(const QByteArray& asking, int done, int total);
     void finished(const SearchOutcome& outcome);

@@ -11,9 +11,9 @@
 #include <thread>
 #include <vector>
 
-SearchWorker::SearchWorker(const WorkerSpec& spec, QByteArray keyword, const HttpClients& clients,
+SearchWorker::SearchWorker(const RosterEntry& entry, QByteArray keyword, const HttpClients& clients,
                            QObject* parent)
-    : QThread(parent), m_spec(spec), m_keyword(std::move(keyword)), m_clients(clients)
+    : QThread(parent), m_entry(entry), m_keyword(std::move(keyword)), m_clients(clients)
 {
     qRegisterMetaType<ResultRow>();
     qRegisterMetaType<ResultList>();
@@ -29,7 +29,7 @@ SearchWorker::~SearchWorker()
 
 void SearchWorker::run()
 {
-    QList<EngineJob> jobs = EngineRun::jobsFor(m_spec, m_keyword, m_userAgent, m_clients);
+    QList<EngineJob> jobs = EngineRun::jobsFor(m_entry, m_keyword, m_userAgent, m_clients);
     for (EngineJob& job : jobs)
         job.keepPageBytes = m_keepPageBytes;
     const int total = int(jobs.size());

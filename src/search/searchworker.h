@@ -39,11 +39,11 @@ class SearchWorker : public QThread
 {
     Q_OBJECT
   public:
-    SearchWorker(const WorkerSpec& spec, QByteArray keyword, const HttpClients& clients,
+    SearchWorker(const RosterEntry& entry, QByteArray keyword, const HttpClients& clients,
                  QObject* parent = nullptr);
     ~SearchWorker() override;
 
-    const WorkerSpec& spec() const { return m_spec; }
+    const RosterEntry& entry() const { return m_entry; }
     const QByteArray& keyword() const { return m_keyword; }
     // The program-wide User-Agent (empty: the built-in one); set before start().
     void setUserAgent(const QByteArray& agent) { m_userAgent = agent; }
@@ -66,7 +66,7 @@ class SearchWorker : public QThread
     void run() override;
 
   private:
-    const WorkerSpec& m_spec;
+    const RosterEntry& m_entry;
     const QByteArray m_keyword;
     const HttpClients& m_clients;
     QByteArray m_userAgent;

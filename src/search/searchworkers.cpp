@@ -12,11 +12,11 @@ SearchWorkers::~SearchWorkers()
     shutdown();
 }
 
-SearchWorker* SearchWorkers::start(const WorkerSpec& spec, const QByteArray& keyword,
+SearchWorker* SearchWorkers::start(const RosterEntry& entry, const QByteArray& keyword,
                                    QObject* receiver, RowHandler onRow, EndHandler onEnd,
                                    ProgressHandler onProgress)
 {
-    auto* worker = new SearchWorker(spec, keyword, m_clients, this);
+    auto* worker = new SearchWorker(entry, keyword, m_clients, this);
     worker->setKeepPageBytes(m_keepPageBytes);
     worker->setUserAgent(m_userAgent.isEmpty() ? Settings::Store().read(Settings::UserAgent)
                                                : m_userAgent);

@@ -23,7 +23,7 @@ public:
     // Creates and starts the worker; returns at once. Rows, progress and the end reach the
     // handlers on the receiver's thread, in order; once the receiver is destroyed they are
     // dropped.
-    SearchWorker* start(const WorkerSpec& spec, const QByteArray& keyword, QObject* receiver,
+    SearchWorker* start(const RosterEntry& entry, const QByteArray& keyword, QObject* receiver,
                         RowHandler onRow, EndHandler onEnd = {}, ProgressHandler onProgress = {});
 
     // The program-wide User-Agent for workers started from now on. Unset, each start reads

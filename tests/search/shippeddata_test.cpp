@@ -30,7 +30,7 @@ TEST(ShippedData, EverySectionIsDefinedAndNamed)
     EXPECT_EQ(definitions.readString("autoup", "number"), "300");
     EXPECT_FALSE(definitions.readString("GoogleEn", "name").isEmpty());
     EXPECT_TRUE(switches.sectionExists("GoogleEn"));
-    for (const WorkerSpec& worker : Roster::all()) {
+    for (const RosterEntry& worker : Roster::all()) {
         for (const RosterEngine& engine : worker.engines) {
             SCOPED_TRACE(engine.section);
             EXPECT_FALSE(definitions.readString(engine.section, "name").isEmpty());
@@ -52,7 +52,7 @@ TEST(ShippedData, EverySectionIsDefinedAndNamed)
 TEST(ShippedData, RosterAndEngineTableAgree)
 {
     int engines = 0;
-    for (const WorkerSpec& worker : Roster::all()) {
+    for (const RosterEntry& worker : Roster::all()) {
         for (const RosterEngine& engine : worker.engines) {
             const EngineRule* rule = Engines::find(engine.section, worker.name);
             ASSERT_NE(rule, nullptr) << engine.section;

@@ -185,12 +185,12 @@ void FastSearchPage::followSearches(const QList<ResultListPage*>& lists)
 
 bool FastSearchPage::startWorker(const QByteArray& name, const QByteArray& keyword)
 {
-    const WorkerSpec* spec = ResultListPage::findWorker(name);
-    if (!spec)
+    const RosterEntry* entry = ResultListPage::findWorker(name);
+    if (!entry)
         return false;
-    if (spec->list == ResultList::News)
-        m_host->newsPage()->startWorker(*spec, keyword);
+    if (entry->list == ResultList::News)
+        m_host->newsPage()->startWorker(*entry, keyword);
     else
-        m_host->resultsPage()->startWorker(*spec, keyword);
+        m_host->resultsPage()->startWorker(*entry, keyword);
     return true;
 }

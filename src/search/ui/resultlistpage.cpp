@@ -79,12 +79,12 @@ int ResultListPage::activeWorkers() const
     return m_session->isRunning() ? 1 : 0;
 }
 
-void ResultListPage::startWorker(const WorkerSpec& spec, const QByteArray& keyword)
+void ResultListPage::startWorker(const RosterEntry& entry, const QByteArray& keyword)
 {
     m_model->clear();
     m_reportButton->setEnabled(false);
     m_searchProgress->setValue(0);
-    m_session->start(spec, keyword);
+    m_session->start(entry, keyword);
     emit searchRunningChanged(true);
 }
 
@@ -107,18 +107,18 @@ void ResultListPage::showSearchReport()
     dialog->show();
 }
 
-const WorkerSpec* ResultListPage::findWorker(const QByteArray& name)
+const RosterEntry* ResultListPage::findWorker(const QByteArray& name)
 {
-    const WorkerSpec* spec = Roster::byName(name);
-    return spec ? spec : Roster::byCategory(name);
+    const RosterEntry* entry = Roster::byName(name);
+    return entry ? entry : Roster::byCategory(name);
 }
 
 bool ResultListPage::startWorker(const QByteArray& name, const QByteArray& keyword)
 {
-    const WorkerSpec* spec = findWorker(name);
-    if (!spec)
+    const RosterEntry* entry = findWorker(name);
+    if (!entry)
         return false;
-    startWorker(*spec, keyword);
+    startWorker(*entry, keyword);
     return true;
 }
 

@@ -13,7 +13,7 @@ class QToolButton;
 class ResultListModel;
 class ResultListView;
 class SearchSession;
-struct WorkerSpec;
+struct RosterEntry;
 
 // What the two result pages share: a list that workers fill, and opening an address in the
 // built-in or the default browser.
@@ -31,12 +31,12 @@ class ResultListPage : public QWidget
 
     // Clears the list and starts the worker, whose rows are appended to the list in order. A
     // search still running for this list is cancelled first and its rows are dropped.
-    void startWorker(const WorkerSpec& spec, const QByteArray& keyword = {});
+    void startWorker(const RosterEntry& entry, const QByteArray& keyword = {});
     // By worker class name ("csearchVCL") or category name ("websearch", "sport"); false
     // when the roster has no such worker.
     bool startWorker(const QByteArray& name, const QByteArray& keyword = {});
     // The roster's worker by class name or category name; null when there is none.
-    static const WorkerSpec* findWorker(const QByteArray& name);
+    static const RosterEntry* findWorker(const QByteArray& name);
 
     void setDialogs(const PageDialogs& dialogs) { m_dialogs = dialogs; }
     // 1 while this list's search runs (its rows all arrive before its end), else 0.

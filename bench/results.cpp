@@ -13,6 +13,7 @@
 #include "search/ui/resultlistmodel.h"
 #include "search/ui/resultlistview.h"
 #include "search/ui/resultspage.h"
+#include "guibench.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -25,7 +26,6 @@
 #include <cstdio>
 #include <httplib.h>
 #include <thread>
-#include <unistd.h>
 
 namespace {
 
@@ -140,10 +140,7 @@ int show(QApplication& app, const QString& file, bool detail, bool news)
 
 int main(int argc, char** argv)
 {
-    if (qEnvironmentVariableIsEmpty("DISPLAY") && qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    if (getuid() == 0)
-        qputenv("QTWEBENGINE_DISABLE_SANDBOX", "1");
+    prepareGuiBench();
     QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
     QApplication app(argc, argv);
     QCoreApplication::setApplicationName(QStringLiteral("vantorin"));

@@ -13,6 +13,7 @@
 #include "app/splashscreen.h"
 #include "browser/tabmanager.h"
 #include "browser/webview.h"
+#include "guibench.h"
 
 #include <QApplication>
 #include <QDir>
@@ -187,10 +188,7 @@ int measure(int argc, char** argv, bool browserAtStart)
 
 int main(int argc, char** argv)
 {
-    if (qEnvironmentVariableIsEmpty("DISPLAY") && qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    if (getuid() == 0)
-        qputenv("QTWEBENGINE_DISABLE_SANDBOX", "1");
+    prepareGuiBench();
     if (argc > 1 && qstrcmp(argv[1], "--browser-at-start") == 0)
         return measure(argc, argv, true);
     if (argc > 1 && qstrcmp(argv[1], "--browser-on-demand") == 0)

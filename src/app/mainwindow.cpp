@@ -526,8 +526,6 @@ void MainWindow::formCreate()
         if (m_pageweb->currentWidget() == m_browserPage)
             startBrowser();
     });
-    if (m_pageweb->currentWidget() == m_browserPage)
-        startBrowser();
 
     ListAppearance look;
     look.font = QFont(Ansi::toUnicode(settings.fontName));

@@ -8,7 +8,6 @@
 #include "search/ui/resultspage.h"
 
 #include <QAction>
-#include <algorithm>
 #include <QActionGroup>
 #include <QButtonGroup>
 #include <QComboBox>
@@ -20,6 +19,7 @@
 #include <QTabWidget>
 #include <QToolButton>
 #include <QVBoxLayout>
+#include <algorithm>
 
 namespace {
 

@@ -1,6 +1,7 @@
 #include "app/aboutdialog.h"
 
 #include "app/splashscreen.h"
+#include "version.h"
 
 #include <QFrame>
 #include <QGuiApplication>
@@ -56,7 +57,7 @@ AboutDialog::AboutDialog(QWidget* parent) : QDialog(parent)
     picture->setGeometry(2, 2, 160, 200);
     picture->setPixmap(aboutPicture());
 
-    auto* product = new QLabel(QStringLiteral("Vantorin Ver3.1专业版"), this);
+    auto* product = new QLabel(QStringLiteral("Vantorin Ver%1专业版").arg(QLatin1String(Version::text)), this);
     product->setGeometry(184, 16, 220, 20);
     QFont bold = font;
     bold.setBold(true);
@@ -79,12 +80,18 @@ AboutDialog::AboutDialog(QWidget* parent) : QDialog(parent)
     credits->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     credits->setStyleSheet(QStringLiteral("QPlainTextEdit { background: black; color: aqua; }"));
     credits->setPlainText(
-        QStringLiteral("Vantorin 专业版 3.1\n"
+        QStringLiteral("Vantorin 专业版 %1\n"
                        "一个把多个搜索引擎的结果汇集在一起的元搜索工具，并带有多页面浏览器。\n\n"
+                       "许可证: GPL-3.0-or-later\n"
+                       "Vantorin 是自由软件：你可以按照自由软件基金会发布的 GNU 通用公共许可证"
+                       "第 3 版或（由你选择）任何更新的版本使用、研究、修改和再发布它。"
+                       "它不附带任何担保。许可证全文见随程序发布的 LICENSE 或 "
+                       "https://www.gnu.org/licenses/gpl-3.0.html\n\n"
                        "设计与编程: Vantorin 开发组\n"
                        "搜索引擎定义: fastsearch.dat，可以自行编辑\n"
                        "界面: Qt 6   网络: libcurl   浏览: QtWebEngine\n\n"
-                       "感谢所有提出意见和报告问题的用户！"));
+                       "感谢所有提出意见和报告问题的用户！")
+            .arg(QLatin1String(Version::text)));
 
     auto* quit = new QPushButton(QStringLiteral("退 出"), this);
     quit->setObjectName(QStringLiteral("quitButton"));

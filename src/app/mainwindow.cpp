@@ -1,9 +1,9 @@
 #include "app/mainwindow.h"
 
-#include "app/icons.h"
 #include "app/aboutdialog.h"
 #include "app/confirmdialog.h"
 #include "app/iconlegenddialog.h"
+#include "app/icons.h"
 #include "browser/tabmanager.h"
 #include "browser/ui/browsercommands.h"
 #include "browser/ui/browserpage.h"
@@ -28,6 +28,7 @@
 #include "spider/ui/imageresultspage.h"
 #include "spider/ui/spiderpage.h"
 #include "upgrade/ui/upgradedialog.h"
+#include "version.h"
 
 #include <QAction>
 #include <QActionGroup>
@@ -76,7 +77,7 @@ MainWindow::MainWindow(WebViewFactory* factory, QWidget* parent)
       m_workers(std::make_unique<SearchWorkers>(*m_clients))
 {
     setObjectName(QStringLiteral("MainWindow"));
-    setWindowTitle(QStringLiteral("Vantorin专业版 ( Vantorin 2002 professional ver3.1 )"));
+    setWindowTitle(QStringLiteral("Vantorin专业版 ( Vantorin 2002 professional ver%1 )").arg(QLatin1String(Version::text)));
     setFont(songFont());
     resize(743, 536);
     m_ask = [this](const QString& caption, const QString& question, const QString& check) {
@@ -130,17 +131,24 @@ void MainWindow::buildMenus()
     };
 
     QMenu* file = topMenu("menuFile", QStringLiteral("文件(&F)"));
-    addCommand(file, Command::OpenLocation, "fileOpenLocation", QStringLiteral("打开Web Explorer"));
-    addCommand(file, Command::OpenRecords, "FastSearch1", QStringLiteral("打开Fast Search!记录"));
-    addCommand(file, Command::SaveRecords, "FastSearch2", QStringLiteral("保存Fast Search!记录"));
+    addCommand(file, Command::NewTab, "fileNewTab", QStringLiteral("新建页 Web Explorer"),
+               QKeySequence(Qt::CTRL | Qt::Key_T));
+    addCommand(file, Command::OpenLocation, "fileOpenLocation", QStringLiteral("打开Web Explorer"),
+               QKeySequence(Qt::CTRL | Qt::Key_L));
+    addCommand(file, Command::OpenRecords, "FastSearch1", QStringLiteral("打开Fast Search!记录"),
+               QKeySequence(Qt::CTRL | Qt::Key_O));
+    addCommand(file, Command::SaveRecords, "FastSearch2", QStringLiteral("保存Fast Search!记录"),
+               QKeySequence(Qt::CTRL | Qt::Key_S));
     addCommand(file, Command::SavePage, "fileSaveWeb", QStringLiteral("保存Web Explorer"));
-    addCommand(file, Command::SavePageAs, "fileSaveAs", QStringLiteral("另存Web Explorer"));
+    addCommand(file, Command::SavePageAs, "fileSaveAs", QStringLiteral("另存Web Explorer"),
+               QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_S));
     file->addSeparator();
-    addCommand(file, Command::Print, "filePrint", QStringLiteral("打印Web Explorer"));
+    addCommand(file, Command::Print, "filePrint", QStringLiteral("打印Web Explorer"),
+               QKeySequence(Qt::CTRL | Qt::Key_P));
     addCommand(file, Command::PageSetup, "filePageSetup", QStringLiteral("页面设置Web Explorer"));
     file->addSeparator();
     addCommand(file, Command::CloseTab, "fileCloseCurrent",
-               QStringLiteral("关闭当前页 Web Explorer"));
+               QStringLiteral("关闭当前页 Web Explorer"), QKeySequence(Qt::CTRL | Qt::Key_W));
     addCommand(file, Command::CloseAllTabs, "fileCloseAll",
                QStringLiteral("关闭所有页 Web Explorer"));
     file->addSeparator();
@@ -148,7 +156,8 @@ void MainWindow::buildMenus()
                QStringLiteral("属性 Web Explorer"));
     addCommand(file, Command::WorkOffline, "fileOffline", QStringLiteral("脱机工作"))
         ->setCheckable(true);
-    connect(addCommand(file, Command::Exit, "fileExit", QStringLiteral("退出")),
+    connect(addCommand(file, Command::Exit, "fileExit", QStringLiteral("退出"),
+                       QKeySequence(Qt::CTRL | Qt::Key_Q)),
             &QAction::triggered, this, &QWidget::close);
 
     QMenu* edit = topMenu("menuEdit", QStringLiteral("编辑(&E)"));
@@ -157,7 +166,7 @@ void MainWindow::buildMenus()
         ->setEnabled(false);
     addCommand(edit, Command::Copy, "editCopy", QStringLiteral("复制"),
                QKeySequence(Qt::CTRL | Qt::Key_C));
-    addCommand(edit, Command::Paste, "editPaste", QStringLiteral("粘且"),
+    addCommand(edit, Command::Paste, "editPaste", QStringLiteral("粘贴"),
                QKeySequence(Qt::CTRL | Qt::Key_V))
         ->setEnabled(false);
     edit->addSeparator();
@@ -183,11 +192,14 @@ void MainWindow::buildMenus()
     });
     view->addSeparator();
     QMenu* goTo = submenu(view, "menuGoTo", QStringLiteral("Web Explorer 转到"));
-    addCommand(goTo, Command::Back, "viewBack", QStringLiteral("后退 "));
-    addCommand(goTo, Command::Forward, "viewForward", QStringLiteral("向前"));
+    addCommand(goTo, Command::Back, "viewBack", QStringLiteral("后退 "),
+               QKeySequence(Qt::ALT | Qt::Key_Left));
+    addCommand(goTo, Command::Forward, "viewForward", QStringLiteral("向前"),
+               QKeySequence(Qt::ALT | Qt::Key_Right));
     goTo->addSeparator();
     addCommand(goTo, Command::Home, "viewHome", QStringLiteral("主页"));
-    addCommand(view, Command::Refresh, "viewRefresh", QStringLiteral("Web Explorer 刷新"));
+    addCommand(view, Command::Refresh, "viewRefresh", QStringLiteral("Web Explorer 刷新"),
+               QKeySequence(Qt::Key_F5));
     addCommand(view, Command::Stop, "viewStop", QStringLiteral("Web Explorer 停止"));
     view->addSeparator();
     QMenu* textSize = submenu(view, "menuTextSize", QStringLiteral("Web Explorer 文字大小"));
@@ -212,12 +224,20 @@ void MainWindow::buildMenus()
         action->setChecked(level.level == 2);
         sizes->addAction(action);
     }
+    textSize->addSeparator();
+    addCommand(textSize, Command::TextSizeUp, "textSizeUp", QStringLiteral("增大"),
+               QKeySequence(Qt::CTRL | Qt::Key_Plus))
+        ->setShortcuts({QKeySequence(Qt::CTRL | Qt::Key_Plus), QKeySequence(Qt::CTRL | Qt::Key_Equal)});
+    addCommand(textSize, Command::TextSizeDown, "textSizeDown", QStringLiteral("减小"),
+               QKeySequence(Qt::CTRL | Qt::Key_Minus));
+    m_commands.find(Command::TextSizeMedium)->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_0));
     QMenu* encoding = submenu(view, "menuEncoding", QStringLiteral("Web Explorer 编码"));
     addCommand(encoding, Command::EncodingGb, "encodingGb", QStringLiteral("简体中文"));
     addCommand(encoding, Command::EncodingBig5, "encodingBig5", QStringLiteral("繁体中文"));
     view->addSeparator();
     addCommand(view, Command::ViewSource, "viewSource", QStringLiteral("Web Explorer 源文件"));
-    addCommand(view, Command::FullScreen, "viewFullScreen", QStringLiteral("全屏"));
+    addCommand(view, Command::FullScreen, "viewFullScreen", QStringLiteral("全屏"),
+               QKeySequence(Qt::Key_F11));
 
     QMenu* news = topMenu("menuNews", QStringLiteral("新闻资讯"));
     addCommand(news, Command::NewsFlash, "N3", QStringLiteral("新闻快讯"));
@@ -240,7 +260,10 @@ void MainWindow::buildMenus()
 
     QMenu* favorites = topMenu("menuFavorites", QStringLiteral("收藏(&A)"));
     m_favoritesMenu = favorites;
-    addCommand(favorites, Command::AddFavorite, "favAdd", QStringLiteral("添加到收藏夹"));
+    addCommand(favorites, Command::AddFavorite, "favAdd", QStringLiteral("添加到收藏夹"),
+               QKeySequence(Qt::CTRL | Qt::Key_D));
+    addCommand(favorites, Command::OrganizeFavorites, "favOrganize", QStringLiteral("整理收藏夹"));
+    favorites->addSeparator();
 
     QMenu* help = topMenu("menuHelp", QStringLiteral("帮助(&H)"));
     addCommand(help, Command::HelpTopics, "meuhelpzhu", QStringLiteral("帮助主题"));
@@ -500,7 +523,7 @@ void MainWindow::buildStatusBar()
         m_sb->addWidget(label, i == 0 ? 1 : 0);
         m_panels.append(label);
     }
-    m_panels.last()->setText(QStringLiteral("Vantorin Pro 3.1"));
+    m_panels.last()->setText(QStringLiteral("Vantorin Pro %1").arg(QLatin1String(Version::text)));
 }
 
 void MainWindow::formCreate()
@@ -728,6 +751,15 @@ bool MainWindow::eventFilter(QObject* watched, QEvent* event)
         static_cast<QMouseEvent*>(event)->button() == Qt::LeftButton) {
         tabManager()->deleteweb();
         return true;
+    }
+    // A middle click closes the tab under the pointer, as in other browsers.
+    if (watched == m_browserPage->tabStrip() && event->type() == QEvent::MouseButtonRelease) {
+        const auto* click = static_cast<QMouseEvent*>(event);
+        const int index = m_browserPage->tabStrip()->tabAt(click->position().toPoint());
+        if (click->button() == Qt::MiddleButton && index >= 0) {
+            tabManager()->deletewb(index);
+            return true;
+        }
     }
     return QMainWindow::eventFilter(watched, event);
 }

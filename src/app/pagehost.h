@@ -154,6 +154,11 @@ enum class Command {
     FavoritesUp,
     FavoritesAdd,
     FavoritesOrganize,
+    // Keys a browser's users expect, each with its menu item
+    NewTab,
+    TextSizeUp,
+    TextSizeDown,
+    OrganizeFavorites, // the favourites menu's item
 };
 
 // The panels of the status bar that carry text (the progress bar sits before them).

@@ -118,6 +118,7 @@ WebView* TabManager::openTab(const QString& caption)
     view->setNewWindowHandler([this](bool background) { return openWindowTab(background); });
 
     connect(view, &WebView::statusTextChange, this, &TabManager::statusTextChanged);
+    connect(view, &WebView::engineFailed, this, &TabManager::engineFailed);
     connect(view, &WebView::commandStateChange, this, [this, view](int command, bool enabled) {
         onCommandStateChange(view, command, enabled);
     });

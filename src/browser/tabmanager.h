@@ -114,6 +114,8 @@ class TabManager : public QObject
     void backForwardChanged(bool back, bool forward);
     // Status bar panel 1.
     void statusTextChanged(const QString& text);
+    // A tab's web engine process ended (see WebView::engineFailed).
+    void engineFailed(const QString& why);
 
   private:
     struct Tab

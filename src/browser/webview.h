@@ -4,6 +4,7 @@
 #include <QString>
 #include <functional>
 
+class QPageLayout;
 class QPrinter;
 class QWidget;
 
@@ -70,7 +71,10 @@ class WebView : public QObject
     virtual bool savePage(const QString& /*filePath*/, SaveFormat) { return false; }
     // Prints to the printer, or to a PDF file; printFinished reports the outcome.
     virtual bool print(QPrinter*) { return false; }
-    virtual bool printToPdf(const QString& /*filePath*/) { return false; }
+    virtual bool printToPdf(const QString& /*filePath*/, const QPageLayout& /*layout*/)
+    {
+        return false;
+    }
     // Highlights the text in the page, going forward or backward from the current match;
     // empty text clears it. findTextFinished reports the matches.
     virtual void findText(const QString& /*text*/, bool /*backward*/) {}
@@ -105,6 +109,8 @@ class WebView : public QObject
     // activeMatch is 1-based, 0 with no match.
     void findTextFinished(int activeMatch, int numberOfMatches);
     void pageInfoKnown(const QString& mimeType, qint64 bytes);
+    // The engine process behind the page ended; why says how, for the user.
+    void engineFailed(const QString& why);
 
   private:
     NewWindowHandler m_newWindowHandler;

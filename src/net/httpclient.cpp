@@ -129,16 +129,16 @@ HttpResponse HttpClient::fetch(const QByteArray& url, const RequestOptions& opti
             emit this->status(QStringLiteral("Connecting to %1.").arg(peer));
         };
         hooks.sending = [this] {
-            emit this->status(QStringLiteral("Connected."));
+            emit this->status(QStringLiteral("已连接"));
             return true;
         };
-        emit this->status(QStringLiteral("Resolving hostname %1.").arg(Net::hostOf(request.url)));
+        emit this->status(QStringLiteral("正在解析主机名 %1…").arg(Net::hostOf(request.url)));
     }
 
     Net::Cancel stop(cancel);
     const Net::Outcome outcome = Net::perform(request, hooks, stop);
     if (m_progressEvents) {
-        emit this->status(QStringLiteral("Disconnected."));
+        emit this->status(QStringLiteral("已断开"));
         if (began)
             emit workEnd();
     }

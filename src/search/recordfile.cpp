@@ -72,13 +72,22 @@ QByteArray unquoted(const QByteArray& line, qsizetype from, qsizetype to)
 bool needsQuotes(const QByteArray& field, char delimiter)
 {
     for (char c : field)
-        if (c == delimiter || c == '"' || c == '\r' || c == '\n')
+        if (c == delimiter || c == '"')
             return true;
     return false;
 }
 
-void appendField(QByteArray& out, const QByteArray& field, char delimiter)
+// A line break inside a cell is written as a blank: a row never needs more than one line.
+QByteArray oneLine(QByteArray field)
 {
+    if (!field.contains('\r') && !field.contains('\n'))
+        return field;
+    return field.replace("\r\n", " ").replace('\r', ' ').replace('\n', ' ');
+}
+
+void appendField(QByteArray& out, const QByteArray& cell, char delimiter)
+{
+    const QByteArray field = oneLine(cell);
     if (!needsQuotes(field, delimiter)) {
         out += field;
         return;
@@ -88,13 +97,11 @@ void appendField(QByteArray& out, const QByteArray& field, char delimiter)
     out += '"';
 }
 
-// Splits one record into a row. Returns false when a quoted field is still open at the
-// end, that is when the record may go on in the next line of the file.
-bool splitRecord(int& columnCount, const QByteArray& line, char delimiter, ResultRow& row)
+// Splits one line into a row.
+void splitRecord(int& columnCount, const QByteArray& line, char delimiter, ResultRow& row)
 {
     qsizetype p = 0;
     qsizetype closelessAfter = -1;
-    bool closed = true;
     int i = 0;
     while (line.indexOf(delimiter, p) >= 0) {
         QByteArray field;
@@ -105,7 +112,6 @@ bool splitRecord(int& columnCount, const QByteArray& line, char delimiter, Resul
                 field = unquoted(line, start, quote);
                 p = quote + 1;
             } else {
-                closed = false;
                 p = start;
             }
         } else {
@@ -130,10 +136,8 @@ bool splitRecord(int& columnCount, const QByteArray& line, char delimiter, Resul
         if (quote == rest.size() - 1 && quote > 0) {
             rest = unquoted(rest, 1, quote);
         } else {
-            if (rest.startsWith('"')) {
-                closed = closed && quote >= 0;
+            if (rest.startsWith('"'))
                 rest.remove(0, 1);
-            }
             if (rest.endsWith('"'))
                 rest.chop(1);
         }
@@ -146,7 +150,6 @@ bool splitRecord(int& columnCount, const QByteArray& line, char delimiter, Resul
             row.cells.append(QByteArray());
         }
     }
-    return closed;
 }
 
 // The engine cell as the engine's plain name: files keep no mark-up of ours.
@@ -200,26 +203,19 @@ class LineReader
         }
     }
     bool failed() const { return m_failed; }
-    // The line end that followed the last line: "\r\n", "\n", or empty at the end.
-    const QByteArray& lastLineEnd() const { return m_lastEnd; }
 
   private:
     void take(QByteArray& line, qsizetype end)
     {
         qsizetype len = end - m_pos;
-        const bool newline = end < m_buffer.size();
-        m_lastEnd = newline ? QByteArray("\n") : QByteArray();
-        if (len > 0 && m_buffer[end - 1] == '\r' && newline) {
+        if (len > 0 && m_buffer[end - 1] == '\r' && end < m_buffer.size())
             --len;
-            m_lastEnd = "\r\n";
-        }
         line = m_buffer.mid(m_pos, len);
     }
 
     static constexpr qsizetype Chunk = 1 << 20;
     QFile& m_file;
     QByteArray m_buffer;
-    QByteArray m_lastEnd;
     qsizetype m_pos = 0;
     bool m_eof = false;
     bool m_failed = false;
@@ -246,7 +242,6 @@ class TextLineReader
         return true;
     }
     bool failed() const { return m_reader.failed(); }
-    const QByteArray& lastLineEnd() const { return m_reader.lastLineEnd(); }
 
   private:
     LineReader m_reader;
@@ -355,33 +350,12 @@ bool open(RecordList& list, const QString& path, QString* errorText)
             return false;
         }
     }
+    // One line is one row: a quote left open is read by the rule of unquoted files and never
+    // takes the lines after it, so files of older versions keep every row.
     TextLineReader reader(file, *utf8);
     QByteArray line;
-    // Physical lines of a record whose quoted field is still open, with their line ends.
-    QList<QByteArray> pending;
-    QByteArray record;
-    QByteArray previousEnd;
-    while (reader.next(line)) {
-        if (!pending.isEmpty()) {
-            record += previousEnd;
-            record += line;
-        } else {
-            record = line;
-        }
-        previousEnd = reader.lastLineEnd();
-        pending.append(line);
-        ResultRow row;
-        int columns = list.columnCount;
-        if (splitRecord(columns, record, delimiter, row)) {
-            list.columnCount = columns;
-            list.rows.append(std::move(row));
-            pending.clear();
-        }
-    }
-    // A quote that never closes was no quoted line break: every line is a row of its own,
-    // as files without quoting have always read.
-    for (const QByteArray& lone : std::as_const(pending))
-        appendLine(list, lone, delimiter);
+    while (reader.next(line))
+        appendLine(list, line, delimiter);
     if (reader.failed()) {
         setError(errorText, QStringLiteral("File cannot be read: ") + file.errorString());
         return false;

@@ -19,9 +19,11 @@ struct RecordList
 };
 
 // Result record files ("*.KVX"): no header, one CRLF-ended line per row, fields joined by the
-// list's delimiter. A field holding the delimiter, a double quote or a line break is written
-// in double quotes with its quotes doubled, so that it reads back as it was; the engine
-// cell is written as the engine's plain name.
+// list's delimiter. A field holding the delimiter or a double quote is written in double
+// quotes with its quotes doubled, so that it reads back as it was; a line break inside a
+// cell is written as a blank, so a row is always one line; the engine cell is written as the
+// engine's plain name. On reading, a quote that does not close on its line is read as files
+// without quoting always were, and never takes the lines after it.
 // Files are written as UTF-8; a file is read as UTF-8 when all of it is valid UTF-8 (a
 // byte-order mark allowed), else as GBK (GB18030), as the older Windows program wrote them.
 // Rows hold UTF-8 either way.
@@ -44,8 +46,7 @@ SaveResult save(const RecordList& list, const QString& chosen, QString* errorTex
 // The delimiter the first two lines agree on, or 0 when none qualifies.
 char detectDelimiter(const QByteArray& line1, const QByteArray& line2);
 
-// Splits one record (a line without its line end, or several lines joined by their line
-// ends when a quoted field spans them) into a row and appends it to the list, adding
+// Splits one line (without its line end) into a row and appends it to the list, adding
 // untitled columns as the fields need them.
 void appendLine(RecordList& list, const QByteArray& line, char delimiter);
 

@@ -35,12 +35,16 @@ expected="./usr/bin/vantorin
 ./usr/libexec/vantorin/vantorin-cli
 ./usr/libexec/vantorin/websearch.dat
 ./usr/share/applications/vantorin.desktop
+./usr/share/doc/vantorin/changelog.gz
+./usr/share/doc/vantorin/copyright
 ./usr/share/icons/hicolor/128x128/apps/vantorin.png
 ./usr/share/icons/hicolor/16x16/apps/vantorin.png
 ./usr/share/icons/hicolor/256x256/apps/vantorin.png
 ./usr/share/icons/hicolor/32x32/apps/vantorin.png
 ./usr/share/icons/hicolor/48x48/apps/vantorin.png
 ./usr/share/icons/hicolor/64x64/apps/vantorin.png
+./usr/share/man/man1/vantorin-cli.1.gz
+./usr/share/man/man1/vantorin.1.gz
 ./usr/share/metainfo/org.vantorin.Vantorin.metainfo.xml"
 actual=$(cd "$root" && find . ! -type d | LC_ALL=C sort)
 if [ "$actual" != "$expected" ]; then
@@ -93,5 +97,22 @@ grep -q '<id>org.vantorin.Vantorin</id>' "$metainfo" || fail "metainfo id differ
 grep -q '<launchable type="desktop-id">vantorin.desktop</launchable>' "$metainfo" ||
   fail "metainfo does not launch the installed desktop entry"
 grep -q '<p xml:lang="zh_CN">' "$metainfo" || fail "metainfo has no Chinese description"
+
+# One version: the program's, the metainfo's release and the changelog's entry.
+version=$("$root/usr/bin/vantorin" --version | cut -d' ' -f2)
+[ -n "$version" ] || fail "vantorin --version printed nothing"
+grep -q "<release version=\"$version\"" "$metainfo" || fail "metainfo release is not $version"
+doc="$root/usr/share/doc/vantorin"
+zcat "$doc/changelog.gz" | head -1 | grep -q "^vantorin ($version) " ||
+  fail "changelog does not begin with version $version"
+grep -q '^Format: https://www.debian.org/doc/packaging-manuals/copyright-format/1.0/' \
+  "$doc/copyright" || fail "copyright file is not in the machine-readable format"
+grep -q '^License: GPL-3+' "$doc/copyright" || fail "copyright file names no GPL-3+"
+grep -q '<project_license>GPL-3.0-or-later</project_license>' "$metainfo" ||
+  fail "metainfo project_license is not GPL-3.0-or-later"
+for program in vantorin vantorin-cli; do
+  zcat "$root/usr/share/man/man1/$program.1.gz" | grep -q "^\.SH NAME" ||
+    fail "manual page of $program has no NAME"
+done
 
 [ "$failures" -eq 0 ] && echo "installed tree is complete" || exit 1

@@ -102,12 +102,12 @@ TEST(HttpClient, ProgressEventsComeInOrder)
     clients.client(HttpClientId::FollowC)->get(QByteArray::fromStdString(server.url("/")));
 
     ASSERT_GE(rec.events.size(), 6) << rec.events.join('|').toStdString();
-    EXPECT_EQ(rec.events.first(), "status Resolving hostname 127.0.0.1.");
+    EXPECT_EQ(rec.events.first(), "status 正在解析主机名 127.0.0.1…");
     EXPECT_EQ(rec.events.at(1), "status Connecting to 127.0.0.1.");
-    EXPECT_EQ(rec.events.at(2), "status Connected.");
+    EXPECT_EQ(rec.events.at(2), "status 已连接");
     EXPECT_EQ(rec.events.at(3), "begin 8192");
     EXPECT_EQ(rec.events.at(rec.events.size() - 3), "work 8192");
-    EXPECT_EQ(rec.events.at(rec.events.size() - 2), "status Disconnected.");
+    EXPECT_EQ(rec.events.at(rec.events.size() - 2), "status 已断开");
     EXPECT_EQ(rec.events.last(), "end");
     for (int i = 4; i < rec.events.size() - 2; ++i)
         EXPECT_TRUE(rec.events.at(i).startsWith("work ")) << rec.events.at(i).toStdString();

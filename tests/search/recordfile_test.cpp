@@ -45,16 +45,20 @@ TEST(RecordFile, SaveWritesCrlfLinesQuotingWhatNeedsItAndAppendsKvx)
                                                QuotedMarkerCell + ",\r\n");
 }
 
-TEST(RecordFile, TitleWithDelimiterQuoteAndLineBreakReadsBackIdentical)
+TEST(RecordFile, TitleWithDelimiterAndQuoteReadsBackIdenticalLineBreaksAsBlanks)
 {
     TestDir dir;
     RecordList list;
     list.rows = {ResultRow{"http://a/", {"say \"hi\", then\r\nbye", "Ex", ".", "d,1"}},
-                 ResultRow{"http://b/\"q\"", {"\"", "Ex", ".", "two\nlines\n"}},
+                 ResultRow{"http://b/\"q\"", {"\"", "Ex", ".", "two\nlines\r"}},
                  ResultRow{"http://c/", {"plain", "Ex", ".", "last"}}};
     ASSERT_EQ(RecordFile::save(list, dir.filePath("r"), nullptr), RecordFile::SaveResult::Saved);
+    EXPECT_EQ(dir.readFile("r.KVX").count("\r\n"), 3);
+    EXPECT_EQ(dir.readFile("r.KVX").count('\n'), 3);
     RecordList back;
     ASSERT_TRUE(RecordFile::open(back, dir.filePath("r.KVX")));
+    list.rows[0].cells[0] = "say \"hi\", then bye";
+    list.rows[1].cells[3] = "two lines ";
     EXPECT_EQ(back.rows, list.rows);
     EXPECT_EQ(back.columnCount, 6);
 }
@@ -65,6 +69,18 @@ TEST(RecordFile, UnclosedQuoteOfAnOldFileStaysOnItsLine)
     ASSERT_EQ(list.rows.size(), 2);
     EXPECT_EQ(list.rows[0], (ResultRow{"u", {"", "b"}}));
     EXPECT_EQ(list.rows[1], (ResultRow{"v", {"c"}}));
+
+    // The older program wrote titles unquoted: a title opening with a quote whose partner
+    // stands lines later still leaves every line its own row.
+    const RecordList old = readBytes("u1,\"Big\" news,e,m,d\r\n"
+                                     "u2,\"open,e,m,d\r\n"
+                                     "u3,t,e,m,d\r\n"
+                                     "u4,x\",e,m,\"d\"\r\n");
+    ASSERT_EQ(old.rows.size(), 4);
+    EXPECT_EQ(old.rows[0], (ResultRow{"u1", {"Big", "e", "m", "d"}}));
+    EXPECT_EQ(old.rows[1], (ResultRow{"u2", {"", "e", "m", "d"}}));
+    EXPECT_EQ(old.rows[2], (ResultRow{"u3", {"t", "e", "m", "d"}}));
+    EXPECT_EQ(old.rows[3], (ResultRow{"u4", {"x\"", "e", "m", "d"}}));
 }
 
 TEST(RecordFile, CellsWrittenOnlyAsFarAsTheListHasColumns)

@@ -37,7 +37,10 @@
 #include <QPrinterInfo>
 #include <QStatusBar>
 #include <QTabBar>
+#include <QTimer>
 #include <QWebEnginePage>
+#include <algorithm>
+#include <utility>
 
 BrowserCommands::BrowserCommands(PageHost* host)
     : QObject(host->hostWidget()), m_host(host), m_window(host->hostWidget())
@@ -81,6 +84,9 @@ BrowserCommands::BrowserCommands(PageHost* host)
         {Command::BrowserAddFavorite, &BrowserCommands::addFavorite},
         {Command::FavoritesAdd, &BrowserCommands::addFavorite},
         {Command::FavoritesOrganize, &BrowserCommands::organizeFavorites},
+        {Command::OrganizeFavorites, &BrowserCommands::organizeFavorites},
+        {Command::NewTab, &BrowserCommands::newTab},
+        {Command::Refresh, &BrowserCommands::refresh},
         {Command::CloseTab, &BrowserCommands::closeCurrentTab},
         {Command::CloseAllTabs, &BrowserCommands::closeAllTabs},
     };
@@ -93,6 +99,10 @@ BrowserCommands::BrowserCommands(PageHost* host)
     for (QAction* action : textSizeCommands())
         connect(action, &QAction::triggered, this,
                 [this, action] { setTextSize(action->data().toInt()); });
+    for (auto [command, step] : {std::pair{Command::TextSizeUp, 1}, {Command::TextSizeDown, -1}})
+        if (QAction* action = m_host->command(command))
+            connect(action, &QAction::triggered, this,
+                    [this, step] { setTextSize(std::clamp(textSize() + step, 0, 4)); });
 
     BrowserPage* page = m_host->browserPage();
     m_findBar = new FindBar(page);
@@ -111,6 +121,16 @@ BrowserCommands::BrowserCommands(PageHost* host)
         // A tab opened during offline work is offline as well.
         if (view && offline())
             view->setOffline(true);
+    });
+
+    // Tabs sharing one engine process all end with it: one message says so.
+    connect(m_host->tabManager(), &TabManager::engineFailed, this, [this](const QString& why) {
+        if (std::exchange(m_engineFailureQueued, true))
+            return;
+        QTimer::singleShot(0, this, [this, why] {
+            m_engineFailureQueued = false;
+            showMessage(why + QStringLiteral("。网页已关闭，其余内容不受影响；刷新可重新打开网页。"));
+        });
     });
 
     // The menu lists the folder as it is whenever it opens, so changes made elsewhere show.
@@ -192,6 +212,20 @@ void BrowserCommands::closeCurrentTab()
 void BrowserCommands::closeAllTabs()
 {
     m_host->tabManager()->closeAll();
+}
+
+int BrowserCommands::textSize() const
+{
+    for (QAction* action : textSizeCommands())
+        if (action->isChecked())
+            return action->data().toInt();
+    return 2;
+}
+
+void BrowserCommands::newTab()
+{
+    m_host->showBrowser();
+    m_host->openInNewTab(m_host->tabManager()->blankPagePath());
 }
 
 void BrowserCommands::setTextSize(int level)
@@ -314,12 +348,17 @@ void BrowserCommands::pageSetup()
     if (!view())
         return;
     auto printer = std::make_unique<QPrinter>(QPrinter::HighResolution);
+    // The page's title names the document, and so the file it is printed into.
+    const QString name = documentName(view()->locationName());
+    printer->setDocName(name);
+    if (QPrinterInfo::availablePrinters().isEmpty())
+        printer->setOutputFileName(QDir(QDir::homePath()).filePath(name + QStringLiteral(".pdf")));
     QPrintDialog dialog(printer.get(), m_window);
     dialog.setWindowTitle(QStringLiteral("打印"));
     if (dialog.exec() != QDialog::Accepted)
         return;
     if (printer->outputFormat() == QPrinter::PdfFormat && !printer->outputFileName().isEmpty()) {
-        printToPdf(printer->outputFileName());
+        printToPdf(printer->outputFileName(), printer->pageLayout());
         return;
     }
     print(std::move(printer));
@@ -351,7 +390,21 @@ void BrowserCommands::print(std::unique_ptr<QPrinter> printer)
     }
 }
 
-bool BrowserCommands::printToPdf(const QString& filePath)
+QString BrowserCommands::documentName(const QString& title)
+{
+    QString name;
+    for (const QChar c : title.simplified())
+        name += c == QLatin1Char('/') || c == QLatin1Char('\\') || !c.isPrint() ? QLatin1Char('_') : c;
+    // Names stay within what file systems take (255 bytes), with room for ".pdf".
+    while (name.toUtf8().size() > 200)
+        name.chop(1);
+    name = name.trimmed();
+    if (name.isEmpty() || name == QLatin1String(".") || name == QLatin1String(".."))
+        return QStringLiteral("网页");
+    return name;
+}
+
+bool BrowserCommands::printToPdf(const QString& filePath, const QPageLayout& layout)
 {
     WebView* v = view();
     if (!v)
@@ -366,7 +419,7 @@ bool BrowserCommands::printToPdf(const QString& filePath)
                 showMessage(QStringLiteral("无法打印到文件：%1").arg(filePath));
         },
         Qt::SingleShotConnection);
-    if (!v->printToPdf(filePath)) {
+    if (!v->printToPdf(filePath, layout)) {
         disconnect(connection);
         showMessage(QStringLiteral("此网页无法打印。"));
         return false;

@@ -50,6 +50,8 @@ class BrowserCommands : public QObject
     void stop();
     void refresh();
     void setTextSize(int level); // 0 smallest .. 4 largest, current view only
+    int textSize() const;        // the level checked in the menu
+    void newTab();               // a blank page in a new tab
     void cut();
     void copy();
     void selectAll();
@@ -75,7 +77,9 @@ class BrowserCommands : public QObject
 
     // The second halves of the commands, after their dialogs.
     bool savePageTo(const QString& filePath, WebView::SaveFormat format);
-    bool printToPdf(const QString& filePath);
+    bool printToPdf(const QString& filePath, const QPageLayout& layout);
+    // The document name, and so the PDF file name, for a page's title.
+    static QString documentName(const QString& title);
     // Opens the address of the open-location dialog in the current tab.
     void openAddress(const QString& text);
     // The address box's Enter: opens the address in the current tab or searches the words
@@ -107,6 +111,7 @@ class BrowserCommands : public QObject
     SavedFrame m_savedFrame;
     QString m_favoritesPath;
     MessageFunction m_message;
+    bool m_engineFailureQueued = false;
     std::unique_ptr<QPrinter> m_printer; // kept until the page has printed
     // Set while a page prints: a second print waits for it, a closed tab ends it.
     QPointer<WebView> m_printingView;

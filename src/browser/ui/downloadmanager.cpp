@@ -198,13 +198,18 @@ void DownloadManager::cancel(int row)
 
 void DownloadManager::open(int row)
 {
-    if (row >= 0 && row < m_list->count() && m_list->at(row).state == Download::Completed)
-        QDesktopServices::openUrl(QUrl::fromLocalFile(m_list->at(row).finalPath));
+    if (row < 0 || row >= m_list->count() || m_list->at(row).state != Download::Completed)
+        return;
+    const QString path = m_list->at(row).finalPath;
+    if (!QDesktopServices::openUrl(QUrl::fromLocalFile(path)))
+        m_message(QStringLiteral("系统中没有可以打开此文件的程序：%1").arg(path));
 }
 
 void DownloadManager::openFolder(int row)
 {
-    if (row >= 0 && row < m_list->count())
-        QDesktopServices::openUrl(
-            QUrl::fromLocalFile(QFileInfo(m_list->at(row).finalPath).absolutePath()));
+    if (row < 0 || row >= m_list->count())
+        return;
+    const QString folder = QFileInfo(m_list->at(row).finalPath).absolutePath();
+    if (!QDesktopServices::openUrl(QUrl::fromLocalFile(folder)))
+        m_message(QStringLiteral("系统中没有可以打开文件夹的文件管理器：%1").arg(folder));
 }

@@ -1,10 +1,13 @@
 #include "browser/ui/enginewebview.h"
 
+#include "browser/ui/enginestart.h"
+
 #include <QAction>
 #include <QFileInfo>
 #include <QGuiApplication>
 #include <QOpenGLContext>
 #include <QOpenGLWidget>
+#include <QPageLayout>
 #include <QUrl>
 #include <QWebEngineDownloadRequest>
 #include <QWebEngineFindTextResult>
@@ -118,13 +121,28 @@ EngineWebView::EngineWebView(QObject* parent) : WebView(parent)
             [this](const QWebEngineLoadingInfo& info) {
                 if (info.status() == QWebEngineLoadingInfo::LoadSucceededStatus)
                     m_offlineNoticeFor.clear();
+                // Another page than the one a notice stands for: refresh reloads as usual.
+                if (info.status() == QWebEngineLoadingInfo::LoadStartedStatus &&
+                    info.url() != m_noticeStandsFor && info.url().scheme() != QLatin1String("data"))
+                    m_noticeStandsFor.clear();
                 // Once per failed address, so that a notice that fails itself cannot loop.
                 if (info.status() != QWebEngineLoadingInfo::LoadFailedStatus ||
                     !m_interceptor->offline || !needsNetwork(info.url()) ||
                     info.url() == m_offlineNoticeFor)
                     return;
                 m_offlineNoticeFor = info.url();
-                m_page->setHtml(offlinePage(info.url()), info.url());
+                showNotice(offlinePage(info.url()), info.url());
+            });
+    // The tab stays and says what happened; refresh starts the page's process again.
+    connect(m_page, &QWebEnginePage::renderProcessTerminated, this,
+            [this](QWebEnginePage::RenderProcessTerminationStatus status, int exitCode) {
+                const QString why = EngineStart::failureText(status, exitCode);
+                if (why.isEmpty())
+                    return;
+                const QUrl url = m_noticeStandsFor.isEmpty() ? m_page->url() : m_noticeStandsFor;
+                emit statusTextChange(why);
+                emit engineFailed(why);
+                showNotice(failurePage(url, why), url);
             });
     connect(m_page, &QWebEnginePage::windowCloseRequested, this,
             [this] { emit closeRequested(this); });
@@ -280,8 +298,31 @@ void EngineWebView::stop()
 
 void EngineWebView::refresh()
 {
-    if (m_view)
+    if (!m_view)
+        return;
+    // A notice shown instead of a page is no page to reload: the page is asked for again.
+    if (!m_noticeStandsFor.isEmpty())
+        m_view->setUrl(m_noticeStandsFor);
+    else
         m_view->reload();
+}
+
+void EngineWebView::showNotice(const QString& html, const QUrl& standsFor)
+{
+    m_noticeStandsFor = standsFor;
+    m_page->setHtml(html, standsFor);
+}
+
+QString EngineWebView::failurePage(const QUrl& url, const QString& why)
+{
+    return QStringLiteral(
+               "<!DOCTYPE html><html><head><meta charset=\"utf-8\"><title>无法显示网页</title>"
+               "<style>body{font-family:sans-serif;margin:3em;color:#333}"
+               "h1{font-size:1.3em}p{line-height:1.6}</style></head><body>"
+               "<h1>%1，无法显示此网页</h1>"
+               "<p>网页 <b>%2</b> 已关闭。</p>"
+               "<p>刷新此网页可重新打开它。</p></body></html>")
+        .arg(why.toHtmlEscaped(), url.toString().toHtmlEscaped());
 }
 
 double EngineWebView::zoomForTextSize(int level)
@@ -339,19 +380,31 @@ bool EngineWebView::savePage(const QString& filePath, SaveFormat format)
     return true;
 }
 
+void EngineWebView::afterBlur(std::function<void()> print)
+{
+    QPointer<EngineWebView> self(this);
+    m_page->runJavaScript(
+        QStringLiteral("if (document.activeElement && document.activeElement.blur)"
+                       " document.activeElement.blur();"),
+        [self, print = std::move(print)](const QVariant&) {
+            if (self && self->m_view)
+                print();
+        });
+}
+
 bool EngineWebView::print(QPrinter* printer)
 {
     if (!m_view || !printer)
         return false;
-    m_view->print(printer);
+    afterBlur([this, printer] { m_view->print(printer); });
     return true;
 }
 
-bool EngineWebView::printToPdf(const QString& filePath)
+bool EngineWebView::printToPdf(const QString& filePath, const QPageLayout& layout)
 {
     if (!m_view)
         return false;
-    m_page->printToPdf(filePath);
+    afterBlur([this, filePath, layout] { m_page->printToPdf(filePath, layout); });
     return true;
 }
 

@@ -5,6 +5,7 @@
 #include <QPointer>
 #include <QUrl>
 #include <QWebEngineView>
+#include <functional>
 class EnginePage;
 class QWebEnginePage;
 class OfflineInterceptor;
@@ -41,7 +42,8 @@ class EngineWebView : public WebView
 
     bool savePage(const QString& filePath, SaveFormat format) override;
     bool print(QPrinter* printer) override;
-    bool printToPdf(const QString& filePath) override;
+    // Both print the page as the layout says, without the focus ring of a focused element.
+    bool printToPdf(const QString& filePath, const QPageLayout& layout) override;
     void findText(const QString& text, bool backward) override;
     void requestPageInfo() override;
 
@@ -49,6 +51,8 @@ class EngineWebView : public WebView
     static bool needsNetwork(const QUrl& url);
     // The page shown instead of an address blocked while offline.
     static QString offlinePage(const QUrl& url);
+    // The page shown when the engine process of a page ended; why says how.
+    static QString failurePage(const QUrl& url, const QString& why);
 
     // Zoom factor of a text size level 0 (smallest) .. 4 (largest); -1 for other levels.
     static double zoomForTextSize(int level);
@@ -57,11 +61,16 @@ class EngineWebView : public WebView
 
   private:
     void updateHistoryState();
+    // Shows our own page in place of standsFor, which refresh then asks for again.
+    void showNotice(const QString& html, const QUrl& standsFor);
+    // Runs print once the page's focused element has let go of its focus.
+    void afterBlur(std::function<void()> print);
 
     QPointer<QWebEngineView> m_view;
     EnginePage* m_page = nullptr;
     OfflineInterceptor* m_interceptor = nullptr;
     QUrl m_offlineNoticeFor; // the address whose offline notice is loading
+    QUrl m_noticeStandsFor;  // the address a notice of ours is shown for
     bool m_canGoBack = false;
     bool m_canGoForward = false;
     bool m_forgetHistory = false;

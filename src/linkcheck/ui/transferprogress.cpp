@@ -28,7 +28,7 @@ void TransferProgress::bind(HttpClient* client)
 
 QString TransferProgress::workText(qint64 count, qint64 max)
 {
-    return QStringLiteral("%1 bytes of %2 bytes.").arg(count).arg(max);
+    return QStringLiteral("已传输 %1 / %2 字节").arg(count).arg(max);
 }
 
 void TransferProgress::showStatus(const QString& text)
@@ -47,7 +47,7 @@ void TransferProgress::workBegins(qint64 workCountMax)
     if (m_led)
         m_led->addSample(0);
     if (workCountMax > 0)
-        m_setPanel(StatusPanel::Transfer, QStringLiteral("Transfering: %1").arg(workCountMax));
+        m_setPanel(StatusPanel::Transfer, QStringLiteral("正在传输：共 %1 字节").arg(workCountMax));
 }
 
 void TransferProgress::workProgresses(qint64 workCount)
@@ -62,7 +62,6 @@ void TransferProgress::workProgresses(qint64 workCount)
 
 void TransferProgress::workEnds()
 {
-    m_setPanel(StatusPanel::Finished, DoneText);
     if (m_bar)
         m_bar->setValue(0);
     if (m_led)

@@ -20,8 +20,6 @@ class TransferProgress : public QObject
   public:
     using PanelSetter = std::function<void(StatusPanel panel, const QString& text)>;
 
-    inline static const QString DoneText = QStringLiteral("搜索完成");
-
     TransferProgress(QProgressBar* bar, Led* led, PanelSetter setPanel, QObject* parent = nullptr);
 
     void bind(HttpClient* client);
@@ -29,7 +27,7 @@ class TransferProgress : public QObject
     // The size announced by the last work begin (0 or less: not announced).
     qint64 maximum() const { return m_max; }
 
-    // "2048 bytes of 8192 bytes."
+    // "已传输 2048 / 8192 字节"
     static QString workText(qint64 count, qint64 max);
 
   public slots:

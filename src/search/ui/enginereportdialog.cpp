@@ -13,6 +13,8 @@ EngineReportDialog::EngineReportDialog(const QString& title, QWidget* parent) : 
     m_summary = new QLabel(this);
     m_summary->setObjectName(QStringLiteral("engineReportSummary"));
     m_summary->setTextFormat(Qt::PlainText);
+    // A long summary wraps instead of widening the dialog past the screen.
+    m_summary->setWordWrap(true);
     m_table = new QTableWidget(0, 4, this);
     m_table->setObjectName(QStringLiteral("engineReportTable"));
     m_table->setHorizontalHeaderLabels({QStringLiteral("引擎"), QStringLiteral("结果"),

@@ -1,5 +1,7 @@
 #include "search/ui/pagedialogs.h"
 
+#include "platform/programtitle.h"
+
 #include <QApplication>
 #include <QFileDialog>
 #include <QMessageBox>
@@ -8,10 +10,10 @@ PageDialogs PageDialogs::standard()
 {
     PageDialogs dialogs;
     dialogs.message = [](QWidget* parent, const QString& text) {
-        QMessageBox::information(parent, QApplication::applicationName(), text);
+        QMessageBox::information(parent, programTitle(), text);
     };
     dialogs.error = [](QWidget* parent, const QString& text) {
-        QMessageBox::critical(parent, QApplication::applicationName(), text);
+        QMessageBox::critical(parent, programTitle(), text);
     };
     dialogs.saveFileName = [](QWidget* parent, const QString& proposed, const QString& filter) {
         QFileDialog dialog(parent);

@@ -41,6 +41,7 @@ ResultListPage::ResultListPage(PageHost* host, const QStringList& headers, const
                         SearchStatus::progressText(QString::fromLatin1(asking), done, total));
             });
     connect(m_session, &SearchSession::finished, this, [this](const SearchOutcome& outcome) {
+        m_host->setStatusText(StatusPanel::Finished, SearchDoneText);
         m_searchProgress->setValue(m_searchProgress->maximum());
         m_searchStatus->setText(SearchStatus::summary(outcome.engines));
         m_reportButton->setEnabled(true);
@@ -82,6 +83,9 @@ int ResultListPage::activeWorkers() const
 void ResultListPage::startWorker(const RosterEntry& entry, const QByteArray& keyword)
 {
     m_model->clear();
+    // The status bar speaks of this search only, and says it is done at its end.
+    m_host->setStatusText(StatusPanel::Transfer, {});
+    m_host->setStatusText(StatusPanel::Finished, {});
     m_reportButton->setEnabled(false);
     m_searchProgress->setValue(0);
     m_session->start(entry, keyword);
@@ -148,6 +152,9 @@ void ResultListPage::openInNewTab(const QString& address)
 
 void ResultListPage::openInDefaultBrowser(const QString& address)
 {
-    if (ResultInfo::canOpen(address))
-        SystemOpen::openInDefaultBrowser(address);
+    if (!ResultInfo::canOpen(address) || SystemOpen::openInDefaultBrowser(address))
+        return;
+    // Refused addresses stay quiet; a web address with nothing to open it is said.
+    if (SystemOpen::webUrl(address).isValid())
+        m_dialogs.message(this, SystemOpen::noBrowserText(address));
 }

@@ -32,6 +32,8 @@ class ResultListPage : public QWidget
     // Clears the list and starts the worker, whose rows are appended to the list in order. A
     // search still running for this list is cancelled first and its rows are dropped.
     void startWorker(const RosterEntry& entry, const QByteArray& keyword = {});
+    // Status panel 3 once a search or digest has ended.
+    inline static const QString SearchDoneText = QStringLiteral("搜索完成");
     // By worker class name ("csearchVCL") or category name ("websearch", "sport"); false
     // when the roster has no such worker.
     bool startWorker(const QByteArray& name, const QByteArray& keyword = {});

@@ -15,6 +15,7 @@
 
 #include <QAction>
 #include <QComboBox>
+#include <QDir>
 #include <QGridLayout>
 #include <QItemSelectionModel>
 #include <QLabel>
@@ -84,7 +85,7 @@ ResultsPage::ResultsPage(PageHost* host, QWidget* parent)
     connect(m_view, &QWidget::customContextMenuRequested, this,
             [this](const QPoint& pos) { m_pmemu->popup(m_view->viewport()->mapToGlobal(pos)); });
     connect(m_view, &ResultListView::linkClicked, this,
-            [](const QString& href) { SystemOpen::openInDefaultBrowser(href); });
+            [this](const QString& href) { ResultListPage::openInDefaultBrowser(href); });
     m_host->watchListAppearance(this, [this](const ListAppearance& look) { setAppearance(look); });
 
     for (Command open : {Command::ToolbarOpenRecords, Command::OpenRecords})
@@ -190,6 +191,11 @@ QWidget* ResultsPage::buildInfoBar()
     grid->addWidget(m_memo, 2, 0, 1, 2);
     grid->setColumnStretch(1, 1);
     m_pagelm->addTab(info, QStringLiteral("信息栏"));
+    // A new search shows nothing of the previous list.
+    connect(this, &ResultListPage::searchRunningChanged, this, [this](bool running) {
+        if (running)
+            clearInfoBar();
+    });
 
     m_linkCheck = new LinkCheckPage(m_pagelm);
     for (Command check : {Command::ListCheckLink, Command::ResultsCheckLink})
@@ -241,6 +247,16 @@ void ResultsPage::listviewSelectItem(int row)
     m_linkCheck->resetLabels();
 }
 
+void ResultsPage::clearInfoBar()
+{
+    m_urlLink->setCaption(QStringLiteral("about:blank"));
+    m_urlLink->setUrl({});
+    m_titleLabel->setText(QStringLiteral("Title:"));
+    m_memo->clear();
+    m_linkCheck->setAddress({});
+    m_linkCheck->resetLabels();
+}
+
 void ResultsPage::openInBrowser()
 {
     ResultListPage::openInBrowser(m_urlLink->url());
@@ -281,9 +297,18 @@ bool ResultsPage::saveRecordFile(const QString& name)
 {
     m_model->flush();
     QString error;
-    if (RecordFile::save(m_model->recordList(), name, &error) == RecordFile::SaveResult::Failed) {
+    const RecordList& list = m_model->recordList();
+    switch (RecordFile::save(list, name, &error)) {
+    case RecordFile::SaveResult::Failed:
         m_dialogs.error(this, error);
         return false;
+    case RecordFile::SaveResult::Saved:
+        m_dialogs.message(this, QStringLiteral("已保存 %1 条记录到 %2")
+                                    .arg(list.rows.size())
+                                    .arg(QDir::toNativeSeparators(RecordFile::saveFileName(name))));
+        break;
+    case RecordFile::SaveResult::NothingToSave:
+        break;
     }
     return true;
 }

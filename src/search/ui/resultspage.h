@@ -44,6 +44,7 @@ class ResultsPage : public ResultListPage
     void listviewSelectItem(int row);
     void openInBrowser();    // also MenuItem1: open in the built-in browser
     void openInDefaultBrowser();    // also defopen: open in the default browser
+    void clearInfoBar();            // as at start: no row shown
     void showxxClick();      // also n77, n88: detail lines on or off
     void toggleInfoBar();    // also n44: information bar on or off
     void openRecordFile(); // open a record file

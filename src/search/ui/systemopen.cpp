@@ -53,6 +53,13 @@ bool openInDefaultBrowser(const QString& address)
     return url.isValid() && openInSystemBrowser(url.toString());
 }
 
+QString noBrowserText(const QString& address)
+{
+    return QStringLiteral("系统中没有找到默认浏览器，无法打开 %1。\n"
+                          "可以在“Vantorin设置”的“网络设置”页中选择浏览器。")
+        .arg(webUrl(address).toString());
+}
+
 bool openLink(const QString& address)
 {
     const QUrl url = linkUrl(address);

@@ -17,6 +17,8 @@ QUrl linkUrl(const QString& address);
 
 // The default browser with the address (untrimmed text is fine); false when refused.
 bool openInDefaultBrowser(const QString& address);
+// What the user is told when the desktop has no browser for a web address.
+QString noBrowserText(const QString& address);
 // A link label's click; false when refused.
 bool openLink(const QString& address);
 

@@ -1,6 +1,7 @@
 #include "spider/ui/imagespider.h"
 
 #include "platform/ansicodec.h"
+#include "platform/programtitle.h"
 #include "spider/sitescanner.h"
 
 #include <QCoreApplication>
@@ -81,8 +82,7 @@ LinkRow linkRow(const LinkFound& link)
 
 QString messageTitle()
 {
-    const QString title = qApp->property("applicationTitle").toString();
-    return title.isEmpty() ? QStringLiteral("Vantorin") : title;
+    return programTitle();
 }
 
 QString suggestedFileName(const QString& url)

@@ -3,6 +3,7 @@
 #include "app/pagehost.h"
 #include "platform/ansicodec.h"
 #include "platform/appdir.h"
+#include "platform/programtitle.h"
 #include "upgrade/autoupgrader.h"
 #include "upgrade/ui/upgradepicture.h"
 #include "upgrade/ui/upgradeprompt.h"
@@ -21,7 +22,7 @@ namespace {
 
 void showMessage(QWidget* parent, const char* name, QMessageBox::Icon icon, const QString& text)
 {
-    QMessageBox box(icon, QStringLiteral("Information"), text, QMessageBox::Ok, parent);
+    QMessageBox box(icon, programTitle(), text, QMessageBox::Ok, parent);
     box.setObjectName(QLatin1String(name));
     box.exec();
 }

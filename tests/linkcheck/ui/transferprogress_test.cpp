@@ -65,14 +65,15 @@ TEST_F(TransferProgressTest, AnnouncedSizeFillsTheBarAndCountsInPanelTwo)
         emit client.work(2048);
     });
     EXPECT_EQ(panelLog,
-              (QStringList{"2:Connecting", "2:Transfering: 8192", "2:2048 bytes of 8192 bytes."}));
+              (QStringList{"2:Connecting", "2:正在传输：共 8192 字节", "2:已传输 2048 / 8192 字节"}));
     EXPECT_EQ(bar.maximum(), 8192);
     EXPECT_EQ(bar.value(), 2048);
     EXPECT_EQ(led.samples(), (QList<qint64>{Led::Minimum, 2048}));
 
+    // One transfer's end is not the search's: panel 3 is the search page's to set.
     raise([this] { emit client.workEnd(); });
-    EXPECT_EQ(panels[3], "搜索完成");
-    EXPECT_EQ(panels[2], "2048 bytes of 8192 bytes.");
+    EXPECT_FALSE(panels.contains(3));
+    EXPECT_EQ(panels[2], "已传输 2048 / 8192 字节");
     EXPECT_EQ(bar.value(), 0);
     EXPECT_EQ(led.samples().size(), 3);
     EXPECT_EQ(led.samples().last(), Led::Minimum);
@@ -91,7 +92,7 @@ TEST_F(TransferProgressTest, UnannouncedSizeLeavesTheBarAndPanelTwoAlone)
     EXPECT_EQ(led.samples(), (QList<qint64>{Led::Minimum}));
 
     raise([this] { emit client.workEnd(); });
-    EXPECT_EQ(panels[3], "搜索完成");
+    EXPECT_FALSE(panels.contains(3));
     EXPECT_EQ(panels[2], "Connected");
 }
 
@@ -102,7 +103,7 @@ TEST_F(TransferProgressTest, SizesBeyondTheBarsRangeShowInProportion)
         emit client.workBegin(big);
         emit client.work(big / 2);
     });
-    EXPECT_EQ(panels[2], QStringLiteral("%1 bytes of %2 bytes.").arg(big / 2).arg(big));
+    EXPECT_EQ(panels[2], QStringLiteral("已传输 %1 / %2 字节").arg(big / 2).arg(big));
     EXPECT_NEAR(double(bar.value()) / bar.maximum(), 0.5, 0.001);
     EXPECT_EQ(led.samples().last(), Led::Maximum);
 }
@@ -115,15 +116,15 @@ TEST_F(TransferProgressTest, RealTransferArrivesInOrder)
     });
     server.start();
     raise([&] { client.get(QByteArray::fromStdString(server.url("/page"))); });
-    const qsizetype begin = panelLog.indexOf("2:Transfering: 300000");
+    const qsizetype begin = panelLog.indexOf("2:正在传输：共 300000 字节");
     ASSERT_GE(begin, 0);
-    EXPECT_EQ(panelLog.last(), "3:搜索完成");
+    EXPECT_EQ(panelLog.last(), "2:已断开");
     // After the announcement the counts only grow, up to the whole size.
     qint64 previous = 0;
     for (qsizetype i = begin + 1; i < panelLog.size(); ++i) {
-        if (!panelLog.at(i).endsWith(" bytes of 300000 bytes."))
+        if (!panelLog.at(i).endsWith(" / 300000 字节"))
             continue;
-        const qint64 count = panelLog.at(i).mid(2).section(' ', 0, 0).toLongLong();
+        const qint64 count = panelLog.at(i).section(' ', 1, 1).toLongLong();
         EXPECT_GE(count, previous);
         previous = count;
     }
@@ -189,7 +190,7 @@ TEST_F(MainWindowLinkCheck, ClientsDriveTheStatusBarAndTheScope)
             emit w.clients()->client(HttpClientId(n))->work(2048);
         }).join();
         ASSERT_TRUE(Wait::until(
-            [&] { return w.statusText(StatusPanel::Transfer) == "2048 bytes of 8192 bytes."; }));
+            [&] { return w.statusText(StatusPanel::Transfer) == "已传输 2048 / 8192 字节"; }));
         EXPECT_EQ(w.progressBar()->value(), 2048);
         w.setStatusText(StatusPanel::Transfer, {});
     }

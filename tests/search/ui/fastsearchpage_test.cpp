@@ -18,6 +18,7 @@
 #include "search/ui/resultlistview.h"
 #include "search/ui/resultspage.h"
 #include "search/ui/selftestdialog.h"
+#include "search/ui/systemopen.h"
 
 #include <QAction>
 #include <QApplication>
@@ -216,11 +217,21 @@ TEST_F(FastSearchUi, SearchButtonFillsTheListInEngineOrder)
     m_pages.serve("Sina", 2);
     m_pages.serve("Sohu", 1);
     m_pages.serve("Sohu2", 2);
-    fill(mainList(), {ResultRow{"http://old/", {"old"}}});
+    fill(mainList(), {ResultRow{"http://old/", {"old", "e", "m", "old desc"}}});
+    results()->view()->selectRow(0);
+    m_window->setStatusText(StatusPanel::Finished, ResultListPage::SearchDoneText);
 
     search("mp3 download");
     EXPECT_EQ(mainList()->rowCount(), 0); // cleared at once
+    // Nothing of the previous list or search stays on show.
+    EXPECT_EQ(results()->urlLink()->caption(), "about:blank");
+    EXPECT_EQ(results()->titleLabel()->text(), "Title:");
+    EXPECT_TRUE(results()->memo()->toPlainText().isEmpty());
+    EXPECT_EQ(m_window->statusText(StatusPanel::Finished), "");
     ASSERT_TRUE(waitForWorkers());
+    EXPECT_TRUE(Wait::until([&] {
+        return m_window->statusText(StatusPanel::Finished) == ResultListPage::SearchDoneText;
+    }));
 
     EXPECT_EQ(m_pages.sortedSections(), (std::vector<std::string>{"Sina", "Sohu", "Sohu2", "Yahoo"}));
     EXPECT_NE(std::find(m_pages.targets().begin(), m_pages.targets().end(),
@@ -349,6 +360,22 @@ TEST_F(FastSearchUi, DefaultBrowserRefusesWhatIsNoWebAddress)
         act(Command::ResultsOpenInDefaultBrowser)->trigger();
     }
     EXPECT_TRUE(m_opened.urls.isEmpty());
+    EXPECT_TRUE(m_messages.isEmpty());
+}
+
+TEST_F(FastSearchUi, DefaultBrowserSaysWhenTheDesktopHasNone)
+{
+    // The test desktop opens nothing by itself.
+    QDesktopServices::unsetUrlHandler(QStringLiteral("http"));
+    fill(mainList(), {ResultRow{"http://a/x", {"t"}}});
+    fill(news()->model(), {ResultRow{"http://n/1", {"t"}}});
+    results()->view()->selectRow(0);
+    news()->view()->selectRow(0);
+    act(Command::ResultsOpenInDefaultBrowser)->trigger();
+    news()->command(Command::NewsOpenInDefaultBrowser)->trigger();
+    EXPECT_EQ(m_messages, (QStringList{SystemOpen::noBrowserText("http://a/x"),
+                                       SystemOpen::noBrowserText("http://n/1")}));
+    EXPECT_TRUE(m_messages.first().contains("http://a/x"));
 }
 
 TEST_F(FastSearchUi, DetailLinesToggle)
@@ -586,6 +613,13 @@ TEST_F(FastSearchUi, EngineSelfTestFromTheHelpMenu)
     }
     EXPECT_EQ(yahoo, (QStringList{"正常", "2"}));
     EXPECT_EQ(sina, (QStringList{"无结果", "0"}));
+    // The summary names every engine that failed; it wraps, so the dialog fits a 1280 x 800
+    // screen with its close button.
+    QApplication::processEvents();
+    EXPECT_GT(dialog->findChild<QLabel*>("engineReportSummary")->text().size(), 150);
+    EXPECT_LE(dialog->minimumSizeHint().width(), 1280);
+    EXPECT_LE(dialog->frameGeometry().width(), 1280);
+    EXPECT_LE(dialog->frameGeometry().height(), 800);
     dialog->close();
 }
 
@@ -618,6 +652,8 @@ TEST_F(FastSearchUi, SaveProposesTheKeywordAndAppendsKvx)
     m_answer.clear(); // cancelled
     act(Command::ToolbarSaveRecords)->trigger();
     EXPECT_TRUE(m_errors.isEmpty());
+    EXPECT_EQ(m_messages, (QStringList{"已保存 1 条记录到 " + m_dir.filePath("saved.KVX"),
+                                       "已保存 1 条记录到 " + m_dir.filePath("menu.KVX.KVX")}));
 }
 
 TEST_F(FastSearchUi, FailedSaveReportsAndLosesNothing)

@@ -1,0 +1,11 @@
+#include "platform/programtitle.h"
+
+#include <QCoreApplication>
+#include <QVariant>
+
+QString programTitle()
+{
+    const QCoreApplication* app = QCoreApplication::instance();
+    const QString title = app ? app->property("applicationTitle").toString() : QString();
+    return title.isEmpty() ? QStringLiteral("Vantorin") : title;
+}

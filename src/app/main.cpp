@@ -5,6 +5,7 @@
 #include "version.h"
 #include "browser/ui/enginestart.h"
 #include "search/pagecharset.h"
+#include "settings/ui/desktopsecrets.h"
 #include "upgrade/ui/upgradedialog.h"
 
 #include <QApplication>
@@ -78,6 +79,9 @@ int main(int argc, char** argv)
     if (!addressesOf(app.arguments(), &addresses))
         return 2;
     Translations::install(&app);
+    // The proxy password goes to the desktop's secret service where one runs.
+    DesktopSecrets secrets;
+    SecretStore::install(&secrets);
     // Lets the desktop match our windows to the installed menu entry and its icon.
     QGuiApplication::setDesktopFileName(QStringLiteral("vantorin"));
     QApplication::setWindowIcon(Icons::programIcon());
@@ -107,5 +111,7 @@ int main(int argc, char** argv)
     // is on the screen: the desktop's title of a window is its own followed by this name unless
     // it already ends so, and the main window's own title begins with it already.
     QGuiApplication::setApplicationDisplayName(QStringLiteral("Vantorin专业版"));
-    return app.exec();
+    const int status = app.exec();
+    SecretStore::install(nullptr);
+    return status;
 }

@@ -263,7 +263,6 @@ void MainWindow::buildMenus()
     addCommand(favorites, Command::AddFavorite, "favAdd", QStringLiteral("添加到收藏夹"),
                QKeySequence(Qt::CTRL | Qt::Key_D));
     addCommand(favorites, Command::OrganizeFavorites, "favOrganize", QStringLiteral("整理收藏夹"));
-    favorites->addSeparator();
 
     QMenu* help = topMenu("menuHelp", QStringLiteral("帮助(&H)"));
     addCommand(help, Command::HelpTopics, "meuhelpzhu", QStringLiteral("帮助主题"));
@@ -551,10 +550,15 @@ void MainWindow::formCreate()
     });
 
     ListAppearance look;
+    // A size no list can show (an old file's 400 pt) reads as the default.
     look.font = QFont(Ansi::toUnicode(settings.fontName));
-    look.font.setPointSize(settings.fontSize > 0 ? settings.fontSize : 9);
+    look.font.setPointSize(Settings::usableFontSize(settings.fontSize));
+    look.font.setItalic(settings.fontItalic);
+    look.font.setBold(settings.fontBold);
     look.detailFont = QFont(Ansi::toUnicode(settings.fontName2));
-    look.detailFont.setPointSize(settings.fontSize2 > 0 ? settings.fontSize2 : 9);
+    look.detailFont.setPointSize(Settings::usableFontSize(settings.fontSize2));
+    look.detailFont.setItalic(settings.fontItalic2);
+    look.detailFont.setBold(settings.fontBold2);
     look.urlColor = colorFromBgr(settings.urlColor);
     look.background = colorFromBgr(settings.mainpanColor);
     setListAppearance(look);

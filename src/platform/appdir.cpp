@@ -25,6 +25,12 @@ Override<QString>& userOverride()
     return dir;
 }
 
+Override<QString>& configOverride()
+{
+    static Override<QString> dir;
+    return dir;
+}
+
 QString withSlash(QString dir)
 {
     if (!dir.endsWith(QLatin1Char('/')))
@@ -90,6 +96,21 @@ QString userDataDir()
 void setUserDataDir(const QString& dir)
 {
     userOverride().set(dir.isEmpty() ? QString() : withSlash(dir));
+}
+
+QString configDir()
+{
+    if (const QString dir = configOverride().get(); !dir.isEmpty())
+        return dir;
+    if (const QString dir = userOverride().get(); !dir.isEmpty())
+        return dir;
+    return withSlash(QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation) +
+                     QStringLiteral("/vantorin"));
+}
+
+void setConfigDir(const QString& dir)
+{
+    configOverride().set(dir.isEmpty() ? QString() : withSlash(dir));
 }
 
 bool exeDirWritable()

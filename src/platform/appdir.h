@@ -28,7 +28,14 @@ void setUserDataDir(const QString& dir);
 // "package-managed" there (root could write, but files there are the package's alone).
 bool exeDirWritable();
 
-// Where a file that the program writes (settings, engine flags, favourites ...) lives.
+// The user's config folder for the program with its trailing separator (~/.config/vantorin/),
+// where the settings live. Follows setUserDataDir() when only that is overridden, so that
+// tests and tools that move the user's folder move this one too.
+QString configDir();
+// Overrides it (tests); empty restores it.
+void setConfigDir(const QString& dir);
+
+// Where a file that the program writes (engine flags, favourites ...) lives.
 // A copy the user already has in the data folder wins; otherwise beside the executable
 // when exeDirWritable(); otherwise in the user's data folder, where the shipped
 // file is copied first so that its contents carry over.

@@ -5,6 +5,7 @@
 #include <QFileInfo>
 #include <QMutex>
 #include <QMutexLocker>
+#include <QRandomGenerator>
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
@@ -237,6 +238,25 @@ void appendOnce(QList<QByteArray>& names, const QByteArray& name)
         names.append(name);
 }
 
+// Gives the unnamed file open on fd a free name after the template's pattern (its X's
+// replaced); false with errno set when it cannot.
+bool nameUnnamedFile(int fd, QByteArray& tmpl)
+{
+    static const char letters[] = "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789";
+    const QByteArray proc = "/proc/self/fd/" + QByteArray::number(fd);
+    const qsizetype x = tmpl.size() - 6;
+    for (int attempt = 0; attempt < 100; ++attempt) {
+        for (qsizetype i = x; i < tmpl.size(); ++i)
+            tmpl[i] = letters[QRandomGenerator::global()->bounded(int(sizeof letters) - 1)];
+        if (::linkat(AT_FDCWD, proc.constData(), AT_FDCWD, tmpl.constData(), AT_SYMLINK_FOLLOW) == 0)
+            return true;
+        if (errno != EEXIST)
+            return false;
+    }
+    errno = EEXIST;
+    return false;
+}
+
 mode_t toMode(QFileDevice::Permissions p)
 {
     mode_t m = 0;
@@ -299,14 +319,21 @@ bool writeFileAtomically(const QString& path, const QByteArray& contents,
     const QFileInfo targetInfo(target);
     QByteArray tmpl = QFile::encodeName(targetInfo.absolutePath() + QLatin1String("/.") +
                                         targetInfo.fileName() + QLatin1String(".XXXXXX"));
-    const int fd = ::mkstemp(tmpl.data());
+    // A file without a name where the file system offers one: a save killed midway leaves
+    // nothing behind, and the file is named only once it is whole.
+    int fd = ::open(QFile::encodeName(targetInfo.absolutePath()).constData(),
+                    O_TMPFILE | O_WRONLY | O_CLOEXEC, S_IRUSR | S_IWUSR);
+    const bool unnamed = fd >= 0;
+    if (!unnamed)
+        fd = ::mkstemp(tmpl.data());
     if (fd < 0) {
         setError(errorText, targetInfo.absolutePath(), errno);
         return false;
     }
     auto fail = [&](int err) {
         ::close(fd);
-        ::unlink(tmpl.constData());
+        if (!unnamed)
+            ::unlink(tmpl.constData());
         setError(errorText, target, err);
         return false;
     };
@@ -325,6 +352,8 @@ bool writeFileAtomically(const QString& path, const QByteArray& contents,
         left -= n;
     }
     if (::fsync(fd) != 0)
+        return fail(errno);
+    if (unnamed && !nameUnnamedFile(fd, tmpl))
         return fail(errno);
     if (::close(fd) != 0) {
         const int err = errno;

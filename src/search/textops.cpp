@@ -1,48 +1,43 @@
 #include "search/textops.h"
 
 #include "platform/ansicodec.h"
+#include "search/namedentities.h"
 
 #include <cstring>
+#include <string>
 
 namespace TextOps {
 namespace {
 
-struct NamedEntity
-{
-    const char* name;
-    char16_t code;
-};
-
-// The references result pages use in titles and descriptions.
-const NamedEntity kNamed[] = {
-    {"amp", u'&'},       {"lt", u'<'},        {"gt", u'>'},        {"quot", u'"'},
-    {"apos", u'\''},     {"nbsp", u' '},      {"copy", u'\u00A9'}, {"reg", u'\u00AE'},
-    {"trade", u'\u2122'}, {"hellip", u'\u2026'}, {"mdash", u'\u2014'}, {"ndash", u'\u2013'},
-    {"middot", u'\u00B7'}, {"bull", u'\u2022'}, {"laquo", u'\u00AB'}, {"raquo", u'\u00BB'},
-    {"lsquo", u'\u2018'}, {"rsquo", u'\u2019'}, {"ldquo", u'\u201C'}, {"rdquo", u'\u201D'},
-    {"times", u'\u00D7'}, {"divide", u'\u00F7'}, {"yen", u'\u00A5'},  {"deg", u'\u00B0'},
-    {"sect", u'\u00A7'},  {"para", u'\u00B6'},  {"emsp", u' '},      {"ensp", u' '},
-    {"thinsp", u' '},
-};
-
-// The character of the reference body (the text between "&" and ";"); 0 when none.
-char32_t referencedCharacter(const QByteArray& body)
+// The characters of a reference body (the text between "&" and ";"); empty when it names none.
+// The wide blanks of page layout are plain blanks in a list.
+std::u32string referencedCharacters(const QByteArray& body)
 {
     if (body.startsWith('#')) {
         bool ok = false;
         const bool hex = body.size() > 1 && (body[1] == 'x' || body[1] == 'X');
         const QByteArray digits = body.mid(hex ? 2 : 1);
         if (digits.isEmpty() || digits.size() > 8)
-            return 0;
+            return {};
         const uint code = digits.toUInt(&ok, hex ? 16 : 10);
         if (!ok || code == 0 || code > 0x10FFFF || (code >= 0xD800 && code <= 0xDFFF))
-            return 0;
-        return char32_t(code);
+            return {};
+        return std::u32string(1, char32_t(code));
     }
-    for (const NamedEntity& entity : kNamed)
-        if (body == entity.name)
-            return entity.code;
-    return 0;
+    const NamedEntities::Entry* entity = NamedEntities::find(body);
+    if (!entity)
+        return {};
+    switch (entity->first) {
+    case 0xA0:   // nbsp
+    case 0x2002: // ensp
+    case 0x2003: // emsp
+    case 0x2009: // thinsp
+        return U" ";
+    }
+    std::u32string chars(1, entity->first);
+    if (entity->second)
+        chars += entity->second;
+    return chars;
 }
 
 } // namespace
@@ -113,18 +108,18 @@ QByteArray decodeEntities(const QByteArray& text, bool asciiOnly)
     while (amp >= 0) {
         // Names and numbers are short; a ";" further away belongs to something else.
         const qsizetype semi = text.indexOf(';', amp + 1);
-        char32_t c = 0;
-        if (semi > amp + 1 && semi - amp <= 10)
-            c = referencedCharacter(text.mid(amp + 1, semi - amp - 1));
-        if (c == 0 || (asciiOnly && c >= 0x80)) {
+        std::u32string chars;
+        if (semi > amp + 1 && semi - amp <= NamedEntities::MaxNameLength + 1)
+            chars = referencedCharacters(text.mid(amp + 1, semi - amp - 1));
+        if (chars.empty() || (asciiOnly && (chars.size() > 1 || chars[0] >= 0x80))) {
             amp = text.indexOf('&', amp + 1);
             continue;
         }
         out.append(text.constData() + done, amp - done);
-        if (c < 0x80)
-            out += char(c);
+        if (chars.size() == 1 && chars[0] < 0x80)
+            out += char(chars[0]);
         else
-            out += Ansi::fromUnicode(QString::fromUcs4(&c, 1));
+            out += Ansi::fromUnicode(QString::fromUcs4(chars.data(), qsizetype(chars.size())));
         done = semi + 1;
         amp = text.indexOf('&', done);
     }

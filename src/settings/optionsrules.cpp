@@ -3,6 +3,7 @@
 #include "net/httpclient.h"
 #include "platform/ansicodec.h"
 #include "settings/browsercommand.h"
+#include "settings/settingsstore.h"
 
 namespace OptionsRules {
 
@@ -33,6 +34,40 @@ std::optional<QByteArray> commandToRestore(const QByteArray& oldSet)
 QByteArray editedText(const QString& now, const QByteArray& loaded)
 {
     return now == Ansi::toUnicode(loaded) ? loaded : Ansi::fromUnicode(now);
+}
+
+QString proxyServerProblem(bool useProxy, const QString& server)
+{
+    const QString trimmed = server.trimmed();
+    if (trimmed.isEmpty())
+        return useProxy ? QStringLiteral("使用代理服务器时必须填写代理服务器地址") : QString();
+    for (const QChar c : trimmed)
+        if (c.isSpace())
+            return QStringLiteral("代理服务器地址中不能有空格");
+    return {};
+}
+
+QString proxyPortProblem(const QString& text, int* port)
+{
+    const QString trimmed = text.trimmed();
+    bool digits = !trimmed.isEmpty() && trimmed.size() <= 5;
+    for (const QChar c : trimmed)
+        digits = digits && c >= QLatin1Char('0') && c <= QLatin1Char('9');
+    const int value = digits ? trimmed.toInt() : 0;
+    if (value < 1 || value > 65535)
+        return QStringLiteral("端口号必须是 1 到 65535 之间的数字");
+    if (port)
+        *port = value;
+    return {};
+}
+
+QString fontSizeProblem(int size)
+{
+    if (size >= Settings::MinFontSize && size <= Settings::MaxFontSize)
+        return {};
+    return QStringLiteral("字号必须在 %1 到 %2 磅之间，已保留原来的字体")
+        .arg(Settings::MinFontSize)
+        .arg(Settings::MaxFontSize);
 }
 
 } // namespace OptionsRules

@@ -28,4 +28,12 @@ std::optional<QByteArray> commandToRestore(const QByteArray& oldSet);
 // else the edited text in the 8-bit character set.
 QByteArray editedText(const QString& now, const QByteArray& loaded);
 
+// Why the window refuses a field's value, for the user; empty when the value is fine.
+// The proxy address: required while the proxy is on; a host name or address has no blanks.
+QString proxyServerProblem(bool useProxy, const QString& server);
+// The port: a number from 1 to 65535 (port receives it when fine).
+QString proxyPortProblem(const QString& text, int* port = nullptr);
+// A list font's size in points.
+QString fontSizeProblem(int size);
+
 } // namespace OptionsRules

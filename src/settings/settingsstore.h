@@ -50,36 +50,57 @@ inline constexpr TextKey UserAgent{"netproxy", "User_Agent", ""};
 // In the section with the empty name.
 inline constexpr TextKey OldSet{"", "OldSet", ""};
 
-// Every key of the file, with the table's defaults.
+// The style of the list fonts, which the font dialog offers and the list shows.
+inline constexpr BoolKey FontItalic{"Font", "FontItalic", false};
+inline constexpr BoolKey FontBold{"Font", "FontBold", false};
+inline constexpr BoolKey FontItalic2{"Font", "FontItalic2", false};
+inline constexpr BoolKey FontBold2{"Font", "FontBold2", false};
+
+// A text key's default in the 8-bit character set.
+QByteArray defaultText(const TextKey& key);
+
+// Every key of the file; each member starts as its key's default.
 struct Values
 {
-    bool closeApp = true;
-    bool closeAll = true;
-    bool maximized = true;
-    QByteArray fontName; // "宋体" in the 8-bit character set
-    int fontSize = 9;
-    QByteArray fontName2; // as fontName
-    int fontSize2 = 9;
-    int font2Color = 8388736;
-    int urlColor = 11426651;
-    int mainpanColor = 16777215;
-    bool useProxy = false;
-    QByteArray proxyServer;
-    QByteArray proxyUsername;
-    QByteArray proxyPassword; // kept as typed
-    int proxyPort = 80;
-    QByteArray oldSet;
+    bool closeApp = CloseApp.def;
+    bool closeAll = CloseAll.def;
+    bool maximized = Maximized.def;
+    QByteArray fontName = defaultText(FontName);
+    int fontSize = FontSize.def;
+    bool fontItalic = FontItalic.def;
+    bool fontBold = FontBold.def;
+    QByteArray fontName2 = defaultText(FontName2);
+    int fontSize2 = FontSize2.def;
+    bool fontItalic2 = FontItalic2.def;
+    bool fontBold2 = FontBold2.def;
+    int font2Color = Font2Color.def;
+    int urlColor = UrlColor.def;
+    int mainpanColor = MainpanColor.def;
+    bool useProxy = UseProxy.def;
+    QByteArray proxyServer = defaultText(ProxyServer);
+    QByteArray proxyUsername = defaultText(ProxyUsername);
+    QByteArray proxyPassword = defaultText(ProxyPassword); // in the secret store when one runs
+    int proxyPort = ProxyPort.def;
+    QByteArray userAgent = defaultText(UserAgent);
+    QByteArray oldSet = defaultText(OldSet);
 
-    static Values defaults();
+    static Values defaults() { return {}; }
     bool operator==(const Values&) const = default;
 };
 
+// Font sizes the list can show; a stored size outside them reads as the default.
+inline constexpr int MinFontSize = 6;
+inline constexpr int MaxFontSize = 72;
+int usableFontSize(int size);
+
 constexpr int MaxStartPages = 9;
 
+// The settings file is the user's, in the config folder (AppDir::configDir()). Until it exists,
+// a file beside the executable (a portable copy's, say) gives the values, and the first
+// write starts the user's file from it.
 class Store
 {
   public:
-    // The settings file where the program keeps it (see AppDir::writablePath).
     Store();
     // A given file (tests, tools).
     explicit Store(QString path);
@@ -101,13 +122,22 @@ class Store
     // Every key, in the table's order; stops at the first failure.
     bool writeAll(const Values& values) const;
 
+    // The proxy password lives in the desktop's secret store where one runs (the file then
+    // holds none), else in the file, which only its owner can read.
+    bool passwordInSecretStore() const;
+    QByteArray readProxyPassword() const;
+    bool writeProxyPassword(const QByteArray& password) const;
+
     // The start group of the user: the section userName + "startgroup"; its keys are counted
     // (n) and the values of the keys named "0" .. n-1 returned in that order, by these names
     // (a missing one is empty).
     QList<QByteArray> readStartGroup(const QByteArray& userName) const;
 
   private:
-    QString m_path; // empty: the program's own file
+    // Starts the user's file from the one beside the executable; false when it cannot.
+    bool prepareWrite() const;
+
+    QString m_path; // empty: the user's file
 };
 
 // Entries "1" onward of a start group, each opened in a tab at start; at most nine.

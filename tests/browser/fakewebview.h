@@ -29,8 +29,13 @@ class FakeWebView : public WebView
     void goBack() override {}
     void goForward() override {}
     void stop() override {}
-    void refresh() override {}
-    bool execCommand(Command, int) override { return true; }
+    void refresh() override { ++refreshes; }
+    bool execCommand(Command command, int argument) override
+    {
+        if (command == TextSize)
+            textSize = argument;
+        return true;
+    }
     QWidget* widget() override { return nullptr; }
 
     // Simulates a finished load with the given page name and title.
@@ -44,6 +49,8 @@ class FakeWebView : public WebView
 
     QString name, url, title;
     QStringList navigations;
+    int refreshes = 0;
+    int textSize = 2;
     static inline int destroyed = 0;
 
   private:

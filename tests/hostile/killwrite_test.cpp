@@ -48,18 +48,15 @@ QByteArray readAll(const QString& path)
     return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("<missing>");
 }
 
-// Temporary files a killed save left behind; removed, and counted as kills that hit a save
-// in the middle.
-int sweepLeftovers(const QString& dir, const QString& keep)
+// Files a killed save left beside the file, removed; their contents in `left`.
+void sweepLeftovers(const QString& dir, const QString& keep, QList<QByteArray>& left)
 {
-    int n = 0;
     for (const QString& name : QDir(dir).entryList(QDir::Files | QDir::Hidden)) {
         if (name != keep) {
+            left.append(readAll(dir + QLatin1Char('/') + name));
             QFile::remove(dir + QLatin1Char('/') + name);
-            ++n;
         }
     }
-    return n;
 }
 
 // Runs a child that saves file in a loop, Iterations times, each killed after a random short
@@ -70,7 +67,7 @@ void killLoop(TestDir& dir, const QString& file, int seed,
               const std::function<int(const QByteArray& contents, int previous)>& versionOf)
 {
     std::mt19937 random(seed);
-    int hit = 0;
+    QList<QByteArray> left;
     int version = versionOf(dir.readFile(file), 0);
     ASSERT_GE(version, 0);
     for (int i = 0; i < Iterations; ++i) {
@@ -78,10 +75,16 @@ void killLoop(TestDir& dir, const QString& file, int seed,
         const QByteArray now = readAll(dir.filePath(file));
         const int found = versionOf(now, version);
         ASSERT_GE(found, 0) << "iteration " << i << ": " << now.left(120).toStdString();
+        // A save names its file only once it is whole: a kill leaves no half-written one (at
+        // most, between naming and renaming, a whole one).
+        const qsizetype before = left.size();
+        sweepLeftovers(dir.path(), file, left);
+        for (qsizetype k = before; k < left.size(); ++k)
+            EXPECT_GE(versionOf(left[k], version), 0) << "iteration " << i << ": "
+                                                      << left[k].left(120).toStdString();
         version = found;
-        hit += sweepLeftovers(dir.path(), file);
     }
-    std::cout << "kills inside a write: " << hit << " of " << Iterations << std::endl;
+    std::cout << "files left by kills: " << left.size() << " of " << Iterations << std::endl;
 }
 
 // Version v of a value: its length and letter both follow from v.

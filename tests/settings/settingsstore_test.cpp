@@ -1,9 +1,12 @@
 #include "common/tempdir.h"
 #include "platform/ansicodec.h"
 #include "platform/appdir.h"
+#include "platform/secretstore.h"
 #include "settings/settingsstore.h"
 
+#include <QFile>
 #include <QFileInfo>
+#include <QMap>
 #include <gtest/gtest.h>
 
 using namespace Settings;
@@ -79,6 +82,9 @@ TEST(SettingsStore, RoundTripKeepsEveryValueAndOtherLines)
     v.proxyUsername = "u";
     v.proxyPassword = " p@ss \"word\" ";
     v.proxyPort = 3128;
+    v.fontItalic = true;
+    v.fontBold2 = true;
+    v.userAgent = "Agent/1.0";
     v.oldSet = "\"/usr/bin/browser\" %1";
     ASSERT_TRUE(store.writeAll(v));
     EXPECT_EQ(store.readAll(), v);
@@ -99,18 +105,77 @@ TEST(SettingsStore, NewFileIsReadableByItsOwnerOnly)
     EXPECT_EQ(store.read(ProxyPassword), "secret");
 }
 
-TEST(SettingsStore, DefaultFileLivesBesideTheExecutable)
+TEST(SettingsStore, WrittenToTheConfigFolderWithTheFileBesideTheExecutableAsDefaults)
 {
     TestDir exe;
-    TestDir user;
+    TestDir config;
     AppDir::setExeDir(exe.path());
-    AppDir::setUserDataDir(user.path());
+    AppDir::setConfigDir(config.path());
     const Store store;
+    // Before any write, a portable copy's file beside the executable gives the values.
+    exe.createFile("Quorvane.ini", "[formstate]\nmax=0\n");
+    EXPECT_FALSE(store.read(Maximized));
     ASSERT_TRUE(store.write(CloseAll, false));
-    EXPECT_EQ(exe.readFile("Quorvane.ini"), "[hintform]\ncloseall=0\n");
+    EXPECT_EQ(config.readFile("Quorvane.ini"), "[formstate]\nmax=0\n[hintform]\ncloseall=0\n");
+    EXPECT_EQ(exe.readFile("Quorvane.ini"), "[formstate]\nmax=0\n");
+    // From then on the user's file is the one: the other is not read again.
+    exe.createFile("Quorvane.ini", "[formstate]\nmax=1\n[hintform]\ncloseall=1\n");
+    EXPECT_FALSE(store.read(Maximized));
     EXPECT_FALSE(store.read(CloseAll));
     AppDir::setExeDir({});
-    AppDir::setUserDataDir({});
+    AppDir::setConfigDir({});
+}
+
+// A secret store in memory that can be switched off.
+class MemorySecrets : public SecretStore
+{
+  public:
+    bool running = true;
+    QMap<QByteArray, QByteArray> kept;
+    bool available() override { return running; }
+    std::optional<QByteArray> lookup(const QByteArray& name) override
+    {
+        return kept.contains(name) ? std::optional(kept.value(name)) : std::nullopt;
+    }
+    bool store(const QByteArray& name, const QByteArray& secret) override
+    {
+        kept[name] = secret;
+        return true;
+    }
+    bool clear(const QByteArray& name) override
+    {
+        kept.remove(name);
+        return true;
+    }
+};
+
+TEST(SettingsStore, ProxyPasswordInTheSecretStoreWhereOneRunsElseInTheOwnersFile)
+{
+    TestDir dir;
+    // An older file, readable by others, with the password in clear.
+    const QString path = dir.createFile("Quorvane.ini", "[netproxy]\nProxyPassword=old\n");
+    QFile::setPermissions(path, QFileDevice::ReadOwner | QFileDevice::WriteOwner |
+                                    QFileDevice::ReadOther);
+    const Store store(path);
+    MemorySecrets secrets;
+    SecretStore::install(&secrets);
+    EXPECT_TRUE(store.passwordInSecretStore());
+    EXPECT_EQ(store.readProxyPassword(), "old"); // until one is kept as a secret
+    Values v = store.readAll();
+    v.proxyPassword = "new secret";
+    ASSERT_TRUE(store.writeAll(v));
+    EXPECT_EQ(secrets.kept.value("proxy-password"), "new secret");
+    EXPECT_EQ(store.read(ProxyPassword), "");
+    EXPECT_EQ(store.readAll().proxyPassword, "new secret");
+
+    secrets.running = false;
+    EXPECT_FALSE(store.passwordInSecretStore());
+    ASSERT_TRUE(store.writeProxyPassword("in file"));
+    EXPECT_EQ(store.read(ProxyPassword), "in file");
+    EXPECT_EQ(QFileInfo(path).permissions() & ~(QFileDevice::ReadUser | QFileDevice::WriteUser),
+              QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+    SecretStore::install(nullptr);
+    EXPECT_EQ(store.readProxyPassword(), "in file");
 }
 
 struct StartCase

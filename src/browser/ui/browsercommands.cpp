@@ -99,7 +99,8 @@ BrowserCommands::BrowserCommands(PageHost* host)
     for (QAction* action : textSizeCommands())
         connect(action, &QAction::triggered, this,
                 [this, action] { setTextSize(action->data().toInt()); });
-    for (auto [command, step] : {std::pair{Command::TextSizeUp, 1}, {Command::TextSizeDown, -1}})
+    for (auto [command, step] :
+         {std::pair{Command::TextSizeUp, 1}, std::pair{Command::TextSizeDown, -1}})
         if (QAction* action = m_host->command(command))
             connect(action, &QAction::triggered, this,
                     [this, step] { setTextSize(std::clamp(textSize() + step, 0, 4)); });

@@ -31,11 +31,9 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QScreen>
-#include <QSpinBox>
 #include <QTabWidget>
 #include <QTimer>
 #include <QVBoxLayout>
-#include <climits>
 
 namespace {
 
@@ -137,11 +135,33 @@ QLineEdit* lineEdit(const char* name, QWidget* parent)
     return edit;
 }
 
-QFont fontOf(const QByteArray& name, int size)
+QFont fontOf(const QByteArray& name, int size, bool italic = false, bool bold = false)
 {
     QFont font(Ansi::toUnicode(name));
-    font.setPointSize(size > 0 ? size : 9);
+    font.setPointSize(Settings::usableFontSize(size));
+    font.setItalic(italic);
+    font.setBold(bold);
     return font;
+}
+
+// The reason a field is refused, shown beside it; hidden while there is none.
+QLabel* problemLabel(const char* name, QWidget* parent)
+{
+    auto* label = new QLabel(parent);
+    label->setObjectName(QLatin1String(name));
+    label->setStyleSheet(QStringLiteral("color: #c00000;"));
+    label->setWordWrap(true);
+    label->hide();
+    return label;
+}
+
+void showProblem(QLabel* label, QWidget* field, const QString& problem)
+{
+    label->setText(problem);
+    label->setVisible(!problem.isEmpty());
+    if (field)
+        field->setStyleSheet(problem.isEmpty() ? QString()
+                                               : QStringLiteral("border: 1px solid #c00000;"));
 }
 
 } // namespace
@@ -298,6 +318,8 @@ void OptionsDialog::buildFontPage(QWidget* page)
         ++row;
     }
     layout->addLayout(grid);
+    m_fontProblem = problemLabel("fontProblem", page);
+    layout->addWidget(m_fontProblem);
     layout->addStretch(1);
 }
 
@@ -310,20 +332,29 @@ void OptionsDialog::buildNetworkPage(QWidget* page)
     auto* grid = new QGridLayout(proxy);
     m_pocheck = checkBox("pocheck", QStringLiteral("使用代理服务器"), proxy);
     m_poip = lineEdit("poip", proxy);
-    m_poport = new QSpinBox(proxy);
-    m_poport->setObjectName(QStringLiteral("poport"));
-    m_poport->setRange(INT_MIN, INT_MAX);
+    m_poport = lineEdit("poport", proxy);
     m_pouser = lineEdit("pouser", proxy);
     m_popass = lineEdit("popass", proxy);
+    m_popass->setEchoMode(QLineEdit::Password);
+    m_serverProblem = problemLabel("poipProblem", proxy);
+    m_portProblem = problemLabel("poportProblem", proxy);
+    m_passwordPlace = new QLabel(proxy);
+    m_passwordPlace->setObjectName(QStringLiteral("passwordPlace"));
+    m_passwordPlace->setWordWrap(true);
+    m_passwordPlace->setStyleSheet(QStringLiteral("color: #555555;"));
     grid->addWidget(m_pocheck, 0, 0, 1, 4);
     grid->addWidget(new QLabel(QStringLiteral("代理服务器地址:"), proxy), 1, 0);
     grid->addWidget(m_poip, 1, 1);
     grid->addWidget(new QLabel(QStringLiteral("端口号:"), proxy), 1, 2);
     grid->addWidget(m_poport, 1, 3);
-    grid->addWidget(new QLabel(QStringLiteral("用户名:"), proxy), 2, 0);
-    grid->addWidget(m_pouser, 2, 1);
-    grid->addWidget(new QLabel(QStringLiteral("密码:"), proxy), 2, 2);
-    grid->addWidget(m_popass, 2, 3);
+    grid->addWidget(m_serverProblem, 2, 1);
+    grid->addWidget(m_portProblem, 2, 3);
+    grid->addWidget(new QLabel(QStringLiteral("用户名:"), proxy), 3, 0);
+    grid->addWidget(m_pouser, 3, 1);
+    grid->addWidget(new QLabel(QStringLiteral("密码:"), proxy), 3, 2);
+    grid->addWidget(m_popass, 3, 3);
+    grid->addWidget(m_passwordPlace, 4, 0, 1, 4);
+    grid->setVerticalSpacing(3);
     grid->setColumnStretch(1, 2);
     grid->setColumnStretch(3, 1);
     layout->addWidget(proxy);
@@ -422,8 +453,10 @@ void OptionsDialog::formCreate()
     m_askOnCloseAllBox->setChecked(stored.closeAll);
     m_maximizedBox->setChecked(stored.maximized);
 
-    m_fontD = {stored.fontName, stored.fontSize, fontOf(stored.fontName, stored.fontSize)};
-    m_detailFont = {stored.fontName2, stored.fontSize2, fontOf(stored.fontName2, stored.fontSize2)};
+    m_fontD = {stored.fontName, Settings::usableFontSize(stored.fontSize),
+               fontOf(stored.fontName, stored.fontSize, stored.fontItalic, stored.fontBold)};
+    m_detailFont = {stored.fontName2, Settings::usableFontSize(stored.fontSize2),
+                    fontOf(stored.fontName2, stored.fontSize2, stored.fontItalic2, stored.fontBold2)};
     m_colord = stored.urlColor;
     m_detailColor = stored.font2Color;
     m_backgroundColor = stored.mainpanColor;
@@ -440,8 +473,12 @@ void OptionsDialog::formCreate()
     m_poip->setText(Ansi::toUnicode(stored.proxyServer));
     m_pouser->setText(Ansi::toUnicode(stored.proxyUsername));
     m_popass->setText(Ansi::toUnicode(stored.proxyPassword));
-    m_userAgent->setText(QString::fromLatin1(Settings::Store().read(Settings::UserAgent)));
-    m_poport->setValue(stored.proxyPort);
+    m_userAgent->setText(QString::fromLatin1(stored.userAgent));
+    m_poport->setText(QString::number(stored.proxyPort));
+    m_passwordPlace->setText(
+        Settings::Store().passwordInSecretStore()
+            ? QStringLiteral("密码保存在系统的密码保管服务中。")
+            : QStringLiteral("系统没有运行密码保管服务：密码保存在设置文件中，只有你能读取。"));
 
     showCategory(0);
     showCommand(Registry::GetHttpOpenCommand());
@@ -497,13 +534,16 @@ bool OptionsDialog::runFontDialog(FontValue& value)
     QFont font = value.font;
     if (!m_fontDialog(font, this))
         return false;
+    const int size = font.pointSize() > 0 ? font.pointSize() : qRound(font.pointSizeF());
+    // A size the list cannot show is refused, with the reason beside the fonts.
+    const QString problem = OptionsRules::fontSizeProblem(size);
+    showProblem(m_fontProblem, nullptr, problem);
+    if (!problem.isEmpty())
+        return false;
     value.name = OptionsRules::editedText(font.family(), value.name);
-    if (font.pointSize() > 0)
-        value.size = font.pointSize();
-    else if (font.pointSizeF() > 0)
-        value.size = qRound(font.pointSizeF());
+    value.size = size;
     value.font = font;
-    value.font.setPointSize(value.size > 0 ? value.size : 9);
+    value.font.setPointSize(size);
     return true;
 }
 
@@ -518,8 +558,22 @@ bool OptionsDialog::runColorDialog(int& value)
 
 void OptionsDialog::showFontPreview(QLabel* panel, const FontValue& value)
 {
-    // The preview shows the name and size only.
-    panel->setFont(fontOf(value.name, value.size));
+    panel->setFont(
+        fontOf(value.name, value.size, value.font.italic(), value.font.bold()));
+}
+
+bool OptionsDialog::checkFields()
+{
+    const QString server =
+        OptionsRules::proxyServerProblem(m_pocheck->isChecked(), m_poip->text());
+    const QString port = OptionsRules::proxyPortProblem(m_poport->text());
+    showProblem(m_serverProblem, m_poip, server);
+    showProblem(m_portProblem, m_poport, port);
+    if (server.isEmpty() && port.isEmpty())
+        return true;
+    showPage(Page::Network);
+    (server.isEmpty() ? m_poport : m_poip)->setFocus();
+    return false;
 }
 
 void OptionsDialog::chooseListFont()
@@ -610,6 +664,8 @@ void OptionsDialog::confirm()
         message(QStringLiteral("请先选择浏览器，或者不选“设置默认浏览器”。"));
         return;
     }
+    if (!checkFields())
+        return;
 
     Settings::Values v;
     v.closeApp = m_askOnExitBox->isChecked();
@@ -619,18 +675,22 @@ void OptionsDialog::confirm()
     v.proxyServer = OptionsRules::editedText(m_poip->text(), m_loadedServer);
     v.proxyUsername = OptionsRules::editedText(m_pouser->text(), m_loadedUser);
     v.proxyPassword = OptionsRules::editedText(m_popass->text(), m_loadedPassword);
-    v.proxyPort = m_poport->value();
+    OptionsRules::proxyPortProblem(m_poport->text(), &v.proxyPort);
     v.fontName = m_fontD.name;
     v.fontSize = m_fontD.size;
+    v.fontItalic = m_fontD.font.italic();
+    v.fontBold = m_fontD.font.bold();
     v.fontName2 = m_detailFont.name;
     v.fontSize2 = m_detailFont.size;
+    v.fontItalic2 = m_detailFont.font.italic();
+    v.fontBold2 = m_detailFont.font.bold();
     v.urlColor = m_colord;
     v.font2Color = m_detailColor;
     v.mainpanColor = m_backgroundColor;
     v.oldSet = m_shownCommand;
     // Header text: Latin-1 only, blanks at the ends dropped.
-    const QByteArray agent = m_userAgent->text().trimmed().toLatin1();
-    if (!Settings::Store().writeAll(v) || !Settings::Store().write(Settings::UserAgent, agent)) {
+    v.userAgent = m_userAgent->text().trimmed().toLatin1();
+    if (!Settings::Store().writeAll(v)) {
         message(QStringLiteral("设置无法保存到 Quorvane.ini，请检查文件是否可写。"));
         return;
     }
@@ -638,7 +698,7 @@ void OptionsDialog::confirm()
     if (m_host) {
         if (v.useProxy) {
             ProxySettings proxy;
-            proxy.server = m_poip->text();
+            proxy.server = m_poip->text().trimmed();
             proxy.port = v.proxyPort;
             proxy.user = m_pouser->text();
             proxy.password = m_popass->text();

@@ -12,7 +12,6 @@ class QLabel;
 class QLineEdit;
 class QListWidget;
 class QPushButton;
-class QSpinBox;
 class QTabWidget;
 class PageHost;
 
@@ -87,6 +86,8 @@ class OptionsDialog : public QDialog
     bool runColorDialog(int& value);
     void showFontPreview(QLabel* panel, const FontValue& value);
     void showCommand(const QByteArray& command);
+    // Shows why fields are refused beside them; false when any is.
+    bool checkFields();
     void message(const QString& text);
 
     PageHost* m_host;
@@ -103,7 +104,11 @@ class OptionsDialog : public QDialog
     QLabel* m_mainpanl = nullptr;
     QCheckBox* m_pocheck = nullptr;
     QLineEdit* m_poip = nullptr;
-    QSpinBox* m_poport = nullptr;
+    QLineEdit* m_poport = nullptr;
+    QLabel* m_serverProblem = nullptr;
+    QLabel* m_portProblem = nullptr;
+    QLabel* m_passwordPlace = nullptr; // where the password is kept
+    QLabel* m_fontProblem = nullptr;
     QLineEdit* m_pouser = nullptr;
     QLineEdit* m_popass = nullptr;
     QLineEdit* m_userAgent = nullptr;

@@ -55,8 +55,14 @@ QStringList tabTexts(const QTabWidget* tabs)
 class MainWindowTest : public MainWindowFixture
 {
   protected:
+    // A file beside the executable gives the settings until the program writes its own.
     void writeSettings(const QByteArray& text) { m_dir.createFile("Quorvane.ini", text); }
-    QByteArray settingsFile() const { return m_dir.readFile("Quorvane.ini"); }
+    QByteArray settingsFile() const
+    {
+        return QFile::exists(m_userData.filePath("Quorvane.ini"))
+                   ? m_userData.readFile("Quorvane.ini")
+                   : m_dir.readFile("Quorvane.ini");
+    }
     FakeWebView* view(int index)
     {
         return static_cast<FakeWebView*>(window().tabManager()->view(index));
@@ -82,12 +88,13 @@ TEST_F(MainWindowTest, CaptionsOfWindowMenusToolbarsAndPages)
 
     EXPECT_EQ(
         actionTexts(w.menu(MainWindow::Menu::File)->actions()),
-        (QStringList{"打开Web Explorer", "打开Fast Search!记录", "保存Fast Search!记录",
+        (QStringList{"新建页 Web Explorer", "打开Web Explorer", "打开Fast Search!记录",
+                     "保存Fast Search!记录",
                      "保存Web Explorer", "另存Web Explorer", "-", "打印Web Explorer",
                      "页面设置Web Explorer", "-", "关闭当前页 Web Explorer",
                      "关闭所有页 Web Explorer", "-", "属性 Web Explorer", "脱机工作", "退出"}));
     EXPECT_EQ(actionTexts(w.menu(MainWindow::Menu::Edit)->actions()),
-              (QStringList{"剪切", "复制", "粘且", "-", "全选", "-", "查找"}));
+              (QStringList{"剪切", "复制", "粘贴", "-", "全选", "-", "查找"}));
     EXPECT_FALSE(w.command(Command::Cut)->isEnabled());
     EXPECT_FALSE(w.command(Command::Paste)->isEnabled());
     EXPECT_EQ(actionTexts(w.menu(MainWindow::Menu::View)->actions()),
@@ -97,7 +104,7 @@ TEST_F(MainWindowTest, CaptionsOfWindowMenusToolbarsAndPages)
     EXPECT_EQ(actionTexts(w.findChild<QMenu*>("menuGoTo")->actions()),
               (QStringList{"后退 ", "向前", "-", "主页"}));
     EXPECT_EQ(actionTexts(w.menu(MainWindow::Menu::TextSize)->actions()),
-              (QStringList{"最大", "较大", "中", "较小", "最小"}));
+              (QStringList{"最大", "较大", "中", "较小", "最小", "-", "增大", "减小"}));
     EXPECT_TRUE(w.command(Command::TextSizeMedium)->isChecked());
     EXPECT_EQ(w.command(Command::TextSizeSmaller)->data().toInt(), 1);
     EXPECT_EQ(actionTexts(w.menu(MainWindow::Menu::News)->actions()),
@@ -108,14 +115,14 @@ TEST_F(MainWindowTest, CaptionsOfWindowMenusToolbarsAndPages)
     EXPECT_EQ(actionTexts(w.menu(MainWindow::Menu::Options)->actions()),
               (QStringList{"Vantorin设置", "-", "Internet选项", "-", "在线升级"}));
     EXPECT_EQ(actionTexts(w.menu(MainWindow::Menu::Favorites)->actions()),
-              QStringList{"添加到收藏夹"});
+              (QStringList{"添加到收藏夹", "整理收藏夹"}));
     EXPECT_EQ(actionTexts(w.menu(MainWindow::Menu::Help)->actions()),
               (QStringList{"帮助主题", "软件主页", "引擎自检", "-", "关于本软件"}));
 
     EXPECT_EQ(actionTexts(w.mainToolBar()->actions()).filter(QRegularExpression("^[^-]")),
               (QStringList{"打 开", "保 存", "搜 索", "手机短信", "全 屏", "信息栏", "设 置",
                            "在线升级", "帮 助", "关 于"}));
-    for (int command = 0; command <= int(Command::FavoritesOrganize); ++command)
+    for (int command = 0; command <= int(Command::OrganizeFavorites); ++command)
         EXPECT_NE(w.command(Command(command)), nullptr) << command;
     EXPECT_EQ(w.led()->parentWidget(), w.ledToolBar());
     EXPECT_EQ(w.findChild<QLabel*>("Panel4")->text(), "Vantorin - 让你网络搜索更轻松!");
@@ -380,6 +387,7 @@ TEST_F(MainWindowTest, CloseConfirmation)
     EXPECT_EQ(texts, (QStringList{"关闭浏览器", "这样做会关闭Vantorin，你确定吗？",
                                   "我知道啦，以后请别问了！"}));
     EXPECT_FALSE(QFile::exists(m_dir.filePath("Quorvane.ini")));
+    EXPECT_FALSE(QFile::exists(m_userData.filePath("Quorvane.ini")));
 
     answer = {true, true};
     w.showNormal();
@@ -420,6 +428,68 @@ TEST_F(MainWindowTest, DoubleClickOnTabStripClosesCurrentTab)
     EXPECT_EQ(w.tabManager()->count(), 2);
     EXPECT_EQ(w.tabManager()->currentIndex(), 1);
     EXPECT_EQ(view(1)->navigations, QStringList{"http://127.0.0.1/a"});
+}
+
+TEST_F(MainWindowTest, BrowserKeysAndMiddleClick)
+{
+    MainWindow& w = window();
+    w.resize(1000, 600);
+    w.show();
+    // The keys users of browsers expect, shown beside their menu items.
+    const struct
+    {
+        Command command;
+        QKeySequence keys;
+    } keys[] = {{Command::NewTab, QKeySequence(Qt::CTRL | Qt::Key_T)},
+                {Command::CloseTab, QKeySequence(Qt::CTRL | Qt::Key_W)},
+                {Command::TextSizeUp, QKeySequence(Qt::CTRL | Qt::Key_Plus)},
+                {Command::TextSizeDown, QKeySequence(Qt::CTRL | Qt::Key_Minus)},
+                {Command::TextSizeMedium, QKeySequence(Qt::CTRL | Qt::Key_0)},
+                {Command::Refresh, QKeySequence(Qt::Key_F5)},
+                {Command::OpenRecords, QKeySequence(Qt::CTRL | Qt::Key_O)},
+                {Command::SaveRecords, QKeySequence(Qt::CTRL | Qt::Key_S)},
+                {Command::Print, QKeySequence(Qt::CTRL | Qt::Key_P)},
+                {Command::Exit, QKeySequence(Qt::CTRL | Qt::Key_Q)}};
+    QList<QKeySequence> seen;
+    for (const auto& k : keys) {
+        EXPECT_EQ(w.command(k.command)->shortcut(), k.keys) << k.keys.toString().toStdString();
+        EXPECT_FALSE(seen.contains(k.keys));
+        seen.append(k.keys);
+    }
+    EXPECT_TRUE(w.command(Command::TextSizeUp)->shortcuts().contains(QKeySequence(Qt::CTRL | Qt::Key_Equal)));
+
+    // The first tab comes with the browser, the new one beside it.
+    w.command(Command::NewTab)->trigger();
+    EXPECT_EQ(w.pageweb()->currentWidget(), w.browserPage());
+    ASSERT_EQ(w.tabManager()->count(), 2);
+    EXPECT_EQ(view(1)->navigations, QStringList{w.tabManager()->blankPagePath()});
+    w.command(Command::CloseTab)->trigger();
+    EXPECT_EQ(w.tabManager()->count(), 1);
+
+    // Text size steps from the checked level and stops at the ends.
+    for (int i = 0; i < 3; ++i)
+        w.command(Command::TextSizeUp)->trigger();
+    EXPECT_TRUE(w.command(Command::TextSizeLargest)->isChecked());
+    EXPECT_EQ(view(0)->textSize, 4);
+    w.command(Command::TextSizeDown)->trigger();
+    EXPECT_EQ(view(0)->textSize, 3);
+    w.command(Command::TextSizeMedium)->trigger();
+    EXPECT_EQ(view(0)->textSize, 2);
+    w.command(Command::Refresh)->trigger();
+    EXPECT_EQ(view(0)->refreshes, 1);
+
+    // A middle click closes the tab under the pointer, not the current one.
+    w.openInNewTab("http://127.0.0.1/a");
+    w.openInNewTab("http://127.0.0.1/b");
+    ASSERT_EQ(w.tabManager()->count(), 3);
+    QTabBar* strip = w.browserPage()->tabStrip();
+    const QPoint at = strip->tabRect(1).center();
+    QMouseEvent release(QEvent::MouseButtonRelease, at, strip->mapToGlobal(at), Qt::MiddleButton,
+                        Qt::NoButton, Qt::NoModifier);
+    QApplication::sendEvent(strip, &release);
+    EXPECT_EQ(w.tabManager()->count(), 2);
+    EXPECT_EQ(w.tabManager()->currentIndex(), 1);
+    EXPECT_EQ(view(1)->navigations, QStringList{"http://127.0.0.1/b"});
 }
 
 TEST_F(MainWindowTest, PageCloseRequestClosesTheTabNotTheWindow)

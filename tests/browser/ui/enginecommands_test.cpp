@@ -1,10 +1,16 @@
+#include "browser/ui/browsercommands.h"
 #include "browser/ui/enginewebview.h"
 #include "browser/ui/pagepropertiesdialog.h"
 #include "common/tempdir.h"
 #include "common/testserver.h"
 #include "common/wait.h"
 
+#include <QPageLayout>
+#include <QPageSize>
+#include <QRegularExpression>
+#include <QWebEnginePage>
 #include <QWebEngineView>
+#include <memory>
 #include <atomic>
 #include <gtest/gtest.h>
 
@@ -75,6 +81,28 @@ TEST_F(EngineCommandsTest, OfflineSendsNoRequestUntilSwitchedBack)
     EXPECT_EQ(m_view.documentTitle(), "served");
 }
 
+TEST_F(EngineCommandsTest, RefreshAfterOfflineWorkAsksForThePageAgain)
+{
+    m_view.setOffline(true);
+    m_view.navigate(served());
+    auto text = std::make_shared<QString>();
+    ASSERT_TRUE(Wait::until(
+        [&] {
+            m_view.page()->toPlainText([text](const QString& t) { *text = t; });
+            return text->contains(QStringLiteral("当前处于脱机状态"));
+        },
+        20000));
+    EXPECT_EQ(m_hits, 0);
+
+    m_view.setOffline(false);
+    m_view.refresh();
+    ASSERT_TRUE(Wait::until([&] { return m_view.documentTitle() == "served"; }, 20000));
+    EXPECT_EQ(m_hits, 1);
+    // A page that is no notice reloads as ever.
+    m_view.refresh();
+    EXPECT_TRUE(Wait::until([&] { return m_hits == 2; }, 20000));
+}
+
 TEST_F(EngineCommandsTest, FindCountsTheMatches)
 {
     ASSERT_TRUE(load(m_dir.createFile("find.htm", page("find", "apple pear apple plum apple"))));
@@ -107,12 +135,32 @@ TEST_F(EngineCommandsTest, SavesAndPrintsTheWholePage)
     EXPECT_EQ(saved.first(), qMakePair(true, archive));
     EXPECT_TRUE(m_dir.readFile("out.mht").contains("body text"));
 
+    // The print dialog's page size, orientation and margins reach the file.
     QList<bool> printed;
     QObject::connect(&m_view, &WebView::printFinished, [&](bool ok) { printed.append(ok); });
-    ASSERT_TRUE(m_view.printToPdf(m_dir.filePath("out.pdf")));
+    const QPageLayout landscapeA5(QPageSize(QPageSize::A5), QPageLayout::Landscape,
+                                  QMarginsF(20, 20, 20, 20), QPageLayout::Millimeter);
+    ASSERT_TRUE(m_view.printToPdf(m_dir.filePath("out.pdf"), landscapeA5));
     ASSERT_TRUE(Wait::until([&] { return printed.size() > 0; }, 20000));
     EXPECT_TRUE(printed.first());
-    EXPECT_TRUE(m_dir.readFile("out.pdf").startsWith("%PDF"));
+    const QByteArray pdf = m_dir.readFile("out.pdf");
+    EXPECT_TRUE(pdf.startsWith("%PDF"));
+    const QRegularExpressionMatch box =
+        QRegularExpression(QStringLiteral("/MediaBox \\[0 0 ([0-9.]+) ([0-9.]+)\\]"))
+            .match(QString::fromLatin1(pdf));
+    ASSERT_TRUE(box.hasMatch());
+    // A5 is 595 x 420 points; landscape puts the long side across.
+    EXPECT_NEAR(box.captured(1).toDouble(), 595.3, 1.0);
+    EXPECT_NEAR(box.captured(2).toDouble(), 419.5, 1.0);
+}
+
+TEST(BrowserCommands, DocumentNameFollowsThePageTitle)
+{
+    EXPECT_EQ(BrowserCommands::documentName("新闻 首页"), "新闻 首页");
+    EXPECT_EQ(BrowserCommands::documentName("  a/b\\c\tline  "), "a_b_c line");
+    EXPECT_EQ(BrowserCommands::documentName(""), "网页");
+    EXPECT_EQ(BrowserCommands::documentName(".."), "网页");
+    EXPECT_LE(BrowserCommands::documentName(QString(300, QChar(0x4E2D))).toUtf8().size(), 200);
 }
 
 TEST_F(EngineCommandsTest, PropertiesShowTitleAddressTypeAndSize)

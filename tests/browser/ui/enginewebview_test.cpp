@@ -11,6 +11,7 @@
 #include <QToolBar>
 #include <QWebEnginePage>
 #include <functional>
+#include <csignal>
 #include <memory>
 #include <gtest/gtest.h>
 
@@ -130,6 +131,34 @@ TEST_F(EngineTabsTest, BackFlagFollowsHistoryAndWindowCloseClosesTab)
         ->page()
         ->runJavaScript("window.close()");
     EXPECT_TRUE(Wait::until([&] { return m_page.tabManager()->count() == 2; }, 20000));
+}
+
+TEST_F(EngineTabsTest, EngineProcessEndingKeepsTheTabsAndSaysWhy)
+{
+    m_page.tabManager()->addweb(m_dir.createFile("kept.htm", page("kept")));
+    ASSERT_TRUE(Wait::until([&] { return caption(1) == "kept"; }, 20000));
+    QStringList failures;
+    QObject::connect(m_page.tabManager(), &TabManager::engineFailed,
+                     [&](const QString& why) { failures.append(why); });
+    auto* view = static_cast<EngineWebView*>(m_page.tabManager()->currentView());
+    QWebEnginePage* engine = view->page();
+    ASSERT_TRUE(Wait::until([&] { return engine->renderProcessPid() > 0; }, 20000));
+    ASSERT_EQ(::kill(pid_t(engine->renderProcessPid()), SIGKILL), 0);
+
+    ASSERT_TRUE(Wait::until([&] { return !failures.isEmpty(); }, 20000));
+    EXPECT_TRUE(failures.first().startsWith(QStringLiteral("网页引擎进程"))) << failures.first().toStdString();
+    EXPECT_EQ(m_page.tabManager()->count(), 2);
+    auto text = std::make_shared<QString>();
+    EXPECT_TRUE(Wait::until(
+        [&] {
+            engine->toPlainText([text](const QString& t) { *text = t; });
+            return text->contains(QStringLiteral("无法显示此网页"));
+        },
+        20000))
+        << text->toStdString();
+    // Refresh asks for the page again, in a new engine process.
+    view->refresh();
+    EXPECT_TRUE(Wait::until([&] { return view->documentTitle() == "kept"; }, 20000));
 }
 
 TEST_F(EngineTabsTest, SilentFirstTabSwallowsScriptDialogs)

@@ -14,7 +14,6 @@
 #include <QListWidget>
 #include <QPushButton>
 #include <QRadioButton>
-#include <QSpinBox>
 #include <QTabWidget>
 #include <QTimer>
 #include <gtest/gtest.h>
@@ -70,7 +69,9 @@ class OptionsTest : public MainWindowFixture
     {
         list()->item(line)->setCheckState(on ? Qt::Checked : Qt::Unchecked);
     }
-    bool settingsExist() const { return QFile::exists(m_dir.filePath("Quorvane.ini")); }
+    // The user's settings file, where the window writes.
+    QString settingsPath() const { return m_userData.filePath("Quorvane.ini"); }
+    bool settingsExist() const { return QFile::exists(settingsPath()); }
 
     std::unique_ptr<OptionsDialog> m_form;
     QStringList m_messages;
@@ -97,8 +98,9 @@ TEST_F(OptionsTest, OpensOnTheEnginesPageWithTheFirstCategory)
     EXPECT_EQ(control<QCheckBox>("CheckBox1")->text(), "关闭\" Vantorin\"时总是提示");
     EXPECT_FALSE(control<QCheckBox>("hwset")->isChecked());
     EXPECT_TRUE(control<QLineEdit>("httpw")->text().isEmpty());
-    // The password is shown as typed.
-    EXPECT_EQ(control<QLineEdit>("popass")->echoMode(), QLineEdit::Normal);
+    // The password is masked, and the window says where it is kept.
+    EXPECT_EQ(control<QLineEdit>("popass")->echoMode(), QLineEdit::Password);
+    EXPECT_TRUE(control<QLabel>("passwordPlace")->text().contains("设置文件"));
 }
 
 TEST_F(OptionsTest, OpenAndConfirmWritesBackTheSameValues)
@@ -106,11 +108,12 @@ TEST_F(OptionsTest, OpenAndConfirmWritesBackTheSameValues)
     // Bytes that the character set cannot show must survive too.
     m_dir.createFile("Quorvane.ini",
                      "[hintform]\ncloseapp=0\ncloseall=1\n[formstate]\nmax=0\n"
-                     "[Font]\nFontName=Courier\nFontSize=14\nFontName2=Arial\nFontSize2=0\n"
+                     "[Font]\nFontName=Courier\nFontSize=14\nFontItalic=1\nFontName2=Arial\n"
+                     "FontSize2=10\n"
                      "Font2_Color=255\n[URL]\nURL_Color=-2147483643\n[Mainpan]\n"
                      "Mainpan_Color=12632256\n[netproxy]\nUse_Proxy=1\nProxyServer=10.0.0.1\n"
                      "ProxyUsername=\xe7\x94\xa8\xe6\x88\xb7\nProxyPassword=p\xff\xfe\n"
-                     "ProxyPort=-3\n");
+                     "ProxyPort=8080\n");
     Registry::SetHttpOpenCommand("\"/usr/bin/web\" %1");
     const Settings::Values before = Settings::Store().readAll();
 
@@ -129,7 +132,8 @@ TEST_F(OptionsTest, WithoutAFileConfirmWritesTheDefaults)
     click("confirmButton");
     Settings::Values expected = Settings::Values::defaults();
     EXPECT_EQ(Settings::Store().readAll(), expected);
-    EXPECT_EQ(IniFile(m_dir.filePath("Quorvane.ini")).readString("Font", "FontSize"), "9");
+    EXPECT_EQ(IniFile(settingsPath()).readString("Font", "FontSize"), "9");
+    EXPECT_FALSE(QFile::exists(m_dir.filePath("Quorvane.ini")));
 }
 
 TEST_F(OptionsTest, ExitWritesNothing)
@@ -177,7 +181,7 @@ TEST_F(OptionsTest, ProxyGoesToSixClientsWhenTicked)
 {
     control<QCheckBox>("pocheck")->setChecked(true);
     control<QLineEdit>("poip")->setText("127.0.0.1");
-    control<QSpinBox>("poport")->setValue(3128);
+    control<QLineEdit>("poport")->setText("3128");
     control<QLineEdit>("pouser")->setText("用户");
     control<QLineEdit>("popass")->setText("secret");
     click("confirmButton");
@@ -205,7 +209,7 @@ TEST_F(OptionsTest, UntickedProxyLeavesTheClientsAsTheyAre)
     click("confirmButton");
     EXPECT_EQ(clients->client(HttpClientId::FollowA)->proxy().server, "127.0.0.2");
     EXPECT_TRUE(clients->client(HttpClientId::NoFollowA)->proxy().server.isEmpty());
-    EXPECT_EQ(IniFile(m_dir.filePath("Quorvane.ini")).readString("netproxy", "Use_Proxy"), "0");
+    EXPECT_EQ(IniFile(settingsPath()).readString("netproxy", "Use_Proxy"), "0");
 }
 
 TEST_F(OptionsTest, ChosenBrowserIsWrittenAsQuotedPathWithNoHome)
@@ -286,15 +290,95 @@ TEST_F(OptionsTest, DialogsFillThePreviewsAndConfirmAppliesThemToTheList)
     const ListAppearance& look = window().listAppearance();
     EXPECT_EQ(look.font.family(), "DejaVu Serif");
     EXPECT_EQ(look.font.pointSize(), 14);
-    EXPECT_TRUE(look.font.bold()); // applied, never stored
+    EXPECT_TRUE(look.font.bold());
     EXPECT_EQ(look.urlColor, QColor(10, 20, 30));
     EXPECT_EQ(look.background, QColor(10, 20, 30));
     EXPECT_EQ(look.detailColor, colorFromBgr(8388736));
     const Settings::Store store;
     EXPECT_EQ(store.read(Settings::FontName), "DejaVu Serif");
     EXPECT_EQ(store.read(Settings::FontSize), 14);
+    EXPECT_TRUE(store.read(Settings::FontBold));
     EXPECT_EQ(store.read(Settings::UrlColor), 10 | 20 << 8 | 30 << 16);
     EXPECT_EQ(store.read(Settings::Font2Color), 8388736);
+}
+
+struct RefusedCase
+{
+    const char* name;
+    bool useProxy;
+    const char* server;
+    const char* port;
+    const char* problemLabel; // the label beside the refused field
+    const char* reason;
+};
+
+void PrintTo(const RefusedCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
+
+class RefusedValues : public OptionsTest, public testing::WithParamInterface<RefusedCase>
+{
+};
+
+TEST_P(RefusedValues, StayOpenWithTheReasonBesideTheFieldAndWriteNothing)
+{
+    const RefusedCase& c = GetParam();
+    control<QCheckBox>("pocheck")->setChecked(c.useProxy);
+    control<QLineEdit>("poip")->setText(QString::fromUtf8(c.server));
+    control<QLineEdit>("poport")->setText(QString::fromUtf8(c.port));
+    click("confirmButton");
+    EXPECT_NE(form().result(), QDialog::Accepted);
+    EXPECT_FALSE(settingsExist());
+    EXPECT_EQ(control<QTabWidget>("PageControl1")->currentWidget()->objectName(), "TabSheet2");
+    QLabel* problem = control<QLabel>(c.problemLabel);
+    EXPECT_FALSE(problem->isHidden());
+    EXPECT_TRUE(problem->text().contains(QString::fromUtf8(c.reason))) << problem->text().toStdString();
+
+    // Mended, the same window confirms and the reasons go.
+    control<QLineEdit>("poip")->setText("proxy.example");
+    control<QLineEdit>("poport")->setText("8080");
+    click("confirmButton");
+    EXPECT_EQ(form().result(), QDialog::Accepted);
+    EXPECT_TRUE(problem->isHidden());
+    EXPECT_EQ(Settings::Store().read(Settings::ProxyPort), 8080);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, RefusedValues,
+    testing::Values(
+        RefusedCase{"NoAddressWhileOn", true, "", "80", "poipProblem", "必须填写代理服务器地址"},
+        RefusedCase{"AddressWithSpaces", true, "proxy host", "80", "poipProblem", "不能有空格"},
+        RefusedCase{"PortTooLarge", true, "p", "99999999", "poportProblem", "1 到 65535"},
+        RefusedCase{"PortZero", false, "", "0", "poportProblem", "1 到 65535"},
+        RefusedCase{"PortOfLetters", true, "p", "eighty", "poportProblem", "1 到 65535"}));
+
+TEST_F(OptionsTest, FontSizesOutsideSixToSeventyTwoAreRefusedAndItalicIsKept)
+{
+    // An older file's size no list can show reads as the default.
+    m_dir.createFile("Quorvane.ini", "[Font]\nFontSize=400\n");
+    EXPECT_EQ(control<QLabel>("fontpanl")->font().pointSize(), 9);
+    int size = 400;
+    form().setFontDialog([&size](QFont& font, QWidget*) {
+        font = QFont(QStringLiteral("DejaVu Serif"), size);
+        font.setItalic(true);
+        return true;
+    });
+    click("listFontButton");
+    QLabel* problem = control<QLabel>("fontProblem");
+    EXPECT_FALSE(problem->isHidden());
+    EXPECT_TRUE(problem->text().contains("6 到 72"));
+    EXPECT_EQ(form().fontD().pointSize(), 9);
+
+    size = 72;
+    click("listFontButton");
+    EXPECT_TRUE(problem->isHidden());
+    click("confirmButton");
+    ASSERT_EQ(form().result(), QDialog::Accepted);
+    const Settings::Values stored = Settings::Store().readAll();
+    EXPECT_EQ(stored.fontSize, 72);
+    EXPECT_TRUE(stored.fontItalic);
+    EXPECT_TRUE(window().listAppearance().font.italic());
 }
 
 // Each command shows the window modally; after OK the prompt flags reach the main window.

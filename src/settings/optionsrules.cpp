@@ -40,10 +40,10 @@ QString proxyServerProblem(bool useProxy, const QString& server)
 {
     const QString trimmed = server.trimmed();
     if (trimmed.isEmpty())
-        return useProxy ? QStringLiteral("使用代理服务器时必须填写代理服务器地址") : QString();
+        return useProxy ? QStringLiteral("使用代理时必须填写地址") : QString();
     for (const QChar c : trimmed)
         if (c.isSpace())
-            return QStringLiteral("代理服务器地址中不能有空格");
+            return QStringLiteral("地址中不能有空格");
     return {};
 }
 
@@ -55,7 +55,7 @@ QString proxyPortProblem(const QString& text, int* port)
         digits = digits && c >= QLatin1Char('0') && c <= QLatin1Char('9');
     const int value = digits ? trimmed.toInt() : 0;
     if (value < 1 || value > 65535)
-        return QStringLiteral("端口号必须是 1 到 65535 之间的数字");
+        return QStringLiteral("端口号须为 1-65535");
     if (port)
         *port = value;
     return {};

@@ -348,7 +348,7 @@ void OptionsDialog::buildNetworkPage(QWidget* page)
     grid->addWidget(new QLabel(QStringLiteral("端口号:"), proxy), 1, 2);
     grid->addWidget(m_poport, 1, 3);
     grid->addWidget(m_serverProblem, 2, 1);
-    grid->addWidget(m_portProblem, 2, 3);
+    grid->addWidget(m_portProblem, 2, 2, 1, 2);
     grid->addWidget(new QLabel(QStringLiteral("用户名:"), proxy), 3, 0);
     grid->addWidget(m_pouser, 3, 1);
     grid->addWidget(new QLabel(QStringLiteral("密码:"), proxy), 3, 2);

@@ -372,7 +372,7 @@ TEST_F(BrowserCommandsTest, FavouritesFolderThatCannotBeMadeIsReported)
     commands()->rebuildMenu();
     EXPECT_EQ(m_messages, QStringList({"访问收藏夹主键错误！"}));
     EXPECT_TRUE(commands()->favoritesPath().isEmpty());
-    EXPECT_EQ(window().menu(MainWindow::Menu::Favorites)->actions().size(), 1);
+    EXPECT_EQ(window().menu(MainWindow::Menu::Favorites)->actions().size(), 2);
 }
 
 TEST_F(BrowserCommandsTest, FavouritesMenuListsTheFolderWithSubmenus)
@@ -382,8 +382,9 @@ TEST_F(BrowserCommandsTest, FavouritesMenuListsTheFolderWithSubmenus)
     m_userData.createFile("Favorites/a.url", "[InternetShortcut]\r\nURL=http://a.cn/\r\n");
     QMenu* menu = window().menu(MainWindow::Menu::Favorites);
     emit menu->aboutToShow();
-    ASSERT_EQ(actionTexts(menu->actions()), (QStringList{"添加到收藏夹", "-", "工具", "a"}));
-    QMenu* tools = menu->actions().at(2)->menu();
+    ASSERT_EQ(actionTexts(menu->actions()),
+              (QStringList{"添加到收藏夹", "整理收藏夹", "-", "工具", "a"}));
+    QMenu* tools = menu->actions().at(3)->menu();
     ASSERT_TRUE(tools);
     EXPECT_EQ(actionTexts(tools->actions()), (QStringList{"deep", "t"}));
     EXPECT_EQ(actionTexts(tools->actions().at(0)->menu()->actions()), QStringList{"d"});
@@ -399,7 +400,8 @@ TEST_F(BrowserCommandsTest, FavouritesMenuListsTheFolderWithSubmenus)
     QFile::remove(m_userData.filePath("Favorites/a.url"));
     m_userData.createFile("Favorites/b.url", "[InternetShortcut]\r\nURL=http://b.cn/\r\n");
     emit menu->aboutToShow();
-    EXPECT_EQ(actionTexts(menu->actions()), (QStringList{"添加到收藏夹", "-", "工具", "b"}));
+    EXPECT_EQ(actionTexts(menu->actions()),
+              (QStringList{"添加到收藏夹", "整理收藏夹", "-", "工具", "b"}));
 }
 
 TEST_F(BrowserCommandsTest, FileMenuClosesTheCurrentTabAndAllTabs)

@@ -347,11 +347,11 @@ TEST_P(RefusedValues, StayOpenWithTheReasonBesideTheFieldAndWriteNothing)
 INSTANTIATE_TEST_SUITE_P(
     Cases, RefusedValues,
     testing::Values(
-        RefusedCase{"NoAddressWhileOn", true, "", "80", "poipProblem", "必须填写代理服务器地址"},
+        RefusedCase{"NoAddressWhileOn", true, "", "80", "poipProblem", "必须填写地址"},
         RefusedCase{"AddressWithSpaces", true, "proxy host", "80", "poipProblem", "不能有空格"},
-        RefusedCase{"PortTooLarge", true, "p", "99999999", "poportProblem", "1 到 65535"},
-        RefusedCase{"PortZero", false, "", "0", "poportProblem", "1 到 65535"},
-        RefusedCase{"PortOfLetters", true, "p", "eighty", "poportProblem", "1 到 65535"}));
+        RefusedCase{"PortTooLarge", true, "p", "99999999", "poportProblem", "1-65535"},
+        RefusedCase{"PortZero", false, "", "0", "poportProblem", "1-65535"},
+        RefusedCase{"PortOfLetters", true, "p", "eighty", "poportProblem", "1-65535"}));
 
 TEST_F(OptionsTest, FontSizesOutsideSixToSeventyTwoAreRefusedAndItalicIsKept)
 {

@@ -20,9 +20,46 @@ enum class Halt { None, Repeat401, Repeat407, Denied, NotHtml, Full };
 
 } // namespace
 
+FetchThread::FetchThread() : m_thread([this] { loop(); }) {}
+
+FetchThread::~FetchThread()
+{
+    {
+        std::lock_guard lock(m_mutex);
+        m_quit = true;
+    }
+    m_wake.notify_one();
+    m_thread.join();
+}
+
+void FetchThread::post(std::function<void()> task)
+{
+    {
+        std::lock_guard lock(m_mutex);
+        m_task = std::move(task);
+    }
+    m_wake.notify_one();
+}
+
+void FetchThread::loop()
+{
+    for (;;) {
+        std::function<void()> task;
+        {
+            std::unique_lock lock(m_mutex);
+            m_wake.wait(lock, [this] { return m_quit || m_task; });
+            if (!m_task)
+                return;
+            task = std::move(m_task);
+            m_task = nullptr;
+        }
+        task();
+    }
+}
+
 FetchJob::FetchJob(QByteArray url, QByteArray referrer, FetchSettings settings, qint64 timeoutMs)
     : m_url(std::move(url)), m_referrer(std::move(referrer)), m_settings(std::move(settings)),
-      m_timeoutMs(timeoutMs), m_deadline(tickCount() + timeoutMs),
+      m_deadline(tickCount() + timeoutMs),
       m_cancel(std::make_unique<Net::Cancel>())
 {
 }
@@ -36,7 +73,15 @@ FetchJob::~FetchJob()
 void FetchJob::start(std::function<void()> finished)
 {
     m_finished = std::move(finished);
+    m_started = true;
     m_thread = std::thread([this] { run(); });
+}
+
+void FetchJob::startOn(FetchThread& thread, std::function<void()> finished)
+{
+    m_finished = std::move(finished);
+    m_started = true;
+    thread.post([this] { run(); });
 }
 
 void FetchJob::abort()
@@ -49,6 +94,8 @@ void FetchJob::join()
 {
     if (m_thread.joinable())
         m_thread.join();
+    std::unique_lock lock(m_doneMutex);
+    m_doneSignal.wait(lock, [this] { return m_done || !m_started; });
 }
 
 QByteArray FetchJob::wireForm(const QByteArray& url)
@@ -100,7 +147,6 @@ FetchJob::Attempt FetchJob::perform(int attempt)
     m_result = FetchResult();
     Halt halt = Halt::None;
     bool decided = false;
-    int reads = 0;
     Net::Hooks hooks;
     // Looks at the answer once its head is complete: a first 401/407 is asked again with
     // credentials, anything that is not HTML is skipped.
@@ -136,8 +182,6 @@ FetchJob::Attempt FetchJob::perform(int attempt)
         if (body.size() + take > body.capacity())
             body.reserve(std::min(std::max(body.capacity() * 2, body.size() + take), MaxBody));
         body.append(data, take);
-        if (++reads % 10 == 0)
-            m_deadline.store(tickCount() + m_timeoutMs);
         if (body.size() >= MaxBody) {
             halt = Halt::Full;
             return false;
@@ -186,6 +230,13 @@ void FetchJob::run()
 {
     if (perform(0) != Attempt::Done)
         perform(1);
-    if (m_finished)
-        m_finished();
+    // The owner may drop the job as soon as it is done: the callback runs from here.
+    const std::function<void()> finished = std::move(m_finished);
+    {
+        std::lock_guard lock(m_doneMutex);
+        m_done = true;
+    }
+    m_doneSignal.notify_all();
+    if (finished)
+        finished();
 }

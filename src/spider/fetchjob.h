@@ -5,8 +5,10 @@
 #include <QByteArray>
 #include <QString>
 #include <atomic>
+#include <condition_variable>
 #include <functional>
 #include <memory>
+#include <mutex>
 #include <thread>
 
 namespace Net {
@@ -43,9 +45,33 @@ struct FetchResult
     QByteArray finalUrl;    // the address answered after redirects
 };
 
-// One HTTP GET on a thread of its own. The owner starts it, may abort it from its own thread
-// at any time (a blocked transfer returns at once), and must keep the object until the
-// finished callback has run, which happens on the fetch thread as its last act.
+// A thread that runs the fetches given to it one after the other, so that a fetch slot keeps
+// one thread (and its connections) for the whole scan instead of starting one per page.
+class FetchThread
+{
+  public:
+    FetchThread();
+    ~FetchThread(); // after the task running, if any
+    FetchThread(const FetchThread&) = delete;
+    FetchThread& operator=(const FetchThread&) = delete;
+
+    // Runs task on the thread; one task at a time: the previous one must have ended.
+    void post(std::function<void()> task);
+
+  private:
+    void loop();
+
+    std::mutex m_mutex;
+    std::condition_variable m_wake;
+    std::function<void()> m_task;
+    bool m_quit = false;
+    std::thread m_thread;
+};
+
+// One HTTP GET, on a thread of its own or on a FetchThread. The owner starts it, may abort it
+// from its own thread at any time (a blocked transfer returns at once), and must keep the
+// object until join() has returned; the finished callback is the fetch's last act and may
+// still run after that, so it must not reach the job.
 class FetchJob
 {
   public:
@@ -59,11 +85,13 @@ class FetchJob
     // Keeps answers of any content type (robots.txt), not only HTML; before start().
     void setAcceptAnyType(bool on) { m_acceptAnyType = on; }
     void start(std::function<void()> finished);
+    void startOn(FetchThread& thread, std::function<void()> finished);
     void abort();
+    // Waits until the fetch is over; returns at once when it never started.
     void join();
 
-    // Renewed by the thread while data keeps arriving.
-    qint64 deadline() const { return m_deadline.load(); }
+    // The fetch of the whole page must be over by then, however slowly its bytes come.
+    qint64 deadline() const { return m_deadline; }
     // Read only after the finished callback has run.
     const FetchResult& result() const { return m_result; }
     FetchResult takeResult() { return std::move(m_result); }
@@ -78,12 +106,15 @@ class FetchJob
 
     QByteArray m_url, m_referrer;
     FetchSettings m_settings;
-    qint64 m_timeoutMs;
     std::atomic<bool> m_abort{false};
-    std::atomic<qint64> m_deadline;
+    qint64 m_deadline;
     std::unique_ptr<Net::Cancel> m_cancel;
     bool m_acceptAnyType = false;
     std::thread m_thread;
     std::function<void()> m_finished;
     FetchResult m_result;
+    std::mutex m_doneMutex;
+    std::condition_variable m_doneSignal;
+    bool m_started = false;
+    bool m_done = false;
 };

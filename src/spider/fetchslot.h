@@ -5,7 +5,8 @@
 
 #include <memory>
 
-// One fetch slot of the page fetcher: the URL it works on and the fetch thread doing it.
+// One fetch slot of the page fetcher: the URL it works on, the fetch doing it, and the thread
+// and connections the slot's fetches run on, kept from one page to the next.
 class FetchSlot
 {
   public:
@@ -29,6 +30,8 @@ class FetchSlot
     FetchResult result;
     bool aborted = false;
     std::unique_ptr<FetchJob> thread;
+    std::unique_ptr<FetchThread> runner;
+    std::shared_ptr<Net::Connections> connections;
 
     bool threadActive() const { return thread != nullptr; }
     qint64 deadline() const { return thread ? thread->deadline() : 0; }

@@ -96,12 +96,20 @@ void PageFetcher::takeWork(FetchSlot& slot)
     slot.anyType = item.record.anyType;
     slot.aborted = false;
     slot.result = FetchResult();
+    if (!slot.runner) {
+        slot.runner = std::make_unique<FetchThread>();
+        slot.connections = std::make_shared<Net::Connections>();
+    }
+    // Each slot keeps its own connections: a page goes out on the connection the slot's last
+    // page to that site came back on, and no two slots wait for the same one.
+    FetchSettings settings = m_settings;
+    settings.connections = slot.connections;
     slot.thread =
-        std::make_unique<FetchJob>(item.url, item.record.referrer, m_settings, m_timeoutMs);
+        std::make_unique<FetchJob>(item.url, item.record.referrer, std::move(settings), m_timeoutMs);
     FetchJob* thread = slot.thread.get();
     thread->setAcceptAnyType(slot.anyType);
     slot.state = FetchSlot::Fetching;
-    thread->start([this, thread] {
+    thread->startOn(*slot.runner, [this, thread] {
         QMetaObject::invokeMethod(
             this, [this, thread] { fetchFinished(thread); }, Qt::QueuedConnection);
     });

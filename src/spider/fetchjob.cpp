@@ -4,6 +4,7 @@
 #include "platform/percent.h"
 
 #include <chrono>
+#include <limits>
 
 qint64 tickCount()
 {
@@ -32,13 +33,28 @@ FetchThread::~FetchThread()
     m_thread.join();
 }
 
-void FetchThread::post(std::function<void()> task)
+quint64 FetchThread::post(std::function<void()> task)
 {
+    quint64 ticket = 0;
     {
         std::lock_guard lock(m_mutex);
-        m_task = std::move(task);
+        ticket = ++m_lastTicket;
+        m_tasks.emplace_back(ticket, std::move(task));
     }
     m_wake.notify_one();
+    return ticket;
+}
+
+bool FetchThread::withdraw(quint64 ticket)
+{
+    std::lock_guard lock(m_mutex);
+    for (auto it = m_tasks.begin(); it != m_tasks.end(); ++it) {
+        if (it->first == ticket) {
+            m_tasks.erase(it);
+            return true;
+        }
+    }
+    return false;
 }
 
 void FetchThread::loop()
@@ -47,11 +63,11 @@ void FetchThread::loop()
         std::function<void()> task;
         {
             std::unique_lock lock(m_mutex);
-            m_wake.wait(lock, [this] { return m_quit || m_task; });
-            if (!m_task)
+            m_wake.wait(lock, [this] { return m_quit || !m_tasks.empty(); });
+            if (m_tasks.empty())
                 return;
-            task = std::move(m_task);
-            m_task = nullptr;
+            task = std::move(m_tasks.front().second);
+            m_tasks.pop_front();
         }
         task();
     }
@@ -59,7 +75,7 @@ void FetchThread::loop()
 
 FetchJob::FetchJob(QByteArray url, QByteArray referrer, FetchSettings settings, qint64 timeoutMs)
     : m_url(std::move(url)), m_referrer(std::move(referrer)), m_settings(std::move(settings)),
-      m_deadline(tickCount() + timeoutMs),
+      m_timeoutMs(timeoutMs), m_deadline(std::numeric_limits<qint64>::max()),
       m_cancel(std::make_unique<Net::Cancel>())
 {
 }
@@ -81,7 +97,18 @@ void FetchJob::startOn(FetchThread& thread, std::function<void()> finished)
 {
     m_finished = std::move(finished);
     m_started = true;
-    thread.post([this] { run(); });
+    m_runner = &thread;
+    m_ticket = thread.post([this] { run(); });
+}
+
+bool FetchJob::withdraw()
+{
+    if (!m_runner || !m_runner->withdraw(m_ticket))
+        return false;
+    m_runner = nullptr;
+    std::lock_guard lock(m_doneMutex);
+    m_started = false;
+    return true;
 }
 
 void FetchJob::abort()
@@ -228,7 +255,10 @@ FetchJob::Attempt FetchJob::perform(int attempt)
 
 void FetchJob::run()
 {
-    if (perform(0) != Attempt::Done)
+    m_deadline.store(tickCount() + m_timeoutMs);
+    if (m_abort.load())
+        m_result.skipped = true; // aborted while it waited for its thread
+    else if (perform(0) != Attempt::Done)
         perform(1);
     // The owner may drop the job as soon as it is done: the callback runs from here.
     const std::function<void()> finished = std::move(m_finished);

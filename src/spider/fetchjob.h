@@ -6,6 +6,7 @@
 #include <QString>
 #include <atomic>
 #include <condition_variable>
+#include <deque>
 #include <functional>
 #include <memory>
 #include <mutex>
@@ -45,25 +46,30 @@ struct FetchResult
     QByteArray finalUrl;    // the address answered after redirects
 };
 
-// A thread that runs the fetches given to it one after the other, so that a fetch slot keeps
-// one thread (and its connections) for the whole scan instead of starting one per page.
+// A thread that runs the fetches given to it one after the other, in the order given, so that
+// a fetch slot keeps one thread (and its connections) for the whole scan instead of starting
+// one per page, and can be given its next page before the current one is done.
 class FetchThread
 {
   public:
     FetchThread();
-    ~FetchThread(); // after the task running, if any
+    ~FetchThread(); // after the tasks given so far
     FetchThread(const FetchThread&) = delete;
     FetchThread& operator=(const FetchThread&) = delete;
 
-    // Runs task on the thread; one task at a time: the previous one must have ended.
-    void post(std::function<void()> task);
+    // Runs task on the thread once the tasks given before it have run; returns a ticket for
+    // withdraw().
+    quint64 post(std::function<void()> task);
+    // Takes back a task that has not begun; false when it has.
+    bool withdraw(quint64 ticket);
 
   private:
     void loop();
 
     std::mutex m_mutex;
     std::condition_variable m_wake;
-    std::function<void()> m_task;
+    std::deque<std::pair<quint64, std::function<void()>>> m_tasks;
+    quint64 m_lastTicket = 0;
     bool m_quit = false;
     std::thread m_thread;
 };
@@ -86,12 +92,16 @@ class FetchJob
     void setAcceptAnyType(bool on) { m_acceptAnyType = on; }
     void start(std::function<void()> finished);
     void startOn(FetchThread& thread, std::function<void()> finished);
+    // Takes a job started on a FetchThread back while it still waits there: it never runs and
+    // never calls back. False when it has begun.
+    bool withdraw();
     void abort();
     // Waits until the fetch is over; returns at once when it never started.
     void join();
 
-    // The fetch of the whole page must be over by then, however slowly its bytes come.
-    qint64 deadline() const { return m_deadline; }
+    // The fetch of the whole page must be over by then, however slowly its bytes come; no
+    // limit yet while the job waits for its thread.
+    qint64 deadline() const { return m_deadline.load(); }
     // Read only after the finished callback has run.
     const FetchResult& result() const { return m_result; }
     FetchResult takeResult() { return std::move(m_result); }
@@ -106,11 +116,14 @@ class FetchJob
 
     QByteArray m_url, m_referrer;
     FetchSettings m_settings;
+    qint64 m_timeoutMs;
     std::atomic<bool> m_abort{false};
-    qint64 m_deadline;
+    std::atomic<qint64> m_deadline;
     std::unique_ptr<Net::Cancel> m_cancel;
     bool m_acceptAnyType = false;
     std::thread m_thread;
+    FetchThread* m_runner = nullptr;
+    quint64 m_ticket = 0;
     std::function<void()> m_finished;
     FetchResult m_result;
     std::mutex m_doneMutex;

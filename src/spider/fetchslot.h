@@ -5,8 +5,8 @@
 
 #include <memory>
 
-// A URL given to a slot and its fetch, started on the slot's thread.
-struct FetchAssignment
+// A URL given to a slot, with what travels with it.
+struct FetchTarget
 {
     UrlParts url;
     QByteArray referrer;
@@ -15,6 +15,11 @@ struct FetchAssignment
     int marker = 32;
     bool anyType = false;
     bool aborted = false;
+};
+
+// A URL given to a slot and its fetch, started on the slot's thread.
+struct FetchAssignment : FetchTarget
+{
     std::unique_ptr<FetchJob> job;
 };
 
@@ -22,7 +27,7 @@ struct FetchAssignment
 // and connections the slot's fetches run on, kept from one page to the next. While a page is
 // fetched the slot already holds the next URL, whose fetch follows on the slot's thread at
 // once, without waiting for this thread to hand it over.
-class FetchSlot
+class FetchSlot : public FetchTarget
 {
   public:
     enum State {
@@ -36,14 +41,7 @@ class FetchSlot
     };
 
     State state = Idle;
-    UrlParts url;
-    QByteArray referrer;
-    int depth = 1;
-    int retries = 0;
-    int marker = 32;
-    bool anyType = false;
     FetchResult result;
-    bool aborted = false;
     std::unique_ptr<FetchJob> thread;
     std::unique_ptr<FetchThread> runner;
     std::shared_ptr<Net::Connections> connections;

@@ -150,13 +150,7 @@ void PageFetcher::takeOver(FetchSlot& slot)
 
 void PageFetcher::promote(FetchSlot& slot, std::unique_ptr<FetchAssignment> work)
 {
-    slot.url = std::move(work->url);
-    slot.referrer = std::move(work->referrer);
-    slot.depth = work->depth;
-    slot.retries = work->retries;
-    slot.marker = work->marker;
-    slot.anyType = work->anyType;
-    slot.aborted = work->aborted;
+    static_cast<FetchTarget&>(slot) = std::move(static_cast<FetchTarget&>(*work));
     slot.result = FetchResult();
     slot.thread = std::move(work->job);
     slot.state = FetchSlot::Fetching;

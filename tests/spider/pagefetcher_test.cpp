@@ -21,32 +21,6 @@ RawServer::Handler pagesAndOneHang()
     };
 }
 
-struct Collected
-{
-    std::set<QByteArray> pages;
-    std::vector<ScanError> errors;
-    std::vector<QByteArray> dropped;
-    bool working = false;
-};
-
-void collect(PageFetcher& fetcher, Collected& c)
-{
-    QObject::connect(&fetcher, &PageFetcher::pageFetched,
-                     [&c](FetchedPage& page) { c.pages.insert(page.requested); });
-    QObject::connect(&fetcher, &PageFetcher::error,
-                     [&c](const ScanError& e) { c.errors.push_back(e); });
-    QObject::connect(&fetcher, &PageFetcher::dropped,
-                     [&c](const QByteArray& url, int) { c.dropped.push_back(url); });
-    QObject::connect(&fetcher, &PageFetcher::working, [&c](bool on) { c.working = on; });
-}
-
-FetchSettings direct()
-{
-    FetchSettings settings;
-    settings.proxyType = PROXY_DIRECT;
-    return settings;
-}
-
 QByteArray at(const RawServer& server, const char* path)
 {
     return QByteArray::fromStdString(server.url(path));
@@ -54,52 +28,66 @@ QByteArray at(const RawServer& server, const char* path)
 
 } // namespace
 
+// A fetcher without a proxy against the server above, with everything it reported collected.
+class PageFetcherTest : public ::testing::Test
+{
+  protected:
+    void SetUp() override
+    {
+        Wait::ensureApp();
+        FetchSettings settings;
+        settings.proxyType = PROXY_DIRECT;
+        fetcher.setFetchSettings(settings);
+        QObject::connect(&fetcher, &PageFetcher::pageFetched,
+                         [this](FetchedPage& page) { pages.insert(page.requested); });
+        QObject::connect(&fetcher, &PageFetcher::error,
+                         [this](const ScanError& e) { errors.push_back(e); });
+        QObject::connect(&fetcher, &PageFetcher::dropped,
+                         [this](const QByteArray& url, int) { dropped.push_back(url); });
+        QObject::connect(&fetcher, &PageFetcher::working, [this](bool on) { working = on; });
+    }
+    QByteArray url(const char* path) const { return at(server, path); }
+
+    RawServer server{pagesAndOneHang()};
+    PageFetcher fetcher;
+    std::set<QByteArray> pages;
+    std::vector<ScanError> errors;
+    std::vector<QByteArray> dropped;
+    bool working = false;
+};
+
 // A slot is given its next page while it fetches; a page that hangs must not hold that next
 // page back while another slot is free.
-TEST(PageFetcher, APageWaitingBehindAHangingOneGoesToAFreeSlot)
+TEST_F(PageFetcherTest, APageWaitingBehindAHangingOneGoesToAFreeSlot)
 {
-    Wait::ensureApp();
-    RawServer server(pagesAndOneHang());
-    PageFetcher fetcher;
-    fetcher.setFetchSettings(direct());
     fetcher.setSlotCount(2);
     fetcher.setTimeOutMs(120000);
-    Collected c;
-    collect(fetcher, c);
     for (const char* path : {"/hang.htm", "/a.htm", "/b.htm", "/c.htm"})
-        fetcher.queue(at(server, path), {}, 1, 0, 32);
-    const std::set<QByteArray> others{at(server, "/a.htm"), at(server, "/b.htm"),
-                                      at(server, "/c.htm")};
-    EXPECT_TRUE(Wait::until([&] { return c.pages == others; }));
-    EXPECT_TRUE(c.working);
-    EXPECT_TRUE(c.errors.empty());
+        fetcher.queue(url(path), {}, 1, 0, 32);
+    const std::set<QByteArray> others{url("/a.htm"), url("/b.htm"), url("/c.htm")};
+    EXPECT_TRUE(Wait::until([&] { return pages == others; }));
+    EXPECT_TRUE(working);
     fetcher.stop();
-    EXPECT_TRUE(Wait::until([&] { return !c.working; }));
-    EXPECT_EQ(c.pages, others);
-    EXPECT_TRUE(c.errors.empty()); // nothing is reported for fetches a stop breaks
+    EXPECT_TRUE(Wait::until([&] { return !working; }));
+    EXPECT_EQ(pages, others);
+    EXPECT_TRUE(errors.empty()); // nothing is reported for fetches a stop breaks
 }
 
 // The time-out of one page ends that page only: the next page the slot already holds is
 // fetched, not dropped with it.
-TEST(PageFetcher, ATimeOutLeavesTheSlotsNextPage)
+TEST_F(PageFetcherTest, ATimeOutLeavesTheSlotsNextPage)
 {
-    Wait::ensureApp();
-    RawServer server(pagesAndOneHang());
-    PageFetcher fetcher;
-    fetcher.setFetchSettings(direct());
     fetcher.setSlotCount(1);
     fetcher.setTimeOutMs(300);
-    Collected c;
-    collect(fetcher, c);
-    fetcher.queue(at(server, "/hang.htm"), {}, 1, 0, 32);
-    fetcher.queue(at(server, "/a.htm"), {}, 1, 0, 32);
+    fetcher.queue(url("/hang.htm"), {}, 1, 0, 32);
+    fetcher.queue(url("/a.htm"), {}, 1, 0, 32);
     QTimer ticks; // the scanner's timer, which looks at the deadlines
     QObject::connect(&ticks, &QTimer::timeout, &fetcher, &PageFetcher::tick);
     ticks.start(20);
-    EXPECT_TRUE(Wait::until([&] { return !c.working; }));
-    EXPECT_EQ(c.pages, std::set<QByteArray>{at(server, "/a.htm")});
-    ASSERT_EQ(c.errors.size(), 1u);
-    EXPECT_EQ(c.errors[0].url, "timeout : " + at(server, "/hang.htm"));
-    EXPECT_EQ(c.errors[0].errorMsg, "TimeOut");
-    EXPECT_EQ(c.dropped, std::vector<QByteArray>{at(server, "/hang.htm")});
+    EXPECT_TRUE(Wait::until([&] { return !working; }));
+    EXPECT_EQ(pages, std::set<QByteArray>{url("/a.htm")});
+    ASSERT_EQ(errors.size(), 1u);
+    EXPECT_EQ(errors[0].url, "timeout : " + url("/hang.htm"));
+    EXPECT_EQ(errors[0].errorMsg, "TimeOut");
+    EXPECT_EQ(dropped, std::vector<QByteArray>{url("/hang.htm")});
 }

@@ -35,7 +35,33 @@ EngineDef EngineDef::read(const IniFile& file, const QByteArray& section)
     def.agent = key("agent");
     def.timeoutSeconds = file.readInteger(section, "timeout", 0);
     def.testKeyword = key("test");
+    def.name = key("name");
+    def.page = key("page");
+    def.pageSize = file.readInteger(section, "pagesize", 10);
+    if (def.pageSize <= 0)
+        def.pageSize = 10;
     return def;
+}
+
+QByteArray EngineDef::pageAddress(const QByteArray& query, int number) const
+{
+    QByteArray address = surl + query + surl2;
+    if (number <= 1)
+        return address;
+    if (page.isEmpty())
+        return {};
+    const qint64 offset = qint64(number - 1) * pageSize;
+    QByteArray text = page;
+    text.replace("{page}", QByteArray::number(number));
+    text.replace("{offset}", QByteArray::number(offset));
+    text.replace("{first}", QByteArray::number(offset + 1));
+    return address + text;
+}
+
+QString EngineDef::displayName(const QByteArray& section) const
+{
+    const QString shown = Ansi::toUnicode(name).trimmed();
+    return shown.isEmpty() ? QString::fromLatin1(section) : shown;
 }
 
 EngineTexts EngineTexts::of(const EngineRule& rule)

@@ -86,6 +86,31 @@ ResultListPage::ResultListPage(PageHost* host, const QStringList& headers, const
         });
 }
 
+void ResultListPage::buildStatusLine()
+{
+    m_statusLine = new QWidget(this);
+    m_statusLine->setObjectName(QStringLiteral("searchStatusLine"));
+    m_searchStatus = new QLabel(m_statusLine);
+    m_searchStatus->setObjectName(QStringLiteral("searchStatus"));
+    m_searchStatus->setTextFormat(Qt::PlainText);
+    m_searchProgress = new QProgressBar(m_statusLine);
+    m_searchProgress->setObjectName(QStringLiteral("searchProgress"));
+    m_searchProgress->setTextVisible(false);
+    m_searchProgress->setFixedSize(120, 12);
+    m_searchProgress->setValue(0);
+    m_reportButton = new QToolButton(m_statusLine);
+    m_reportButton->setObjectName(QStringLiteral("searchReport"));
+    m_reportButton->setText(QStringLiteral("各引擎详情"));
+    m_reportButton->setAutoRaise(true);
+    m_reportButton->setEnabled(false);
+    connect(m_reportButton, &QToolButton::clicked, this, &ResultListPage::showSearchReport);
+    auto* layout = new QHBoxLayout(m_statusLine);
+    layout->setContentsMargins(4, 1, 4, 1);
+    layout->addWidget(m_searchProgress);
+    layout->addWidget(m_searchStatus, 1);
+    layout->addWidget(m_reportButton);
+}
+
 void ResultListPage::showSearchStatus()
 {
     const QList<EngineReport>& reports = m_session->reports();

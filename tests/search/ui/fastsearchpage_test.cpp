@@ -194,7 +194,7 @@ INSTANTIATE_TEST_SUITE_P(Forms, KeywordForms,
                                                   "(mp3+download)"},
                                          FormCase{KeywordForm::Any, "a  b", "a |  | b"},
                                          FormCase{KeywordForm::Logic, "a b", "a - b"},
-                                         FormCase{KeywordForm::All, "  ", "++"}));
+                                         FormCase{KeywordForm::All, " a ", "+a+"}));
 
 TEST_F(FastSearchUi, EmptyKeywordShowsTheMessageAndStartsNothing)
 {

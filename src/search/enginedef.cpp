@@ -1,12 +1,28 @@
 #include "platform/ansicodec.h"
 #include "platform/ini.h"
+#include "search/blockedpage.h"
 #include "search/engines.h"
+#include "search/linkunwrap.h"
+#include "search/pagequery.h"
 
 namespace {
 
 QByteArray ansi(const char* utf8)
 {
     return Ansi::fromUnicode(QString::fromUtf8(utf8));
+}
+
+// key=, then key1= .. key9=: the values of a key a section may give several times.
+QList<QByteArray> numbered(const IniFile& file, const QByteArray& section, const char* key)
+{
+    QList<QByteArray> values;
+    for (int i = 0; i <= 9; ++i) {
+        const QByteArray name = i == 0 ? QByteArray(key) : key + QByteArray::number(i);
+        const QByteArray value = file.readString(section, name);
+        if (!value.isEmpty())
+            values.append(value);
+    }
+    return values;
 }
 
 } // namespace
@@ -35,6 +51,21 @@ EngineDef EngineDef::read(const IniFile& file, const QByteArray& section)
     def.agent = key("agent");
     def.timeoutSeconds = file.readInteger(section, "timeout", 0);
     def.testKeyword = key("test");
+    def.format = key("format").toLower();
+    def.results = key("results");
+    def.url = key("url");
+    def.title = key("title");
+    def.content = key("content");
+    def.thumbnail = key("thumbnail");
+    if (!def.results.isEmpty())
+        def.family = def.format == "json" ? RuleFamily::Json : RuleFamily::XPath;
+    def.method = key("method");
+    def.postData = key("postdata");
+    def.headers = numbered(file, section, "header");
+    def.cookie = key("cookie");
+    def.warmup = key("warmup");
+    def.unwrap = key("unwrap");
+    def.blocked = numbered(file, section, "blocked");
     def.name = key("name");
     def.page = key("page");
     def.pageSize = file.readInteger(section, "pagesize", 10);
@@ -43,19 +74,23 @@ EngineDef EngineDef::read(const IniFile& file, const QByteArray& section)
     return def;
 }
 
-QByteArray EngineDef::pageAddress(const QByteArray& query, int number) const
+QByteArray EngineDef::pageText(int number) const
 {
-    QByteArray address = surl + query + surl2;
-    if (number <= 1)
-        return address;
-    if (page.isEmpty())
+    if (number <= 1 || page.isEmpty())
         return {};
     const qint64 offset = qint64(number - 1) * pageSize;
     QByteArray text = page;
     text.replace("{page}", QByteArray::number(number));
     text.replace("{offset}", QByteArray::number(offset));
     text.replace("{first}", QByteArray::number(offset + 1));
-    return address + text;
+    return text;
+}
+
+QByteArray EngineDef::pageAddress(const QByteArray& query, int number) const
+{
+    if (number > 1 && page.isEmpty())
+        return {};
+    return surl + query + surl2 + pageText(number);
 }
 
 QString EngineDef::displayName(const QByteArray& section) const

@@ -3,11 +3,14 @@
 #include "platform/ansicodec.h"
 #include "platform/appdir.h"
 #include "platform/ini.h"
+#include "search/blockedpage.h"
 #include "search/extractor.h"
 #include "search/keyword.h"
 #include "search/pagecharset.h"
+#include "search/rulenotices.h"
 
 #include <QElapsedTimer>
+#include <QUrl>
 #include <curl/curl.h>
 #include <thread>
 #include <vector>
@@ -31,6 +34,10 @@ QString EngineReport::outcomeWord() const
         return QStringLiteral("无法连接");
     case Cancelled:
         return QStringLiteral("已停止");
+    case Blocked:
+        return QStringLiteral("被拦截");
+    case Faulty:
+        return QStringLiteral("定义错误");
     }
     return {};
 }
@@ -43,8 +50,11 @@ QString EngineReport::outcomeText() const
     case ServerError:
         return QStringLiteral("%1 (HTTP %2)").arg(outcomeWord()).arg(status);
     case Unreachable:
+    case Faulty:
         return reason.isEmpty() ? outcomeWord()
                                 : QStringLiteral("%1 (%2)").arg(outcomeWord(), reason);
+    case Blocked:
+        return QStringLiteral("被拦截 (验证码)");
     default:
         return outcomeWord();
     }
@@ -68,11 +78,27 @@ EngineJob makeJob(const EngineRule& rule, const IniFile& definitions, const QByt
                                           : job.def.testKeyword;
         query = Keyword::forRequest(typed, KeywordForm::All);
     }
-    // News sources fetch surl alone.
+    // News sources fetch surl alone; a POST carries the keyword in its form, and the page
+    // text of a later page after it.
+    const QByteArray inRequest = Keyword::inAddress(query, job.def.charset);
     job.page = page;
-    job.address = rule.list == ResultList::News
-                       ? job.def.surl
-                       : job.def.pageAddress(Keyword::inAddress(query, job.def.charset), page);
+    if (rule.list == ResultList::News) {
+        job.address = job.def.surl;
+    } else if (job.def.isPost()) {
+        job.address = page <= 1 || !job.def.page.isEmpty() ? job.def.surl + job.def.surl2
+                                                           : QByteArray();
+    } else {
+        job.address = job.def.pageAddress(inRequest, page);
+    }
+    job.options.post = job.def.isPost();
+    if (job.options.post) {
+        job.options.postData = job.def.postData;
+        job.options.postData.replace("{q}", inRequest);
+        job.options.postData += job.def.pageText(page);
+    }
+    job.options.headers = job.def.headers;
+    job.options.cookie = job.def.cookie;
+    job.fault = job.def.fault();
     job.options.userAgent = !job.def.agent.isEmpty() ? job.def.agent
                             : !userAgent.isEmpty()   ? userAgent
                                                      : QByteArray(SearchDefaults::UserAgent);
@@ -228,17 +254,54 @@ EngineReport failureReport(const QByteArray& section, const HttpError& error)
     return report;
 }
 
+namespace {
+
+EngineReport faultReport(const QByteArray& section, const QString& fault)
+{
+    RuleNotices::report(section, fault);
+    EngineReport report;
+    report.section = section;
+    report.outcome = EngineReport::Faulty;
+    report.reason = fault;
+    return report;
+}
+
+// The first-visit page of a service, for the cookies it sets on the engine's client. What
+// it answers does not matter; only a cancel stops the engine.
+void warmUp(const EngineJob& job, const std::atomic<bool>* cancel)
+{
+    RequestOptions options = job.options;
+    options.post = false;
+    options.postData.clear();
+    try {
+        job.client->fetch(job.def.warmup, options, cancel);
+    } catch (const HttpError& error) {
+        if (error.kind() == HttpError::Kind::Cancelled)
+            throw;
+    }
+}
+
+} // namespace
+
 EngineResult run(const EngineJob& job, const std::atomic<bool>* cancel)
 {
     EngineResult result;
     QElapsedTimer timer;
     timer.start();
     const QByteArray section = job.rule->section;
+    if (!job.fault.isEmpty()) {
+        result.report = faultReport(section, job.fault);
+        result.report.name = job.def.displayName(section);
+        result.report.ms = timer.elapsed();
+        return result;
+    }
     try {
         if (!job.client)
             throw HttpError("no client for this engine", 0, HttpError::Kind::Transport);
         if (cancel && cancel->load())
             throw HttpError("cancelled", 0, HttpError::Kind::Cancelled);
+        if (!job.def.warmup.isEmpty())
+            warmUp(job, cancel);
         const HttpResponse response = job.client->fetch(job.address, job.options, cancel);
         EngineTexts texts = EngineTexts::of(*job.rule);
         // The engine cell names the engine as the options window does.
@@ -248,15 +311,37 @@ EngineResult run(const EngineJob& job, const std::atomic<bool>* cancel)
         if (!job.keepPageBytes)
             texts.pageCharset = PageCharset::of(section, job.def.charset, response.contentType,
                                                 response.body);
-        Extractor::scan(*job.rule, job.def, texts, response.body,
-                        [&](const ResultRow& row) { result.rows.append(row); });
+        const Extractor::Answer answer{
+            response.body, response.finalUrl.isEmpty() ? job.address : response.finalUrl,
+            response.contentType};
+        const Extractor::Verdict verdict = Extractor::read(
+            *job.rule, job.def, texts, answer,
+            [&](const ResultRow& row) { result.rows.append(row); });
         result.report.section = section;
         result.report.status = response.status;
-        result.report.outcome = result.rows.isEmpty() ? EngineReport::NoResults : EngineReport::Ok;
+        if (!verdict.fault.isEmpty()) {
+            result.report = faultReport(section, verdict.fault);
+            result.rows.clear();
+        } else if (verdict.blocked) {
+            result.report.outcome = EngineReport::Blocked;
+            result.rows.clear();
+        } else {
+            result.report.outcome =
+                result.rows.isEmpty() ? EngineReport::NoResults : EngineReport::Ok;
+        }
     } catch (const HttpError& error) {
         result.report = failureReport(section, error);
         if (cancel && cancel->load())
             result.report.outcome = EngineReport::Cancelled;
+        // A client that does not follow redirects still sees where a challenge sends it.
+        if (error.kind() == HttpError::Kind::Redirect && !error.location().isEmpty()) {
+            const std::optional<BlockedPage> blocked = BlockedPage::parse(job.def.blocked, nullptr);
+            const QUrl base(QString::fromUtf8(job.address));
+            const QByteArray target =
+                base.resolved(QUrl(QString::fromUtf8(error.location()))).toEncoded();
+            if (blocked && blocked->byAddress(target))
+                result.report.outcome = EngineReport::Blocked;
+        }
     }
     result.report.name = job.def.displayName(section);
     result.report.pageable = !job.def.page.isEmpty() && job.rule->list == ResultList::Main;

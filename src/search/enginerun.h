@@ -23,6 +23,8 @@ struct EngineReport
         Timeout,     // no complete answer within the time-out
         Unreachable, // no answer at all (or none that could be used)
         Cancelled,   // stopped by the user
+        Blocked,     // the service answered with a verification page
+        Faulty,      // the section's definition cannot be applied
     };
     QByteArray section;
     QString name; // as the options window shows it; the section when the engine has none
@@ -30,12 +32,12 @@ struct EngineReport
     int rows = 0;
     qint64 ms = 0;
     int status = 0; // the HTTP status of the answer, when one came
-    QString reason; // Unreachable: why, in the user's words
+    QString reason; // Unreachable, Faulty: why, in the user's words
     QString detail; // what the transfer said, in English, for the tooltip and stderr
     bool pageable = false; // the engine can be asked for a further page
 
     // "正常", "无结果", "被拒绝 (HTTP 403)", "页面不存在 (HTTP 404)", "服务器错误 (HTTP 502)",
-    // "超时", "无法连接 (连接被拒绝)", "已停止".
+    // "超时", "无法连接 (连接被拒绝)", "已停止", "被拦截 (验证码)", "定义错误 (reason)".
     QString outcomeText() const;
     // The outcome alone: "被拒绝", "无法连接".
     QString outcomeWord() const;
@@ -68,6 +70,8 @@ struct EngineJob
     bool keepPageBytes = false;
     int slot = 0; // the engine's place in its worker's roster row
     int page = 1;
+    // What is wrong with the definition; the engine then asks nothing and fails.
+    QString fault;
 };
 
 // The rows one engine found on one page, as they leave a worker.

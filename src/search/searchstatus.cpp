@@ -20,7 +20,8 @@ QString summary(const QList<EngineReport>& reports)
         {EngineReport::Ok, false},         {EngineReport::NoResults, false},
         {EngineReport::Refused, true},     {EngineReport::NotFound, true},
         {EngineReport::ServerError, true}, {EngineReport::Timeout, true},
-        {EngineReport::Unreachable, true}, {EngineReport::Cancelled, false},
+        {EngineReport::Unreachable, true}, {EngineReport::Blocked, true},
+        {EngineReport::Faulty, true},      {EngineReport::Cancelled, false},
     };
     QStringList parts;
     for (const Group& group : groups) {

@@ -74,6 +74,41 @@ EngineDef EngineDef::read(const IniFile& file, const QByteArray& section)
     return def;
 }
 
+QString EngineDef::fault() const
+{
+    if (!method.isEmpty() && !isPost() && method.compare("get", Qt::CaseInsensitive) != 0)
+        return QStringLiteral("method=%1: only get or post").arg(QString::fromUtf8(method));
+    if (!format.isEmpty() && format != "json" && format != "html")
+        return QStringLiteral("format=%1: only html or json").arg(QString::fromUtf8(format));
+    for (const QByteArray& header : headers) {
+        if (header.indexOf(':') <= 0)
+            return QStringLiteral("header=%1: not a \"Name: value\" line")
+                .arg(QString::fromUtf8(header));
+    }
+    QString error;
+    if (!LinkUnwrap::parse(unwrap, &error) || !BlockedPage::parse(blocked, &error))
+        return error;
+    PageQuery::Rules rules{results, url, title, content, thumbnail};
+    if (family == RuleFamily::XPath)
+        return PageQuery::HtmlPage(PageQuery::EmptyPage).items(rules).error;
+    if (family == RuleFamily::Json)
+        return PageQuery::json(rules, {}).error;
+    return {};
+}
+
+const char* EngineDef::familyName(RuleFamily family)
+{
+    switch (family) {
+    case RuleFamily::XPath:
+        return "xpath";
+    case RuleFamily::Json:
+        return "json";
+    case RuleFamily::Markers:
+        break;
+    }
+    return "markers";
+}
+
 QByteArray EngineDef::pageText(int number) const
 {
     if (number <= 1 || page.isEmpty())

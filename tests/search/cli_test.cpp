@@ -277,7 +277,9 @@ TEST_F(CliSearch, SelfTestLineForEveryEngine)
     const QList<QByteArray> lines = r.err.trimmed().split('\n');
     ASSERT_EQ(lines.size(), 2) << r.err.toStdString();
     EXPECT_TRUE(lines[0].startsWith("MyDriver\t正常\t2\t"));
-    EXPECT_TRUE(lines[0].endsWith("\tmarkers")) << lines[0].toStdString();
+    // The rule family fifth, then the detail and the section.
+    EXPECT_EQ(lines[0].split('\t').value(4), "markers") << lines[0].toStdString();
+    EXPECT_TRUE(lines[0].endsWith("\tMyDriver")) << lines[0].toStdString();
     EXPECT_TRUE(lines[1].startsWith("SinaNews\t无结果\t0\t"));
     r = cli({"selftest", "--dir", m_dir.path(), "mydriver"});
     EXPECT_EQ(r.code, 0) << r.err.toStdString();
@@ -289,7 +291,7 @@ TEST_F(CliSearch, SelfTestLineForEveryEngine)
     r = cli({"selftest", "--dir", m_dir.path(), "SinaNews"});
     EXPECT_EQ(r.code, 1);
     EXPECT_TRUE(r.err.startsWith("SinaNews\t被拦截 (验证码)\t0\t")) << r.err.toStdString();
-    EXPECT_TRUE(r.err.trimmed().endsWith("\txpath")) << r.err.toStdString();
+    EXPECT_EQ(r.err.split('\t').value(4), "xpath") << r.err.toStdString();
 }
 
 TEST_F(CliSearch, FormConvertsTheKeywordExceptForAuxiliarySearches)

@@ -404,7 +404,7 @@ TEST_F(EngineRequestTest, RedirectToAChallengeIsBlockedAndNotAnAnswer)
     EXPECT_EQ(followed.report.outcomeText(), QStringLiteral("被拦截 (验证码)"));
     EXPECT_FALSE(followed.report.answered());
     EXPECT_TRUE(followed.rows.isEmpty());
-    EXPECT_EQ(SearchStatus::summary({followed.report}), QStringLiteral("1 个引擎: 1 被拦截 (MyDriver)"));
+    EXPECT_EQ(SearchStatus::summary({followed.report}), QStringLiteral("1 个引擎：1 被拦截（MyDriver）"));
 
     // The page's own sign, read by the markers' family as well.
     const EngineResult byPage = runDriverSearch(

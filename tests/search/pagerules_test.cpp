@@ -436,3 +436,18 @@ TEST_F(EngineRequestTest, FaultyDefinitionFailsWithoutARequest)
     std::lock_guard lock(m_mutex);
     EXPECT_TRUE(m_log.empty());
 }
+
+TEST(PageRules, PageCannotPullInFilesOrEntities)
+{
+    TestDir dir;
+    const QString secret = dir.createFile(QStringLiteral("secret.txt"), "SECRET-CONTENT");
+    const QString dtd = dir.createFile(QStringLiteral("evil.dtd"),
+                                       "<!ENTITY leak SYSTEM \"file://" + secret.toUtf8() + "\">");
+    const QByteArray page = "<!DOCTYPE html SYSTEM \"file://" + dtd.toUtf8() +
+                            "\" [<!ENTITY inner SYSTEM \"file://" + secret.toUtf8() +
+                            "\">]><html><body><li class=\"algo\"><h2><a href=\"https://a.example/\">T &leak; &inner;</a></h2>"
+                            "<p>x</p></li></body></html>";
+    const Read r = read(xpathDef(), page);
+    ASSERT_EQ(r.rows.size(), 1);
+    EXPECT_FALSE(r.rows[0].cells[0].contains("SECRET")) << r.rows[0].cells[0].toStdString();
+}

@@ -164,8 +164,8 @@ struct AnalysisRate
     double linksPerSecond = 0;
 };
 
-// Analysis alone: cleaning, the marker pass and the value checks over a manual-like corpus,
-// written to folder for the comparison with lxml.
+// Analysis alone: the tag walk and the value checks over a manual-like corpus, written to
+// folder for the comparison with lxml.
 AnalysisRate analyseCorpus(const QString& folder)
 {
     QList<QByteArray> corpus;
@@ -184,8 +184,7 @@ AnalysisRate analyseCorpus(const QString& folder)
     analysis.start();
     for (int round = 0; round < Rounds; ++round) {
         for (const QByteArray& page : corpus) {
-            const QByteArray text = PageAnalysis::cleanBody(page);
-            for (const PageAnalysis::RawValue& raw : PageAnalysis::linkValues(text))
+            for (const PageAnalysis::RawValue& raw : PageAnalysis::findLinks(page).values)
                 if (PageAnalysis::checkValue(raw.value, raw.marker))
                     ++values;
         }
@@ -194,7 +193,7 @@ AnalysisRate analyseCorpus(const QString& folder)
     AnalysisRate rate;
     rate.mbPerSecond = double(corpusBytes) * Rounds / 1e6 / took;
     rate.linksPerSecond = double(values) / took;
-    printf("page analysis (clean, mark, values, checks): %d manual pages x %d, %.1f MB: "
+    printf("page analysis (tag walk, values, checks): %d manual pages x %d, %.1f MB: "
            "%.0f MB/s, %.0f links/s\n",
            int(corpus.size()), Rounds, double(corpusBytes) * Rounds / 1e6, rate.mbPerSecond,
            rate.linksPerSecond);
@@ -262,6 +261,14 @@ int main(int argc, char** argv)
                 return sink.write(chunk.data(), chunk.size());
             });
     });
+    // A page of 100 000 links, each to a page of its own.
+    constexpr int ManyLinks = 100000;
+    server.Get("/links.htm", [&](const httplib::Request&, httplib::Response& res) {
+        std::string body = "<html><body>\n";
+        for (int i = 0; i < ManyLinks; ++i)
+            body += "<a href=\"/l/" + std::to_string(i) + ".htm\">" + std::to_string(i) + "</a>\n";
+        res.set_content(body + "</body></html>\n", "text/html");
+    });
     // Without it a kept-alive connection (wget's) waits on delayed acknowledgements.
     server.set_tcp_nodelay(true);
     server.new_task_queue = [] { return new httplib::ThreadPool(8); };
@@ -277,20 +284,20 @@ int main(int argc, char** argv)
     scan.setDepthSearchLevel(3);
     scan.setConcurrentDownloads(6);
     scan.setTypeFilterEnabled(true);
-    scan.SetTypeList("gif\njpg");
+    scan.setTypeList("gif\njpg");
     qint64 listed = 0;
-    QObject::connect(&scan, &SiteScanner::OnLinkFound, [&](QObject*, LinkFound&) { ++listed; });
+    QObject::connect(&scan, &SiteScanner::linkFound, [&](const LinkFound&) { ++listed; });
     QElapsedTimer clock;
     qint64 endNs = 0;
     QEventLoop loop;
-    QObject::connect(&scan, &SiteScanner::OnWorking, [&](QObject*, bool on) {
+    QObject::connect(&scan, &SiteScanner::working, [&](bool on) {
         if (!on) {
             endNs = clock.nsecsElapsed();
             loop.quit();
         }
     });
     clock.start();
-    if (!scan.Start(root)) {
+    if (!scan.start(root)) {
         fprintf(stderr, "start failed: %s\n", qPrintable(scan.lastMessage()));
         return 1;
     }
@@ -348,18 +355,35 @@ int main(int argc, char** argv)
     // Memory: one 50 MB answer is cut at the body cap.
     printf("peak memory after the crawl (VmHWM): %ld kB\n", peakKb());
     QEventLoop hugeLoop;
-    QObject::connect(&scan, &SiteScanner::OnWorking, &hugeLoop, [&](QObject*, bool on) {
+    QObject::connect(&scan, &SiteScanner::working, &hugeLoop, [&](bool on) {
         if (!on)
             hugeLoop.quit();
     });
     for (const char* page : {"huge.htm", "huge-chunked.htm"}) {
         resetPeak();
         const long before = peakKb();
-        if (scan.Start(root + page) && scan.isRunning())
+        if (scan.start(root + page) && scan.isRunning())
             hugeLoop.exec();
         printf("a 50 MB page (%s): peak grew by %ld kB (body cap %lld kB)\n",
                page[4] == '.' ? "with a length" : "chunked, no length", peakKb() - before,
                static_cast<long long>(FetchJob::MaxBody / 1024));
+    }
+    // Memory: every link of the 100 000-link page queued at once; the scan is stopped as soon
+    // as the page has been analysed.
+    {
+        resetPeak();
+        const long before = peakKb();
+        int queuedPeak = 0;
+        QObject::connect(&scan, &SiteScanner::statsChanged, &hugeLoop, [&](const ScanStats& s) {
+            queuedPeak = std::max(queuedPeak, s.inQueue);
+            if (s.inQueue >= ManyLinks - 6)
+                scan.stop();
+        });
+        if (scan.start(root + "links.htm") && scan.isRunning())
+            hugeLoop.exec();
+        printf("the 100 000-link page: %d links queued at most, peak grew by %ld kB, %d left "
+               "out by the queue limit\n",
+               queuedPeak, peakKb() - before, scan.summary().droppedLinks);
     }
     server.stop();
     serving.join();

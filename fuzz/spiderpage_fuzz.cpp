@@ -2,8 +2,8 @@
 // checks, the page's base and refresh, resolution and typing of every found link, and the
 // same for the page read as a style sheet.
 #include "fuzzsupport.h"
-#include "spider/urlparts.h"
 #include "spider/pageanalysis.h"
+#include "spider/urlparts.h"
 
 using namespace PageAnalysis;
 

@@ -20,12 +20,12 @@ inline bool containsCI(const QByteArray& haystack, const QByteArray& needle)
 
 // Where a link was found; the code travels with a queued page as its marker.
 enum MarkerCode : char {
-    CodeHref = 4,       // href (listed with "H")
-    CodeValue = 5,      // a parameter's value that looks like a path
-    CodeSrc = 6,        // src, background, data (listed with "S")
-    CodeBase = 7,       // <base href>
-    CodeSrcSet = 8,     // one picture of a srcset
-    CodeCssUrl = 9,     // url( ... ) in a style sheet, element or attribute
+    CodeHref = 4,        // href (listed with "H")
+    CodeValue = 5,       // a parameter's value that looks like a path
+    CodeSrc = 6,         // src, background, data (listed with "S")
+    CodeBase = 7,        // <base href>
+    CodeSrcSet = 8,      // one picture of a srcset
+    CodeCssUrl = 9,      // url( ... ) in a style sheet, element or attribute
     CodeStyleSheet = 10, // <link rel=stylesheet> or @import: a style sheet to read
 };
 constexpr int MarkerNone = 32;    // a link not taken from a page's text

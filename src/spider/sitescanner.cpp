@@ -329,19 +329,19 @@ void SiteScanner::analysePage(FetchedPage& page)
             if (isStopping())
                 break;
             if (const std::optional<QByteArray> value = checkValue(raw.value, raw.marker))
-                foundLink(*value, page, pageUrl, raw.marker);
+                foundLink(*value, page, page.url, raw.marker);
         }
     } else {
         emit pageReceived(PageReceived{page.url.host(), pageUrl, page.headers, page.body});
         const PageLinks links = findLinks(page.body);
         page.body = QByteArray(); // a large page is not held while its links are followed
-        QByteArray base = pageUrl;
+        UrlParts base = page.url;
         if (!links.base.isEmpty()) {
             // A relative base is taken relative to the page.
             if (const std::optional<QByteArray> value = checkValue(links.base, CodeBase)) {
-                const ResolvedLink resolved = resolveLink(*value, pageUrl);
-                if (UrlParts(resolved.url).isValid())
-                    base = resolved.url;
+                const UrlParts resolved(resolveLink(*value, pageUrl).url);
+                if (resolved.isValid())
+                    base = resolved;
             }
         }
         if (lower(pageUrl.right(10)) == "robots.txt")
@@ -350,10 +350,10 @@ void SiteScanner::analysePage(FetchedPage& page)
             if (isStopping())
                 break;
             if (const std::optional<QByteArray> value = checkValue(raw.value, raw.marker))
-                foundLink(*value, page, raw.marker == CodeBase ? pageUrl : base, raw.marker);
+                foundLink(*value, page, raw.marker == CodeBase ? page.url : base, raw.marker);
         }
         if (!links.refresh.isEmpty() && !isStopping())
-            followRefresh(links.refresh, page, base);
+            followRefresh(links.refresh, page, base.url());
     }
     // Lines are verified as they are written, and once a page by flushing them to the file.
     flushResults();
@@ -389,9 +389,10 @@ bool SiteScanner::wantsType(const QByteArray& type) const
 }
 
 void SiteScanner::foundLink(const QByteArray& value, const FetchedPage& page,
-                            const QByteArray& base, int marker)
+                            const UrlParts& baseParts, int marker)
 {
     ++m_figures.values;
+    const QByteArray& base = baseParts.url();
     ResolvedLink link = resolveLink(value, base);
     QByteArray& url = link.url;
     if (url.isEmpty())
@@ -406,7 +407,6 @@ void SiteScanner::foundLink(const QByteArray& value, const FetchedPage& page,
     const bool isHttp = !mail && scheme.startsWith("http");
     // A mail address is judged by its host, as if it were a URL.
     const UrlParts parts(mail ? "mailto://" + url : url);
-    const UrlParts baseParts(base);
     if (isHttp && !parts.host().isEmpty())
         m_hosts.insertIfAbsent(parts.host());
     const bool firstMeeting = m_visited.insertIfAbsent(url);

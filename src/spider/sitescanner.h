@@ -129,7 +129,7 @@ class SiteScanner : public QObject
   private:
     void onTimer();
     void analysePage(FetchedPage& page);
-    void foundLink(const QByteArray& value, const FetchedPage& page, const QByteArray& base,
+    void foundLink(const QByteArray& value, const FetchedPage& page, const UrlParts& base,
                    int marker);
     void followRefresh(const QByteArray& target, const FetchedPage& page, const QByteArray& base);
     // Queues a page once at each depth it may still be fetched from.

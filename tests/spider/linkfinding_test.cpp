@@ -141,8 +141,7 @@ INSTANTIATE_TEST_SUITE_P(
                   {"/about", "<img src=/team.bmp>"}},
                  "/",
                  true,
-                 {"htm /docs", "htm /about", "gif /logo.gif", "jpg /inside.jpg",
-                  "bmp /team.bmp"},
+                 {"htm /docs", "htm /about", "gif /logo.gif", "jpg /inside.jpg", "bmp /team.bmp"},
                  {},
                  {"/docs", "/about"},
                  {}},
@@ -157,13 +156,12 @@ INSTANTIATE_TEST_SUITE_P(
                  {"/w.htm"},
                  {"/0", "/1"}},
         LinkCase{"PicturesBeyondTheMarkerTable",
-                 {{"/",
-                   "<body background=\"bg.gif\"><img srcset=\"a.jpg 1x, b.webp 2x\" src=c.png>"
-                   "<picture><source srcset='s1.svg'></picture>"
-                   "<object data=\"movie.svg\" type=\"image/svg+xml\"></object>"
-                   "<div style=\"color:red; background: url('tile.png')\">t</div>"
-                   "<span style=x:url(dot.gif)>s</span><td background=cell.jpg>"
-                   "<p>url(not-a-style.gif)</p>"}},
+                 {{"/", "<body background=\"bg.gif\"><img srcset=\"a.jpg 1x, b.webp 2x\" src=c.png>"
+                        "<picture><source srcset='s1.svg'></picture>"
+                        "<object data=\"movie.svg\" type=\"image/svg+xml\"></object>"
+                        "<div style=\"color:red; background: url('tile.png')\">t</div>"
+                        "<span style=x:url(dot.gif)>s</span><td background=cell.jpg>"
+                        "<p>url(not-a-style.gif)</p>"}},
                  "/",
                  false,
                  {"gif /bg.gif", "jpg /a.jpg", "webp /b.webp", "png /c.png", "svg /s1.svg",
@@ -183,8 +181,8 @@ INSTANTIATE_TEST_SUITE_P(
                  "/",
                  false,
                  {"gif /nl.gif", "htm /a.html?x=1&y=2", "png /styled.png"},
-                 {"/comment.gif", "/script.gif", "/area.htm", "/escaped.gif", "amp;y=2",
-                  "alert(1)", "base64,R0lGOD"},
+                 {"/comment.gif", "/script.gif", "/area.htm", "/escaped.gif", "amp;y=2", "alert(1)",
+                  "base64,R0lGOD"},
                  {"/a.html"},
                  {"/area.htm"}},
         LinkCase{"AddressesResolveAsABrowserResolvesThem",
@@ -198,8 +196,8 @@ INSTANTIATE_TEST_SUITE_P(
                   {R"(/Hosts_\(file\))", "<p>h</p>"}}, // routes are patterns
                  "/",
                  false,
-                 {"png /ok.png", "gif /dir/final.gif", "htm /Hosts_(file)",
-                  "png /diagram_(v2).png", "png /C++.png", "png /logo.png?v=2"},
+                 {"png /ok.png", "gif /dir/final.gif", "htm /Hosts_(file)", "png /diagram_(v2).png",
+                  "png /C++.png", "png /logo.png?v=2"},
                  {"/ok/ok.png", "/file", "/v2", "/dir/final/final.gif"},
                  {"/ok", "/r1", "/r2", "/dir/final", "/Hosts_(file)"},
                  {"/logo.png"}},
@@ -228,7 +226,8 @@ INSTANTIATE_TEST_SUITE_P(
                  {}},
         LinkCase{"XhtmlPagesAreRead",
                  {{"/", "<a href=x.xhtml>x</a>"},
-                  {"/x.xhtml", "<html xmlns=\"http://www.w3.org/1999/xhtml\"><img src=\"x.gif\"/></html>",
+                  {"/x.xhtml",
+                   "<html xmlns=\"http://www.w3.org/1999/xhtml\"><img src=\"x.gif\"/></html>",
                    "application/xhtml+xml"}},
                  "/",
                  false,

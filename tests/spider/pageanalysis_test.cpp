@@ -113,18 +113,24 @@ TEST(FindLinks, ReadsTagsAsABrowserDoes)
         QList<RawValue> values;
     };
     const Case cases[] = {
-        {"quotes of either kind and none", "<A HREF=\"a.htm\">x</a><img src='p.gif'><img src=q.gif>",
+        {"quotes of either kind and none",
+         "<A HREF=\"a.htm\">x</a><img src='p.gif'><img src=q.gif>",
          {{"a.htm", CodeHref}, {"p.gif", CodeSrc}, {"q.gif", CodeSrc}}},
-        {"any whitespace around the name and =", "<img\nsrc\t=\r\n\"p.gif\"><a\fhref = x.htm>",
+        {"any whitespace around the name and =",
+         "<img\nsrc\t=\r\n\"p.gif\"><a\fhref = x.htm>",
          {{"p.gif", CodeSrc}, {"x.htm", CodeHref}}},
-        {"character references decoded", "<a href=\"a.html?x=1&amp;y=2&#38;z=&#x33;\">",
+        {"character references decoded",
+         "<a href=\"a.html?x=1&amp;y=2&#38;z=&#x33;\">",
          {{"a.html?x=1&y=2&z=3", CodeHref}}},
-        {"an old reference before = stays", "<a href=\"q?a=1&copy=2&amp\">",
+        {"an old reference before = stays",
+         "<a href=\"q?a=1&copy=2&amp\">",
          {{"q?a=1&copy=2&", CodeHref}}},
-        {"escaped code is text", "<pre>&lt;img src=\"no.gif\"&gt;</pre><img src=yes.gif>",
+        {"escaped code is text",
+         "<pre>&lt;img src=\"no.gif\"&gt;</pre><img src=yes.gif>",
          {{"yes.gif", CodeSrc}}},
-        {"comments hold nothing", "<!-- <img src=no.gif> --><!--><img src=a.gif><!---->"
-                                  "<!-- a -- b --!><img src=b.gif>",
+        {"comments hold nothing",
+         "<!-- <img src=no.gif> --><!--><img src=a.gif><!---->"
+         "<!-- a -- b --!><img src=b.gif>",
          {{"a.gif", CodeSrc}, {"b.gif", CodeSrc}}},
         {"scripts hold nothing",
          "<script>document.write('<img src=\"no.gif\">');</script ><img src=yes.gif>"
@@ -133,36 +139,44 @@ TEST(FindLinks, ReadsTagsAsABrowserDoes)
         {"text areas and titles hold nothing",
          "<title><a href=no.htm></title><textarea><img src=no.gif></textarea><img src=y.gif>",
          {{"y.gif", CodeSrc}}},
-        {"a quoted > does not end the tag", "<a title=\"a > b\" href=x.htm>",
+        {"a quoted > does not end the tag",
+         "<a title=\"a > b\" href=x.htm>",
          {{"x.htm", CodeHref}}},
-        {"a tag the page ends inside is no tag", "<img src=a.gif><img src=\"b.gif\" alt=",
+        {"a tag the page ends inside is no tag",
+         "<img src=a.gif><img src=\"b.gif\" alt=",
          {{"a.gif", CodeSrc}}},
         {"end tags, doctype and processing give nothing",
          "<!DOCTYPE html><?xml href=no.htm?></a href=no.htm><img src=y.gif>",
          {{"y.gif", CodeSrc}}},
         {"blanks in a value", "<img src=\" my pic.gif \">", {{"my%20pic.gif", CodeSrc}}},
-        {"parameter values that are paths", "<param name=m value=\"/m/v.mp3\"><param value=x>",
+        {"parameter values that are paths",
+         "<param name=m value=\"/m/v.mp3\"><param value=x>",
          {{"/m/v.mp3", CodeValue}}},
         {"srcset pictures without their sizes",
          "<img srcset=\"a.jpg 1x, b,c.jpg 2x,d.jpg\" src=e.gif>",
-         {{"a.jpg", CodeSrcSet}, {"b,c.jpg", CodeSrcSet}, {"d.jpg", CodeSrcSet},
+         {{"a.jpg", CodeSrcSet},
+          {"b,c.jpg", CodeSrcSet},
+          {"d.jpg", CodeSrcSet},
           {"e.gif", CodeSrc}}},
         {"style attribute and element read as style sheets",
          "<div style=\"background: url(&quot;t.png&quot;)\"></div>"
          "<style>/* url(no.png) */ @import 'i.css'; .x{background:URL( u.gif )}</style>",
          {{"t.png", CodeCssUrl}, {"i.css", CodeStyleSheet}, {"u.gif", CodeCssUrl}}},
-        {"linked style sheets", "<link rel=\"alternate Stylesheet\" href=s.css><link rel=icon "
-                                "href=f.ico>",
+        {"linked style sheets",
+         "<link rel=\"alternate Stylesheet\" href=s.css><link rel=icon "
+         "href=f.ico>",
          {{"s.css", CodeStyleSheet}, {"f.ico", CodeHref}}},
-        {"background, data and base", "<body background=bg.gif><object data=o.svg>"
-                                      "<base href=http://b.org/d/>",
+        {"background, data and base",
+         "<body background=bg.gif><object data=o.svg>"
+         "<base href=http://b.org/d/>",
          {{"bg.gif", CodeSrc}, {"o.svg", CodeSrc}, {"http://b.org/d/", CodeBase}}},
         {"script and data addresses refused, openwin kept",
          "<a href=\"javascript:void(0)\"><a href=\" JavaScript:openwin( 'w.htm')\">"
          "<img src=\"data:image/png;base64,AAAA\"><div style=\"background:url(javascript:x)\">",
          {{"w.htm", CodeHref}}},
-        {"parentheses and plus kept", "<a href=\"Hosts_(file)\"><img src=\"diagram_(v2).png\">"
-                                      "<img src=C++.png>",
+        {"parentheses and plus kept",
+         "<a href=\"Hosts_(file)\"><img src=\"diagram_(v2).png\">"
+         "<img src=C++.png>",
          {{"Hosts_(file)", CodeHref}, {"diagram_(v2).png", CodeSrc}, {"C++.png", CodeSrc}}},
     };
     for (const Case& c : cases)
@@ -177,8 +191,13 @@ TEST(FindLinks, BaseAndRefresh)
     EXPECT_EQ(links.base, "one/");
     EXPECT_EQ(links.refresh, "next.htm?a=1&b=2");
     const std::pair<const char*, const char*> contents[] = {
-        {"0; url=a.htm", "a.htm"}, {"0;URL = \"b.htm\"", "b.htm"}, {"3,c.htm", "c.htm"},
-        {"1 url d.htm", "url d.htm"}, {"0", ""}, {"x; url=e.htm", ""}, {"0.5 ; f.htm ", "f.htm"},
+        {"0; url=a.htm", "a.htm"},
+        {"0;URL = \"b.htm\"", "b.htm"},
+        {"3,c.htm", "c.htm"},
+        {"1 url d.htm", "url d.htm"},
+        {"0", ""},
+        {"x; url=e.htm", ""},
+        {"0.5 ; f.htm ", "f.htm"},
     };
     for (const auto& [content, url] : contents)
         EXPECT_EQ(refreshUrl(content), QByteArray(url)) << content;

@@ -183,7 +183,8 @@ ImageResultsPage::ImageResultsPage(PageHost* host, QWidget* parent)
             });
 
     if (SpiderPage* spider = m_host ? m_host->spiderPage() : nullptr) {
-        connect(spider->scanner(), &SiteScanner::linkFound, this, &ImageResultsPage::addLink);
+        connect(spider->scanner(), &SiteScanner::linkFound, this,
+                &ImageResultsPage::addFoundLink);
         connect(spider, &SpiderPage::scanStarting, this, &ImageResultsPage::clearLinks);
     }
 }
@@ -223,7 +224,7 @@ void ImageResultsPage::clearLinks()
         m_preview->navigate(QStringLiteral("about:blank"));
 }
 
-void ImageResultsPage::addLink(const LinkFound& link)
+void ImageResultsPage::addFoundLink(const LinkFound& link)
 {
     // The first file a scan finds brings its list to the front.
     if (m_imageList->topLevelItemCount() == 0 && m_host)

@@ -52,7 +52,7 @@ class ImageResultsPage : public QWidget
     void clearLinks();
 
   public slots:
-    void addLink(const LinkFound& link);
+    void addFoundLink(const LinkFound& link);
     void listview4SelectItem(QTreeWidgetItem* item);
     void savePictures(); // "保存图片"
     void saveList();     // "保存列表"

@@ -344,11 +344,11 @@ TEST_F(SpiderPagesTest, CountsListsAndPreviewTellTheSameTruth)
         << status().toStdString();
     const QString report = spider->errorReport();
     EXPECT_EQ(report.count('\n'), 1) << report.toStdString();
-    EXPECT_TRUE(report.contains(url("/missing.htm") + "\t404\tERROR\t链接所在页面: " +
-                                url("/held.htm")))
+    EXPECT_TRUE(
+        report.contains(url("/missing.htm") + "\t404\tERROR\t链接所在页面: " + url("/held.htm")))
         << report.toStdString();
-    EXPECT_TRUE(report.contains(url("/private.htm") + "\t0\trefused by robots.txt\t链接所在页面: " +
-                                url("/held.htm")))
+    EXPECT_TRUE(report.contains(url("/private.htm") +
+                                "\t0\trefused by robots.txt\t链接所在页面: " + url("/held.htm")))
         << report.toStdString();
 
     // The preview of a found picture goes when the next scan starts.

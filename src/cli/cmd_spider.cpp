@@ -1,6 +1,7 @@
 #include "cli/command.h"
 #include "spider/sitescanner.h"
 
+#include <QAbstractEventDispatcher>
 #include <QDir>
 #include <QEventLoop>
 #include <cstdio>
@@ -102,10 +103,14 @@ int runSpider(const QList<QByteArray>& args)
     }
     scan.setTypeList(typeList);
 
-    QObject::connect(&scan, &SiteScanner::linkFound, [](const LinkFound& link) {
+    // Rows go out in blocks whenever the scan waits for the network, not a write per row.
+    Cli::RowPrinter rows;
+    QObject::connect(&scan, &SiteScanner::linkFound, [&rows](const LinkFound& link) {
         // The list's caption: the type as "%-4s " formats it.
-        Cli::printRow(ResultRow{link.typeLink.leftJustified(4) + ' ', {link.urlFound}});
+        rows.add(ResultRow{link.typeLink.leftJustified(4) + ' ', {link.urlFound}});
     });
+    QObject::connect(QAbstractEventDispatcher::instance(), &QAbstractEventDispatcher::aboutToBlock,
+                     &scan, [&rows] { rows.flush(); });
     QByteArray startFailure; // why the starting address gave no page, when it said
     QObject::connect(&scan, &SiteScanner::error, [&](const ScanError& e) {
         QByteArray line = "vantorin-cli: error\t" + Cli::escapeField(e.url) + '\t' +

@@ -41,9 +41,10 @@ struct ScanError
 };
 
 // The spider's transport: a FIFO of URLs served by a number of fetch slots, each running one GET
-// on a thread of its own. Everything here is touched only on the thread the object lives on; a
-// fetch thread hands its result over by a queued call, and that call also runs the scheduler
-// step, so a slot takes its next URL without waiting for the next timer tick. Queuing runs the
+// at a time on a thread of its own. Everything here is touched only on the thread the object
+// lives on; a fetch thread hands its result over by a queued call, and that call also runs the
+// scheduler step. A fetching slot is already given its next URL, so its thread goes on with it
+// as soon as a page is in, while this thread analyses that page. Queuing runs the
 // step too (the first fetch starts at once), and every step ends with the idle test: a scan
 // ends as soon as nothing waits, nothing is fetched and nothing waits for analysis. The timer
 // that calls tick() is only needed for time-outs.
@@ -93,6 +94,14 @@ class PageFetcher : public QObject
     void fetchFinished(FetchJob* thread);
     void resizeSlots();
     void takeWork(FetchSlot& slot);
+    // Takes the first queued URL and starts its fetch on the slot's thread, after the fetch
+    // running there; nothing when the URL cannot be split (it is dropped).
+    std::unique_ptr<FetchAssignment> assign(FetchSlot& slot);
+    void start(FetchSlot& slot, FetchAssignment& work, const QByteArray& url);
+    // An idle slot takes the next page of a busy one, when that has not begun.
+    void takeOver(FetchSlot& slot);
+    // Makes work the slot's current fetch.
+    void promote(FetchSlot& slot, std::unique_ptr<FetchAssignment> work);
     void settle(FetchSlot& slot);
     void step();
 

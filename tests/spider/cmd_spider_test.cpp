@@ -1,3 +1,4 @@
+#include "common/netserver.h"
 #include "scanfixture.h"
 #include "sitegen.h"
 
@@ -122,6 +123,29 @@ TEST_F(SpiderCli, AStartingPageThatCannotBeFetchedFailsWithItsReason)
                                      c.url.toUtf8() + ' ' + c.reason))
             << run.err.constData();
     }
+}
+
+// --timeout bounds the whole page: a server that keeps sending a little, and so never falls
+// silent, still has its page ended as a time-out.
+TEST_F(SpiderCli, TimeoutEndsAPageThatTricklesWithoutEnd)
+{
+    RawServer trickle([](RawServer& s, int fd, const std::string&) {
+        if (!s.send(fd, "HTTP/1.1 200 OK\r\nContent-Type: text/html\r\n"
+                        "Content-Length: 1000000\r\n\r\n<html><body>"))
+            return;
+        // 20 bytes a second, one at a time.
+        while (s.send(fd, "x") && !s.waitForStop(std::chrono::milliseconds(50))) {
+        }
+    });
+    const QString start = QString::fromStdString(trickle.url("/slow.htm"));
+    const CliRun run = runCli({"--timeout", "3", "--depth", "1", "--results", results(), start});
+    EXPECT_EQ(run.exitCode, 1) << run.err.constData();
+    EXPECT_TRUE(run.err.startsWith("vantorin-cli: error\ttimeout : " + start.toUtf8() +
+                                   "\t0\tTimeOut"))
+        << run.err.constData();
+    EXPECT_TRUE(run.err.contains("could not be fetched: " + start.toUtf8() + " (TimeOut)"))
+        << run.err.constData();
+    EXPECT_EQ(trickle.heads().size(), 1u); // a time-out is not asked again
 }
 
 TEST_F(SpiderCli, WithoutResultsOptionTheFileIsNamedOnStandardError)

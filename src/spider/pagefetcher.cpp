@@ -174,7 +174,8 @@ void PageFetcher::settle(FetchSlot& slot)
         case FetchSlot::Fetching:
             if (!slot.aborted && tickCount() > slot.deadline()) {
                 if (!m_stopping) {
-                    emit error(ScanError{"timeout : " + slot.url.url(), 0, "TimeOut", slot.referrer});
+                    emit error(
+                        ScanError{"timeout : " + slot.url.url(), 0, "TimeOut", slot.referrer});
                     ++m_errors;
                 }
                 slot.abortCurrent(); // the slot's next page goes on

@@ -129,10 +129,7 @@ void PageFetcher::start(FetchSlot& slot, FetchAssignment& work, const QByteArray
     work.job = std::make_unique<FetchJob>(url, work.referrer, std::move(settings), m_timeoutMs);
     FetchJob* job = work.job.get();
     job->setAcceptAnyType(work.anyType);
-    job->startOn(*slot.runner, [this, job] {
-        QMetaObject::invokeMethod(
-            this, [this, job] { fetchFinished(job); }, Qt::QueuedConnection);
-    });
+    job->startOn(*slot.runner, [this, job] { handOver(job); });
 }
 
 void PageFetcher::takeOver(FetchSlot& slot)
@@ -154,6 +151,33 @@ void PageFetcher::promote(FetchSlot& slot, std::unique_ptr<FetchAssignment> work
     slot.result = FetchResult();
     slot.thread = std::move(work->job);
     slot.state = FetchSlot::Fetching;
+}
+
+void PageFetcher::handOver(FetchJob* job)
+{
+    // One queued call takes all the fetches that ended meanwhile: while this thread is busy,
+    // pages that come in together cost one wake-up.
+    bool first = false;
+    {
+        std::lock_guard lock(m_endedMutex);
+        first = m_ended.empty();
+        m_ended.push_back(job);
+    }
+    if (first)
+        QMetaObject::invokeMethod(this, &PageFetcher::takeEnded, Qt::QueuedConnection);
+}
+
+void PageFetcher::takeEnded()
+{
+    std::vector<FetchJob*> ended;
+    {
+        std::lock_guard lock(m_endedMutex);
+        ended.swap(m_ended);
+    }
+    // In the order they ended: a slot's next fetch is its current one once the one before
+    // it has been settled.
+    for (FetchJob* job : ended)
+        fetchFinished(job);
 }
 
 void PageFetcher::fetchFinished(FetchJob* thread)

@@ -6,6 +6,7 @@
 
 #include <QObject>
 #include <memory>
+#include <mutex>
 #include <vector>
 
 // A page answered with status 200, as handed to the page analysis.
@@ -91,6 +92,9 @@ class PageFetcher : public QObject
     void dropped(const QByteArray& url, int marker);
 
   private:
+    // On a fetch thread: the job has ended.
+    void handOver(FetchJob* job);
+    void takeEnded();
     void fetchFinished(FetchJob* thread);
     void resizeSlots();
     void takeWork(FetchSlot& slot);
@@ -112,6 +116,10 @@ class PageFetcher : public QObject
     FetchSettings m_settings;
 
     UrlQueue m_queue;
+    // Fetches ended and not yet taken; declared before the slots, whose threads reach it until
+    // they are joined.
+    std::mutex m_endedMutex;
+    std::vector<FetchJob*> m_ended;
     std::vector<std::unique_ptr<FetchSlot>> m_slots;
     bool m_running = false;
     bool m_stopping = false;

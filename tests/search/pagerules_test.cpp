@@ -11,6 +11,7 @@
 #include "search/linkunwrap.h"
 #include "search/roster.h"
 #include "search/searchstatus.h"
+#include "search/searchworker.h"
 
 #include <QElapsedTimer>
 #include <gtest/gtest.h>
@@ -450,4 +451,31 @@ TEST(PageRules, PageCannotPullInFilesOrEntities)
     const Read r = read(xpathDef(), page);
     ASSERT_EQ(r.rows.size(), 1);
     EXPECT_FALSE(r.rows[0].cells[0].contains("SECRET")) << r.rows[0].cells[0].toStdString();
+}
+
+TEST_F(EngineRequestTest, DuplicateCheckComparesTargetsNotRedirects)
+{
+    auto& server = m_server.server();
+    server.Get("/wrapped", [](const httplib::Request&, httplib::Response& res) {
+        res.set_content(R"(<li class="algo"><h2><a href="/l/?uddg=https%3A%2F%2Fsame.example%2Fpage&amp;rut=1">W</a></h2><p>S</p></li>)",
+                        "text/html");
+    });
+    server.Get("/plain", [](const httplib::Request&, httplib::Response& res) {
+        res.set_content(R"(<li class="algo"><h2><a href="https://same.example/page">P</a></h2><p>S</p></li>)",
+                        "text/html");
+    });
+    m_dir.createFile(QStringLiteral("fastsearch.dat"),
+                     "[SinaNews]\nsurl=" + m_base + "/plain?q=\n" + xpathKeys() +
+                         "[SinaNews2]\nsurl=" + m_base + "/wrapped?q=\nunwrap=param:uddg\n" +
+                         xpathKeys());
+    SearchWorker worker(*Roster::byName("csearchfnews"), "kw", m_clients);
+    QList<ResultRow> rows;
+    QObject::connect(&worker, &SearchWorker::rowFound, &worker,
+                     [&](const ResultRow& row, ResultList) { rows.append(row); },
+                     Qt::DirectConnection);
+    worker.start();
+    ASSERT_TRUE(worker.wait(30000));
+    ASSERT_EQ(rows.size(), 2);
+    EXPECT_EQ(rows[1].caption, "https://same.example/page");
+    EXPECT_TRUE(rows[1].cells[1].contains("另见")) << rows[1].cells[1].toStdString();
 }

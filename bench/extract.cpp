@@ -14,6 +14,7 @@
 #include <QProcess>
 #include <QTemporaryDir>
 #include <chrono>
+#include <ctime>
 #include <cstdio>
 
 namespace {
@@ -93,6 +94,14 @@ void measureRules(qsizetype bytes)
 
     int rounds = 0;
     qsizetype rows = 0;
+    // The processor time of this thread as well: on a busy machine the wall clock also counts
+    // the time other programs had the processor.
+    const auto threadSeconds = [] {
+        timespec now{};
+        clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+        return double(now.tv_sec) + double(now.tv_nsec) / 1e9;
+    };
+    const double cpuStart = threadSeconds();
     const auto start = std::chrono::steady_clock::now();
     std::chrono::duration<double> elapsed{};
     do {
@@ -101,13 +110,14 @@ void measureRules(qsizetype bytes)
         elapsed = std::chrono::steady_clock::now() - start;
     } while (elapsed.count() < 1.0 || rounds < 3);
     const double seconds = elapsed.count() / rounds;
+    const double cpuSeconds = (threadSeconds() - cpuStart) / rounds;
     // A result page fetched from a search engine takes 300 ms to a few seconds.
     constexpr double typicalFetch = 0.5;
-    std::printf("xpath   %5.1f MB page: %8.2f ms per page  %10.0f rows/s  (%lld rows, %.1f%% of a "
-                "%.0f ms fetch)\n",
-                double(text.size()) / (1024.0 * 1024.0), seconds * 1000.0,
+    std::printf("xpath   %5.1f MB page: %8.2f ms per page (%.2f ms processor time)  %10.0f rows/s  "
+                "(%lld rows, %.1f%% of a %.0f ms fetch)\n",
+                double(text.size()) / (1024.0 * 1024.0), seconds * 1000.0, cpuSeconds * 1000.0,
                 double(rows / rounds) / seconds, static_cast<long long>(rows / rounds),
-                100.0 * seconds / typicalFetch, typicalFetch * 1000.0);
+                100.0 * cpuSeconds / typicalFetch, typicalFetch * 1000.0);
 }
 
 void measureCommand(qsizetype bytes, double scanSeconds)

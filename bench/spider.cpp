@@ -551,12 +551,13 @@ AnalysisRate analyseCorpus(const QString& folder)
     analysis.start();
     for (int round = 0; round < Rounds; ++round) {
         for (const QByteArray& page : corpus) {
-            const QByteArray text = PageAnalysis::cleanBody(page);
-            for (const PageAnalysis::RawValue& raw : PageAnalysis::linkValues(text))
+            for (const PageAnalysis::RawValue& raw : PageAnalysis::findLinks(page).values)
                 if (PageAnalysis::checkValue(raw.value, raw.marker)) {
                     ++values;
+                    // A style sheet's <link href> is an href to lxml as well.
                     links += raw.marker == PageAnalysis::CodeHref ||
-                             raw.marker == PageAnalysis::CodeSrc;
+                             raw.marker == PageAnalysis::CodeSrc ||
+                             raw.marker == PageAnalysis::CodeStyleSheet;
                 }
         }
     }
@@ -565,7 +566,7 @@ AnalysisRate analyseCorpus(const QString& folder)
     rate.mbPerSecond = double(corpusBytes) * Rounds / 1e6 / took;
     rate.linksPerSecond = double(links) / took;
     rate.linksPerPass = links / Rounds;
-    printf("page analysis (clean, mark, values, checks): %d manual pages x %d, %.1f MB: "
+    printf("page analysis (tag walk, values, checks): %d manual pages x %d, %.1f MB: "
            "%.0f MB/s, %.0f links/s (href and src values; %lld values in all)\n",
            int(corpus.size()), Rounds, double(corpusBytes) * Rounds / 1e6, rate.mbPerSecond,
            rate.linksPerSecond, static_cast<long long>(values));
@@ -588,7 +589,7 @@ void compareWithLxml(const QString& folder, const AnalysisRate& ours)
 }
 
 // Where the huge pages are measured, in process: one 50 MB answer is cut at the body cap,
-// with a length and without one.
+// with a length and without one; and a page of 100 000 links has them all queued.
 void measureHugePages(SiteScanner& scan)
 {
     httplib::Server server;
@@ -619,25 +620,48 @@ void measureHugePages(SiteScanner& scan)
                 return sink.write(chunk.data(), chunk.size());
             });
     });
+    constexpr int ManyLinks = 100000;
+    server.Get("/links.htm", [&](const httplib::Request&, httplib::Response& res) {
+        std::string body = "<html><body>\n";
+        for (int i = 0; i < ManyLinks; ++i)
+            body += "<a href=\"/l/" + std::to_string(i) + ".htm\">" + std::to_string(i) + "</a>\n";
+        res.set_content(body + "</body></html>\n", "text/html");
+    });
     const int port = server.bind_to_any_port("127.0.0.1");
     std::thread serving([&] { server.listen_after_bind(); });
     while (!server.is_running())
         std::this_thread::sleep_for(std::chrono::milliseconds(1));
     const QByteArray root = "http://127.0.0.1:" + QByteArray::number(port) + "/";
     QEventLoop hugeLoop;
-    QObject::connect(&scan, &SiteScanner::OnWorking, &hugeLoop, [&](QObject*, bool on) {
+    QObject::connect(&scan, &SiteScanner::working, &hugeLoop, [&](bool on) {
         if (!on)
             hugeLoop.quit();
     });
     for (const char* page : {"huge.htm", "huge-chunked.htm"}) {
         resetPeak();
         const long before = peakKb();
-        if (scan.Start(root + page) && scan.isRunning())
+        if (scan.start(root + page) && scan.isRunning())
             hugeLoop.exec();
         printf("a 50 MB page (%s): peak grew by %ld kB (body cap %lld kB)\n",
                page[4] == '.' ? "with a length" : "chunked, no length", peakKb() - before,
                static_cast<long long>(FetchJob::MaxBody / 1024));
     }
+    // Every link of the 100 000-link page queued; the scan is stopped once they all wait.
+    resetPeak();
+    const long before = peakKb();
+    int queuedPeak = 0;
+    const auto watching =
+        QObject::connect(&scan, &SiteScanner::statsChanged, &hugeLoop, [&](const ScanStats& s) {
+            queuedPeak = std::max(queuedPeak, s.inQueue);
+            if (s.inQueue >= ManyLinks - 16) // all but those the slots took at once
+                scan.stop();
+        });
+    if (scan.start(root + "links.htm") && scan.isRunning())
+        hugeLoop.exec();
+    QObject::disconnect(watching);
+    printf("the 100 000-link page: %d links queued at most, peak grew by %ld kB, %d left out "
+           "by the queue limit\n",
+           queuedPeak, peakKb() - before, scan.summary().droppedLinks);
     server.stop();
     serving.join();
 }
@@ -650,21 +674,21 @@ void measurePageHandling(SiteScanner& scan, const QByteArray& start, const QStri
     scan.setDepthSearchLevel(3);
     scan.setConcurrentDownloads(6);
     scan.setTypeFilterEnabled(true);
-    scan.SetTypeList("gif\njpg\nbmp\npng");
+    scan.setTypeList("gif\njpg\nbmp\npng");
     qint64 listed = 0;
     const auto counting =
-        QObject::connect(&scan, &SiteScanner::OnLinkFound, [&](QObject*, LinkFound&) { ++listed; });
+        QObject::connect(&scan, &SiteScanner::linkFound, [&](const LinkFound&) { ++listed; });
     QElapsedTimer clock;
     qint64 endNs = 0;
     QEventLoop loop;
-    const auto ending = QObject::connect(&scan, &SiteScanner::OnWorking, [&](QObject*, bool on) {
+    const auto ending = QObject::connect(&scan, &SiteScanner::working, [&](bool on) {
         if (!on) {
             endNs = clock.nsecsElapsed();
             loop.quit();
         }
     });
     clock.start();
-    if (!scan.Start(start)) {
+    if (!scan.start(start)) {
         fprintf(stderr, "start failed: %s\n", qPrintable(scan.lastMessage()));
         return;
     }

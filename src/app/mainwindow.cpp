@@ -137,6 +137,7 @@ void MainWindow::buildMenus()
                QKeySequence(Qt::CTRL | Qt::Key_L));
     addCommand(file, Command::OpenRecords, "FastSearch1", QStringLiteral("打开Fast Search!记录"),
                QKeySequence(Qt::CTRL | Qt::Key_O));
+    addCommand(file, Command::AppendRecords, "appendRecords", QStringLiteral("追加Fast Search!记录"));
     addCommand(file, Command::SaveRecords, "FastSearch2", QStringLiteral("保存Fast Search!记录"),
                QKeySequence(Qt::CTRL | Qt::Key_S));
     addCommand(file, Command::SavePage, "fileSaveWeb", QStringLiteral("保存Web Explorer"));

@@ -193,7 +193,9 @@ FetchJob::Attempt FetchJob::perform(int attempt)
         }
         m_result.contentType = head.contentType.left(MaxContentType);
         m_result.contentLength = head.contentLength > 0 ? head.contentLength : 0;
-        if (!m_acceptAnyType && !m_result.contentType.toLower().contains("text/html")) {
+        const QByteArray type = m_result.contentType.toLower();
+        if (!m_acceptAnyType && !type.contains("text/html") &&
+            !type.contains("application/xhtml+xml")) {
             halt = Halt::NotHtml;
             return false;
         }
@@ -239,6 +241,7 @@ FetchJob::Attempt FetchJob::perform(int attempt)
         return Attempt::Done;
     case Halt::Full:
         m_result.success = true;
+        m_result.cut = true;
         return Attempt::Done;
     case Halt::None:
         break;

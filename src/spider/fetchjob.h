@@ -42,6 +42,7 @@ struct FetchResult
     QByteArray headers;     // raw response headers, at most 2048 bytes
     QByteArray contentType; // at most 1024 bytes
     QByteArray body;        // at most MaxBody bytes; the rest of a longer answer is dropped
+    bool cut = false;       // the answer was longer than MaxBody
     QString error;          // transport failure, in libcurl's words
     QByteArray finalUrl;    // the address answered after redirects
 };

@@ -198,7 +198,8 @@ void PageFetcher::settle(FetchSlot& slot)
         case FetchSlot::Fetching:
             if (!slot.aborted && tickCount() > slot.deadline()) {
                 if (!m_stopping) {
-                    emit error(ScanError{"timeout : " + slot.url.url(), 0, "TimeOut"});
+                    emit error(
+                        ScanError{"timeout : " + slot.url.url(), 0, "TimeOut", slot.referrer});
                     ++m_errors;
                 }
                 slot.abortCurrent(); // the slot's next page goes on
@@ -228,7 +229,8 @@ void PageFetcher::settle(FetchSlot& slot)
                                  slot.depth,
                                  slot.marker,
                                  std::move(slot.result.headers),
-                                 std::move(slot.result.body)};
+                                 std::move(slot.result.body),
+                                 slot.result.cut};
                 // After a redirect the page is where it was answered from: its relative links
                 // resolve there.
                 const QByteArray& final = slot.result.finalUrl;
@@ -245,7 +247,7 @@ void PageFetcher::settle(FetchSlot& slot)
                 slot.state = FetchSlot::Failed;
                 break;
             }
-            emit error(ScanError{slot.url.url(), quint32(status), "ERROR"});
+            emit error(ScanError{slot.url.url(), quint32(status), "ERROR", slot.referrer});
             emit dropped(slot.url.url(), slot.marker);
             return;
         }
@@ -256,7 +258,7 @@ void PageFetcher::settle(FetchSlot& slot)
             if (slot.retries >= m_retries) {
                 // A transport failure says what went wrong; an answer's status speaks for itself.
                 emit error(ScanError{slot.url.url(), quint32(slot.result.status),
-                                     slot.result.error.toUtf8()});
+                                     slot.result.error.toUtf8(), slot.referrer});
                 ++m_errors;
                 emit dropped(slot.url.url(), slot.marker);
             } else {

@@ -19,6 +19,7 @@ struct FetchedPage
     int marker = 32;
     QByteArray headers;
     QByteArray body;
+    bool cut = false; // the answer was longer than a fetch keeps: body holds its start
 };
 
 struct ScanStats
@@ -37,6 +38,7 @@ struct ScanError
     QByteArray url;
     quint32 errorCode = 0;
     QByteArray errorMsg;
+    QByteArray referrer; // the page that held the link
 };
 
 // The spider's transport: a FIFO of URLs served by a number of fetch slots, each running one GET

@@ -11,6 +11,8 @@
 #include "search/linkunwrap.h"
 #include "search/roster.h"
 #include "search/searchstatus.h"
+#include "search/mergedresults.h"
+#include "search/searchworker.h"
 
 #include <QElapsedTimer>
 #include <gtest/gtest.h>
@@ -404,7 +406,7 @@ TEST_F(EngineRequestTest, RedirectToAChallengeIsBlockedAndNotAnAnswer)
     EXPECT_EQ(followed.report.outcomeText(), QStringLiteral("被拦截 (验证码)"));
     EXPECT_FALSE(followed.report.answered());
     EXPECT_TRUE(followed.rows.isEmpty());
-    EXPECT_EQ(SearchStatus::summary({followed.report}), QStringLiteral("1 个引擎: 1 被拦截 (MyDriver)"));
+    EXPECT_EQ(SearchStatus::summary({followed.report}), QStringLiteral("1 个引擎：1 被拦截（MyDriver）"));
 
     // The page's own sign, read by the markers' family as well.
     const EngineResult byPage = runDriverSearch(
@@ -450,4 +452,38 @@ TEST(PageRules, PageCannotPullInFilesOrEntities)
     const Read r = read(xpathDef(), page);
     ASSERT_EQ(r.rows.size(), 1);
     EXPECT_FALSE(r.rows[0].cells[0].contains("SECRET")) << r.rows[0].cells[0].toStdString();
+}
+
+TEST_F(EngineRequestTest, DuplicateCheckComparesTargetsNotRedirects)
+{
+    auto& server = m_server.server();
+    server.Get("/wrapped", [](const httplib::Request&, httplib::Response& res) {
+        res.set_content(R"(<li class="algo"><h2><a href="/l/?uddg=https%3A%2F%2Fsame.example%2Fpage&amp;rut=1">W</a></h2><p>S</p></li>)",
+                        "text/html");
+    });
+    server.Get("/plain", [](const httplib::Request&, httplib::Response& res) {
+        res.set_content(R"(<li class="algo"><h2><a href="https://same.example/page">P</a></h2><p>S</p></li>)",
+                        "text/html");
+    });
+    m_dir.createFile(QStringLiteral("fastsearch.dat"),
+                     "[SinaNews]\nsurl=" + m_base + "/plain?q=\n" + xpathKeys() +
+                         "[SinaNews2]\nsurl=" + m_base + "/wrapped?q=\nunwrap=param:uddg\n" +
+                         xpathKeys());
+    SearchWorker worker(*Roster::byName("csearchfnews"), "kw", m_clients);
+    QList<EngineRows> answers;
+    QObject::connect(&worker, &SearchWorker::engineAnswered, &worker,
+                     [&](const EngineRows& rows) { answers.append(rows); },
+                     Qt::DirectConnection);
+    worker.start();
+    ASSERT_TRUE(worker.wait(30000));
+    ASSERT_EQ(answers.size(), 2);
+    // The unwrapped link and the plain one are one row of both engines.
+    MergedResults results;
+    for (const EngineRows& answer : answers) {
+        results.prepare(answer.slot, answer.page, answer.rows);
+        results.commit();
+    }
+    ASSERT_EQ(results.size(), 1);
+    EXPECT_EQ(results.row(0).caption, "https://same.example/page");
+    EXPECT_EQ(results.at(0).engines, 2);
 }

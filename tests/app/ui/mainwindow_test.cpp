@@ -89,7 +89,7 @@ TEST_F(MainWindowTest, CaptionsOfWindowMenusToolbarsAndPages)
     EXPECT_EQ(
         actionTexts(w.menu(MainWindow::Menu::File)->actions()),
         (QStringList{"新建页 Web Explorer", "打开Web Explorer", "打开Fast Search!记录",
-                     "保存Fast Search!记录",
+                     "追加Fast Search!记录", "保存Fast Search!记录",
                      "保存Web Explorer", "另存Web Explorer", "-", "打印Web Explorer",
                      "页面设置Web Explorer", "-", "关闭当前页 Web Explorer",
                      "关闭所有页 Web Explorer", "-", "属性 Web Explorer", "脱机工作", "退出"}));

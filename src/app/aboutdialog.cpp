@@ -1,6 +1,7 @@
 #include "app/aboutdialog.h"
 
 #include "app/splashscreen.h"
+#include "platform/version.h"
 
 #include <QFrame>
 #include <QGuiApplication>
@@ -79,7 +80,7 @@ AboutDialog::AboutDialog(QWidget* parent) : QDialog(parent)
     credits->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     credits->setStyleSheet(QStringLiteral("QPlainTextEdit { background: black; color: aqua; }"));
     credits->setPlainText(
-        QStringLiteral("Vantorin 专业版 3.1\n"
+        QStringLiteral("Vantorin 专业版 " VANTORIN_VERSION "\n"
                        "一个把多个搜索引擎的结果汇集在一起的元搜索工具，并带有多页面浏览器。\n\n"
                        "设计与编程: Vantorin 开发组\n"
                        "搜索引擎定义: fastsearch.dat，可以自行编辑\n"

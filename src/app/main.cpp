@@ -17,7 +17,7 @@ int main(int argc, char** argv)
     QGuiApplication::setDesktopFileName(QStringLiteral("vantorin"));
     QApplication::setWindowIcon(Icons::programIcon());
     // Only "/afterupgrade" means anything, and only to the upgrade; nothing else is read.
-    UpgradeDialog::afterUpgradeStart(app.arguments());
+    const bool upgraded = UpgradeDialog::afterUpgradeStart(app.arguments());
 
     SplashScreen* splash = SplashScreen::showAndWait();
     app.setProperty("applicationTitle", QStringLiteral("Vantorin(Vantorin)"));
@@ -33,6 +33,8 @@ int main(int argc, char** argv)
                      });
     delete splash;
     window->showAtStart();
+    if (upgraded)
+        UpgradeDialog::announceCompleted(window);
     // What the desktop shows for the program (task bar, window lists). Set once the main window
     // is on the screen: the desktop's title of a window is its own followed by this name unless
     // it already ends so, and the main window's own title begins with it already.

@@ -7,6 +7,7 @@
 #include "browser/tabmanager.h"
 #include "browser/ui/browsercommands.h"
 #include "browser/ui/browserpage.h"
+#include "browser/ui/downloadmanager.h"
 #include "browser/ui/enginewebview.h"
 #include "browser/ui/favoritespage.h"
 #include "category/ui/auxsearchpage.h"
@@ -28,6 +29,7 @@
 #include "spider/ui/imageresultspage.h"
 #include "spider/ui/spiderpage.h"
 #include "upgrade/ui/upgradedialog.h"
+#include "platform/version.h"
 
 #include <QAction>
 #include <QActionGroup>
@@ -76,7 +78,7 @@ MainWindow::MainWindow(WebViewFactory* factory, QWidget* parent)
       m_workers(std::make_unique<SearchWorkers>(*m_clients))
 {
     setObjectName(QStringLiteral("MainWindow"));
-    setWindowTitle(QStringLiteral("Vantorin专业版 ( Vantorin 2002 professional ver3.1 )"));
+    setWindowTitle(QStringLiteral("Vantorin专业版 ( Vantorin 2002 professional ver" VANTORIN_VERSION " )"));
     setFont(songFont());
     resize(743, 536);
     m_ask = [this](const QString& caption, const QString& question, const QString& check) {
@@ -500,7 +502,7 @@ void MainWindow::buildStatusBar()
         m_sb->addWidget(label, i == 0 ? 1 : 0);
         m_panels.append(label);
     }
-    m_panels.last()->setText(QStringLiteral("Vantorin Pro 3.1"));
+    m_panels.last()->setText(QStringLiteral("Vantorin Pro " VANTORIN_VERSION));
 }
 
 void MainWindow::formCreate()
@@ -716,7 +718,9 @@ bool MainWindow::event(QEvent* event)
 
 void MainWindow::closeEvent(QCloseEvent* event)
 {
-    if (formCloseQuery())
+    // Running downloads are asked about last: going on downloading keeps the program open.
+    DownloadManager* downloads = findChild<DownloadManager*>();
+    if (formCloseQuery() && (!downloads || downloads->confirmQuit()))
         event->accept();
     else
         event->ignore();

@@ -1,6 +1,7 @@
 #include "app/splashscreen.h"
 
 #include "app/icons.h"
+#include "platform/version.h"
 
 #include <QCoreApplication>
 #include <QLinearGradient>
@@ -60,7 +61,7 @@ QPixmap SplashScreen::picture()
     p.setFont(sub);
     p.setPen(QColor(255, 230, 150));
     p.drawText(QRect(202, 136, 270, 24), Qt::AlignLeft | Qt::AlignVCenter,
-               QStringLiteral("专业版 Pro 3.1"));
+               QStringLiteral("专业版 Pro " VANTORIN_VERSION));
     p.setPen(QColor(220, 230, 255));
     p.drawText(QRect(202, 176, 270, 24), Qt::AlignLeft | Qt::AlignVCenter,
                QStringLiteral("正在启动，请稍候..."));

@@ -17,19 +17,15 @@ LinkCheckTexts completionTexts(int responseCode, quint32 result)
     return t;
 }
 
-void applySettings(Downloader& d)
+DownloadRequest request(const QString& url, int timeOutMs)
 {
-    d.setTimeOut(TimeOut);
-    d.setCodepage(CodePageOption::Ansi);
-    d.setMethod(BindVerb::Get);
-    d.setOptions({BindInfoOption::Asynchronous, BindInfoOption::AsyncStorage,
-                  BindInfoOption::GetNewestVersion, BindInfoOption::NoWriteCache,
-                  BindInfoOption::PullData});
-    d.setUrlEncode({});
-    d.setSecurity({});
-    d.setRange({});
-    d.setAdditionalHeader({QStringLiteral("Content-Type: application/x-www-form-urlencoded")});
-    d.setUserAgent(UserAgent);
+    DownloadRequest r;
+    r.url = url;
+    r.timeOutMs = timeOutMs;
+    r.userAgent = UserAgent;
+    r.headerLines = {QStringLiteral("Content-Type: application/x-www-form-urlencoded")};
+    r.headOnly = true;
+    return r;
 }
 
 } // namespace LinkCheck
@@ -37,32 +33,24 @@ void applySettings(Downloader& d)
 LinkChecker::LinkChecker(Downloader* downloader, QObject* parent)
     : QObject(parent), m_downloader(downloader)
 {
-    // The handlers go through a guard: the downloader may outlive this object.
-    QPointer<LinkChecker> self(this);
-    downloader->OnProgress = [self](DownloadCallbacks*, quint64, quint64, quint32 status, const QString&,
-                                    const QString&, const QString&, const QString&) {
-        if (self)
-            self->setLabel6(BindStatusText(status));
-    };
-    downloader->OnResponse = [](DownloadCallbacks*, quint32, const QString&, const QString&,
-                                const QString&) -> quint32 { return DownloadCode::Abort; };
-    downloader->OnComplete = [self](DownloadCallbacks* sender, QBuffer*, quint32 result) {
-        if (!self)
-            return;
-        const LinkCheckTexts t = LinkCheck::completionTexts(sender->responseCode(), result);
-        self->setLabel6(t.stage);
-        self->setLabel7(t.outcome);
-    };
-    connect(downloader, &Downloader::requestStopped, this, [this](DownloadCallbacks*) {
-        if (running() == 0)
-            emit idle();
-    });
+    connect(downloader, &Downloader::progress, this,
+            [this](quint64, quint32 status) { setLabel6(BindStatusText(status)); });
+    connect(downloader, &Downloader::finished, this, &LinkChecker::finished);
 }
 
 void LinkChecker::check(const QString& url)
 {
     if (m_downloader)
-        m_downloader->Download(url);
+        m_downloader->download(LinkCheck::request(url, m_timeOut));
+}
+
+void LinkChecker::finished(const DownloadResult& result)
+{
+    const LinkCheckTexts t = LinkCheck::completionTexts(result.responseCode, result.code);
+    setLabel6(t.stage);
+    setLabel7(t.outcome);
+    if (running() == 0)
+        emit idle();
 }
 
 void LinkChecker::reset()

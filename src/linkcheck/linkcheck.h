@@ -4,8 +4,9 @@
 #include <QPointer>
 #include <QString>
 
-class DownloadCallbacks;
 class Downloader;
+struct DownloadRequest;
+struct DownloadResult;
 
 // The two outcome lines of the link check page: Label6 (情况) and Label7 (结果).
 struct LinkCheckTexts
@@ -29,21 +30,21 @@ constexpr int TimeOut = 60000;
 // no response arrived) and the result code it completed with.
 LinkCheckTexts completionTexts(int responseCode, quint32 result);
 
-// The downloader settings the link check runs with.
-void applySettings(Downloader& downloader);
+// The request of one check: only the status line and headers are asked for.
+DownloadRequest request(const QString& url, int timeOutMs = TimeOut);
 
 } // namespace LinkCheck
 
-// Drives link checks through a downloader: the downloader's progress, response and completion
-// handlers are bound to this object, which keeps the two texts and announces their changes.
-// Every check asks only for the status line and headers: the response handler stops each
-// request there, so no body is read.
+// Drives link checks through a downloader: it follows the downloader's progress and results,
+// keeps the two texts and announces their changes. Every check asks only for the status line
+// and headers, so no body is read.
 class LinkChecker : public QObject
 {
     Q_OBJECT
   public:
-    // Binds the handlers of the downloader (which keeps its other settings).
     explicit LinkChecker(Downloader* downloader, QObject* parent = nullptr);
+    // Silence after which a check gives up (default LinkCheck::TimeOut); 0 waits for ever.
+    void setTimeOut(int ms) { m_timeOut = ms; }
 
     // Starts a check of the address exactly as given (no trimming, no test for emptiness).
     void check(const QString& url);
@@ -62,10 +63,12 @@ class LinkChecker : public QObject
     void idle();
 
   private:
+    void finished(const DownloadResult& result);
     void setLabel6(const QString& text);
     void setLabel7(const QString& text);
 
     QPointer<Downloader> m_downloader;
+    int m_timeOut = LinkCheck::TimeOut;
     QString m_stage = LinkCheck::InitialStage;
     QString m_outcome = LinkCheck::InitialOutcome;
 };

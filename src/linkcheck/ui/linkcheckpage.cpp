@@ -46,7 +46,6 @@ LinkCheckPage::LinkCheckPage(QWidget* parent) : QWidget(parent)
 
     m_iedown = new Downloader(this);
     m_iedown->setObjectName(QStringLiteral("iedown"));
-    LinkCheck::applySettings(*m_iedown);
     m_checker = new LinkChecker(m_iedown, this);
     connect(m_checker, &LinkChecker::stageChanged, m_stage, &QLabel::setText);
     connect(m_checker, &LinkChecker::outcomeChanged, m_outcome, &QLabel::setText);

@@ -148,7 +148,7 @@ void UpgradeWizard::showProgress(const UpgradeProgress& progress)
 void UpgradeWizard::showCompleted(const QString& appTitle)
 {
     m_completed = true;
-    m_title->setText(UpgradeTexts::text(m_language, UpgradeTexts::UpgradeCompleted));
+    m_title->setText(UpgradeTexts::text(m_language, UpgradeTexts::DownloadCompleted));
     m_note->setText(UpgradeTexts::completedNote(m_language, appTitle));
     m_note->show();
     m_currentGroup->hide();

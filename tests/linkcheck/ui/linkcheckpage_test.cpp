@@ -71,11 +71,11 @@ TEST_F(LinkCheckPageTest, StartsWithTheWaitingTextsAndTheDownloaderSettings)
     EXPECT_EQ(page.stage()->text(), "Wait..");
     EXPECT_EQ(page.outcome()->text(), "Wait ..");
     EXPECT_EQ(page.checkButton()->text(), "链接检查");
-    Downloader* d = page.iedown();
-    EXPECT_EQ(d->timeOut(), 60000);
-    EXPECT_EQ(d->userAgent(), "Mozilla/4.0 (compatible; MSIE 5.0; Win32)");
-    EXPECT_EQ(d->additionalHeader(),
-              QStringList{"Content-Type: application/x-www-form-urlencoded"});
+    const DownloadRequest r = LinkCheck::request(QStringLiteral("http://127.0.0.1/"));
+    EXPECT_EQ(r.timeOutMs, 60000);
+    EXPECT_EQ(r.userAgent, "Mozilla/4.0 (compatible; MSIE 5.0; Win32)");
+    EXPECT_EQ(r.headerLines, QStringList{"Content-Type: application/x-www-form-urlencoded"});
+    EXPECT_TRUE(r.headOnly);
 }
 
 struct OutcomeCase

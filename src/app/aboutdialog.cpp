@@ -80,12 +80,13 @@ AboutDialog::AboutDialog(QWidget* parent) : QDialog(parent)
     credits->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     credits->setStyleSheet(QStringLiteral("QPlainTextEdit { background: black; color: aqua; }"));
     credits->setPlainText(
-        QStringLiteral("Vantorin 专业版 " VANTORIN_VERSION "\n"
+        QStringLiteral("Vantorin 专业版 %1\n"
                        "一个把多个搜索引擎的结果汇集在一起的元搜索工具，并带有多页面浏览器。\n\n"
                        "设计与编程: Vantorin 开发组\n"
                        "搜索引擎定义: fastsearch.dat，可以自行编辑\n"
                        "界面: Qt 6   网络: libcurl   浏览: QtWebEngine\n\n"
-                       "感谢所有提出意见和报告问题的用户！"));
+                       "感谢所有提出意见和报告问题的用户！")
+            .arg(programVersion()));
 
     auto* quit = new QPushButton(QStringLiteral("退 出"), this);
     quit->setObjectName(QStringLiteral("quitButton"));

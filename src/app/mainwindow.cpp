@@ -78,7 +78,7 @@ MainWindow::MainWindow(WebViewFactory* factory, QWidget* parent)
       m_workers(std::make_unique<SearchWorkers>(*m_clients))
 {
     setObjectName(QStringLiteral("MainWindow"));
-    setWindowTitle(QStringLiteral("Vantorin专业版 ( Vantorin 2002 professional ver" VANTORIN_VERSION " )"));
+    setWindowTitle(QStringLiteral("Vantorin专业版 ( Vantorin 2002 professional ver%1 )").arg(programVersion()));
     setFont(songFont());
     resize(743, 536);
     m_ask = [this](const QString& caption, const QString& question, const QString& check) {
@@ -502,7 +502,7 @@ void MainWindow::buildStatusBar()
         m_sb->addWidget(label, i == 0 ? 1 : 0);
         m_panels.append(label);
     }
-    m_panels.last()->setText(QStringLiteral("Vantorin Pro " VANTORIN_VERSION));
+    m_panels.last()->setText(QStringLiteral("Vantorin Pro ") + programVersion());
 }
 
 void MainWindow::formCreate()

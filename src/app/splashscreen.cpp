@@ -61,7 +61,7 @@ QPixmap SplashScreen::picture()
     p.setFont(sub);
     p.setPen(QColor(255, 230, 150));
     p.drawText(QRect(202, 136, 270, 24), Qt::AlignLeft | Qt::AlignVCenter,
-               QStringLiteral("专业版 Pro " VANTORIN_VERSION));
+               QStringLiteral("专业版 Pro ") + programVersion());
     p.setPen(QColor(220, 230, 255));
     p.drawText(QRect(202, 176, 270, 24), Qt::AlignLeft | Qt::AlignVCenter,
                QStringLiteral("正在启动，请稍候..."));

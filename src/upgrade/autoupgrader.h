@@ -274,7 +274,7 @@ class AutoUpgrader : public QObject
     QString m_programPath;
     QString m_replacerPath;
     qint64 m_waitPid = 0;
-    QByteArray m_agent = "Vantorin-Upgrade/" VANTORIN_VERSION;
+    QByteArray m_agent = "Vantorin-Upgrade/" + programVersion().toLatin1();
     QList<QByteArray> m_trustedKeys;
     bool m_checkOnly = false;
     int m_stallSeconds = 60;

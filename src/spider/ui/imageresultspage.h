@@ -47,10 +47,12 @@ class ImageResultsPage : public QWidget
     void setListFileFunction(FileNameFunction ask) { m_askListFile = std::move(ask); }
     PictureSaver* saver() const { return m_saver; }
 
+    // Empties the list, the preview and the selected row's type and address: a new scan shows
+    // nothing of the last one.
     void clearLinks();
 
   public slots:
-    void HttpScan1LinkFound(QObject* sender, LinkFound& link);
+    void addFoundLink(const LinkFound& link);
     void listview4SelectItem(QTreeWidgetItem* item);
     void savePictures(); // "保存图片"
     void saveList();     // "保存列表"

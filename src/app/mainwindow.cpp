@@ -134,6 +134,7 @@ void MainWindow::buildMenus()
     QMenu* file = topMenu("menuFile", QStringLiteral("文件(&F)"));
     addCommand(file, Command::OpenLocation, "fileOpenLocation", QStringLiteral("打开Web Explorer"));
     addCommand(file, Command::OpenRecords, "FastSearch1", QStringLiteral("打开Fast Search!记录"));
+    addCommand(file, Command::AppendRecords, "appendRecords", QStringLiteral("追加Fast Search!记录"));
     addCommand(file, Command::SaveRecords, "FastSearch2", QStringLiteral("保存Fast Search!记录"));
     addCommand(file, Command::SavePage, "fileSaveWeb", QStringLiteral("保存Web Explorer"));
     addCommand(file, Command::SavePageAs, "fileSaveAs", QStringLiteral("另存Web Explorer"));

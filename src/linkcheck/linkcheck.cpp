@@ -42,7 +42,7 @@ LinkChecker::LinkChecker(Downloader* downloader, QObject* parent)
     downloader->OnProgress = [self](DownloadCallbacks*, quint64, quint64, quint32 status, const QString&,
                                     const QString&, const QString&, const QString&) {
         if (self)
-            self->setLabel6(BindStatusText(status));
+            self->setStage(BindStatusText(status));
     };
     downloader->OnResponse = [](DownloadCallbacks*, quint32, const QString&, const QString&,
                                 const QString&) -> quint32 { return DownloadCode::Abort; };
@@ -50,8 +50,8 @@ LinkChecker::LinkChecker(Downloader* downloader, QObject* parent)
         if (!self)
             return;
         const LinkCheckTexts t = LinkCheck::completionTexts(sender->responseCode(), result);
-        self->setLabel6(t.stage);
-        self->setLabel7(t.outcome);
+        self->setStage(t.stage);
+        self->setOutcome(t.outcome);
     };
     connect(downloader, &Downloader::requestStopped, this, [this](DownloadCallbacks*) {
         if (running() == 0)
@@ -67,8 +67,8 @@ void LinkChecker::check(const QString& url)
 
 void LinkChecker::reset()
 {
-    setLabel6(LinkCheck::ResetLabel6);
-    setLabel7(LinkCheck::ResetLabel7);
+    setStage(LinkCheck::ResetStage);
+    setOutcome(LinkCheck::ResetOutcome);
 }
 
 int LinkChecker::running() const
@@ -76,13 +76,13 @@ int LinkChecker::running() const
     return m_downloader ? m_downloader->runningCount() : 0;
 }
 
-void LinkChecker::setLabel6(const QString& text)
+void LinkChecker::setStage(const QString& text)
 {
     m_stage = text;
     emit stageChanged(text);
 }
 
-void LinkChecker::setLabel7(const QString& text)
+void LinkChecker::setOutcome(const QString& text)
 {
     m_outcome = text;
     emit outcomeChanged(text);

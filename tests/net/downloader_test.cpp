@@ -224,7 +224,7 @@ struct Events
     }
 };
 
-class IEDownloadTest : public ::testing::Test
+class DownloaderTest : public ::testing::Test
 {
   protected:
     void SetUp() override
@@ -242,7 +242,7 @@ class IEDownloadTest : public ::testing::Test
     Events ev;
 };
 
-TEST_F(IEDownloadTest, OkAnswerRaisesEveryStepInOrder)
+TEST_F(DownloaderTest, OkAnswerRaisesEveryStepInOrder)
 {
     RawServer server([](RawServer& s, int fd, const std::string&) {
         s.send(fd, RawServer::response(200, "OK", "hello world", "Content-Type: text/plain\r\n"));
@@ -268,7 +268,7 @@ TEST_F(IEDownloadTest, OkAnswerRaisesEveryStepInOrder)
     EXPECT_EQ(down->runningCount(), 0);
 }
 
-TEST_F(IEDownloadTest, RangeAndEmptyFirstHeaderLine)
+TEST_F(DownloaderTest, RangeAndEmptyFirstHeaderLine)
 {
     RawServer server([](RawServer& s, int fd, const std::string&) {
         s.send(fd, RawServer::response(206, "Partial Content", "abc"));
@@ -282,7 +282,7 @@ TEST_F(IEDownloadTest, RangeAndEmptyFirstHeaderLine)
     EXPECT_EQ(head.find("User-agent"), std::string::npos) << head;
 }
 
-TEST_F(IEDownloadTest, InvalidAddressCompletesAtOnce)
+TEST_F(DownloaderTest, InvalidAddressCompletesAtOnce)
 {
     int n = 0;
     for (const char* url : {"", "not an address", "http//x", "http://"}) {
@@ -296,7 +296,7 @@ TEST_F(IEDownloadTest, InvalidAddressCompletesAtOnce)
     EXPECT_EQ(ev.log.last().toStdString(), "complete 800c000d none 0");
 }
 
-TEST_F(IEDownloadTest, ClientErrorCompletesEarlyWithoutOnResponse)
+TEST_F(DownloaderTest, ClientErrorCompletesEarlyWithoutOnResponse)
 {
     RawServer server([](RawServer& s, int fd, const std::string&) {
         s.send(fd, RawServer::response(404, "Not Found", "missing page"));
@@ -308,7 +308,7 @@ TEST_F(IEDownloadTest, ClientErrorCompletesEarlyWithoutOnResponse)
         << ev.shape().toStdString();
 }
 
-TEST_F(IEDownloadTest, EmptyBodyCompletesEarlyWithSuccess)
+TEST_F(DownloaderTest, EmptyBodyCompletesEarlyWithSuccess)
 {
     RawServer server([](RawServer& s, int fd, const std::string&) {
         s.send(fd, RawServer::response(200, "OK", ""));
@@ -318,7 +318,7 @@ TEST_F(IEDownloadTest, EmptyBodyCompletesEarlyWithSuccess)
         << ev.shape().toStdString();
 }
 
-TEST_F(IEDownloadTest, OnResponseAbortStopsBeforeTheBody)
+TEST_F(DownloaderTest, OnResponseAbortStopsBeforeTheBody)
 {
     RawServer server([](RawServer& s, int fd, const std::string&) {
         s.send(fd, RawServer::response(503, "Service Unavailable", std::string(100000, 'x')));
@@ -330,7 +330,7 @@ TEST_F(IEDownloadTest, OnResponseAbortStopsBeforeTheBody)
         << ev.shape().toStdString();
 }
 
-TEST_F(IEDownloadTest, OnDataMayReplaceTheBlock)
+TEST_F(DownloaderTest, OnDataMayReplaceTheBlock)
 {
     RawServer server([](RawServer& s, int fd, const std::string&) {
         s.send(fd, RawServer::response(200, "OK", "abc"));
@@ -340,7 +340,7 @@ TEST_F(IEDownloadTest, OnDataMayReplaceTheBlock)
     EXPECT_EQ(ev.completedBodies.last(), "ABC!");
 }
 
-TEST_F(IEDownloadTest, HeadersThenSilenceTimesOutWithTheStatusKept)
+TEST_F(DownloaderTest, HeadersThenSilenceTimesOutWithTheStatusKept)
 {
     RawServer server([](RawServer& s, int fd, const std::string&) {
         s.send(fd, "HTTP/1.1 200 OK\r\nContent-Length: 100\r\n\r\nab");
@@ -352,7 +352,7 @@ TEST_F(IEDownloadTest, HeadersThenSilenceTimesOutWithTheStatusKept)
     EXPECT_EQ(ev.completedBodies.last(), "ab");
 }
 
-TEST_F(IEDownloadTest, TransportFailuresMapToBindingCodes)
+TEST_F(DownloaderTest, TransportFailuresMapToBindingCodes)
 {
     int closedPort;
     {
@@ -365,7 +365,7 @@ TEST_F(IEDownloadTest, TransportFailuresMapToBindingCodes)
     EXPECT_EQ(ev.results.last(), DownloadCode::CannotConnect);
 }
 
-TEST_F(IEDownloadTest, PostSendsTheDataWithATrailingZero)
+TEST_F(DownloaderTest, PostSendsTheDataWithATrailingZero)
 {
     RawServer server([](RawServer& s, int fd, const std::string& head) {
         std::string got = head.substr(head.find("\r\n\r\n") + 4);
@@ -386,7 +386,7 @@ TEST_F(IEDownloadTest, PostSendsTheDataWithATrailingZero)
     EXPECT_EQ(ev.completedBodies.last(), QByteArray("a=1\0", 4));
 }
 
-TEST_F(IEDownloadTest, RedirectsAreFollowedButNotToFiles)
+TEST_F(DownloaderTest, RedirectsAreFollowedButNotToFiles)
 {
     RawServer server([](RawServer& s, int fd, const std::string& head) {
         if (head.rfind("GET /old", 0) == 0)
@@ -409,7 +409,7 @@ TEST_F(IEDownloadTest, RedirectsAreFollowedButNotToFiles)
     EXPECT_EQ(ev.results.last(), DownloadCode::RedirectFailed);
 }
 
-TEST_F(IEDownloadTest, CredentialsAnswerAnAuthenticationRequest)
+TEST_F(DownloaderTest, CredentialsAnswerAnAuthenticationRequest)
 {
     RawServer server([](RawServer& s, int fd, const std::string& head) {
         if (head.find("Authorization: Basic dXNlcjpwdw==") != std::string::npos) // user:pw
@@ -429,7 +429,7 @@ TEST_F(IEDownloadTest, CredentialsAnswerAnAuthenticationRequest)
     EXPECT_EQ(ev.completedBodies.last(), "secret");
 }
 
-TEST_F(IEDownloadTest, SeveralRequestsAtOnce)
+TEST_F(DownloaderTest, SeveralRequestsAtOnce)
 {
     RawServer server([](RawServer& s, int fd, const std::string& head) {
         const std::string path = head.substr(4, head.find(' ', 4) - 4);
@@ -446,7 +446,7 @@ TEST_F(IEDownloadTest, SeveralRequestsAtOnce)
     EXPECT_EQ(bodies, QStringList({"/r0", "/r1", "/r2", "/r3", "/r4", "/r5"}));
 }
 
-TEST_F(IEDownloadTest, RequestOutlivingItsOwnerIsStoppedQuietly)
+TEST_F(DownloaderTest, RequestOutlivingItsOwnerIsStoppedQuietly)
 {
     RawServer server([](RawServer& s, int fd, const std::string&) {
         s.send(fd, "HTTP/1.1 200 OK\r\nContent-Length: 100000\r\n\r\nabc");
@@ -461,7 +461,7 @@ TEST_F(IEDownloadTest, RequestOutlivingItsOwnerIsStoppedQuietly)
     EXPECT_EQ(ev.log.size(), before);
 }
 
-TEST_F(IEDownloadTest, OwnerDestroyedInsideAHandler)
+TEST_F(DownloaderTest, OwnerDestroyedInsideAHandler)
 {
     RawServer server([](RawServer& s, int fd, const std::string&) {
         s.send(fd, RawServer::response(200, "OK", "abc"));
@@ -484,7 +484,7 @@ struct HostileCase
     const char* body; // nullptr: not checked
 };
 
-class IEDownloadHostile : public IEDownloadTest, public ::testing::WithParamInterface<HostileCase>
+class IEDownloadHostile : public DownloaderTest, public ::testing::WithParamInterface<HostileCase>
 {
 };
 

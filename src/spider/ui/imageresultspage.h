@@ -17,7 +17,7 @@ class WebView;
 class WebViewFactory;
 struct LinkFound;
 
-// TabSheet12 "图片搜索" of Pageweb: the links the image spider found, a preview preview of the
+// The image results page ("图片搜索"): the links the image spider found, a preview of the
 // selected one and "保存图片". The preview's view is made the first time it is needed.
 class ImageResultsPage : public QWidget
 {
@@ -50,8 +50,8 @@ class ImageResultsPage : public QWidget
     void clearLinks();
 
   public slots:
-    void HttpScan1LinkFound(QObject* sender, LinkFound& link);
-    void listview4SelectItem(QTreeWidgetItem* item);
+    void addFoundLink(QObject* sender, LinkFound& link);
+    void showPictureItem(QTreeWidgetItem* item);
     void savePictures(); // "保存图片"
     void saveList();     // "保存列表"
 
@@ -72,7 +72,7 @@ class ImageResultsPage : public QWidget
     QVBoxLayout* m_previewLayout;
     QTreeWidget* m_imageList;
     QLabel* m_typeNameLabel;
-    QLabel* m_ll;
+    QLabel* m_pictureHeading;
     QLabel* m_pictureLink;
     QPushButton* m_savePicturesButton;
     QPushButton* m_saveListButton;

@@ -79,7 +79,7 @@ ResultsPage::ResultsPage(PageHost* host, QWidget* parent)
     connect(m_view->selectionModel(), &QItemSelectionModel::selectionChanged, this,
             [this](const QItemSelection& selected) {
                 if (!selected.isEmpty())
-                    listviewSelectItem(selected.indexes().first().row());
+                    showResultItem(selected.indexes().first().row());
             });
     connect(m_view, &QWidget::customContextMenuRequested, this,
             [this](const QPoint& pos) { m_listMenu->popup(m_view->viewport()->mapToGlobal(pos)); });
@@ -226,7 +226,7 @@ void ResultsPage::setAppearance(const ListAppearance& look)
         m_view->setDetailColor(look.detailColor);
 }
 
-void ResultsPage::listviewSelectItem(int row)
+void ResultsPage::showResultItem(int row)
 {
     if (row < 0 || row >= m_model->rowCount())
         return;

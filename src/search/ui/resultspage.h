@@ -41,7 +41,7 @@ class ResultsPage : public ResultListPage
     bool saveRecordFile(const QString& name);
 
   public slots:
-    void listviewSelectItem(int row);
+    void showResultItem(int row);
     void openInBrowser();    // also the list menu: open in the built-in browser
     void openInDefaultBrowser();    // also defopen: open in the default browser
     void toggleDetails();      // also the list menu: detail lines on or off

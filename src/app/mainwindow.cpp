@@ -580,19 +580,19 @@ void MainWindow::startBrowser()
     TabManager* tabs = tabManager();
     tabs->buildFirstTab();
     for (const QString& page : std::exchange(m_startPages, {}))
-        tabs->openInCurrentTab(page);
+        tabs->openInNewTab(page);
 }
 
 void MainWindow::openInNewTab(const QString& url)
 {
     startBrowser();
-    tabManager()->openInCurrentTab(url);
+    tabManager()->openInNewTab(url);
 }
 
 void MainWindow::openInBlankTab(const QString& url)
 {
     startBrowser();
-    tabManager()->openInNewTab(url);
+    tabManager()->openInBlankTab(url);
 }
 
 WebView* MainWindow::currentView()

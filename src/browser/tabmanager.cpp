@@ -156,7 +156,7 @@ void TabManager::buildFirstTab()
     updateButtons();
 }
 
-void TabManager::openInCurrentTab(const QString& url)
+void TabManager::openInNewTab(const QString& url)
 {
     const int index = count();
     WebView* view = openTab(blankCaption);
@@ -165,12 +165,12 @@ void TabManager::openInCurrentTab(const QString& url)
     updateButtons();
 }
 
-void TabManager::openInNewTab(const QString& url)
+void TabManager::openInBlankTab(const QString& url)
 {
     if (WebView* view = currentView(); view && m_host->caption(m_current) == blankCaption)
         view->navigate(url);
     else
-        openInCurrentTab(url);
+        openInNewTab(url);
 }
 
 void TabManager::removeAt(int index)

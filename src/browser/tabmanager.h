@@ -86,8 +86,8 @@ class TabManager : public QObject
 
     // The first tab: caption "空白页", a silent view, showing the blank page.
     void buildFirstTab();
-    void openInCurrentTab(const QString& url);
     void openInNewTab(const QString& url);
+    void openInBlankTab(const QString& url);
     void closeCurrentTab();
     // Closes the tab at index; the current tab goes through closeCurrentTab, an index outside the
     // strip (-1: no tab under the mouse) does nothing.

@@ -59,7 +59,7 @@ class TabManagerTest : public ::testing::Test
     void openTabs(int n)
     {
         while (manager.count() < n)
-            manager.openInCurrentTab(QStringLiteral("http://127.0.0.1/%1").arg(manager.count()));
+            manager.openInNewTab(QStringLiteral("http://127.0.0.1/%1").arg(manager.count()));
     }
     void expectInStep() const
     {
@@ -90,7 +90,7 @@ TEST_F(TabManagerTest, FirstTabIsSilentBlankAndDropTarget)
 TEST_F(TabManagerTest, AddwebOpensCurrentLoadingTabThatIsNotSilent)
 {
     ButtonsSpy buttons(&manager);
-    manager.openInCurrentTab("http://127.0.0.1/a");
+    manager.openInNewTab("http://127.0.0.1/a");
     ASSERT_EQ(manager.count(), 2);
     EXPECT_EQ(manager.currentIndex(), 1);
     EXPECT_EQ(host.captions.at(1), "正在加载...");
@@ -100,19 +100,19 @@ TEST_F(TabManagerTest, AddwebOpensCurrentLoadingTabThatIsNotSilent)
     ASSERT_FALSE(buttons.isEmpty());
     EXPECT_EQ(buttons.last(), qMakePair(false, false));
 
-    manager.openInCurrentTab(blank);
+    manager.openInNewTab(blank);
     EXPECT_EQ(host.captions.at(2), "空白页");
     expectInStep();
 }
 
 TEST_F(TabManagerTest, AddnewwebReusesOnlyATabCaptionedExactlyBlank)
 {
-    manager.openInNewTab("http://127.0.0.1/reuse");
+    manager.openInBlankTab("http://127.0.0.1/reuse");
     EXPECT_EQ(manager.count(), 1);
     EXPECT_EQ(fake(0)->url, "http://127.0.0.1/reuse");
 
     host.captions[0] = "空白页 ";
-    manager.openInNewTab("http://127.0.0.1/new");
+    manager.openInBlankTab("http://127.0.0.1/new");
     EXPECT_EQ(manager.count(), 2);
     EXPECT_EQ(manager.currentIndex(), 1);
     EXPECT_EQ(fake(0)->url, "http://127.0.0.1/reuse");
@@ -270,7 +270,7 @@ TEST_F(TabManagerTest, CloseAllWithPrompt)
 
 TEST_F(TabManagerTest, CaptionsFollowNavigateAndDocumentComplete)
 {
-    manager.openInCurrentTab("http://127.0.0.1/x");
+    manager.openInNewTab("http://127.0.0.1/x");
     FakeWebView* view = fake(1);
     view->name = QString(25, QLatin1Char('n'));
     emit view->navigationCompleted(view);

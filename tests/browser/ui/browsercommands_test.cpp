@@ -101,8 +101,8 @@ class BrowserCommandsTest : public MainWindowFixture
 
 TEST_F(BrowserCommandsTest, OfflineTwiceReturnsEveryViewToOnline)
 {
-    tabs()->openInCurrentTab("http://a.cn/");
-    tabs()->openInCurrentTab("http://b.cn/");
+    tabs()->openInNewTab("http://a.cn/");
+    tabs()->openInNewTab("http://b.cn/");
     QAction* item = window().command(Command::WorkOffline);
 
     trigger(Command::WorkOffline);
@@ -110,14 +110,14 @@ TEST_F(BrowserCommandsTest, OfflineTwiceReturnsEveryViewToOnline)
     for (WebView* v : tabs()->views())
         EXPECT_TRUE(v->offline());
     // A tab opened meanwhile works offline too.
-    tabs()->openInCurrentTab("http://c.cn/");
+    tabs()->openInNewTab("http://c.cn/");
     EXPECT_TRUE(tabs()->currentView()->offline());
 
     trigger(Command::WorkOffline);
     EXPECT_FALSE(item->isChecked());
     for (WebView* v : tabs()->views())
         EXPECT_FALSE(v->offline());
-    tabs()->openInCurrentTab("http://d.cn/");
+    tabs()->openInNewTab("http://d.cn/");
     EXPECT_FALSE(tabs()->currentView()->offline());
 }
 
@@ -160,8 +160,8 @@ TEST_F(BrowserCommandsTest, FullScreenTwiceRestoresTheFrame)
 
 TEST_F(BrowserCommandsTest, TextSizeActsOnTheCurrentViewOnly)
 {
-    tabs()->openInCurrentTab("http://a.cn/");
-    tabs()->openInCurrentTab("http://b.cn/");
+    tabs()->openInNewTab("http://a.cn/");
+    tabs()->openInNewTab("http://b.cn/");
     tabs()->selectTab(1);
     QAction* smaller = window().command(Command::TextSizeSmaller);
     EXPECT_TRUE(window().command(Command::TextSizeMedium)->isChecked());
@@ -181,7 +181,7 @@ TEST_F(BrowserCommandsTest, TextSizeActsOnTheCurrentViewOnly)
 
 TEST_F(BrowserCommandsTest, EditCommandsGoToTheCurrentView)
 {
-    tabs()->openInCurrentTab("http://a.cn/");
+    tabs()->openInNewTab("http://a.cn/");
     trigger(Command::Copy);
     trigger(Command::SelectAll);
     const QList<QPair<WebView::Command, int>> expected = {{WebView::Copy, 0},
@@ -192,7 +192,7 @@ TEST_F(BrowserCommandsTest, EditCommandsGoToTheCurrentView)
 
 TEST_F(BrowserCommandsTest, ViewSourceOpensANewTab)
 {
-    tabs()->openInCurrentTab("http://a.cn/x.htm");
+    tabs()->openInNewTab("http://a.cn/x.htm");
     trigger(Command::ViewSource);
     ASSERT_EQ(tabs()->count(), 3);
     EXPECT_EQ(view(2)->url, "view-source:http://a.cn/x.htm");
@@ -200,7 +200,7 @@ TEST_F(BrowserCommandsTest, ViewSourceOpensANewTab)
 
 TEST_F(BrowserCommandsTest, FindOpensTheBarOnTheCurrentView)
 {
-    tabs()->openInCurrentTab("http://a.cn/");
+    tabs()->openInNewTab("http://a.cn/");
     window().show();
     trigger(Command::Find);
     EXPECT_TRUE(commands()->findBar()->isVisible());
@@ -241,7 +241,7 @@ TEST(SaveAs, FormatFollowsFilterAndSuffix)
 
 TEST_F(BrowserCommandsTest, OpenLocationTrimsAndUsesTheCurrentTab)
 {
-    tabs()->openInCurrentTab("http://a.cn/");
+    tabs()->openInNewTab("http://a.cn/");
     window().rightPages()->setCurrentIndex(0);
     commands()->openAddress("  \thttp://127.0.0.1:1/page.htm  ");
     EXPECT_EQ(tabs()->count(), 2);
@@ -405,9 +405,9 @@ TEST_F(BrowserCommandsTest, FavouritesMenuListsTheFolderWithSubmenus)
 TEST_F(BrowserCommandsTest, FileMenuClosesTheCurrentTabAndAllTabs)
 {
     window().setAskOnCloseAll(false);
-    tabs()->openInCurrentTab("http://a.cn/");
-    tabs()->openInCurrentTab("http://b.cn/");
-    tabs()->openInCurrentTab("http://c.cn/");
+    tabs()->openInNewTab("http://a.cn/");
+    tabs()->openInNewTab("http://b.cn/");
+    tabs()->openInNewTab("http://c.cn/");
     tabs()->selectTab(1);
     trigger(Command::CloseTab);
     ASSERT_EQ(tabs()->count(), 3);
@@ -461,7 +461,7 @@ TEST_F(BrowserCommandsTest, AddressBoxFollowsTheCurrentTab)
 {
     AddressBox* box = window().browserPage()->addressBox();
     EXPECT_EQ(box->currentText(), ""); // the blank page shows no address
-    tabs()->openInCurrentTab("http://a.cn/");
+    tabs()->openInNewTab("http://a.cn/");
     view(1)->load("a", "a");
     EXPECT_EQ(box->currentText(), "http://a.cn/");
     tabs()->selectTab(0);

@@ -26,16 +26,16 @@ CategoryPage::CategoryPage(PageHost* host, QWidget* parent) : QWidget(parent), m
     layout->setSpacing(6);
 
     auto* prompt = new QLabel(QStringLiteral("请输入要搜索的关键字段"), this);
-    prompt->setObjectName(QStringLiteral("keywordPrompt"));
+    prompt->setObjectName(QStringLiteral("categoryKeywordPrompt"));
     layout->addWidget(prompt);
 
     m_keywordEdit = new QLineEdit(this);
-    m_keywordEdit->setObjectName(QStringLiteral("keywordEdit"));
+    m_keywordEdit->setObjectName(QStringLiteral("categoryKeyword"));
     layout->addWidget(m_keywordEdit);
 
     auto* buttons = new QHBoxLayout;
     m_fieldButton = new QToolButton(this);
-    m_fieldButton->setObjectName(QStringLiteral("keywordFormButton"));
+    m_fieldButton->setObjectName(QStringLiteral("categoryFormButton"));
     m_fieldButton->setText(QStringLiteral("字段设置"));
     m_fieldButton->setPopupMode(QToolButton::InstantPopup);
     m_fieldButton->setToolButtonStyle(Qt::ToolButtonTextOnly);
@@ -43,7 +43,7 @@ CategoryPage::CategoryPage(PageHost* host, QWidget* parent) : QWidget(parent), m
     buttons->addWidget(m_fieldButton);
     buttons->addStretch(1);
     m_searchButton = new QPushButton(QStringLiteral("搜 索"), this);
-    m_searchButton->setObjectName(QStringLiteral("searchButton"));
+    m_searchButton->setObjectName(QStringLiteral("categorySearchButton"));
     buttons->addWidget(m_searchButton);
     layout->addLayout(buttons);
 
@@ -54,11 +54,11 @@ CategoryPage::CategoryPage(PageHost* host, QWidget* parent) : QWidget(parent), m
     layout->addWidget(m_categoryBox);
 
     m_engineList = new QListWidget(this);
-    m_engineList->setObjectName(QStringLiteral("engineList"));
+    m_engineList->setObjectName(QStringLiteral("categoryEngines"));
     layout->addWidget(m_engineList, 1);
 
     m_convertedKeyword = new QLineEdit(this);
-    m_convertedKeyword->setObjectName(QStringLiteral("convertedKeyword"));
+    m_convertedKeyword->setObjectName(QStringLiteral("categoryConvertedKeyword"));
     m_convertedKeyword->hide();
 
     // The start state is not the category's own ticks: the main window ticks engines 0 to 5.

@@ -29,7 +29,7 @@ LinkCheckPage::LinkCheckPage(QWidget* parent) : QWidget(parent)
     m_check->setObjectName(QStringLiteral("checkButton"));
     m_check->setText(QStringLiteral("链接检查"));
     m_check->setAutoRaise(true);
-    auto* image = new HomeImage("homeImage", 5, this);
+    auto* image = new HomeImage("linkCheckImage", 5, this);
 
     auto* grid = new QGridLayout(this);
     grid->setContentsMargins(6, 4, 6, 4);

@@ -73,7 +73,7 @@ SpiderPage::SpiderPage(PageHost* host, QWidget* parent)
     title->setFont(bold);
     auto* version = named(new QLabel(QStringLiteral("ver.1.2"), this), "spiderVersion");
     m_addressEdit = named(new QLineEdit(ImageSpider::AddressHint, this), "addressEdit");
-    m_searchButton = button("searchButton", QStringLiteral("搜 索"), this);
+    m_searchButton = button("spiderSearchButton", QStringLiteral("搜 索"), this);
     m_stopButton = button("stopButton", QStringLiteral("停 止"), this);
     auto* typesHeading = named(new QLabel(QStringLiteral("搜索类型"), this), "typesHeading");
     m_typeList = named(new QListWidget(this), "typeList");

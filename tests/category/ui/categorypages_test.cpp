@@ -158,11 +158,11 @@ TEST_F(CategoryPagesTest, CategoryPageStartsOnChineseSitesWithEnginesZeroToFiveT
     EXPECT_EQ(categories->count(), 19);
     EXPECT_EQ(categories->currentIndex(), 9);
     EXPECT_EQ(categories->currentText(), "网站搜索[中文]");
-    auto* engines = child<QListWidget>("engineList");
+    auto* engines = child<QListWidget>("categoryEngines");
     ASSERT_EQ(engines->count(), 20);
     EXPECT_EQ(engines->item(9)->text(), "21CN  [简体]");
     EXPECT_EQ(window().categoryPage()->ticks(), bits("11111100000000000000"));
-    EXPECT_TRUE(child<QLineEdit>("convertedKeyword")->isHidden());
+    EXPECT_TRUE(child<QLineEdit>("categoryConvertedKeyword")->isHidden());
 
     // Choosing a category applies its own ticks.
     categories->setCurrentIndex(16);
@@ -176,12 +176,12 @@ TEST_F(CategoryPagesTest, SearchOpensOneNewTabPerTickedEngineInListOrder)
 {
     CategoryPage* page = window().categoryPage();
     page->setTicks(bits("10101101"));
-    child<QLineEdit>("keywordEdit")->setText("mp3  下载");
+    child<QLineEdit>("categoryKeyword")->setText("mp3  下载");
     const int before = tabs().count();
-    click("searchButton");
+    click("categorySearchButton");
 
     EXPECT_EQ(rightPages(), 1);
-    EXPECT_EQ(child<QLineEdit>("convertedKeyword")->text(), "mp3++下载");
+    EXPECT_EQ(child<QLineEdit>("categoryConvertedKeyword")->text(), "mp3++下载");
     EXPECT_EQ(tabs().count(), before + 5);
     EXPECT_EQ(tabs().currentIndex(), tabs().count() - 1);
     EXPECT_EQ(openedFrom(before),
@@ -194,11 +194,11 @@ TEST_F(CategoryPagesTest, SearchOpensOneNewTabPerTickedEngineInListOrder)
 TEST_F(CategoryPagesTest, SearchUsesTheSharedKeywordForm)
 {
     QMenu* forms = window().fastSearchPage()->keywordFormMenu();
-    EXPECT_EQ(child<QToolButton>("keywordFormButton")->menu(), forms);
+    EXPECT_EQ(child<QToolButton>("categoryFormButton")->menu(), forms);
     FastSearchPage* fast = window().fastSearchPage();
     EXPECT_TRUE(fast->keywordFormAction(KeywordForm::All)->isChecked());
     window().categoryPage()->setTicks(bits("1"));
-    child<QLineEdit>("keywordEdit")->setText("a b");
+    child<QLineEdit>("categoryKeyword")->setText("a b");
 
     const struct
     {
@@ -211,8 +211,8 @@ TEST_F(CategoryPagesTest, SearchUsesTheSharedKeywordForm)
     for (const auto& c : cases) {
         fast->keywordFormAction(c.form)->trigger();
         const int before = tabs().count();
-        click("searchButton");
-        EXPECT_EQ(child<QLineEdit>("convertedKeyword")->text(), c.converted) << c.converted;
+        click("categorySearchButton");
+        EXPECT_EQ(child<QLineEdit>("categoryConvertedKeyword")->text(), c.converted) << c.converted;
         EXPECT_EQ(openedFrom(before),
                   QStringList{QStringLiteral("http://a.test/s?q=%1&x=1").arg(c.converted)})
             << c.converted;
@@ -227,15 +227,15 @@ TEST_F(CategoryPagesTest, EmptyKeywordOpensNothingAndKeepsThePage)
 {
     window().rightPages()->setCurrentIndex(2);
     const int before = tabs().count();
-    click("searchButton");
+    click("categorySearchButton");
     EXPECT_EQ(tabs().count(), before);
     EXPECT_EQ(rightPages(), 2);
     EXPECT_TRUE(m_messages.isEmpty());
 
     // With nothing ticked the browser page is shown all the same.
     window().categoryPage()->setTicks({});
-    child<QLineEdit>("keywordEdit")->setText("x");
-    click("searchButton");
+    child<QLineEdit>("categoryKeyword")->setText("x");
+    click("categorySearchButton");
     EXPECT_EQ(tabs().count(), before);
     EXPECT_EQ(rightPages(), 1);
 }

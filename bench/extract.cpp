@@ -2,7 +2,8 @@
 // layout of one engine (the site search's "Sohu" rules). Prints MB/s and rows/s per size;
 // equal figures for both sizes show the cost grows linearly with the page. Then the whole
 // command, vantorin-cli extract on the 10 MB page (start, read, scan, print to /dev/null),
-// against the scan alone.
+// against the scan alone. Last, the same 1 MB page read by XPath rules (parse and evaluate),
+// per page and as a share of a typical search engine fetch.
 #include "search/engines.h"
 #include "search/extractor.h"
 
@@ -13,6 +14,7 @@
 #include <QProcess>
 #include <QTemporaryDir>
 #include <chrono>
+#include <ctime>
 #include <cstdio>
 
 namespace {
@@ -73,6 +75,51 @@ double measure(qsizetype bytes)
     return seconds;
 }
 
+// Seconds per read of the page by XPath rules.
+void measureRules(qsizetype bytes)
+{
+    const EngineRule& rule = *Engines::find("Sohu");
+    EngineDef def;
+    def.family = RuleFamily::XPath;
+    def.results = "//li[contains(@class, 'res-list')]";
+    def.url = ".//h3/a/@href";
+    def.title = ".//h3/a";
+    def.content = ".//p[@class='res-desc']";
+    EngineTexts texts;
+    texts.engineCell = EngineTexts::engineCellFor("https://www.so.com/", "so.com");
+    texts.markerCell = EngineTexts::blueDot();
+    texts.pageCharset = "UTF-8";
+    const QByteArray text = page(bytes);
+    const Extractor::Answer answer{text, "https://www.so.com/s?q=x", "text/html; charset=utf-8"};
+
+    int rounds = 0;
+    qsizetype rows = 0;
+    // The processor time of this thread as well: on a busy machine the wall clock also counts
+    // the time other programs had the processor.
+    const auto threadSeconds = [] {
+        timespec now{};
+        clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+        return double(now.tv_sec) + double(now.tv_nsec) / 1e9;
+    };
+    const double cpuStart = threadSeconds();
+    const auto start = std::chrono::steady_clock::now();
+    std::chrono::duration<double> elapsed{};
+    do {
+        Extractor::read(rule, def, texts, answer, [&](const ResultRow&) { ++rows; });
+        ++rounds;
+        elapsed = std::chrono::steady_clock::now() - start;
+    } while (elapsed.count() < 1.0 || rounds < 3);
+    const double seconds = elapsed.count() / rounds;
+    const double cpuSeconds = (threadSeconds() - cpuStart) / rounds;
+    // A result page fetched from a search engine takes 300 ms to a few seconds.
+    constexpr double typicalFetch = 0.5;
+    std::printf("xpath   %5.1f MB page: %8.2f ms per page (%.2f ms processor time)  %10.0f rows/s  "
+                "(%lld rows, %.1f%% of a %.0f ms fetch)\n",
+                double(text.size()) / (1024.0 * 1024.0), seconds * 1000.0, cpuSeconds * 1000.0,
+                double(rows / rounds) / seconds, static_cast<long long>(rows / rounds),
+                100.0 * cpuSeconds / typicalFetch, typicalFetch * 1000.0);
+}
+
 void measureCommand(qsizetype bytes, double scanSeconds)
 {
     QTemporaryDir dir;
@@ -119,5 +166,6 @@ int main(int argc, char** argv)
     measure(1 << 20);
     const double scan = measure(10 << 20);
     measureCommand(10 << 20, scan);
+    measureRules(1 << 20);
     return 0;
 }

@@ -3,6 +3,7 @@
 #include "app/splashscreen.h"
 #include "app/translations.h"
 #include "search/pagecharset.h"
+#include "search/rulenotices.h"
 #include "upgrade/ui/upgradedialog.h"
 
 #include <QApplication>
@@ -30,6 +31,13 @@ int main(int argc, char** argv)
                              QStringLiteral("fastsearch.dat 中 [%1] 的 charset=%2 无法识别，"
                                             "已按网页声明的编码读取")
                                  .arg(QString::fromUtf8(section), QString::fromUtf8(value)));
+                     });
+    QObject::connect(RuleNotices::instance(), &RuleNotices::faultyDefinition, window,
+                     [window](const QByteArray& section, const QString& fault) {
+                         window->setStatusText(
+                             StatusPanel::Message,
+                             QStringLiteral("fastsearch.dat 中 [%1] 的定义有误，此引擎未搜索：%2")
+                                 .arg(QString::fromUtf8(section), fault));
                      });
     delete splash;
     window->showAtStart();

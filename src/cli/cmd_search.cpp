@@ -10,6 +10,7 @@
 #include "search/keyword.h"
 #include "search/pagecharset.h"
 #include "search/roster.h"
+#include "search/rulenotices.h"
 #include "search/searchworkers.h"
 
 #include <QCoreApplication>
@@ -92,6 +93,15 @@ void reportUnknownCharsets()
                          Cli::error(QStringLiteral("[%1] charset=%2 names no known character "
                                                    "set; the page is read by its own declaration")
                                         .arg(QString::fromUtf8(section), QString::fromUtf8(value)));
+                     });
+}
+
+// Faults of the definitions go to stderr, once each.
+void reportFaultyDefinitions()
+{
+    QObject::connect(RuleNotices::instance(), &RuleNotices::faultyDefinition,
+                     [](const QByteArray& section, const QString& fault) {
+                         Cli::error(QStringLiteral("[%1] %2").arg(QString::fromUtf8(section), fault));
                      });
 }
 
@@ -193,24 +203,44 @@ int extractCommand(QList<QByteArray> args)
         return Cli::Usage;
     }
     const EngineDef def = EngineDef::read(definitions, rule->section);
+    if (const QString fault = def.fault(); !fault.isEmpty()) {
+        Cli::error(QStringLiteral("[%1] %2").arg(QString::fromLatin1(rule->section), fault));
+        return Cli::Failed;
+    }
     EngineTexts texts = EngineTexts::of(*rule);
     if (!raw) {
         reportUnknownCharsets();
         texts.pageCharset = PageCharset::of(rule->section, def.charset, {}, page);
     }
     Cli::RowPrinter printer;
-    Extractor::scan(*rule, def, texts, page, [&](const ResultRow& row) { printer.add(row); });
+    // A saved page came from the section's own address: relative links resolve against it.
+    const Extractor::Verdict verdict =
+        Extractor::read(*rule, def, texts, Extractor::Answer{page, def.surl, {}},
+                        [&](const ResultRow& row) { printer.add(row); });
     printer.flush();
+    if (!verdict.fault.isEmpty()) {
+        Cli::error(QStringLiteral("[%1] %2").arg(QString::fromLatin1(rule->section), verdict.fault));
+        return Cli::Failed;
+    }
+    if (verdict.blocked) {
+        Cli::error(QStringLiteral("[%1] %2").arg(QString::fromLatin1(rule->section),
+                                                QStringLiteral("被拦截 (验证码)")));
+        return Cli::Failed;
+    }
     return Cli::Ok;
 }
 
-// One line per engine on stderr: section, outcome, rows, milliseconds.
-void printReports(const QList<EngineReport>& reports)
+// One line per engine on stderr: section, outcome, rows, milliseconds; with families given
+// (the self-test), the rule family of each engine after them.
+void printReports(const QList<EngineReport>& reports, const QList<QByteArray>& families = {})
 {
-    for (const EngineReport& r : reports) {
-        const QByteArray line = r.section + '\t' + Cli::escapeField(r.outcomeText().toUtf8()) +
-                                '\t' + QByteArray::number(r.rows) + '\t' +
-                                QByteArray::number(r.ms) + '\n';
+    for (qsizetype i = 0; i < reports.size(); ++i) {
+        const EngineReport& r = reports[i];
+        QByteArray line = r.section + '\t' + Cli::escapeField(r.outcomeText().toUtf8()) + '\t' +
+                          QByteArray::number(r.rows) + '\t' + QByteArray::number(r.ms);
+        if (i < families.size())
+            line += '\t' + families[i];
+        line += '\n';
         fwrite(line.constData(), 1, size_t(line.size()), stderr);
     }
     fflush(stderr);
@@ -225,6 +255,7 @@ int runWorker(const RosterEntry& worker, const QByteArray& keyword, bool raw)
     workers.setKeepPageBytes(raw);
     if (!raw)
         reportUnknownCharsets();
+    reportFaultyDefinitions();
     QObject receiver;
     int code = Cli::Ok;
     workers.start(
@@ -312,11 +343,14 @@ int selftestCommand(const QList<QByteArray>& args)
         return Cli::Failed;
     HttpClients clients;
     const QList<EngineJob> jobs = EngineRun::selfTestJobs(a->positional, {}, clients);
+    QList<QByteArray> families;
+    for (const EngineJob& job : jobs)
+        families.append(EngineDef::familyName(job.def.family));
     std::atomic<bool> cancel{false};
     QList<EngineReport> reports;
     for (const EngineResult& result : EngineRun::runAll(jobs, &cancel))
         reports.append(result.report);
-    printReports(reports);
+    printReports(reports, families);
     const bool healthy = std::all_of(reports.cbegin(), reports.cend(), [](const EngineReport& r) {
         return r.outcome == EngineReport::Ok;
     });

@@ -1,6 +1,7 @@
 #include "cli/command.h"
 #include "spider/sitescanner.h"
 
+#include <QAbstractEventDispatcher>
 #include <QDir>
 #include <QEventLoop>
 #include <cstdio>
@@ -10,7 +11,7 @@ namespace {
 
 constexpr const char* Usage = "[--depth N] [--spiders N] [--types a,b,...] [--results FILE] "
                               "[--timeout SECONDS] [--scope all|site|path] "
-                              "[--report all|site|path] [--robots] URL";
+                              "[--report all|site|path] [--robots] [--queue-limit N] URL";
 // What the page puts into its type list instead of "mail".
 const QByteArray RefusedType = "不能添加此类型";
 
@@ -35,6 +36,7 @@ int runSpider(const QList<QByteArray>& args)
     int scope = 0;
     int report = 0;
     bool robots = false;
+    int queueLimit = SiteScanner::DefaultMaxQueueSize;
     QByteArray types = "gif,jpg,bmp,png";
     QString results;
     QByteArray url;
@@ -56,6 +58,9 @@ int runSpider(const QList<QByteArray>& args)
                 return Cli::usage("spider");
         } else if (arg == "--report" && hasValue) {
             if ((report = scopeIndex(args[++i])) < 0)
+                return Cli::usage("spider");
+        } else if (arg == "--queue-limit" && hasValue) {
+            if (!positive(args[++i], &queueLimit) || queueLimit < 10)
                 return Cli::usage("spider");
         } else if (arg == "--robots") {
             robots = true;
@@ -88,6 +93,7 @@ int runSpider(const QList<QByteArray>& args)
     scan.setLinkScan(LinkScan(scope));
     scan.setLinkReport(LinkReport(report));
     scan.setSeekRobotsTxt(robots);
+    scan.setMaxQueueSize(queueLimit);
     if (!results.isEmpty())
         scan.setFileOfResults(results);
     QByteArray typeList;
@@ -95,30 +101,35 @@ int runSpider(const QList<QByteArray>& args)
         typeList += type == "mail" ? RefusedType : type;
         typeList += '\n';
     }
-    scan.SetTypeList(typeList);
+    scan.setTypeList(typeList);
 
-    QObject::connect(&scan, &SiteScanner::OnLinkFound, [](QObject*, LinkFound& link) {
+    // Rows go out in blocks whenever the scan waits for the network, not a write per row.
+    Cli::RowPrinter rows;
+    QObject::connect(&scan, &SiteScanner::linkFound, [&rows](const LinkFound& link) {
         // The list's caption: the type as "%-4s " formats it.
-        Cli::printRow(ResultRow{link.typeLink.leftJustified(4) + ' ', {link.urlFound}});
+        rows.add(ResultRow{link.typeLink.leftJustified(4) + ' ', {link.urlFound}});
     });
+    QObject::connect(QAbstractEventDispatcher::instance(), &QAbstractEventDispatcher::aboutToBlock,
+                     &scan, [&rows] { rows.flush(); });
     QByteArray startFailure; // why the starting address gave no page, when it said
-    QObject::connect(&scan, &SiteScanner::OnError, [&](QObject*, const ScanError& e) {
-        const QByteArray line = "vantorin-cli: error\t" + Cli::escapeField(e.url) + '\t' +
-                                QByteArray::number(e.errorCode) + '\t' +
-                                Cli::escapeField(e.errorMsg) + '\n';
+    QObject::connect(&scan, &SiteScanner::error, [&](const ScanError& e) {
+        QByteArray line = "vantorin-cli: error\t" + Cli::escapeField(e.url) + '\t' +
+                          QByteArray::number(e.errorCode) + '\t' + Cli::escapeField(e.errorMsg);
+        if (!e.referrer.isEmpty() && e.referrer != e.url)
+            line += "\tlinked from " + Cli::escapeField(e.referrer);
+        line += '\n';
         fwrite(line.constData(), 1, size_t(line.size()), stderr);
         if (e.url == url || e.url == "timeout : " + url)
             startFailure = e.errorCode ? "HTTP " + QByteArray::number(e.errorCode) : e.errorMsg;
     });
     int pages = 0;
-    QObject::connect(&scan, &SiteScanner::OnPageReceived,
-                     [&pages](QObject*, const PageReceived&) { ++pages; });
+    QObject::connect(&scan, &SiteScanner::pageReceived, [&pages](const PageReceived&) { ++pages; });
     QEventLoop loop;
-    QObject::connect(&scan, &SiteScanner::OnWorking, &loop, [&loop](QObject*, bool working) {
+    QObject::connect(&scan, &SiteScanner::working, &loop, [&loop](bool working) {
         if (!working)
             loop.quit();
     });
-    if (!scan.Start(url)) {
+    if (!scan.start(url)) {
         Cli::error(scan.lastMessage());
         return Cli::Failed;
     }
@@ -127,6 +138,17 @@ int runSpider(const QList<QByteArray>& args)
                    QDir::toNativeSeparators(SiteScanner::resultsFilePath(scan.fileOfResults())));
     if (scan.isRunning())
         loop.exec();
+    // Nothing is left out silently.
+    const ScanSummary& left = scan.summary();
+    for (const QByteArray& page : left.cutPageUrls)
+        Cli::error(QStringLiteral("page longer than %1 MiB, read up to there: %2")
+                       .arg(FetchJob::MaxBody / (1024 * 1024))
+                       .arg(QString::fromLocal8Bit(page)));
+    if (left.droppedLinks > 0)
+        Cli::error(QStringLiteral("%1 page links not followed: the queue was full "
+                                  "(--queue-limit %2)")
+                       .arg(left.droppedLinks)
+                       .arg(queueLimit));
     if (pages == 0) {
         // Nothing was fetched at all: no list can be trusted to be complete, or even begun.
         const QByteArray reason = startFailure.isEmpty() ? "no HTML page was answered"

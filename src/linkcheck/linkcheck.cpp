@@ -7,9 +7,11 @@ namespace LinkCheck {
 LinkCheckTexts completionTexts(int responseCode, quint32 result)
 {
     LinkCheckTexts t;
-    if (responseCode == 200)
+    // Once an answer has arrived the check ends by its own abort after the head, so the stop
+    // code only speaks for checks that got no answer.
+    if (responseCode >= 200 && responseCode <= 299)
         t.stage = QStringLiteral("Finished...");
-    else if (responseCode > 400)
+    else if (responseCode > 0)
         t.stage = ResponseCodeText(responseCode);
     else
         t.stage = BindResultText(result);

@@ -2,6 +2,7 @@
 
 #include "net/transferengine.h"
 
+#include <algorithm>
 #include <mutex>
 
 namespace {
@@ -83,6 +84,19 @@ HttpResponse HttpClient::fetch(const QByteArray& url, const RequestOptions& opti
     request.maxRedirects = MaxRedirects;
     request.userAgent = options.userAgent;
     request.timeoutMs = options.timeoutMs;
+    if (options.post) {
+        request.hasBody = true;
+        request.body = options.postData;
+        const bool typed = std::any_of(options.headers.cbegin(), options.headers.cend(),
+                                       [](const QByteArray& header) {
+                                           return header.toLower().startsWith("content-type:");
+                                       });
+        if (!typed)
+            request.headers.push_back("Content-Type: application/x-www-form-urlencoded");
+    }
+    for (const QByteArray& header : options.headers)
+        request.headers.push_back(header);
+    request.cookie = options.cookie;
     if (!proxy.server.isEmpty()) {
         request.proxyMode = Net::ProxyMode::Given;
         request.proxy = proxy.server.toUtf8();
@@ -157,9 +171,12 @@ HttpResponse HttpClient::fetch(const QByteArray& url, const RequestOptions& opti
                         Kind::Timeout);
     if (outcome.code != CURLE_OK)
         throw HttpError(outcome.errorText.toStdString(), code);
-    if (code >= 300 && code < 400 && !m_followRedirects)
-        throw HttpError("redirect answer " + std::to_string(code) + " not followed", code,
+    if (code >= 300 && code < 400 && !m_followRedirects) {
+        HttpError error("redirect answer " + std::to_string(code) + " not followed", code,
                         Kind::Redirect);
+        error.setLocation(outcome.head.location);
+        throw error;
+    }
     HttpResponse response;
     response.body = std::move(body);
     response.status = code;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QByteArray>
+#include <QList>
 #include <QObject>
 #include <QString>
 #include <atomic>
@@ -21,16 +22,24 @@ class HttpError : public std::runtime_error
     }
     int status() const { return m_status; }
     Kind kind() const { return m_kind; }
+    // Redirect: where the unfollowed answer pointed.
+    const QByteArray& location() const { return m_location; }
+    void setLocation(const QByteArray& location) { m_location = location; }
 
   private:
     int m_status;
     Kind m_kind;
+    QByteArray m_location;
 };
 
 struct RequestOptions
 {
     QByteArray userAgent; // empty: no User-Agent header at all
     int timeoutMs = 0;    // whole transfer; 0 = none
+    bool post = false;    // POST of postData (as a form) instead of GET
+    QByteArray postData;
+    QList<QByteArray> headers; // extra "Name: value" lines
+    QByteArray cookie;         // "name=value; ..." sent beside the instance's own cookies
 };
 
 struct HttpResponse
@@ -66,7 +75,8 @@ class HttpClient : public QObject
     void setProxy(const ProxySettings& proxy);
     ProxySettings proxy() const;
 
-    // Blocking GET of an absolute address; the body byte for byte. Throws HttpError.
+    // Blocking GET (or POST, by the options) of an absolute address; the body byte for
+    // byte. Throws HttpError.
     // Safe to call from any thread; the signals below are emitted from the calling thread.
     // When cancel is given and becomes true, the fetch stops soon and throws HttpError.
     HttpResponse fetch(const QByteArray& url, const RequestOptions& options,

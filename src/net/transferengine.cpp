@@ -345,6 +345,8 @@ struct Runner
             curl_easy_setopt(e, CURLOPT_SHARE, q.cookies->handle());
             curl_easy_setopt(e, CURLOPT_COOKIEFILE, ""); // cookie engine on, nothing from disk
         }
+        if (!q.cookie.isEmpty())
+            curl_easy_setopt(e, CURLOPT_COOKIE, q.cookie.constData());
 
         curl_easy_setopt(e, CURLOPT_HEADERFUNCTION, &Runner::header);
         curl_easy_setopt(e, CURLOPT_HEADERDATA, this);

@@ -81,6 +81,7 @@ struct Request
     long bufferSize = 0;      // 0 = libcurl's default
 
     std::shared_ptr<CookieJar> cookies; // none: cookies neither kept nor sent
+    QByteArray cookie; // "name=value; ..." sent as well, in the one Cookie line
     // Where connections are kept for the next transfer; none: closed when this one ends.
     std::shared_ptr<Connections> connections;
 };

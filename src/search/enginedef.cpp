@@ -1,12 +1,28 @@
 #include "platform/ansicodec.h"
 #include "platform/ini.h"
+#include "search/blockedpage.h"
 #include "search/engines.h"
+#include "search/linkunwrap.h"
+#include "search/pagequery.h"
 
 namespace {
 
 QByteArray ansi(const char* utf8)
 {
     return Ansi::fromUnicode(QString::fromUtf8(utf8));
+}
+
+// key=, then key1= .. key9=: the values of a key a section may give several times.
+QList<QByteArray> numbered(const IniFile& file, const QByteArray& section, const char* key)
+{
+    QList<QByteArray> values;
+    for (int i = 0; i <= 9; ++i) {
+        const QByteArray name = i == 0 ? QByteArray(key) : key + QByteArray::number(i);
+        const QByteArray value = file.readString(section, name);
+        if (!value.isEmpty())
+            values.append(value);
+    }
+    return values;
 }
 
 } // namespace
@@ -35,7 +51,57 @@ EngineDef EngineDef::read(const IniFile& file, const QByteArray& section)
     def.agent = key("agent");
     def.timeoutSeconds = file.readInteger(section, "timeout", 0);
     def.testKeyword = key("test");
+    def.format = key("format").toLower();
+    def.results = key("results");
+    def.url = key("url");
+    def.title = key("title");
+    def.content = key("content");
+    def.thumbnail = key("thumbnail");
+    if (!def.results.isEmpty())
+        def.family = def.format == "json" ? RuleFamily::Json : RuleFamily::XPath;
+    def.method = key("method");
+    def.postData = key("postdata");
+    def.headers = numbered(file, section, "header");
+    def.cookie = key("cookie");
+    def.warmup = key("warmup");
+    def.unwrap = key("unwrap");
+    def.blocked = numbered(file, section, "blocked");
     return def;
+}
+
+QString EngineDef::fault() const
+{
+    if (!method.isEmpty() && !isPost() && method.compare("get", Qt::CaseInsensitive) != 0)
+        return QStringLiteral("method=%1: only get or post").arg(QString::fromUtf8(method));
+    if (!format.isEmpty() && format != "json" && format != "html")
+        return QStringLiteral("format=%1: only html or json").arg(QString::fromUtf8(format));
+    for (const QByteArray& header : headers) {
+        if (header.indexOf(':') <= 0)
+            return QStringLiteral("header=%1: not a \"Name: value\" line")
+                .arg(QString::fromUtf8(header));
+    }
+    QString error;
+    if (!LinkUnwrap::parse(unwrap, &error) || !BlockedPage::parse(blocked, &error))
+        return error;
+    PageQuery::Rules rules{results, url, title, content, thumbnail};
+    if (family == RuleFamily::XPath)
+        return PageQuery::HtmlPage(PageQuery::EmptyPage).items(rules).error;
+    if (family == RuleFamily::Json)
+        return PageQuery::json(rules, {}).error;
+    return {};
+}
+
+const char* EngineDef::familyName(RuleFamily family)
+{
+    switch (family) {
+    case RuleFamily::XPath:
+        return "xpath";
+    case RuleFamily::Json:
+        return "json";
+    case RuleFamily::Markers:
+        break;
+    }
+    return "markers";
 }
 
 EngineTexts EngineTexts::of(const EngineRule& rule)

@@ -2,11 +2,14 @@
 
 #include "platform/appdir.h"
 #include "platform/ini.h"
+#include "search/blockedpage.h"
 #include "search/extractor.h"
 #include "search/keyword.h"
 #include "search/pagecharset.h"
+#include "search/rulenotices.h"
 
 #include <QElapsedTimer>
+#include <QUrl>
 #include <thread>
 #include <vector>
 
@@ -26,6 +29,11 @@ QString EngineReport::outcomeText() const
                                 : QStringLiteral("无法连接 (%1)").arg(reason);
     case Cancelled:
         return QStringLiteral("已停止");
+    case Blocked:
+        return QStringLiteral("被拦截 (验证码)");
+    case Faulty:
+        return reason.isEmpty() ? QStringLiteral("定义错误")
+                                : QStringLiteral("定义错误 (%1)").arg(reason);
     }
     return {};
 }
@@ -47,10 +55,23 @@ EngineJob makeJob(const EngineRule& rule, const IniFile& definitions, const QByt
                                           : job.def.testKeyword;
         query = Keyword::forRequest(typed, KeywordForm::All);
     }
-    // News sources fetch surl alone.
-    job.address = rule.list == ResultList::News
-                       ? job.def.surl
-                       : job.def.surl + Keyword::inAddress(query, job.def.charset) + job.def.surl2;
+    // News sources fetch surl alone; a POST carries the keyword in its form.
+    const QByteArray inRequest = Keyword::inAddress(query, job.def.charset);
+    if (rule.list == ResultList::News) {
+        job.address = job.def.surl;
+    } else if (job.def.isPost()) {
+        job.address = job.def.surl + job.def.surl2;
+    } else {
+        job.address = job.def.surl + inRequest + job.def.surl2;
+    }
+    job.options.post = job.def.isPost();
+    if (job.options.post) {
+        job.options.postData = job.def.postData;
+        job.options.postData.replace("{q}", inRequest);
+    }
+    job.options.headers = job.def.headers;
+    job.options.cookie = job.def.cookie;
+    job.fault = job.def.fault();
     job.options.userAgent = !job.def.agent.isEmpty() ? job.def.agent
                             : !userAgent.isEmpty()   ? userAgent
                                                      : QByteArray(SearchDefaults::UserAgent);
@@ -148,31 +169,89 @@ EngineReport failureReport(const QByteArray& section, const HttpError& error)
     return report;
 }
 
+namespace {
+
+EngineReport faultReport(const QByteArray& section, const QString& fault)
+{
+    RuleNotices::report(section, fault);
+    EngineReport report;
+    report.section = section;
+    report.outcome = EngineReport::Faulty;
+    report.reason = fault;
+    return report;
+}
+
+// The first-visit page of a service, for the cookies it sets on the engine's client. What
+// it answers does not matter; only a cancel stops the engine.
+void warmUp(const EngineJob& job, const std::atomic<bool>* cancel)
+{
+    RequestOptions options = job.options;
+    options.post = false;
+    options.postData.clear();
+    try {
+        job.client->fetch(job.def.warmup, options, cancel);
+    } catch (const HttpError& error) {
+        if (error.kind() == HttpError::Kind::Cancelled)
+            throw;
+    }
+}
+
+} // namespace
+
 EngineResult run(const EngineJob& job, const std::atomic<bool>* cancel)
 {
     EngineResult result;
     QElapsedTimer timer;
     timer.start();
     const QByteArray section = job.rule->section;
+    if (!job.fault.isEmpty()) {
+        result.report = faultReport(section, job.fault);
+        result.report.ms = timer.elapsed();
+        return result;
+    }
     try {
         if (!job.client)
             throw HttpError("no client for this engine", 0, HttpError::Kind::Transport);
         if (cancel && cancel->load())
             throw HttpError("cancelled", 0, HttpError::Kind::Cancelled);
+        if (!job.def.warmup.isEmpty())
+            warmUp(job, cancel);
         const HttpResponse response = job.client->fetch(job.address, job.options, cancel);
         EngineTexts texts = EngineTexts::of(*job.rule);
         if (!job.keepPageBytes)
             texts.pageCharset = PageCharset::of(section, job.def.charset, response.contentType,
                                                 response.body);
-        Extractor::scan(*job.rule, job.def, texts, response.body,
-                        [&](const ResultRow& row) { result.rows.append(row); });
+        const Extractor::Answer answer{
+            response.body, response.finalUrl.isEmpty() ? job.address : response.finalUrl,
+            response.contentType};
+        const Extractor::Verdict verdict = Extractor::read(
+            *job.rule, job.def, texts, answer,
+            [&](const ResultRow& row) { result.rows.append(row); });
         result.report.section = section;
         result.report.status = response.status;
-        result.report.outcome = result.rows.isEmpty() ? EngineReport::NoResults : EngineReport::Ok;
+        if (!verdict.fault.isEmpty()) {
+            result.report = faultReport(section, verdict.fault);
+            result.rows.clear();
+        } else if (verdict.blocked) {
+            result.report.outcome = EngineReport::Blocked;
+            result.rows.clear();
+        } else {
+            result.report.outcome =
+                result.rows.isEmpty() ? EngineReport::NoResults : EngineReport::Ok;
+        }
     } catch (const HttpError& error) {
         result.report = failureReport(section, error);
         if (cancel && cancel->load())
             result.report.outcome = EngineReport::Cancelled;
+        // A client that does not follow redirects still sees where a challenge sends it.
+        if (error.kind() == HttpError::Kind::Redirect && !error.location().isEmpty()) {
+            const std::optional<BlockedPage> blocked = BlockedPage::parse(job.def.blocked, nullptr);
+            const QUrl base(QString::fromUtf8(job.address));
+            const QByteArray target =
+                base.resolved(QUrl(QString::fromUtf8(error.location()))).toEncoded();
+            if (blocked && blocked->byAddress(target))
+                result.report.outcome = EngineReport::Blocked;
+        }
     }
     result.report.rows = int(result.rows.size());
     result.report.ms = timer.elapsed();

@@ -21,15 +21,18 @@ struct EngineReport
         Timeout,     // no complete answer within the time-out
         Unreachable, // no answer at all (or none that could be used)
         Cancelled,   // stopped by the user
+        Blocked,     // the service answered with a verification page
+        Faulty,      // the section's definition cannot be applied
     };
     QByteArray section;
     Outcome outcome = Ok;
     int rows = 0;
     qint64 ms = 0;
     int status = 0; // Refused: the HTTP status
-    QString reason; // Unreachable: why
+    QString reason; // Unreachable, Faulty: why
 
-    // "正常", "无结果", "被拒绝 (HTTP 403)", "超时", "无法连接 (reason)", "已停止".
+    // "正常", "无结果", "被拒绝 (HTTP 403)", "超时", "无法连接 (reason)", "已停止",
+    // "被拦截 (验证码)", "定义错误 (reason)".
     QString outcomeText() const;
     // The engine sent a page (with or without rows).
     bool answered() const { return outcome == Ok || outcome == NoResults; }
@@ -57,6 +60,8 @@ struct EngineJob
     HttpClient* client = nullptr;
     // Rows keep the page's bytes instead of its text read in the page's set.
     bool keepPageBytes = false;
+    // What is wrong with the definition; the engine then asks nothing and fails.
+    QString fault;
 };
 
 struct EngineResult

@@ -9,7 +9,6 @@ using C = CaptionRule;
 const char* const yahooHome = "https://search.yahoo.com/";
 const char* const bingHome = "https://www.bing.com/";
 const char* const mojeekHome = "https://www.mojeek.com/";
-const char* const sinaNewsHome = "https://news.sina.com.cn/";
 const char* const sinaTag = "Sina[新浪新闻]";
 
 // clang-format off
@@ -28,18 +27,18 @@ const QList<EngineRule> rules = {
     {"Excite",        "searcherEn",     M, C::Plain,               false, "mojeek.com",  mojeekHome,                      false, nullptr,     false, nullptr},
     {"GoCom",         "searcherEn",     M, C::Plain,               false, "bing.com",    bingHome,                        true,  nullptr,     false, nullptr},
     {"Sogua",         "csearchmp3cn",   M, C::AlternativesShort,   false, "SoGua",       "https://www.baidu.com/",        false, nullptr,     false, nullptr},
-    {"ChinaMp3",      "csearchmp3cn",   M, C::SitePrefix,          false, "Chinamp3",    "https://music.163.com/",        false, nullptr,     false, "https://music.163.com"},
-    {"ChinaMp32",     "csearchmp3cn",   M, C::SitePrefix,          false, "Chinamp3",    "https://www.kugou.com/",        false, nullptr,     false, "https://www.kugou.com"},
+    {"ChinaMp3",      "csearchmp3cn",   M, C::SitePrefix,          false, "Chinamp3",    "https://www.so.com/",           false, nullptr,     false, "https://music.163.com"},
+    {"ChinaMp32",     "csearchmp3cn",   M, C::SitePrefix,          false, "Chinamp3",    "https://www.sogou.com/",        false, nullptr,     false, "https://www.kugou.com"},
     {"Mamma",         "csearchmp3en",   M, C::Alternatives,        false, "Mamma",       mojeekHome,                      false, nullptr,     false, nullptr},
     {"MP3Boxsk",      "csearchmp3en",   M, C::Alternatives,        false, "bing.com",    bingHome,                        false, nullptr,     false, nullptr},
-    {"esoftware",     "csearchsoftcn",  M, C::Prefix,              false, "硅谷动力",    "https://www.onlinedown.net/",   false, nullptr,     false, nullptr},
-    {"163software",   "csearchsoftcn",  M, C::Prefix,              false, "网易下载",    "https://www.softpedia.com/",    false, nullptr,     false, nullptr},
-    {"sohuSoftware",  "csearchsoftcn",  M, C::PrefixTrimmed,       false, "搜狐下载",    "https://sourceforge.net/",      false, nullptr,     false, nullptr},
-    {"MyDriver",      "csearchdev",     M, C::Prefix,              false, "mydrivers",   "https://www.mydrivers.com/",    false, nullptr,     false, nullptr},
-    {"SinaNews",      "csearchfnews",   M, C::Prefix,              false, "sina.com.cn", sinaNewsHome,                    false, nullptr,     false, nullptr},
-    {"SinaNews2",     "csearchfnews",   M, C::Prefix,              false, "sina.com.cn", sinaNewsHome,                    false, nullptr,     false, nullptr},
-    {"DelphiVCL",     "csearchVCL",     M, C::Prefix,              false, "delphibyte",  "https://torry.net/",            false, nullptr,     false, nullptr},
-    {"astalavista",   "csearchcrk",     M, C::Prefix,              false, "softpedia.com", "https://www.softpedia.com/",  false, nullptr,     false, nullptr},
+    {"esoftware",     "csearchsoftcn",  M, C::Prefix,              false, "硅谷动力",    "https://www.so.com/",           false, nullptr,     false, nullptr},
+    {"163software",   "csearchsoftcn",  M, C::Prefix,              false, "网易下载",    "https://cn.bing.com/",          false, nullptr,     false, nullptr},
+    {"sohuSoftware",  "csearchsoftcn",  M, C::PrefixTrimmed,       false, "搜狐下载",    mojeekHome,                      false, nullptr,     false, nullptr},
+    {"MyDriver",      "csearchdev",     M, C::Prefix,              false, "mydrivers",   "https://cn.bing.com/",          false, nullptr,     false, nullptr},
+    {"SinaNews",      "csearchfnews",   M, C::Prefix,              false, "weixin.sogou.com", "https://weixin.sogou.com/",                    false, nullptr,     false, nullptr},
+    {"SinaNews2",     "csearchfnews",   M, C::Prefix,              false, "bing.com",    "https://www.bing.com/news",                    false, nullptr,     false, nullptr},
+    {"DelphiVCL",     "csearchVCL",     M, C::Prefix,              false, "delphibyte",  mojeekHome,                      false, nullptr,     false, nullptr},
+    {"astalavista",   "csearchcrk",     M, C::Prefix,              false, "mojeek.com",  mojeekHome,                      false, nullptr,     false, nullptr},
     {"Fastyeahnews",  "csearcherNew",   N, C::Prefix,              false, nullptr,       nullptr,                         false, "163.com[网易新闻]", false, nullptr},
     {"FastSinanews",  "csearcherNew",   N, C::Prefix,              false, nullptr,       nullptr,                         false, sinaTag,     false, nullptr},
     {"FastsinaGSDP",  "csearcherGSKX",  N, C::Prefix,              false, nullptr,       nullptr,                         false, "个股点评",  false, nullptr},

@@ -50,6 +50,13 @@ QList<QByteArray> workersOf(const QByteArray& section);
 
 } // namespace Engines
 
+// How an engine's rows are read out of its answer.
+enum class RuleFamily {
+    Markers, // string1 .. string55 cut records out of the page's bytes
+    XPath,   // results= and the item rules, XPath over the page parsed as HTML
+    Json,    // format=json: dotted paths over a JSON answer
+};
+
 // The keys of one engine's section in fastsearch.dat.
 struct EngineDef
 {
@@ -61,7 +68,31 @@ struct EngineDef
     int timeoutSeconds = 0; // whole request; 0 or less: the default
     QByteArray testKeyword; // the self-test's query; empty: the default
 
+    // Rules instead of markers: a section with results= is read by XPath, or with
+    // format=json by dotted paths.
+    RuleFamily family = RuleFamily::Markers;
+    QByteArray format;
+    QByteArray results, url, title, content, thumbnail;
+
+    // The request. method=post sends postData (the keyword where {q} stands) to the address
+    // surl + surl2. headers: extra "Name: value" lines; cookie: sent with the client's own;
+    // warmup: an address fetched first, on the same client, for the cookies it sets.
+    QByteArray method;
+    QByteArray postData;
+    QList<QByteArray> headers;
+    QByteArray cookie;
+    QByteArray warmup;
+
+    QByteArray unwrap;          // redirect-link forms (LinkUnwrap)
+    QList<QByteArray> blocked;  // signs of a verification page (BlockedPage)
+
     static EngineDef read(const IniFile& file, const QByteArray& section);
+    bool isPost() const { return method.compare("post", Qt::CaseInsensitive) == 0; }
+    // What is wrong with the definition's request, rule or link keys, empty when nothing
+    // is. Malformed XPath expressions and JSON paths are found here too.
+    QString fault() const;
+    // "标记", "XPath", "JSON": the family's name as the self-test shows it.
+    static const char* familyName(RuleFamily family);
 };
 
 // The fixed texts an engine puts into its rows, in the ANSI code page.

@@ -1,7 +1,12 @@
 #include "search/extractor.h"
 
 #include "platform/textcodec.h"
+#include "search/blockedpage.h"
+#include "search/linkunwrap.h"
+#include "search/pagequery.h"
 #include "search/textops.h"
+
+#include <QUrl>
 
 using namespace TextOps;
 
@@ -79,6 +84,26 @@ struct Pass
     const QByteArray& descriptionEnd;
 };
 
+// The row of one result, with the cells of its list.
+ResultRow makeRow(QByteArray caption, const QByteArray& title, const QByteArray& description,
+                  bool mainList, const EngineTexts& texts, const QByteArray& markerCell,
+                  bool closeParen)
+{
+    ResultRow row;
+    row.caption = std::move(caption);
+    row.cells.append(title);
+    if (mainList) {
+        row.cells.append(texts.engineCell);
+        row.cells.append(markerCell);
+        row.cells.append(trim(description));
+    } else {
+        row.cells.append(closeParen ? description + ')' : description);
+        if (texts.hasSourceTag)
+            row.cells.append(texts.sourceTag);
+    }
+    return row;
+}
+
 template <typename CaptionOf>
 void scanRecords(const QByteArray& page, const Pass& pass, bool mainList, bool trimTitle,
                  const EngineTexts& texts, const QByteArray& markerCell, bool closeParen,
@@ -92,33 +117,131 @@ void scanRecords(const QByteArray& page, const Pass& pass, bool mainList, bool t
         // The record runs from 4 bytes after the start marker's first byte and takes in the
         // first 4 bytes of the end marker, whatever the markers' lengths.
         const QByteArray record = cut(page, d + 4, e - d);
-        ResultRow row;
-        row.caption = pageText(texts, captionOf(record));
         // Entities name characters, not bytes: they are read once the page's text is.
         // A page kept in its own bytes gets no character of another set.
         const bool ownBytes = texts.pageCharset.isEmpty();
         const QByteArray title = decodeEntities(pageText(texts, strip(record)), ownBytes);
-        row.cells.append(trimTitle ? trim(title) : title);
 
         const qsizetype g = e;
         const qsizetype c = find(pass.descriptionEnd, page, g + 4);
         const QByteArray description =
             decodeEntities(pageText(texts, strip(cut(page, g + 4, c - g - 5))), ownBytes);
-        if (mainList) {
-            row.cells.append(texts.engineCell);
-            row.cells.append(markerCell);
-            row.cells.append(trim(description));
-        } else {
-            row.cells.append(closeParen ? description + ')' : description);
-            if (texts.hasSourceTag)
-                row.cells.append(texts.sourceTag);
-        }
-        sink(row);
+        sink(makeRow(pageText(texts, captionOf(record)), trimTitle ? trim(title) : title,
+                     description, mainList, texts, markerCell, closeParen));
         d = find(pass.recordStart, page, c != 0 ? c : e + 1);
     }
 }
 
+// A rule row's link: absolute against the page's address, then its target.
+QString targetOf(const QString& link, const QUrl& base, const LinkUnwrap& unwrap)
+{
+    if (link.isEmpty())
+        return {};
+    const QUrl url(link, QUrl::TolerantMode);
+    const QString absolute = base.isValid() && url.isRelative() ? base.resolved(url).toString()
+                                                                 : url.toString();
+    const QString target = unwrap.apply(absolute);
+    if (target == absolute)
+        return target;
+    const QUrl targetUrl(target, QUrl::TolerantMode);
+    return targetUrl.isValid() ? targetUrl.toString() : target;
+}
+
+Verdict readByRules(const EngineRule& rule, const EngineDef& def, const EngineTexts& texts,
+                    const Answer& answer, const BlockedPage& blocked, const LinkUnwrap& unwrap,
+                    const RowSink& sink)
+{
+    Verdict verdict;
+    // Rules read text, so the page is read in its set even when rows keep its bytes.
+    const QByteArray charset = !texts.pageCharset.isEmpty()
+                                   ? texts.pageCharset
+                                   : TextCodec::pageCharset(answer.contentType, answer.body,
+                                                            def.charset);
+    const QByteArray utf8 = TextCodec::decode(answer.body, charset).toUtf8();
+    const auto out = [&](const QString& text) {
+        return texts.pageCharset.isEmpty() ? TextCodec::encode(text, charset) : text.toUtf8();
+    };
+    const PageQuery::Rules rules{def.results, def.url, def.title, def.content, def.thumbnail};
+    PageQuery::Outcome outcome;
+    if (def.family == RuleFamily::Json) {
+        if (blocked.byPage(answer.body, nullptr)) {
+            verdict.blocked = true;
+            return verdict;
+        }
+        outcome = PageQuery::json(rules, utf8);
+    } else {
+        const PageQuery::HtmlPage page(utf8);
+        if (blocked.byPage(answer.body, &page)) {
+            verdict.blocked = true;
+            return verdict;
+        }
+        outcome = page.items(rules);
+    }
+    if (!outcome.error.isEmpty()) {
+        verdict.fault = outcome.error;
+        return verdict;
+    }
+    const QUrl base(QString::fromUtf8(answer.address), QUrl::TolerantMode);
+    const bool mainList = rule.list == ResultList::Main;
+    const QByteArray markerCell =
+        rule.caption == CaptionRule::YahooEn ? EngineTexts::blueDot() : texts.markerCell;
+    for (const PageQuery::Item& item : outcome.items) {
+        const QString target = targetOf(item.url, base, unwrap);
+        if (target.isEmpty())
+            continue; // no link, no result
+        sink(makeRow(out(target), out(item.title), out(item.content), mainList, texts,
+                     markerCell, rule.closeParen));
+    }
+    return verdict;
+}
+
 } // namespace
+
+Verdict read(const EngineRule& rule, const EngineDef& def, const EngineTexts& texts,
+             const Answer& answer, const RowSink& sink)
+{
+    Verdict verdict;
+    QString error;
+    const std::optional<BlockedPage> blocked = BlockedPage::parse(def.blocked, &error);
+    const std::optional<LinkUnwrap> unwrap = LinkUnwrap::parse(def.unwrap, &error);
+    if (!blocked || !unwrap) {
+        verdict.fault = error;
+        return verdict;
+    }
+    if (blocked->byAddress(answer.address)) {
+        verdict.blocked = true;
+        return verdict;
+    }
+    if (def.family != RuleFamily::Markers)
+        return readByRules(rule, def, texts, answer, *blocked, *unwrap, sink);
+
+    if (!blocked->isEmpty()) {
+        std::optional<PageQuery::HtmlPage> page;
+        if (blocked->needsHtml())
+            page.emplace(TextCodec::decode(answer.body, TextCodec::pageCharset(
+                                                            answer.contentType, answer.body,
+                                                            def.charset))
+                             .toUtf8());
+        if (blocked->byPage(answer.body, page ? &*page : nullptr)) {
+            verdict.blocked = true;
+            return verdict;
+        }
+    }
+    if (unwrap->isEmpty()) {
+        scan(rule, def, texts, answer.body, sink);
+        return verdict;
+    }
+    const bool ownBytes = texts.pageCharset.isEmpty();
+    scan(rule, def, texts, answer.body, [&](const ResultRow& row) {
+        ResultRow unwrapped = row;
+        const QByteArray link = decodeEntities(row.caption, true);
+        const QString given = ownBytes ? QString::fromLatin1(link) : QString::fromUtf8(link);
+        const QString target = unwrap->apply(given);
+        unwrapped.caption = target == given ? link : target.toUtf8();
+        sink(unwrapped);
+    });
+    return verdict;
+}
 
 void scan(const EngineRule& rule, const EngineDef& def, const EngineTexts& texts,
           const QByteArray& page, const RowSink& sink)

@@ -20,7 +20,8 @@ QString summary(const QList<EngineReport>& reports)
     static const Group groups[] = {
         {EngineReport::Ok, "正常", false},         {EngineReport::NoResults, "无结果", false},
         {EngineReport::Refused, "被拒绝", true},   {EngineReport::Timeout, "超时", true},
-        {EngineReport::Unreachable, "无法连接", true}, {EngineReport::Cancelled, "已停止", false},
+        {EngineReport::Unreachable, "无法连接", true}, {EngineReport::Blocked, "被拦截", true},
+        {EngineReport::Faulty, "定义错误", true},      {EngineReport::Cancelled, "已停止", false},
     };
     QStringList parts;
     for (const Group& group : groups) {

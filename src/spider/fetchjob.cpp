@@ -4,6 +4,7 @@
 #include "platform/percent.h"
 
 #include <chrono>
+#include <limits>
 
 qint64 tickCount()
 {
@@ -20,9 +21,61 @@ enum class Halt { None, Repeat401, Repeat407, Denied, NotHtml, Full };
 
 } // namespace
 
+FetchThread::FetchThread() : m_thread([this] { loop(); }) {}
+
+FetchThread::~FetchThread()
+{
+    {
+        std::lock_guard lock(m_mutex);
+        m_quit = true;
+    }
+    m_wake.notify_one();
+    m_thread.join();
+}
+
+quint64 FetchThread::post(std::function<void()> task)
+{
+    quint64 ticket = 0;
+    {
+        std::lock_guard lock(m_mutex);
+        ticket = ++m_lastTicket;
+        m_tasks.emplace_back(ticket, std::move(task));
+    }
+    m_wake.notify_one();
+    return ticket;
+}
+
+bool FetchThread::withdraw(quint64 ticket)
+{
+    std::lock_guard lock(m_mutex);
+    for (auto it = m_tasks.begin(); it != m_tasks.end(); ++it) {
+        if (it->first == ticket) {
+            m_tasks.erase(it);
+            return true;
+        }
+    }
+    return false;
+}
+
+void FetchThread::loop()
+{
+    for (;;) {
+        std::function<void()> task;
+        {
+            std::unique_lock lock(m_mutex);
+            m_wake.wait(lock, [this] { return m_quit || !m_tasks.empty(); });
+            if (m_tasks.empty())
+                return;
+            task = std::move(m_tasks.front().second);
+            m_tasks.pop_front();
+        }
+        task();
+    }
+}
+
 FetchJob::FetchJob(QByteArray url, QByteArray referrer, FetchSettings settings, qint64 timeoutMs)
     : m_url(std::move(url)), m_referrer(std::move(referrer)), m_settings(std::move(settings)),
-      m_timeoutMs(timeoutMs), m_deadline(tickCount() + timeoutMs),
+      m_timeoutMs(timeoutMs), m_deadline(std::numeric_limits<qint64>::max()),
       m_cancel(std::make_unique<Net::Cancel>())
 {
 }
@@ -36,7 +89,26 @@ FetchJob::~FetchJob()
 void FetchJob::start(std::function<void()> finished)
 {
     m_finished = std::move(finished);
+    m_started = true;
     m_thread = std::thread([this] { run(); });
+}
+
+void FetchJob::startOn(FetchThread& thread, std::function<void()> finished)
+{
+    m_finished = std::move(finished);
+    m_started = true;
+    m_runner = &thread;
+    m_ticket = thread.post([this] { run(); });
+}
+
+bool FetchJob::withdraw()
+{
+    if (!m_runner || !m_runner->withdraw(m_ticket))
+        return false;
+    m_runner = nullptr;
+    std::lock_guard lock(m_doneMutex);
+    m_started = false;
+    return true;
 }
 
 void FetchJob::abort()
@@ -49,6 +121,8 @@ void FetchJob::join()
 {
     if (m_thread.joinable())
         m_thread.join();
+    std::unique_lock lock(m_doneMutex);
+    m_doneSignal.wait(lock, [this] { return m_done || !m_started; });
 }
 
 QByteArray FetchJob::wireForm(const QByteArray& url)
@@ -100,7 +174,6 @@ FetchJob::Attempt FetchJob::perform(int attempt)
     m_result = FetchResult();
     Halt halt = Halt::None;
     bool decided = false;
-    int reads = 0;
     Net::Hooks hooks;
     // Looks at the answer once its head is complete: a first 401/407 is asked again with
     // credentials, anything that is not HTML is skipped.
@@ -120,7 +193,9 @@ FetchJob::Attempt FetchJob::perform(int attempt)
         }
         m_result.contentType = head.contentType.left(MaxContentType);
         m_result.contentLength = head.contentLength > 0 ? head.contentLength : 0;
-        if (!m_acceptAnyType && !m_result.contentType.toLower().contains("text/html")) {
+        const QByteArray type = m_result.contentType.toLower();
+        if (!m_acceptAnyType && !type.contains("text/html") &&
+            !type.contains("application/xhtml+xml")) {
             halt = Halt::NotHtml;
             return false;
         }
@@ -136,8 +211,6 @@ FetchJob::Attempt FetchJob::perform(int attempt)
         if (body.size() + take > body.capacity())
             body.reserve(std::min(std::max(body.capacity() * 2, body.size() + take), MaxBody));
         body.append(data, take);
-        if (++reads % 10 == 0)
-            m_deadline.store(tickCount() + m_timeoutMs);
         if (body.size() >= MaxBody) {
             halt = Halt::Full;
             return false;
@@ -168,6 +241,7 @@ FetchJob::Attempt FetchJob::perform(int attempt)
         return Attempt::Done;
     case Halt::Full:
         m_result.success = true;
+        m_result.cut = true;
         return Attempt::Done;
     case Halt::None:
         break;
@@ -184,8 +258,18 @@ FetchJob::Attempt FetchJob::perform(int attempt)
 
 void FetchJob::run()
 {
-    if (perform(0) != Attempt::Done)
+    m_deadline.store(tickCount() + m_timeoutMs);
+    if (m_abort.load())
+        m_result.skipped = true; // aborted while it waited for its thread
+    else if (perform(0) != Attempt::Done)
         perform(1);
-    if (m_finished)
-        m_finished();
+    // The owner may drop the job as soon as it is done: the callback runs from here.
+    const std::function<void()> finished = std::move(m_finished);
+    {
+        std::lock_guard lock(m_doneMutex);
+        m_done = true;
+    }
+    m_doneSignal.notify_all();
+    if (finished)
+        finished();
 }

@@ -5,8 +5,11 @@
 #include <QByteArray>
 #include <QString>
 #include <atomic>
+#include <condition_variable>
+#include <deque>
 #include <functional>
 #include <memory>
+#include <mutex>
 #include <thread>
 
 namespace Net {
@@ -39,13 +42,43 @@ struct FetchResult
     QByteArray headers;     // raw response headers, at most 2048 bytes
     QByteArray contentType; // at most 1024 bytes
     QByteArray body;        // at most MaxBody bytes; the rest of a longer answer is dropped
+    bool cut = false;       // the answer was longer than MaxBody
     QString error;          // transport failure, in libcurl's words
     QByteArray finalUrl;    // the address answered after redirects
 };
 
-// One HTTP GET on a thread of its own. The owner starts it, may abort it from its own thread
-// at any time (a blocked transfer returns at once), and must keep the object until the
-// finished callback has run, which happens on the fetch thread as its last act.
+// A thread that runs the fetches given to it one after the other, in the order given, so that
+// a fetch slot keeps one thread (and its connections) for the whole scan instead of starting
+// one per page, and can be given its next page before the current one is done.
+class FetchThread
+{
+  public:
+    FetchThread();
+    ~FetchThread(); // after the tasks given so far
+    FetchThread(const FetchThread&) = delete;
+    FetchThread& operator=(const FetchThread&) = delete;
+
+    // Runs task on the thread once the tasks given before it have run; returns a ticket for
+    // withdraw().
+    quint64 post(std::function<void()> task);
+    // Takes back a task that has not begun; false when it has.
+    bool withdraw(quint64 ticket);
+
+  private:
+    void loop();
+
+    std::mutex m_mutex;
+    std::condition_variable m_wake;
+    std::deque<std::pair<quint64, std::function<void()>>> m_tasks;
+    quint64 m_lastTicket = 0;
+    bool m_quit = false;
+    std::thread m_thread;
+};
+
+// One HTTP GET, on a thread of its own or on a FetchThread. The owner starts it, may abort it
+// from its own thread at any time (a blocked transfer returns at once), and must keep the
+// object until join() has returned; the finished callback is the fetch's last act and may
+// still run after that, so it must not reach the job.
 class FetchJob
 {
   public:
@@ -59,10 +92,16 @@ class FetchJob
     // Keeps answers of any content type (robots.txt), not only HTML; before start().
     void setAcceptAnyType(bool on) { m_acceptAnyType = on; }
     void start(std::function<void()> finished);
+    void startOn(FetchThread& thread, std::function<void()> finished);
+    // Takes a job started on a FetchThread back while it still waits there: it never runs and
+    // never calls back. False when it has begun.
+    bool withdraw();
     void abort();
+    // Waits until the fetch is over; returns at once when it never started.
     void join();
 
-    // Renewed by the thread while data keeps arriving.
+    // The fetch of the whole page must be over by then, however slowly its bytes come; no
+    // limit yet while the job waits for its thread.
     qint64 deadline() const { return m_deadline.load(); }
     // Read only after the finished callback has run.
     const FetchResult& result() const { return m_result; }
@@ -84,6 +123,12 @@ class FetchJob
     std::unique_ptr<Net::Cancel> m_cancel;
     bool m_acceptAnyType = false;
     std::thread m_thread;
+    FetchThread* m_runner = nullptr;
+    quint64 m_ticket = 0;
     std::function<void()> m_finished;
     FetchResult m_result;
+    std::mutex m_doneMutex;
+    std::condition_variable m_doneSignal;
+    bool m_started = false;
+    bool m_done = false;
 };

@@ -9,8 +9,10 @@ PageFetcher::~PageFetcher()
     // Fetch threads post their hand-over to this object: they must be gone before it is.
     for (auto& slot : m_slots)
         slot->abort();
-    for (auto& slot : m_slots)
+    for (auto& slot : m_slots) {
         slot->thread.reset();
+        slot->next.reset();
+    }
 }
 
 bool PageFetcher::queue(const QByteArray& url, const QByteArray& referrer, int depth, int retries,
@@ -49,13 +51,21 @@ void PageFetcher::step()
         if (m_stopping)
             m_queue.clear();
         // Index loop: a handler of pageFetched may queue URLs but never adds or removes slots.
-        for (size_t i = 0; i < m_slots.size(); ++i)
-            settle(*m_slots[i]);
+        for (size_t i = 0; i < m_slots.size(); ++i) {
+            FetchSlot& slot = *m_slots[i];
+            settle(slot);
+            if (slot.state == FetchSlot::Idle && slot.next)
+                promote(slot, std::move(slot.next));
+        }
         const size_t active = std::min(m_slots.size(), size_t(std::max(m_slotCount, 0)));
         for (size_t i = 0; i < active && !m_stopping; ++i) {
             FetchSlot& slot = *m_slots[i];
             while (slot.state == FetchSlot::Idle && !m_queue.isEmpty())
                 takeWork(slot);
+            if (slot.state == FetchSlot::Idle)
+                takeOver(slot);
+            while (slot.state == FetchSlot::Fetching && !slot.next && !m_queue.isEmpty())
+                slot.next = assign(slot);
         }
     } while (m_stepAgain);
     m_inStep = false;
@@ -82,29 +92,92 @@ void PageFetcher::resizeSlots()
 
 void PageFetcher::takeWork(FetchSlot& slot)
 {
-    QueuedUrl item = m_queue.takeFirst();
     slot.state = FetchSlot::Assigning;
-    if (!slot.url.crack(item.url)) {
-        slot.state = FetchSlot::Idle;
+    std::unique_ptr<FetchAssignment> work = assign(slot);
+    slot.state = FetchSlot::Idle;
+    if (work)
+        promote(slot, std::move(work));
+}
+
+std::unique_ptr<FetchAssignment> PageFetcher::assign(FetchSlot& slot)
+{
+    QueuedUrl item = m_queue.takeFirst();
+    auto work = std::make_unique<FetchAssignment>();
+    if (!work->url.crack(item.url)) {
         emit dropped(item.url, item.record.marker);
+        return nullptr;
+    }
+    work->referrer = item.record.referrer;
+    work->depth = item.record.depth;
+    work->retries = item.record.retries;
+    work->marker = item.record.marker;
+    work->anyType = item.record.anyType;
+    start(slot, *work, item.url);
+    return work;
+}
+
+void PageFetcher::start(FetchSlot& slot, FetchAssignment& work, const QByteArray& url)
+{
+    if (!slot.runner) {
+        slot.runner = std::make_unique<FetchThread>();
+        slot.connections = std::make_shared<Net::Connections>();
+    }
+    // Each slot keeps its own connections: a page goes out on the connection the slot's last
+    // page to that site came back on, and no two slots wait for the same one.
+    FetchSettings settings = m_settings;
+    settings.connections = slot.connections;
+    work.job = std::make_unique<FetchJob>(url, work.referrer, std::move(settings), m_timeoutMs);
+    FetchJob* job = work.job.get();
+    job->setAcceptAnyType(work.anyType);
+    job->startOn(*slot.runner, [this, job] { handOver(job); });
+}
+
+void PageFetcher::takeOver(FetchSlot& slot)
+{
+    // A next page waits behind a slow one only while no other slot is free.
+    for (auto& other : m_slots) {
+        if (!other->next || other->next->aborted || !other->next->job->withdraw())
+            continue;
+        std::unique_ptr<FetchAssignment> work = std::move(other->next);
+        start(slot, *work, work->url.url());
+        promote(slot, std::move(work));
         return;
     }
-    slot.referrer = item.record.referrer;
-    slot.depth = item.record.depth;
-    slot.retries = item.record.retries;
-    slot.marker = item.record.marker;
-    slot.anyType = item.record.anyType;
-    slot.aborted = false;
+}
+
+void PageFetcher::promote(FetchSlot& slot, std::unique_ptr<FetchAssignment> work)
+{
+    static_cast<FetchTarget&>(slot) = std::move(static_cast<FetchTarget&>(*work));
     slot.result = FetchResult();
-    slot.thread =
-        std::make_unique<FetchJob>(item.url, item.record.referrer, m_settings, m_timeoutMs);
-    FetchJob* thread = slot.thread.get();
-    thread->setAcceptAnyType(slot.anyType);
+    slot.thread = std::move(work->job);
     slot.state = FetchSlot::Fetching;
-    thread->start([this, thread] {
-        QMetaObject::invokeMethod(
-            this, [this, thread] { fetchFinished(thread); }, Qt::QueuedConnection);
-    });
+}
+
+void PageFetcher::handOver(FetchJob* job)
+{
+    // One queued call takes all the fetches that ended meanwhile: while this thread is busy,
+    // pages that come in together cost one wake-up.
+    bool first = false;
+    {
+        std::lock_guard lock(m_endedMutex);
+        first = m_ended.empty();
+        m_ended.push_back(job);
+    }
+    if (first)
+        QMetaObject::invokeMethod(this, &PageFetcher::takeEnded, Qt::QueuedConnection);
+}
+
+void PageFetcher::takeEnded()
+{
+    std::vector<FetchJob*> ended;
+    {
+        std::lock_guard lock(m_endedMutex);
+        ended.swap(m_ended);
+    }
+    // In the order they ended: a slot's next fetch is its current one once the one before
+    // it has been settled.
+    for (FetchJob* job : ended)
+        fetchFinished(job);
 }
 
 void PageFetcher::fetchFinished(FetchJob* thread)
@@ -125,10 +198,11 @@ void PageFetcher::settle(FetchSlot& slot)
         case FetchSlot::Fetching:
             if (!slot.aborted && tickCount() > slot.deadline()) {
                 if (!m_stopping) {
-                    emit error(ScanError{"timeout : " + slot.url.url(), 0, "TimeOut"});
+                    emit error(
+                        ScanError{"timeout : " + slot.url.url(), 0, "TimeOut", slot.referrer});
                     ++m_errors;
                 }
-                slot.abort();
+                slot.abortCurrent(); // the slot's next page goes on
             }
             return;
         case FetchSlot::ThreadFinished:
@@ -155,7 +229,8 @@ void PageFetcher::settle(FetchSlot& slot)
                                  slot.depth,
                                  slot.marker,
                                  std::move(slot.result.headers),
-                                 std::move(slot.result.body)};
+                                 std::move(slot.result.body),
+                                 slot.result.cut};
                 // After a redirect the page is where it was answered from: its relative links
                 // resolve there.
                 const QByteArray& final = slot.result.finalUrl;
@@ -172,7 +247,7 @@ void PageFetcher::settle(FetchSlot& slot)
                 slot.state = FetchSlot::Failed;
                 break;
             }
-            emit error(ScanError{slot.url.url(), quint32(status), "ERROR"});
+            emit error(ScanError{slot.url.url(), quint32(status), "ERROR", slot.referrer});
             emit dropped(slot.url.url(), slot.marker);
             return;
         }
@@ -183,7 +258,7 @@ void PageFetcher::settle(FetchSlot& slot)
             if (slot.retries >= m_retries) {
                 // A transport failure says what went wrong; an answer's status speaks for itself.
                 emit error(ScanError{slot.url.url(), quint32(slot.result.status),
-                                     slot.result.error.toUtf8()});
+                                     slot.result.error.toUtf8(), slot.referrer});
                 ++m_errors;
                 emit dropped(slot.url.url(), slot.marker);
             } else {
@@ -205,7 +280,7 @@ bool PageFetcher::idleTest()
         return false;
     bool busy = !m_queue.isEmpty();
     for (const auto& slot : m_slots)
-        busy = busy || slot->state > FetchSlot::Idle;
+        busy = busy || slot->state > FetchSlot::Idle || slot->next;
     const ScanStats now = stats();
     if (!(now == m_reported)) {
         m_reported = now;
@@ -236,6 +311,7 @@ ScanStats PageFetcher::stats() const
     ScanStats s;
     s.inQueue = m_queue.count();
     for (const auto& slot : m_slots) {
+        s.inQueue += slot->next != nullptr; // waits for its slot's current page
         if (slot->state == FetchSlot::Fetching)
             ++s.downloading;
         else if (slot->state == FetchSlot::ThreadFinished || slot->state == FetchSlot::Fetched)

@@ -6,6 +6,7 @@
 
 #include <QObject>
 #include <memory>
+#include <mutex>
 #include <vector>
 
 // A page answered with status 200, as handed to the page analysis.
@@ -18,6 +19,7 @@ struct FetchedPage
     int marker = 32;
     QByteArray headers;
     QByteArray body;
+    bool cut = false; // the answer was longer than a fetch keeps: body holds its start
 };
 
 struct ScanStats
@@ -36,12 +38,14 @@ struct ScanError
     QByteArray url;
     quint32 errorCode = 0;
     QByteArray errorMsg;
+    QByteArray referrer; // the page that held the link
 };
 
 // The spider's transport: a FIFO of URLs served by a number of fetch slots, each running one GET
-// on a thread of its own. Everything here is touched only on the thread the object lives on; a
-// fetch thread hands its result over by a queued call, and that call also runs the scheduler
-// step, so a slot takes its next URL without waiting for the next timer tick. Queuing runs the
+// at a time on a thread of its own. Everything here is touched only on the thread the object
+// lives on; a fetch thread hands its result over by a queued call, and that call also runs the
+// scheduler step. A fetching slot is already given its next URL, so its thread goes on with it
+// as soon as a page is in, while this thread analyses that page. Queuing runs the
 // step too (the first fetch starts at once), and every step ends with the idle test: a scan
 // ends as soon as nothing waits, nothing is fetched and nothing waits for analysis. The timer
 // that calls tick() is only needed for time-outs.
@@ -88,9 +92,20 @@ class PageFetcher : public QObject
     void dropped(const QByteArray& url, int marker);
 
   private:
+    // On a fetch thread: the job has ended.
+    void handOver(FetchJob* job);
+    void takeEnded();
     void fetchFinished(FetchJob* thread);
     void resizeSlots();
     void takeWork(FetchSlot& slot);
+    // Takes the first queued URL and starts its fetch on the slot's thread, after the fetch
+    // running there; nothing when the URL cannot be split (it is dropped).
+    std::unique_ptr<FetchAssignment> assign(FetchSlot& slot);
+    void start(FetchSlot& slot, FetchAssignment& work, const QByteArray& url);
+    // An idle slot takes the next page of a busy one, when that has not begun.
+    void takeOver(FetchSlot& slot);
+    // Makes work the slot's current fetch.
+    void promote(FetchSlot& slot, std::unique_ptr<FetchAssignment> work);
     void settle(FetchSlot& slot);
     void step();
 
@@ -101,6 +116,10 @@ class PageFetcher : public QObject
     FetchSettings m_settings;
 
     UrlQueue m_queue;
+    // Fetches ended and not yet taken; declared before the slots, whose threads reach it until
+    // they are joined.
+    std::mutex m_endedMutex;
+    std::vector<FetchJob*> m_ended;
     std::vector<std::unique_ptr<FetchSlot>> m_slots;
     bool m_running = false;
     bool m_stopping = false;

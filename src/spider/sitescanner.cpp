@@ -5,7 +5,6 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFileInfo>
-#include <QMetaMethod>
 #include <QStandardPaths>
 #include <ctime>
 
@@ -25,23 +24,22 @@ SiteScanner::SiteScanner(QObject* parent)
 {
     m_fetch.agent = DefaultAgent;
     m_types.assign({"gif"});
-    m_keywords.assign({"track", "hitbox", "referer", "stat", "count"});
     m_fetcher->setRetries(m_retries);
-    m_fetcher->setTimeOutMs(qint64(m_timeOut) * 1000);
+    m_fetcher->setTimeOutMs(300 * 1000);
     m_fetcher->setSlotCount(6);
     m_fetcher->setFetchSettings(m_fetch);
 
     connect(m_fetcher, &PageFetcher::pageFetched, this, &SiteScanner::analysePage,
             Qt::DirectConnection);
-    connect(m_fetcher, &PageFetcher::statsChanged, this,
-            [this](const ScanStats& s) { emit OnUpdatedStats(this, s); });
-    connect(m_fetcher, &PageFetcher::error, this,
-            [this](const ScanError& e) { emit OnError(m_fetcher, e); });
+    connect(m_fetcher, &PageFetcher::statsChanged, this, &SiteScanner::statsChanged);
+    connect(m_fetcher, &PageFetcher::error, this, &SiteScanner::error);
     connect(m_fetcher, &PageFetcher::working, this, [this](bool on) {
-        if (on)
-            emit OnWorking(m_fetcher, true);
-        else
+        if (on) {
+            m_summary = ScanSummary();
+            emit working(true);
+        } else {
             scanEnded();
+        }
     });
     connect(m_fetcher, &PageFetcher::dropped, this,
             [this](const QByteArray& url, int) { robotsArrived(url, nullptr); });
@@ -58,43 +56,24 @@ SiteScanner::~SiteScanner()
     m_fetcher = nullptr;
 }
 
-void SiteScanner::setTimeOut(int seconds)
-{
-    if (seconds < 10)
-        return;
-    m_timeOut = seconds;
-    m_fetcher->setTimeOutMs(qint64(seconds) * 1000);
-}
-
 void SiteScanner::setTimeOutMs(qint64 ms)
 {
-    if (ms < 1)
-        return;
-    m_timeOut = int(std::max<qint64>(ms / 1000, 1));
-    m_fetcher->setTimeOutMs(ms);
+    if (ms >= 1)
+        m_fetcher->setTimeOutMs(ms);
 }
 
-void SiteScanner::setLeavesFirst(bool on)
+void SiteScanner::setCredentials(const QByteArray& userName, const QByteArray& password)
 {
-    m_leavesFirst = on;
-    m_fetcher->setLeavesFirst(on);
+    m_fetch.userName = userName;
+    m_fetch.password = password;
+    m_fetcher->setFetchSettings(m_fetch);
 }
 
-#define FETCH_SETTER(name, field, type)                                                            \
-    void SiteScanner::name(type value)                                                               \
-    {                                                                                              \
-        m_fetch.field = value;                                                                     \
-        m_fetcher->setFetchSettings(m_fetch);                                                      \
-    }
-FETCH_SETTER(setUserName, userName, const QByteArray&)
-FETCH_SETTER(setPassword, password, const QByteArray&)
-FETCH_SETTER(setAgent, agent, const QByteArray&)
-FETCH_SETTER(setProxyType, proxyType, ProxyMode)
-FETCH_SETTER(setProxyAddress, proxyAddress, const QByteArray&)
-FETCH_SETTER(setProxyPort, proxyPort, int)
-FETCH_SETTER(setProxyUser, proxyUser, const QByteArray&)
-FETCH_SETTER(setProxyPassword, proxyPassword, const QByteArray&)
-#undef FETCH_SETTER
+void SiteScanner::setAgent(const QByteArray& agent)
+{
+    m_fetch.agent = agent;
+    m_fetcher->setFetchSettings(m_fetch);
+}
 
 void SiteScanner::setRetries(int n)
 {
@@ -122,7 +101,7 @@ void SiteScanner::setConcurrentDownloads(int n)
         m_fetcher->setSlotCount(n);
 }
 
-void SiteScanner::SetTypeList(const QByteArray& text)
+void SiteScanner::setTypeList(const QByteArray& text)
 {
     QList<QByteArray> lines;
     for (QByteArray line : text.split('\n')) {
@@ -169,7 +148,7 @@ bool SiteScanner::openResults()
     return true;
 }
 
-bool SiteScanner::Start(const QByteArray& url)
+bool SiteScanner::start(const QByteArray& url)
 {
     if (m_inStart)
         return true;
@@ -203,7 +182,7 @@ bool SiteScanner::Start(const QByteArray& url)
 
 void SiteScanner::queueStart(const QByteArray& url)
 {
-    if (!m_visited.insertIfAbsent(url))
+    if (!m_visited.insertIfAbsent(url) || !markQueued(url, 1))
         return;
     const UrlParts parts(url);
     if (m_seekRobotsTxt) {
@@ -214,7 +193,7 @@ void SiteScanner::queueStart(const QByteArray& url)
     m_fetcher->queue(url, url, 1, 0, MarkerNone);
 }
 
-bool SiteScanner::Stop()
+bool SiteScanner::stop()
 {
     if (!isRunning() || isStopping())
         return false;
@@ -268,11 +247,23 @@ void SiteScanner::follow(const Follow& link, const UrlParts& parts)
                 it->waiting.append(link);
                 return;
             }
-            if (!it->rules.allows(parts.path() + parts.extraInfo()))
+            if (!it->rules.allows(parts.path() + parts.extraInfo())) {
+                emit error(ScanError{link.url, 0, "refused by robots.txt", link.referrer});
                 return;
+            }
         }
     }
-    m_fetcher->queue(link.url, link.referrer, link.depth, 0, link.marker);
+    m_fetcher->queue(link.url, link.referrer, link.depth, 0, link.marker,
+                     link.marker == CodeStyleSheet);
+}
+
+bool SiteScanner::markQueued(const QByteArray& url, int depth)
+{
+    const auto it = m_queuedAt.find(url);
+    if (it != m_queuedAt.end() && *it <= depth)
+        return false;
+    m_queuedAt.insert(url, depth);
+    return true;
 }
 
 void SiteScanner::onTimer()
@@ -288,6 +279,7 @@ void SiteScanner::onTimer()
 void SiteScanner::scanEnded()
 {
     m_visited.clear();
+    m_queuedAt.clear();
     m_hosts.clear();
     m_robots.clear();
     const QList<QByteArray> next = std::exchange(m_pendingStarts, {});
@@ -296,7 +288,7 @@ void SiteScanner::scanEnded()
         flushResults();
         m_results.close();
     }
-    emit OnWorking(m_fetcher, false);
+    emit working(false);
     for (const QByteArray& url : next)
         queueStart(url);
 }
@@ -319,37 +311,49 @@ void SiteScanner::analysePage(FetchedPage& page)
     const qint64 cpuStart = threadCpuNanoseconds();
     if (m_seekRobotsTxt && page.requested.endsWith("/robots.txt"))
         robotsArrived(page.requested, &page.body);
-    if (page.requested != page.url.url() && !m_visited.insertIfAbsent(page.url.url()))
-        return; // redirected to a page this scan has already met
+    const QByteArray& pageUrl = page.url.url();
+    if (page.requested != pageUrl) {
+        if (!markQueued(pageUrl, page.depth))
+            return; // redirected to a page this scan has already fetched
+        m_visited.insertIfAbsent(pageUrl);
+    }
+    if (page.cut) {
+        ++m_summary.cutPages;
+        m_summary.cutPageUrls.append(pageUrl);
+    }
     ++m_figures.pages;
     m_figures.bytes += page.body.size();
-    emit OnPageReceived(this,
-                        PageReceived{page.url.host(), page.url.url(), page.headers, page.body});
-    if (isSignalConnected(QMetaMethod::fromSignal(&SiteScanner::OnMetaTag)))
-        analyseHead(page);
-
-    // The body is not needed after this: cleaned where it stands, a large page is held once.
-    const QByteArray text = cleanBody(std::move(page.body));
-    UrlParts base = page.url;
-    QByteArray fromUrl = page.url.url();
-    if (lower(fromUrl.right(10)) == "robots.txt")
-        foundLink(fromUrl, page, base, fromUrl, MarkerNone);
-    for (const RawValue& raw : linkValues(text)) {
-        if (isStopping())
-            break;
-        const std::optional<QByteArray> value = checkValue(raw.value, raw.marker);
-        if (!value)
-            continue;
-        if (raw.marker == CodeBase) {
+    if (page.marker == CodeStyleSheet) {
+        // Addresses in a style sheet are relative to the sheet itself.
+        for (const RawValue& raw : findCssLinks(page.body)) {
+            if (isStopping())
+                break;
+            if (const std::optional<QByteArray> value = checkValue(raw.value, raw.marker))
+                foundLink(*value, page, page.url, raw.marker);
+        }
+    } else {
+        emit pageReceived(PageReceived{page.url.host(), pageUrl, page.headers, page.body});
+        const PageLinks links = findLinks(page.body);
+        page.body = QByteArray(); // a large page is not held while its links are followed
+        UrlParts base = page.url;
+        if (!links.base.isEmpty()) {
             // A relative base is taken relative to the page.
-            const ResolvedLink resolved = resolveLink(*value, base.resolutionBase());
-            UrlParts newBase;
-            if (!resolved.url.isEmpty() && newBase.crack(resolved.url)) {
-                base = newBase;
-                fromUrl = resolved.url;
+            if (const std::optional<QByteArray> value = checkValue(links.base, CodeBase)) {
+                const UrlParts resolved(resolveLink(*value, pageUrl).url);
+                if (resolved.isValid())
+                    base = resolved;
             }
         }
-        foundLink(*value, page, base, fromUrl, raw.marker);
+        if (lower(pageUrl.right(10)) == "robots.txt")
+            foundLink(pageUrl, page, base, MarkerNone);
+        for (const RawValue& raw : links.values) {
+            if (isStopping())
+                break;
+            if (const std::optional<QByteArray> value = checkValue(raw.value, raw.marker))
+                foundLink(*value, page, raw.marker == CodeBase ? page.url : base, raw.marker);
+        }
+        if (!links.refresh.isEmpty() && !isStopping())
+            followRefresh(links.refresh, page, base.url());
     }
     // Lines are verified as they are written, and once a page by flushing them to the file.
     flushResults();
@@ -357,40 +361,42 @@ void SiteScanner::analysePage(FetchedPage& page)
     m_figures.cpuNanoseconds += threadCpuNanoseconds() - cpuStart;
 }
 
-void SiteScanner::analyseHead(const FetchedPage& page)
+void SiteScanner::followRefresh(const QByteArray& target, const FetchedPage& page,
+                                const QByteArray& base)
 {
-    for (const HeadTag& tag : PageAnalysis::analyseHead(page.body)) {
-        emit OnMetaTag(this, MetaTag{page.url.url(), page.referrer, tag.type, tag.attrib[0],
-                                      tag.value[0], tag.attrib[1], tag.value[1], tag.attrib[2],
-                                      tag.value[2]});
-        const QByteArray target = refreshTarget(tag, page.url.url());
-        if (!target.isEmpty() && m_visited.insertIfAbsent(target))
-            m_fetcher->queue(target, page.url.url(), page.depth, 0, MarkerRefresh);
-    }
+    const std::optional<QByteArray> value = checkValue(target, MarkerRefresh);
+    if (!value)
+        return;
+    QByteArray url = resolveLink(*value, base).url;
+    QByteArray scheme;
+    if (url.isEmpty() || classifyLink(url, &scheme) == "unknown" || !scheme.startsWith("http"))
+        return;
+    // Like a redirect: the page it sends to stands at the page's own depth. A page that
+    // refreshes itself is already queued there, so a refresh loop ends at once.
+    const UrlParts parts(url);
+    if (!parts.isValid() || !markQueued(url, page.depth))
+        return;
+    m_visited.insertIfAbsent(url);
+    follow(Follow{url, page.url.url(), page.depth, MarkerRefresh}, parts);
 }
 
-void SiteScanner::foundLink(const QByteArray& value, const FetchedPage& page, const UrlParts& base,
-                          const QByteArray& fromUrl, int marker)
+bool SiteScanner::wantsType(const QByteArray& type) const
+{
+    if (m_types.contains(type))
+        return true;
+    const QByteArray alias = typeAlias(type);
+    return !alias.isEmpty() && m_types.contains(alias);
+}
+
+void SiteScanner::foundLink(const QByteArray& value, const FetchedPage& page,
+                            const UrlParts& baseParts, int marker)
 {
     ++m_figures.values;
-    ResolvedLink link = resolveLink(value, base.resolutionBase());
+    const QByteArray& base = baseParts.url();
+    ResolvedLink link = resolveLink(value, base);
     QByteArray& url = link.url;
     if (url.isEmpty())
         return;
-    if (m_keywordsFilter && !m_keywords.isEmpty()) {
-        const QByteArray lowered = lower(url);
-        for (const QByteArray& word : m_keywords)
-            if (lowered.contains(lower(word)))
-                return;
-    }
-    if (m_keywordsLimiter && !m_limiters.isEmpty()) {
-        const QByteArray lowered = lower(url);
-        bool any = false;
-        for (const QByteArray& word : m_limiters)
-            any = any || lowered.contains(lower(word));
-        if (!any)
-            return;
-    }
     const bool mail = link.type == "mail";
     QByteArray scheme = "http";
     if (!mail) {
@@ -399,20 +405,17 @@ void SiteScanner::foundLink(const QByteArray& value, const FetchedPage& page, co
             return;
     }
     const bool isHttp = !mail && scheme.startsWith("http");
-    if (isHttp && url.endsWith(')'))
-        url.chop(1);
     // A mail address is judged by its host, as if it were a URL.
     const UrlParts parts(mail ? "mailto://" + url : url);
     if (isHttp && !parts.host().isEmpty())
         m_hosts.insertIfAbsent(parts.host());
-    if (!m_visited.insertIfAbsent(url))
-        return;
+    const bool firstMeeting = m_visited.insertIfAbsent(url);
 
     const bool sameSite = parts.domain() == m_start.domain();
-    const bool samePageSite = parts.domain() == base.domain();
+    const bool samePageSite = parts.domain() == baseParts.domain();
     // Paths compare by folder: a starting page's own file name would leave nothing below it.
     const bool inStartPath = sameSite && url.contains(folderOf(m_start.urlPath()));
-    const bool inPagePath = samePageSite && url.contains(folderOf(base.urlPath()));
+    const bool inPagePath = samePageSite && url.contains(folderOf(baseParts.urlPath()));
     const bool mayFollow = m_linkScan == scanAllLinks ||
                            (m_linkScan == scanInitialSite && sameSite) ||
                            (m_linkScan == scanInitialPath && inStartPath);
@@ -420,39 +423,49 @@ void SiteScanner::foundLink(const QByteArray& value, const FetchedPage& page, co
                            (m_linkReport == reportCurrentSiteLinks && samePageSite) ||
                            (m_linkReport == reportCurrentPathLinks && inPagePath);
 
-    bool followLink = true;
-    if (mayReport) {
+    if (firstMeeting && mayReport) {
         LinkFound found;
         found.urlFound = url;
         found.typeLink = link.type;
-        found.fromUrl = fromUrl;
+        found.fromUrl = base;
         if (isHttp) {
             found.hostName = parts.host();
             found.urlPath = parts.urlPath();
             found.urlPathWithFile = parts.path();
             found.extraInfos = parts.extraInfo();
         }
-        found.hrefOrSrc = marker == CodeHref                                        ? 'H'
-                          : (marker == CodeSrc || marker == CodeSrcSet || marker == CodeCssUrl) ? 'S'
-                                                                                                : ' ';
-        if (!m_typeFilter || m_types.contains(link.type))
-            emit OnLinkFound(this, found);
-        if (m_results.isOpen()) {
-            if (found.writeToFile == "x")
-                writeResult('"' + link.type + "\";\"" + url + '"');
-            else if (!found.writeToFile.isEmpty())
-                writeResult(found.writeToFile);
-        }
-        followLink = found.followIfHtmlLink;
+        found.hrefOrSrc = (marker == CodeHref || marker == CodeStyleSheet) ? 'H'
+                          : (marker == CodeSrc || marker == CodeSrcSet || marker == CodeCssUrl)
+                              ? 'S'
+                              : ' ';
+        if (!m_typeFilter || wantsType(link.type))
+            emit linkFound(found);
+        if (m_results.isOpen())
+            writeResult('"' + link.type + "\";\"" + url + '"');
     }
-    if (!followLink || !isHttp || link.type != "htm" || !mayFollow)
+    if (!isHttp || isStopping() || !parts.isValid())
+        return;
+    if (marker == CodeStyleSheet) {
+        // Read for the pictures of the page that uses it, at that page's depth, on its site.
+        if (samePageSite && markQueued(url, page.depth))
+            follow(Follow{url, page.url.url(), page.depth, CodeStyleSheet}, parts);
+        return;
+    }
+    if (link.type != "htm" || !mayFollow || page.depth >= m_depth)
         return;
     // Asked for per site rather than per new host: a host first met through a picture link
     // has its rules fetched when its first page is to be followed.
     if (m_seekRobotsTxt)
         askRobots(parts, page.depth + 1);
-    if (m_fetcher->queueCount() < m_maxQueueSize && page.depth < m_depth && !isStopping())
-        follow(Follow{url, page.url.url(), page.depth + 1, marker}, parts);
+    const auto queued = m_queuedAt.constFind(url);
+    if (queued != m_queuedAt.constEnd() && *queued <= page.depth + 1)
+        return;
+    if (m_fetcher->queueCount() >= m_maxQueueSize) {
+        ++m_summary.droppedLinks;
+        return;
+    }
+    markQueued(url, page.depth + 1);
+    follow(Follow{url, page.url.url(), page.depth + 1, marker}, parts);
 }
 
 void SiteScanner::writeResult(const QByteArray& line)
@@ -470,11 +483,11 @@ void SiteScanner::flushResults()
 
 void SiteScanner::resultsFailed()
 {
-    const ScanError error{QFile::encodeName(m_results.fileName()), quint32(m_results.error()),
-                           "I/O error: " + m_results.errorString().toLocal8Bit()};
+    const ScanError failure{QFile::encodeName(m_results.fileName()), quint32(m_results.error()),
+                            "I/O error: " + m_results.errorString().toLocal8Bit(), {}};
     // One report is enough: further lines would fail the same way.
     m_results.close();
-    emit OnError(m_fetcher, error);
+    emit error(failure);
 }
 
 #include "moc_sitescanner.cpp"

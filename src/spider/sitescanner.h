@@ -13,31 +13,18 @@
 enum LinkScan { scanAllLinks, scanInitialSite, scanInitialPath };
 enum LinkReport { reportAllLinks, reportCurrentSiteLinks, reportCurrentPathLinks };
 
-// One reported link. A handler may change writeToFile (the results-file line; "x" writes the
-// standard line, empty writes nothing) and followIfHtmlLink.
+// One reported link.
 struct LinkFound
 {
     QByteArray urlFound;
     QByteArray typeLink;
-    QByteArray fromUrl;
+    QByteArray fromUrl; // the page that holds the link (its base, when it names one)
     QByteArray hostName;
     QByteArray urlPath;
     QByteArray urlPathWithFile;
     QByteArray extraInfos;
-    QByteArray writeToFile = "x";
     char hrefOrSrc = ' ';
     int countArea = 0;
-    bool followIfHtmlLink = true;
-};
-
-struct MetaTag
-{
-    QByteArray url;
-    QByteArray referringUrl;
-    QByteArray tagType;
-    QByteArray tag1stAttrib, tag1stValue;
-    QByteArray tag2ndAttrib, tag2ndValue;
-    QByteArray tag3rdAttrib, tag3rdValue;
 };
 
 struct PageReceived
@@ -48,84 +35,67 @@ struct PageReceived
     QByteArray body;
 };
 
+// What a scan left out, for its closing line.
+struct ScanSummary
+{
+    int droppedLinks = 0; // page links not followed because the queue was full
+    int cutPages = 0;     // pages longer than a fetch keeps, read up to the cut
+    QList<QByteArray> cutPageUrls;
+};
+
 // Walks a web site from a starting URL to a depth limit, reports the links of every page by
-// type and follows the page links it may. Lives on one thread (the user-interface thread);
-// its signals are meant for direct connections (OnLinkFound's argument is in/out).
-// Start() does not show anything itself: on failure the caller shows lastMessage(). A Start()
+// type and follows the page links it may. Lives on one thread (the user-interface thread).
+// start() does not show anything itself: on failure the caller shows lastMessage(). A start()
 // while a stop winds down is kept and begins a new scan as soon as the old one has ended.
 // With seekRobotsTxt, each host's robots.txt is fetched before its pages are followed and its
-// Disallow rules are obeyed.
+// Disallow rules are obeyed. Style sheets a page links on its own site are read for their
+// pictures; a refresh meta tag is followed like a redirect.
 class SiteScanner : public QObject
 {
     Q_OBJECT
   public:
     static constexpr const char* DefaultAgent =
         "Mozilla/4.0 (compatible; MSIE 5.0; Windows NT; DigExt)";
+    // Enough for a page of 100 000 links; a queued URL costs about 200 bytes.
+    static constexpr int DefaultMaxQueueSize = 200000;
 
     explicit SiteScanner(QObject* parent = nullptr);
     ~SiteScanner() override;
 
-    int timeOut() const { return m_timeOut; }
-    void setTimeOut(int seconds);
-    // Finer than the seconds of timeOut, for tools and tests; any value of 1 ms or more.
+    // The longest silence of one fetch; 300 s unless set.
     void setTimeOutMs(qint64 ms);
     const QString& fileOfResults() const { return m_fileOfResults; }
     void setFileOfResults(const QString& name) { m_fileOfResults = name; }
-    bool leavesFirst() const { return m_leavesFirst; }
-    void setLeavesFirst(bool on);
-    const QByteArray& userName() const { return m_fetch.userName; }
-    void setUserName(const QByteArray& s);
-    const QByteArray& password() const { return m_fetch.password; }
-    void setPassword(const QByteArray& s);
-    const QByteArray& agent() const { return m_fetch.agent; }
+    void setCredentials(const QByteArray& userName, const QByteArray& password);
     void setAgent(const QByteArray& s);
-    const QByteArray& startingUrl() const { return m_startingUrl; }
-    void setStartingUrl(const QByteArray& url) { m_startingUrl = url; }
-    int retries() const { return m_retries; }
+    // Attempts after a failed fetch; 3 unless set.
     void setRetries(int n);
+    const QByteArray& startingUrl() const { return m_startingUrl; }
     LinkScan linkScan() const { return m_linkScan; }
     void setLinkScan(LinkScan s) { m_linkScan = s; }
-    LinkReport linkReport() const { return m_linkReport; }
     void setLinkReport(LinkReport r) { m_linkReport = r; }
     int depthSearchLevel() const { return m_depth; }
     void setDepthSearchLevel(int n);
     bool typeFilterEnabled() const { return m_typeFilter; }
     void setTypeFilterEnabled(bool on) { m_typeFilter = on; }
-    bool keywordsFilterEnabled() const { return m_keywordsFilter; }
-    void setKeywordsFilterEnabled(bool on) { m_keywordsFilter = on; }
-    bool keywordsLimiterEnabled() const { return m_keywordsLimiter; }
-    void setKeywordsLimiterEnabled(bool on) { m_keywordsLimiter = on; }
-    ProxyMode proxyType() const { return m_fetch.proxyType; }
-    void setProxyType(ProxyMode t);
-    const QByteArray& proxyAddress() const { return m_fetch.proxyAddress; }
-    void setProxyAddress(const QByteArray& s);
-    int proxyPort() const { return m_fetch.proxyPort; }
-    void setProxyPort(int port);
-    const QByteArray& proxyUser() const { return m_fetch.proxyUser; }
-    void setProxyUser(const QByteArray& s);
-    const QByteArray& proxyPassword() const { return m_fetch.proxyPassword; }
-    void setProxyPassword(const QByteArray& s);
-    int maxQueueSize() const { return m_maxQueueSize; }
+    // Page links are queued only while fewer URLs than this wait; the others are counted.
     void setMaxQueueSize(int n);
-    bool seekRobotsTxt() const { return m_seekRobotsTxt; }
     void setSeekRobotsTxt(bool on) { m_seekRobotsTxt = on; }
     int concurrentDownloads() const { return m_fetcher->slotCount(); }
     void setConcurrentDownloads(int n);
-
     // Replaces the wanted types by the lines of text, lower-cased and sorted.
-    void SetTypeList(const QByteArray& text);
-    const SortedUrlSet& typeList() const { return m_types; }
-    SortedUrlSet& keywordList() { return m_keywords; }
-    SortedUrlSet& limiterList() { return m_limiters; }
+    void setTypeList(const QByteArray& text);
 
-    bool Start(const QByteArray& url = QByteArray());
-    bool Stop();
+    bool start(const QByteArray& url = QByteArray());
+    bool stop();
     bool isRunning() const { return m_fetcher->isRunning(); }
     bool isStopping() const { return m_fetcher->isStopping(); }
-    // A Start() made during a stop, waiting for the old scan's end.
+    // A start() made during a stop, waiting for the old scan's end.
     bool hasPendingStart() const { return !m_pendingStarts.isEmpty(); }
-    // Why the last Start() failed, as it is shown to the user.
+    // Why the last start() failed, as it is shown to the user.
     const QString& lastMessage() const { return m_lastMessage; }
+    // What the last (or running) scan left out.
+    const ScanSummary& summary() const { return m_summary; }
 
     // results.txt in the program's data folder.
     static QString defaultResultsFile();
@@ -133,7 +103,6 @@ class SiteScanner : public QObject
     // folder.
     static QString resultsFilePath(const QString& name);
 
-    PageFetcher* fetcher() const { return m_fetcher; }
     // The fetcher's drive; 200 ms unless a test wants a scan to end sooner.
     void setTimerInterval(int ms) { m_timer.setInterval(ms); }
 
@@ -149,19 +118,22 @@ class SiteScanner : public QObject
     const AnalysisFigures& analysisFigures() const { return m_figures; }
 
   signals:
-    void OnLinkFound(QObject* sender, LinkFound& link);
-    void OnMetaTag(QObject* sender, const MetaTag& tag);
-    void OnPageReceived(QObject* sender, const PageReceived& page);
-    void OnUpdatedStats(QObject* sender, const ScanStats& stats);
-    void OnError(QObject* sender, const ScanError& error);
-    void OnWorking(QObject* sender, bool working);
+    void linkFound(const LinkFound& link);
+    void pageReceived(const PageReceived& page);
+    void statsChanged(const ScanStats& stats);
+    // A failed fetch; a page's own URL, "timeout : " + URL, or the results file.
+    void error(const ScanError& error);
+    // true when a scan starts, false when it has ended.
+    void working(bool on);
 
   private:
     void onTimer();
     void analysePage(FetchedPage& page);
-    void analyseHead(const FetchedPage& page);
     void foundLink(const QByteArray& value, const FetchedPage& page, const UrlParts& base,
-                   const QByteArray& fromUrl, int marker);
+                   int marker);
+    void followRefresh(const QByteArray& target, const FetchedPage& page, const QByteArray& base);
+    // Queues a page once at each depth it may still be fetched from.
+    bool markQueued(const QByteArray& url, int depth);
     void writeResult(const QByteArray& line);
     void flushResults();
     void resultsFailed();
@@ -186,10 +158,9 @@ class SiteScanner : public QObject
     void askRobots(const UrlParts& parts, int depth);
     void follow(const Follow& link, const UrlParts& parts);
     void robotsArrived(const QByteArray& robotsUrl, const QByteArray* text);
+    bool wantsType(const QByteArray& type) const;
 
-    int m_timeOut = 300;
     QString m_fileOfResults;
-    bool m_leavesFirst = false;
     FetchSettings m_fetch;
     QByteArray m_startingUrl;
     int m_retries = 3;
@@ -197,17 +168,16 @@ class SiteScanner : public QObject
     LinkReport m_linkReport = reportAllLinks;
     int m_depth = 3;
     bool m_typeFilter = false;
-    bool m_keywordsFilter = false;
-    bool m_keywordsLimiter = false;
-    int m_maxQueueSize = 5000;
+    int m_maxQueueSize = DefaultMaxQueueSize;
     bool m_seekRobotsTxt = false;
 
     UrlParts m_start;
-    SortedUrlSet m_visited;
+    SortedUrlSet m_visited; // every link met: each is reported once
+    // Pages queued, with the shallowest depth each was queued at: a page first met too deep
+    // to be fetched is still fetched when a shallower page links it.
+    QHash<QByteArray, int> m_queuedAt;
     SortedUrlSet m_hosts;
     SortedUrlSet m_types;
-    SortedUrlSet m_keywords;
-    SortedUrlSet m_limiters;
     QFile m_results;
     PageFetcher* m_fetcher;
     QTimer m_timer;
@@ -215,6 +185,7 @@ class SiteScanner : public QObject
     bool m_inTick = false;
     QString m_lastMessage;
     AnalysisFigures m_figures;
+    ScanSummary m_summary;
     QList<QByteArray> m_pendingStarts;
     QHash<QByteArray, RobotsState> m_robots;
 };

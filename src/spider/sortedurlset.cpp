@@ -1,6 +1,7 @@
 #include "spider/sortedurlset.h"
 
 #include <algorithm>
+#include <cstring>
 
 namespace {
 
@@ -15,11 +16,23 @@ inline unsigned char folded(char c)
 int SortedUrlSet::compare(const QByteArray& a, const QByteArray& b)
 {
     const qsizetype n = std::min(a.size(), b.size());
-    for (qsizetype i = 0; i < n; ++i) {
-        const unsigned char x = folded(a[i]);
-        const unsigned char y = folded(b[i]);
-        if (x != y)
-            return x < y ? -1 : 1;
+    const char* x = a.constData();
+    const char* y = b.constData();
+    qsizetype i = 0;
+    while (i < n) {
+        // URLs of one scan share long beginnings: equal bytes are passed eight at a time, and
+        // only a differing byte is folded.
+        while (i + 8 <= n && std::memcmp(x + i, y + i, 8) == 0)
+            i += 8;
+        while (i < n && x[i] == y[i])
+            ++i;
+        if (i == n)
+            break;
+        const unsigned char p = folded(x[i]);
+        const unsigned char q = folded(y[i]);
+        if (p != q)
+            return p < q ? -1 : 1;
+        ++i;
     }
     if (a.size() == b.size())
         return 0;

@@ -268,9 +268,19 @@ TEST_F(CliSearch, SelfTestLineForEveryEngine)
     const QList<QByteArray> lines = r.err.trimmed().split('\n');
     ASSERT_EQ(lines.size(), 2) << r.err.toStdString();
     EXPECT_TRUE(lines[0].startsWith("MyDriver\t正常\t2\t"));
+    EXPECT_TRUE(lines[0].endsWith("\tmarkers")) << lines[0].toStdString();
     EXPECT_TRUE(lines[1].startsWith("SinaNews\t无结果\t0\t"));
     r = cli({"selftest", "--dir", m_dir.path(), "mydriver"});
     EXPECT_EQ(r.code, 0) << r.err.toStdString();
+
+    // A section read by XPath whose service answers with its verification page.
+    m_dir.createFile("fastsearch.dat", loopbackSection("SinaNews", m_pages.base()) +
+                                           "results=//li\nurl=.//a/@href\n"
+                                           "blocked=text:changed layout\n");
+    r = cli({"selftest", "--dir", m_dir.path(), "SinaNews"});
+    EXPECT_EQ(r.code, 1);
+    EXPECT_TRUE(r.err.startsWith("SinaNews\t被拦截 (验证码)\t0\t")) << r.err.toStdString();
+    EXPECT_TRUE(r.err.trimmed().endsWith("\txpath")) << r.err.toStdString();
 }
 
 TEST_F(CliSearch, FormConvertsTheKeywordExceptForAuxiliarySearches)

@@ -1,25 +1,20 @@
 // The definition files that ship beside the program: every section the workers and the
-// options window read is there, and the markers cut the hand-made pages that follow the
-// services' result pages.
+// options window read is there, and its rules read a result page of its service.
 #include "platform/ini.h"
+#include "platform/textcodec.h"
 #include "search/engines.h"
 #include "search/extractor.h"
 #include "search/roster.h"
 
 #include <QFile>
+#include <QSet>
+#include <QUrl>
 #include <gtest/gtest.h>
 
 namespace {
 
 const QString shippedDefinitions = QStringLiteral(VANTORIN_TEST_DATA "/../data/fastsearch.dat");
 const QString shippedSwitches = QStringLiteral(VANTORIN_TEST_DATA "/../data/fastsetup.dat");
-
-QByteArray fixture(const char* name)
-{
-    QFile file(QStringLiteral(VANTORIN_TEST_DATA "/search/fixtures/") + QLatin1String(name));
-    EXPECT_TRUE(file.open(QIODevice::ReadOnly)) << name;
-    return file.readAll();
-}
 
 } // namespace
 
@@ -35,16 +30,13 @@ TEST(ShippedData, EverySectionIsDefinedAndNamed)
             SCOPED_TRACE(engine.section);
             EXPECT_FALSE(definitions.readString(engine.section, "name").isEmpty());
             EXPECT_FALSE(definitions.readString(engine.section, "surl").isEmpty());
-            EXPECT_FALSE(definitions.readString(engine.section, "string1").isEmpty());
-            EXPECT_FALSE(definitions.readString(engine.section, "string2").isEmpty());
+            EXPECT_FALSE(definitions.readString(engine.section, "results").isEmpty());
             if (worker.flags == FlagFile::Setup) {
                 EXPECT_TRUE(switches.sectionExists(engine.section));
             }
         }
     }
-    // The sections without a current service ship switched off.
-    EXPECT_EQ(switches.readInteger("ChinaMp3", "num", 1), 0);
-    EXPECT_EQ(switches.readInteger("ChinaMp32", "num", 1), 0);
+    // The registration-code search has no lawful successor and ships switched off.
     EXPECT_EQ(definitions.readInteger("astalavista", "num", 1), 0);
     EXPECT_NE(definitions.readInteger("DelphiVCL", "num", 1), 0);
 }
@@ -64,83 +56,123 @@ TEST(ShippedData, RosterAndEngineTableAgree)
     EXPECT_EQ(engines, Engines::all().size());
 }
 
-struct PageCase
+// Every engine section the workers run, on a result page of its service (the pages and where
+// they come from are listed in tests/fixtures/engines/README.md).
+struct ServiceCase
 {
     const char* section;
-    const char* worker;
     const char* page;
     int rows;
-    QByteArray caption; // of the first row
-    QByteArray title;
-    QByteArray description;
+    const char* firstTarget;
+    int withoutSnippet = 0; // results the service shows without a description
 };
 
-class ShippedMarkers : public testing::TestWithParam<PageCase>
+class ShippedEngines : public testing::TestWithParam<ServiceCase>
 {
 };
 
-TEST_P(ShippedMarkers, CutTheServicesPages)
+TEST_P(ShippedEngines, ReadTheirServicesPage)
 {
-    const PageCase& c = GetParam();
-    const EngineRule* rule = Engines::find(c.section, c.worker);
+    const ServiceCase& c = GetParam();
+    const EngineRule* rule = nullptr;
+    for (const EngineRule& candidate : Engines::all()) {
+        if (qstrcmp(candidate.section, c.section) == 0) {
+            rule = &candidate;
+            break;
+        }
+    }
     ASSERT_NE(rule, nullptr);
     const EngineDef def = EngineDef::read(IniFile(shippedDefinitions), c.section);
-    const auto rows = Extractor::extract(*rule, def, EngineTexts::of(*rule), fixture(c.page));
+    EXPECT_NE(def.family, RuleFamily::Markers);
+    EXPECT_TRUE(def.fault().isEmpty()) << def.fault().toStdString();
+    QFile file(QStringLiteral(VANTORIN_TEST_DATA "/fixtures/engines/") + QLatin1String(c.page));
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly)) << c.page;
+    const QByteArray page = file.readAll();
+    EngineTexts texts = EngineTexts::of(*rule);
+    texts.pageCharset = TextCodec::pageCharset({}, page, def.charset);
+    QList<ResultRow> rows;
+    // A saved page is read as if it came from the section's own address.
+    const Extractor::Verdict verdict = Extractor::read(
+        *rule, def, texts, Extractor::Answer{page, def.surl, {}},
+        [&](const ResultRow& row) { rows.append(row); });
+    EXPECT_FALSE(verdict.blocked);
+    EXPECT_TRUE(verdict.fault.isEmpty()) << verdict.fault.toStdString();
     ASSERT_EQ(rows.size(), c.rows);
-    EXPECT_EQ(rows[0].caption, c.caption);
-    EXPECT_EQ(rows[0].cells.value(0), c.title);
+    EXPECT_EQ(rows[0].caption, c.firstTarget);
     const qsizetype descriptionCell = rule->list == ResultList::Main ? 3 : 1;
-    EXPECT_EQ(rows[0].cells.value(descriptionCell), c.description);
+    int withoutSnippet = 0;
+    for (const ResultRow& row : rows) {
+        SCOPED_TRACE(row.caption.toStdString());
+        // The result's own address, not the service's redirect or an advertisement.
+        const QUrl target(QString::fromUtf8(row.caption));
+        EXPECT_TRUE(target.scheme() == QLatin1String("https") || target.scheme() == QLatin1String("http"));
+        for (const char* wrapper : {"duckduckgo.com/l/", "duckduckgo.com/y.js", "bing.com/ck/a",
+                                    "r.search.yahoo.com", "so.com/link", "bing.com/aclk"})
+            EXPECT_FALSE(row.caption.contains(wrapper));
+        const QByteArray title = row.cells.value(0);
+        EXPECT_FALSE(title.isEmpty());
+        // Mark-up and breadcrumbs stay out of the title.
+        for (const char* stray : {"<", ">", "\xe2\x80\xba", "http://", "https://"})
+            EXPECT_FALSE(title.contains(stray)) << title.toStdString();
+        EXPECT_EQ(title, title.simplified());
+        if (row.cells.value(descriptionCell).trimmed().isEmpty())
+            ++withoutSnippet;
+        EXPECT_FALSE(row.cells.value(descriptionCell).contains('<'));
+    }
+    EXPECT_EQ(withoutSnippet, c.withoutSnippet);
 }
 
 INSTANTIATE_TEST_SUITE_P(
-    Pages, ShippedMarkers,
+    Pages, ShippedEngines,
     testing::Values(
-        PageCase{"Yahoo", "csearcher", "yahoo.htm", 2,
-                 "https://r.search.yahoo.com/_ylt=A1/RV=2/RE=1/RO=10/RU=https%3a%2f%2fwww.example."
-                 "com%2f/RK=2/RS=x-",
-                 "www.example.com Example Domain", "This domain is for use in examples."},
-        PageCase{"YahooEn", "searcherEn", "yahoo.htm", 2,
-                 "https://r.search.yahoo.com/_ylt=A1/RV=2/RE=1/RO=10/RU=https%3a%2f%2fwww.example."
-                 "com%2f/RK=2/RS=x-",
-                 "www.example.com Example Domain", "This domain is for use in examples."},
-        PageCase{
-            "GoCom", "searcherEn", "bing.htm", 2,
-            "https://www.bing.com/ck/a?!&amp;&amp;p=aaa&amp;u=a1aHR0cHM6Ly9leGFtcGxlLmNvbS8&amp;"
-            "ntb=1",
-            "Example Domain", "WebThis domain is for use in examples."},
-        PageCase{
-            "MP3Boxsk", "csearchmp3en", "bing.htm", 2,
-            "https://www.bing.com/ck/a?!&amp;&amp;p=aaa&amp;u=a1aHR0cHM6Ly9leGFtcGxlLmNvbS8&amp;"
-            "ntb=1",
-            "Example Domain", "WebThis domain is for use in examples."},
-        PageCase{"Sohu", "csearcher", "so360.htm", 2, "https://www.so.com/link?m=abc", "示例 网站",
-                 "示例网站的描述。"},
-        PageCase{"Sina", "csearcher", "baidu.htm", 2, "http://www.baidu.com/link?url=AbC123",
-                 "示例 MP3 下载", "示例网站提供音乐下载。"},
-        PageCase{"Sina", "searcherweb", "baidu.htm", 2, "http://www.baidu.com/link?url=AbC123",
-                 "示例 MP3 下载", "示例网站提供音乐下载。"},
-        PageCase{"Sogua", "csearchmp3cn", "baidu.htm", 2, "http://www.baidu.com/link?url=AbC123",
-                 "示例 MP3 下载", "示例网站提供音乐下载。"},
-        PageCase{"163", "searcherweb", "mojeek.htm", 2, "https://example.com/", "Example Domain",
-                 "This domain is for use in illustrative examples."},
-        PageCase{"Mamma", "csearchmp3en", "mojeek.htm", 2, "https://example.com/", "Example Domain",
-                 "This domain is for use in illustrative examples."},
-        PageCase{"SinaNews", "csearchfnews", "sinanews.htm", 2,
-                 "https://news.sina.com.cn/c/2026-12-01/doc-abc.shtml", "新闻标题一",
-                 "新浪网 2026-12-01 08:00新闻摘要一。"},
-        PageCase{"esoftware", "csearchsoftcn", "onlinedown.htm", 2,
-                 "https://www.onlinedown.net/soft/10001.htm", "下载工具 5.0", "好用的下载工具。"},
-        PageCase{"FastsinaGS", "csearcherGSKX", "sinaroll.htm", 2,
-                 "https://finance.sina.com.cn/stock/marketresearch/2026-12-01/doc-aaa.shtml",
-                 "大盘今日走势", "(12月01日 10:20)"},
-        PageCase{"FastsinaGamenew", "csearcherYlNew", "sinaroll.htm", 2,
-                 "https://finance.sina.com.cn/stock/marketresearch/2026-12-01/doc-aaa.shtml",
-                 "大盘今日走势", "(12月01日 10:20)"},
-        // The rank pages are GBK: titles stay in the page's bytes.
-        PageCase{"Fastyeahnews", "csearcherNew", "rank163.htm", 2,
-                 "https://www.163.com/news/article/AAA.html",
-                 "\xbd\xf1\xc8\xd5\xd2\xaa\xce\xc5\xd2\xbb", "12345"}),
-    [](const testing::TestParamInfo<PageCase>& info) {
-        return std::string(info.param.section) + "_" + info.param.worker;
-    });
+        ServiceCase{"Yahoo", "yahoo.html", 3, "https://www.w3schools.com/Js/"},
+        ServiceCase{"YahooWeb", "yahoo.html", 3, "https://www.w3schools.com/Js/"},
+        ServiceCase{"YahooEn", "yahoo.html", 3, "https://www.w3schools.com/Js/"},
+        ServiceCase{"Sina", "baidu.json", 3, "https://news.sina.com.cn/"},
+        ServiceCase{"Sogua", "baidu.json", 3, "https://news.sina.com.cn/"},
+        ServiceCase{"Sohu", "so360.html", 3, "https://news.sina.com.cn/"},
+        ServiceCase{"ChinaMp3", "so360.html", 3, "https://news.sina.com.cn/"},
+        ServiceCase{"esoftware", "so360.html", 3, "https://news.sina.com.cn/"},
+        ServiceCase{"Sohu2", "duckduckgo.html", 3, "https://www.python.org/"},
+        ServiceCase{"china", "bing.html", 6, "https://www.w3schools.com/Js/"},
+        ServiceCase{"GoCom", "bing.html", 6, "https://www.w3schools.com/Js/"},
+        ServiceCase{"MP3Boxsk", "bing.html", 6, "https://www.w3schools.com/Js/"},
+        ServiceCase{"163software", "bing.html", 6, "https://www.w3schools.com/Js/"},
+        ServiceCase{"MyDriver", "bing.html", 6, "https://www.w3schools.com/Js/"},
+        ServiceCase{"163", "mojeek.html", 7, "https://javascript.info/", 1},
+        ServiceCase{"Excite", "mojeek.html", 7, "https://javascript.info/", 1},
+        ServiceCase{"Mamma", "mojeek.html", 7, "https://javascript.info/", 1},
+        ServiceCase{"sohuSoftware", "mojeek.html", 7, "https://javascript.info/", 1},
+        ServiceCase{"DelphiVCL", "mojeek.html", 7, "https://javascript.info/", 1},
+        ServiceCase{"astalavista", "mojeek.html", 7, "https://javascript.info/", 1},
+        ServiceCase{"ChinaMp32", "sogou.html", 3, "https://music.example.cn/singer/jay"},
+        ServiceCase{"SinaNews", "sogou_wechat.html", 2,
+                    "https://weixin.sogou.com/link?url=dn9a_-gY295K0Rci_xozVXfdMkSQTLW6"},
+        ServiceCase{"SinaNews2", "bing_news.html", 2,
+                    "https://www.chinanews.com.cn/gn/2025/12-12/1.shtml"},
+        ServiceCase{"Fastyeahnews", "rank163.html", 3,
+                    "https://www.163.com/news/article/KH0X1Y2Z000189FM.html"},
+        ServiceCase{"FastsinaHotnew", "rank163.html", 3,
+                    "https://www.163.com/news/article/KH0X1Y2Z000189FM.html"},
+        ServiceCase{"FastSinanews", "sinaroll.json", 3,
+                    "https://finance.sina.com.cn/china/2025-12-13/doc-inhxkwka1.shtml"},
+        ServiceCase{"FastsinaGSDP", "sinaroll.json", 3,
+                    "https://finance.sina.com.cn/china/2025-12-13/doc-inhxkwka1.shtml"},
+        ServiceCase{"FastsinaGSNew", "sinaroll.json", 3,
+                    "https://finance.sina.com.cn/china/2025-12-13/doc-inhxkwka1.shtml"},
+        ServiceCase{"FastsinaGS", "sinaroll.json", 3,
+                    "https://finance.sina.com.cn/china/2025-12-13/doc-inhxkwka1.shtml"},
+        ServiceCase{"FastsinaGamenew", "sinaroll.json", 3,
+                    "https://finance.sina.com.cn/china/2025-12-13/doc-inhxkwka1.shtml"},
+        ServiceCase{"Fastsinaspnew", "sinaroll.json", 3,
+                    "https://finance.sina.com.cn/china/2025-12-13/doc-inhxkwka1.shtml"}),
+    [](const testing::TestParamInfo<ServiceCase>& info) { return std::string(info.param.section); });
+
+TEST(ShippedEngines, EveryRosterSectionHasItsPage)
+{
+    // The table above names each section the workers run once.
+    QSet<QByteArray> sections;
+    for (const EngineRule& rule : Engines::all())
+        sections.insert(QByteArray(rule.section));
+    EXPECT_EQ(sections.size(), 31);
+}

@@ -386,9 +386,10 @@ TEST_F(SearchWorkerTest, AddressSeenBeforeIsMarkedNotHidden)
     const Run r = run("csearchfnews");
     ASSERT_EQ(r.rows.size(), 3);
     EXPECT_FALSE(r.rows[0].cells[1].contains("另见"));
-    EXPECT_TRUE(r.rows[2].cells[1].endsWith(
-        " <FONT color=\"clGray\">另见 sina.com.cn</FONT>"));
-    EXPECT_TRUE(r.rows[2].cells[1].startsWith(r.rows[0].cells[1]));
+    // The later row keeps its own engine's cell and names the engine that listed it first.
+    EXPECT_EQ(r.rows[2].cells[1],
+              EngineTexts::engineCellFor("https://www.bing.com/news", "bing.com") +
+                  " <FONT color=\"clGray\">另见 weixin.sogou.com</FONT>");
 }
 
 TEST(DuplicateMarker, AddressKeyDropsSchemeWwwAndTrailingSlash)

@@ -1,7 +1,9 @@
+#include "common/netserver.h"
 #include "scanfixture.h"
 #include "sitegen.h"
 
 #include <QProcess>
+#include <QRegularExpression>
 #include <set>
 
 namespace {
@@ -123,6 +125,29 @@ TEST_F(SpiderCli, AStartingPageThatCannotBeFetchedFailsWithItsReason)
     }
 }
 
+// --timeout bounds the whole page: a server that keeps sending a little, and so never falls
+// silent, still has its page ended as a time-out.
+TEST_F(SpiderCli, TimeoutEndsAPageThatTricklesWithoutEnd)
+{
+    RawServer trickle([](RawServer& s, int fd, const std::string&) {
+        if (!s.send(fd, "HTTP/1.1 200 OK\r\nContent-Type: text/html\r\n"
+                        "Content-Length: 1000000\r\n\r\n<html><body>"))
+            return;
+        // 20 bytes a second, one at a time.
+        while (s.send(fd, "x") && !s.waitForStop(std::chrono::milliseconds(50))) {
+        }
+    });
+    const QString start = QString::fromStdString(trickle.url("/slow.htm"));
+    const CliRun run = runCli({"--timeout", "3", "--depth", "1", "--results", results(), start});
+    EXPECT_EQ(run.exitCode, 1) << run.err.constData();
+    EXPECT_TRUE(run.err.startsWith("vantorin-cli: error\ttimeout : " + start.toUtf8() +
+                                   "\t0\tTimeOut"))
+        << run.err.constData();
+    EXPECT_TRUE(run.err.contains("could not be fetched: " + start.toUtf8() + " (TimeOut)"))
+        << run.err.constData();
+    EXPECT_EQ(trickle.heads().size(), 1u); // a time-out is not asked again
+}
+
 TEST_F(SpiderCli, WithoutResultsOptionTheFileIsNamedOnStandardError)
 {
     const CliRun run = runCli({"--depth", "1", QString::fromStdString(server.url("/"))});
@@ -197,12 +222,54 @@ TEST_F(SpiderCli, RobotsRulesAreObeyedWhenAsked)
 {
     const QStringList args{"--depth", "2", "--results", results(),
                            QString::fromStdString(server.url("/"))};
-    ASSERT_EQ(runCli(QStringList{"--robots"} + args).exitCode, 0);
+    const CliRun obeyed = runCli(QStringList{"--robots"} + args);
+    ASSERT_EQ(obeyed.exitCode, 0);
     EXPECT_EQ(hits("/robots.txt"), 1);
     EXPECT_EQ(hits("/d2/p_0.htm"), 1);
     EXPECT_EQ(hits("/d2/p_1.htm"), 0);
     EXPECT_EQ(hits("/d2/p_2.htm"), 1);
+    // A refusal is named, with the page that held the link.
+    EXPECT_TRUE(obeyed.err.contains("vantorin-cli: error\t" + url("/d2/p_1.htm") +
+                                     "\t0\trefused by robots.txt\tlinked from " + url("/")))
+        << obeyed.err.constData();
     ASSERT_EQ(runCli(args).exitCode, 0);
     EXPECT_EQ(hits("/robots.txt"), 1); // not asked for without --robots
     EXPECT_EQ(hits("/d2/p_1.htm"), 1);
+}
+
+TEST_F(ScanFixture, CliSaysWhatItLeftOutAndFindsJpegByEitherName)
+{
+    serve("/many.htm", [](const httplib::Request&, httplib::Response& res) {
+        std::string body = "<img src=a.jpeg><img src=b.jpg>";
+        for (int i = 0; i < 300; ++i)
+            body += "<a href=p" + std::to_string(i) + ".htm>p</a>";
+        html(res, body);
+    });
+    serve(R"(/p\d+\.htm)", [](const httplib::Request&, httplib::Response& res) {
+        html(res, "<p>x</p>");
+    });
+    server.start();
+    const QString start = QString::fromStdString(server.url("/many.htm"));
+    const QString results = dir.filePath(QStringLiteral("r.txt"));
+    for (const char* types : {"jpg", "jpeg"}) {
+        const CliRun run = runCli({"--depth", "1", "--types", types, "--results", results, start});
+        EXPECT_EQ(run.exitCode, 0);
+        EXPECT_EQ(run.out, "jpeg \t" + url("/a.jpeg") + "\njpg  \t" + url("/b.jpg") + '\n')
+            << types;
+        EXPECT_FALSE(run.err.contains("not followed")) << run.err.constData();
+    }
+    const CliRun limited = runCli(
+        {"--depth", "2", "--spiders", "1", "--queue-limit", "10", "--results", results, start});
+    EXPECT_EQ(limited.exitCode, 0);
+    const QRegularExpressionMatch said =
+        QRegularExpression(QStringLiteral("(\\d+) page links not followed: the queue was full "
+                                          "\\(--queue-limit 10\\)"))
+            .match(QString::fromLocal8Bit(limited.err));
+    ASSERT_TRUE(said.hasMatch()) << limited.err.constData();
+    int fetched = 0;
+    for (int i = 0; i < 300; ++i)
+        fetched += hits("/p" + std::to_string(i) + ".htm");
+    EXPECT_EQ(fetched + said.captured(1).toInt(), 300); // each link fetched or counted
+    EXPECT_LE(fetched, 11);
+    EXPECT_EQ(runCli({"--queue-limit", "9", start}).exitCode, 2);
 }

@@ -58,11 +58,11 @@ TEST_P(LinkFinding, ReportsAndFollowsWhatThePagesHold)
     }
     server.start();
     QEventLoop loop;
-    QObject::connect(&scan, &SiteScanner::OnWorking, [&](QObject*, bool on) {
+    QObject::connect(&scan, &SiteScanner::working, [&](bool on) {
         if (!on)
             loop.quit();
     });
-    ASSERT_TRUE(scan.Start(siteUrl(c.start)));
+    ASSERT_TRUE(scan.start(siteUrl(c.start)));
     if (scan.isRunning())
         loop.exec();
 
@@ -113,7 +113,7 @@ INSTANTIATE_TEST_SUITE_P(
                  {{"/", "<a href=BIG.JPG>b</a><img src=y.JPEG><img src=Z.Gif>"}},
                  "/",
                  false,
-                 {"jpg /BIG.JPG", "jpg /y.JPEG", "gif /Z.Gif"},
+                 {"jpg /BIG.JPG", "jpeg /y.JPEG", "gif /Z.Gif"},
                  {},
                  {},
                  {"/BIG.JPG", "/y.JPEG", "/Z.Gif"}},
@@ -141,8 +141,7 @@ INSTANTIATE_TEST_SUITE_P(
                   {"/about", "<img src=/team.bmp>"}},
                  "/",
                  true,
-                 {"htm /docs", "htm /about", "gif /logo.gif", "jpg /docs/inside.jpg",
-                  "bmp /team.bmp"},
+                 {"htm /docs", "htm /about", "gif /logo.gif", "jpg /inside.jpg", "bmp /team.bmp"},
                  {},
                  {"/docs", "/about"},
                  {}},
@@ -157,19 +156,84 @@ INSTANTIATE_TEST_SUITE_P(
                  {"/w.htm"},
                  {"/0", "/1"}},
         LinkCase{"PicturesBeyondTheMarkerTable",
-                 {{"/",
-                   "<body background=\"bg.gif\"><img srcset=\"a.jpg 1x, b.webp 2x\" src=c.png>"
-                   "<picture><source srcset='s1.svg'></picture>"
-                   "<object data=\"movie.svg\" type=\"image/svg+xml\"></object>"
-                   "<div style=\"color:red; background: url('tile.png')\">t</div>"
-                   "<span style=x:url(dot.gif)>s</span><td background=cell.jpg>"
-                   "<p>url(not-a-style.gif)</p>"}},
+                 {{"/", "<body background=\"bg.gif\"><img srcset=\"a.jpg 1x, b.webp 2x\" src=c.png>"
+                        "<picture><source srcset='s1.svg'></picture>"
+                        "<object data=\"movie.svg\" type=\"image/svg+xml\"></object>"
+                        "<div style=\"color:red; background: url('tile.png')\">t</div>"
+                        "<span style=x:url(dot.gif)>s</span><td background=cell.jpg>"
+                        "<p>url(not-a-style.gif)</p>"}},
                  "/",
                  false,
                  {"gif /bg.gif", "jpg /a.jpg", "webp /b.webp", "png /c.png", "svg /s1.svg",
                   "svg /movie.svg", "png /tile.png", "gif /dot.gif", "jpg /cell.jpg"},
                  {"/not-a-style.gif", "/1x", "/2x"},
                  {},
+                 {}},
+        LinkCase{"TagsAreReadAsABrowserReadsThem",
+                 {{"/", "<img\n\tsrc = \"nl.gif\"><a href=\"a.html?x=1&amp;y=2\">a</a>"
+                        "<!-- <img src=comment.gif> --><script>var s = '<img src=\"script.gif\">';"
+                        "</script><textarea><a href=area.htm></textarea>"
+                        "<pre>&lt;img src=\"escaped.gif\"&gt;</pre>"
+                        "<style>.x { background: url(\"styled.png\") }</style>"
+                        "<p style=\"background:url(javascript:alert(1))\">"
+                        "<img src=\"data:image/gif;base64,R0lGOD\">"},
+                  {"/a.html", "<p>a</p>"}},
+                 "/",
+                 false,
+                 {"gif /nl.gif", "htm /a.html?x=1&y=2", "png /styled.png"},
+                 {"/comment.gif", "/script.gif", "/area.htm", "/escaped.gif", "amp;y=2", "alert(1)",
+                  "base64,R0lGOD"},
+                 {"/a.html"},
+                 {"/area.htm"}},
+        LinkCase{"AddressesResolveAsABrowserResolvesThem",
+                 {{"/", "<a href=ok>o</a><a href=r1>r</a><a href=\"Hosts_(file)\">h</a>"
+                        "<img src=\"diagram_(v2).png\"><img src=\"C++.png\">"
+                        "<img src=\"logo.png?v=2\">"},
+                  {"/ok", "<img src=\"ok.png\">"},
+                  {"/r1", "", "text/html", "/r2"},
+                  {"/r2", "", "text/html", "/dir/final"},
+                  {"/dir/final", "<img src=\"final.gif\">"},
+                  {R"(/Hosts_\(file\))", "<p>h</p>"}}, // routes are patterns
+                 "/",
+                 false,
+                 {"png /ok.png", "gif /dir/final.gif", "htm /Hosts_(file)", "png /diagram_(v2).png",
+                  "png /C++.png", "png /logo.png?v=2"},
+                 {"/ok/ok.png", "/file", "/v2", "/dir/final/final.gif"},
+                 {"/ok", "/r1", "/r2", "/dir/final", "/Hosts_(file)"},
+                 {"/logo.png"}},
+        LinkCase{"RefreshesAreFollowedOnce",
+                 {{"/", "<meta http-equiv=\"refresh\" content=\"0; url=moved.htm\">"},
+                  {"/moved.htm", "<meta http-equiv=Refresh content=\"1;URL='moved.htm'\">"
+                                 "<img src=here.gif>"}},
+                 "/",
+                 false,
+                 {"gif /here.gif"},
+                 {},
+                 {"/", "/moved.htm"},
+                 {}},
+        LinkCase{"StyleSheetsOfTheSiteAreReadForPictures",
+                 {{"/", "<link rel=stylesheet href=css/site.css><img src=p.gif>"},
+                  {"/css/site.css",
+                   "@import url(\"site.css\"); @import 'more.css';"
+                   " body { background: url(../bg.png) } .a { background: url(data:x) }",
+                   "text/css"},
+                  {"/css/more.css", ".b { background-image: url('/more.jpg') }", "text/css"}},
+                 "/",
+                 false,
+                 {"gif /p.gif", "png /bg.png", "jpg /more.jpg"},
+                 {},
+                 {"/css/site.css", "/css/more.css"},
+                 {}},
+        LinkCase{"XhtmlPagesAreRead",
+                 {{"/", "<a href=x.xhtml>x</a>"},
+                  {"/x.xhtml",
+                   "<html xmlns=\"http://www.w3.org/1999/xhtml\"><img src=\"x.gif\"/></html>",
+                   "application/xhtml+xml"}},
+                 "/",
+                 false,
+                 {"gif /x.gif"},
+                 {},
+                 {"/x.xhtml"},
                  {}}),
     [](const ::testing::TestParamInfo<LinkCase>& info) { return std::string(info.param.name); });
 

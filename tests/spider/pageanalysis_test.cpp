@@ -79,102 +79,141 @@ TEST(CombineUrl, ResolvesRelativeReferences)
         {"ftp://f.org/x", "ftp://f.org/x"},
         {"img\\p.gif", "http://h.com:81/a/b/img/p.gif"},
         {"e.htm?u=../x", "http://h.com:81/a/b/e.htm?u=../x"},
+        {"Hosts_(file)", "http://h.com:81/a/b/Hosts_(file)"},
+        {"C++.png", "http://h.com:81/a/b/C++.png"},
+        {"g;x=1/../y", "http://h.com:81/a/b/y"},
+        {"..", "http://h.com:81/a/"},
+        {"/./x/../y", "http://h.com:81/y"},
     };
     for (const auto& [rel, want] : cases)
         EXPECT_EQ(combineUrl(base, rel), QByteArray(want)) << rel;
     EXPECT_EQ(combineUrl("x.htm", "y.htm"), QByteArray());
+    // A page whose last segment has no dot is still a file: its neighbours sit beside it.
+    EXPECT_EQ(combineUrl("http://h.com/ok", "ok.png"), "http://h.com/ok.png");
+    EXPECT_EQ(combineUrl("http://h.com/ok?q=1", "?r=2"), "http://h.com/ok?r=2");
     EXPECT_EQ(combineUrl(base, QByteArray(1100, 'a')), QByteArray());
 }
 
-TEST(CleanBody, DropsControlsTurnsQuotesIntoBlanksAndSqueezes)
-{
-    EXPECT_EQ(cleanBody("<a  href = \"x.gif\">\r\n<b>'q',z"), "<a href=x.gif ><b> q z");
-    EXPECT_EQ(cleanBody(QByteArray("\xb0\xa1 \x01=")), QByteArray("\xb0\xa1="));
-}
-
-TEST(CleanBody, CleansAHandedOverPageInItsOwnBuffer)
-{
-    // A page of the size cap must not be held twice while it is analysed.
-    QByteArray page;
-    for (int i = 0; i < 2000; ++i)
-        page += "<a  href = \"x y.gif\" alt=\"\">\r\n<b>'q',z</a>";
-    const QByteArray expected = cleanBody(page); // shared: cleaned in a copy
-    const char* const buffer = page.constData();
-    const QByteArray text = cleanBody(std::move(page));
-    EXPECT_EQ(text.constData(), buffer);
-    EXPECT_EQ(text, expected);
-    EXPECT_TRUE(text.startsWith("<a href=x\x1fy.gif alt= >"));
-}
-
-// Marker pass, area closing and value extraction on cleaned text.
+// The values a page gives, as the scan takes them: found, then checked.
 QList<RawValue> valuesOf(const QByteArray& page)
 {
-    QByteArray text = cleanBody(page);
-    if (!markLinks(text))
-        return {};
-    closeAreas(text);
-    return extractValues(text);
+    QList<RawValue> out;
+    for (const RawValue& raw : findLinks(page).values)
+        if (const auto value = checkValue(raw.value, raw.marker))
+            out.append({*value, raw.marker});
+    return out;
 }
 
-TEST(MarkLinks, FindsEveryPatternInOneWalk)
-{
-    const QList<RawValue> values =
-        valuesOf("<A HREF=\"a.htm\">x</a><img src='p.gif'><base href=http://b.org/d/>"
-                 "<param name=m value=\"/m/v.mp3\"><a href=\"javascript:openwin('w.htm')\">w</a>"
-                 "<frame src=f.htm></frame>");
-    const QList<RawValue> expected{
-        {"a.htm", CodeHref},     {"p.gif", CodeSrc},  {"http://b.org/d/", CodeBase},
-        {"/m/v.mp3", CodeValue}, {"w.htm", CodeHref}, {"f.htm", CodeSrc},
-    };
-    EXPECT_EQ(values, expected);
-}
-
-TEST(MarkLinks, PatternRestartsOnItsFirstCharacterAndNothingMatchedMeansNoLinks)
-{
-    QByteArray text = "x  HREF=y";
-    EXPECT_TRUE(markLinks(text)); // the second blank breaks " HREF=" and restarts it at "H"
-    EXPECT_EQ(text.at(7), char(CodeHref));
-    QByteArray plain = "no links here at all";
-    EXPECT_FALSE(markLinks(plain));
-    EXPECT_EQ(plain, "no links here at all");
-}
-
-TEST(ExtractValues, AreaCodesStopAValueAndOpenValuesAtTheEndAreDropped)
-{
-    EXPECT_EQ(valuesOf("<a href=one.htm<a href=two.htm>"),
-              (QList<RawValue>{{"two.htm", CodeHref}}));
-    EXPECT_EQ(valuesOf("<img src= p.gif>"), (QList<RawValue>{{"p.gif", CodeSrc}}));
-    EXPECT_TRUE(valuesOf("<img src=p.gif").isEmpty());
-}
-
-TEST(CheckValue, Table)
+TEST(FindLinks, ReadsTagsAsABrowserDoes)
 {
     struct Case
     {
-        const char* value;
-        int marker;
-        const char* result; // nullptr: refused
+        const char* what;
+        QByteArray page;
+        QList<RawValue> values;
     };
     const Case cases[] = {
-        {"x.htm", CodeHref, "x.htm"},        {"javascript:top.window.close()", CodeHref, nullptr},
-        {"go(p.htm)", CodeHref, "p.htm"},    {"go(p.htm", CodeHref, "p.htm"},
-        {"(p.htm)", CodeHref, nullptr},      {"a.htm<b", CodeHref, "a.htm"},
-        {"a.htm>b", CodeHref, "a.htm"},      {"a+b.htm", CodeHref, nullptr},
-        {"a[1].htm", CodeHref, nullptr},     {"=", CodeHref, nullptr},
-        {"/m/x.mp3", CodeValue, "/m/x.mp3"}, {"plain", CodeValue, nullptr},
-        {"/a;b", CodeValue, nullptr},
-        {"javascript:void(0)", CodeHref, nullptr},  // never fetched as "0"
-        {"JavaScript:go(x.htm)", CodeHref, nullptr},
-        {"my%20pic.gif", CodeSrc, "my%20pic.gif"},
+        {"quotes of either kind and none",
+         "<A HREF=\"a.htm\">x</a><img src='p.gif'><img src=q.gif>",
+         {{"a.htm", CodeHref}, {"p.gif", CodeSrc}, {"q.gif", CodeSrc}}},
+        {"any whitespace around the name and =",
+         "<img\nsrc\t=\r\n\"p.gif\"><a\fhref = x.htm>",
+         {{"p.gif", CodeSrc}, {"x.htm", CodeHref}}},
+        {"character references decoded",
+         "<a href=\"a.html?x=1&amp;y=2&#38;z=&#x33;\">",
+         {{"a.html?x=1&y=2&z=3", CodeHref}}},
+        {"an old reference before = stays",
+         "<a href=\"q?a=1&copy=2&amp\">",
+         {{"q?a=1&copy=2&", CodeHref}}},
+        {"escaped code is text",
+         "<pre>&lt;img src=\"no.gif\"&gt;</pre><img src=yes.gif>",
+         {{"yes.gif", CodeSrc}}},
+        {"comments hold nothing",
+         "<!-- <img src=no.gif> --><!--><img src=a.gif><!---->"
+         "<!-- a -- b --!><img src=b.gif>",
+         {{"a.gif", CodeSrc}, {"b.gif", CodeSrc}}},
+        {"scripts hold nothing",
+         "<script>document.write('<img src=\"no.gif\">');</script ><img src=yes.gif>"
+         "<SCRIPT type=x>var a = \"<a href=\\\"no.htm\\\">\";</Script>",
+         {{"yes.gif", CodeSrc}}},
+        {"text areas and titles hold nothing",
+         "<title><a href=no.htm></title><textarea><img src=no.gif></textarea><img src=y.gif>",
+         {{"y.gif", CodeSrc}}},
+        {"a quoted > does not end the tag",
+         "<a title=\"a > b\" href=x.htm>",
+         {{"x.htm", CodeHref}}},
+        {"a tag the page ends inside is no tag",
+         "<img src=a.gif><img src=\"b.gif\" alt=",
+         {{"a.gif", CodeSrc}}},
+        {"end tags, doctype and processing give nothing",
+         "<!DOCTYPE html><?xml href=no.htm?></a href=no.htm><img src=y.gif>",
+         {{"y.gif", CodeSrc}}},
+        {"blanks in a value", "<img src=\" my pic.gif \">", {{"my%20pic.gif", CodeSrc}}},
+        {"parameter values that are paths",
+         "<param name=m value=\"/m/v.mp3\"><param value=x>",
+         {{"/m/v.mp3", CodeValue}}},
+        {"srcset pictures without their sizes",
+         "<img srcset=\"a.jpg 1x, b,c.jpg 2x,d.jpg\" src=e.gif>",
+         {{"a.jpg", CodeSrcSet},
+          {"b,c.jpg", CodeSrcSet},
+          {"d.jpg", CodeSrcSet},
+          {"e.gif", CodeSrc}}},
+        {"style attribute and element read as style sheets",
+         "<div style=\"background: url(&quot;t.png&quot;)\"></div>"
+         "<style>/* url(no.png) */ @import 'i.css'; .x{background:URL( u.gif )}</style>",
+         {{"t.png", CodeCssUrl}, {"i.css", CodeStyleSheet}, {"u.gif", CodeCssUrl}}},
+        {"linked style sheets",
+         "<link rel=\"alternate Stylesheet\" href=s.css><link rel=icon "
+         "href=f.ico>",
+         {{"s.css", CodeStyleSheet}, {"f.ico", CodeHref}}},
+        {"background, data and base",
+         "<body background=bg.gif><object data=o.svg>"
+         "<base href=http://b.org/d/>",
+         {{"bg.gif", CodeSrc}, {"o.svg", CodeSrc}, {"http://b.org/d/", CodeBase}}},
+        {"script and data addresses refused, openwin kept",
+         "<a href=\"javascript:void(0)\"><a href=\" JavaScript:openwin( 'w.htm')\">"
+         "<img src=\"data:image/png;base64,AAAA\"><div style=\"background:url(javascript:x)\">",
+         {{"w.htm", CodeHref}}},
+        {"parentheses and plus kept",
+         "<a href=\"Hosts_(file)\"><img src=\"diagram_(v2).png\">"
+         "<img src=C++.png>",
+         {{"Hosts_(file)", CodeHref}, {"diagram_(v2).png", CodeSrc}, {"C++.png", CodeSrc}}},
     };
-    for (const Case& c : cases) {
-        const auto got = checkValue(c.value, c.marker);
-        if (c.result) {
-            EXPECT_EQ(got.value_or("<refused>"), QByteArray(c.result)) << c.value;
-        } else {
-            EXPECT_FALSE(got.has_value()) << c.value;
-        }
-    }
+    for (const Case& c : cases)
+        EXPECT_EQ(valuesOf(c.page), c.values) << c.what;
+}
+
+TEST(FindLinks, BaseAndRefresh)
+{
+    const PageLinks links =
+        findLinks("<base href=one/><base href=two/><meta http-equiv=\"Refresh\" "
+                  "content=\"5; URL='next.htm?a=1&amp;b=2'\"><meta http-equiv=refresh content=0>");
+    EXPECT_EQ(links.base, "one/");
+    EXPECT_EQ(links.refresh, "next.htm?a=1&b=2");
+    const std::pair<const char*, const char*> contents[] = {
+        {"0; url=a.htm", "a.htm"},
+        {"0;URL = \"b.htm\"", "b.htm"},
+        {"3,c.htm", "c.htm"},
+        {"1 url d.htm", "url d.htm"},
+        {"0", ""},
+        {"x; url=e.htm", ""},
+        {"0.5 ; f.htm ", "f.htm"},
+    };
+    for (const auto& [content, url] : contents)
+        EXPECT_EQ(refreshUrl(content), QByteArray(url)) << content;
+}
+
+TEST(FindLinks, StyleSheetText)
+{
+    const QList<RawValue> expected{{"a.png", CodeCssUrl},
+                                   {"b.css", CodeStyleSheet},
+                                   {"c.css", CodeStyleSheet},
+                                   {"d(1).png", CodeCssUrl}};
+    EXPECT_EQ(findCssLinks("x{background:url(\"a.png\")} @import url(b.css); @IMPORT \"c.css\";"
+                           "/* url(no.png) */ p{content:\"url(no.png)\"; b: url('d(1).png')}"
+                           "myurl(no.png)"),
+              expected);
+    EXPECT_TRUE(findCssLinks("x{background:url(").isEmpty());
 }
 
 TEST(ResolveLink, MailJavascriptAbsoluteAndRelative)
@@ -183,7 +222,6 @@ TEST(ResolveLink, MailJavascriptAbsoluteAndRelative)
     EXPECT_EQ(resolveLink("mailto:me@h.com?subject=hi", base).url, "me@h.com");
     EXPECT_EQ(resolveLink("mailto:me@h.com?subject=hi", base).type, "mail");
     EXPECT_EQ(resolveLink("MAILTO:x@y.org#z", base).url, "x@y.org#z");
-    EXPECT_EQ(resolveLink("javascript:void", base).url, "");
     EXPECT_EQ(resolveLink("HTTPS://o.org/a#b", base).url, "HTTPS://o.org/a");
     EXPECT_EQ(resolveLink("p.gif#x", base).url, "http://h.com/d/p.gif");
     EXPECT_EQ(resolveLink("p.gif", base).type, "unknown");
@@ -195,11 +233,13 @@ TEST(ClassifyLink, Table)
         {"http://h.com/x.gif", "gif"},
         {"http://h.com/x.GIF", "gif"}, // types compare without regard to case
         {"http://h.com/BIG.JPG", "jpg"},
-        {"http://h.com/y.JPEG", "jpg"},
+        {"http://h.com/y.JPEG", "jpeg"}, // a type of its own, which a list's "jpg" also finds
         {"http://h.com/x.webp", "webp"},
         {"http://h.com/x.svg", "svg"},
         {"http://h.com/a.b/dir", "htm"},
-        {"http://h.com/x.jpeg", "jpg"},
+        {"http://h.com/logo.png?v=2", "png"}, // the path tells, whatever the query
+        {"http://h.com/show.php?img=x.gif", "htm"},
+        {"http://h.com/dir?x.gif", "htm"},
         {"http://h.com/x.mpeg", "mpg"},
         {"http://h.com/x.html", "htm"},
         {"http://h.com/x.asp", "htm"},
@@ -211,7 +251,7 @@ TEST(ClassifyLink, Table)
         {"http://localhost", "htm"},
         {"http://localhost/p.htm", "htm"},
         {"http://h.com/a.tar.gz", "gz"},
-        {"http://h.com/x.gif?s=1", "htm"},
+        {"http://h.com/x.gif?s=1", "gif"},
         {"http://h.com/x.gif&s", "htm"},
         {"ftp://h.com/x.gif", "unknown"},
         {"ftp://h.com/x?y", "htm"},
@@ -238,129 +278,3 @@ TEST(KnownExtension, EveryEntryIsFoundAndCaseMatters)
         EXPECT_FALSE(isKnownExtension(ext)) << ext;
 }
 
-TEST(AnalyseHead, TitleAndFourLetterTagsWithQuotedAndBareValues)
-{
-    const QByteArray page = "<html><HEAD>\n<title>Hi there</title>\n"
-                            "<meta name=\"Keywords\" content=\"a b\">\n"
-                            "<meta http-equiv=\"Refresh\" content=\"0; url=next.htm\">\n"
-                            "<link rel=stylesheet href=s.css><meta noequals></head>";
-    const QList<HeadTag> tags = analyseHead(page);
-    ASSERT_EQ(tags.size(), 4);
-    EXPECT_EQ(tags[0].type, "TITLE");
-    EXPECT_EQ(tags[0].value[0], "Hi there");
-    EXPECT_EQ(tags[1].type, "META");
-    EXPECT_EQ(tags[1].attrib[0], "NAME");
-    EXPECT_EQ(tags[1].value[0], "Keywords");
-    EXPECT_EQ(tags[1].attrib[1], "CONTENT");
-    EXPECT_EQ(tags[1].value[1], "a b");
-    EXPECT_EQ(tags[2].value[1], "0; urlnext.htm"); // "=" is never kept
-    EXPECT_EQ(tags[3].type, "LINK");
-    EXPECT_EQ(tags[3].value[0], "STYLESHEET");
-    EXPECT_EQ(tags[3].value[1], "S.CSS");
-
-    EXPECT_EQ(refreshTarget(tags[2], "http://h.com/d"), "http://h.com/d/next.htm");
-    EXPECT_EQ(refreshTarget(tags[2], "http://h.com/d/"), "http://h.com/d/next.htm");
-    EXPECT_EQ(refreshTarget(tags[1], "http://h.com/"), "");
-    HeadTag absolute = tags[2];
-    absolute.value[1] = "5;URLhttp://o.org/";
-    EXPECT_EQ(refreshTarget(absolute, "http://h.com/"), "http://o.org/");
-    EXPECT_TRUE(analyseHead("<title>x</title>").isEmpty());
-}
-
-// The marker pass as a plain walk: every pattern advanced at every byte, in table order, a full
-// match writing its code over its last byte. The fast pass must give the same values.
-namespace {
-
-void markByWalking(QByteArray& text)
-{
-    struct Pattern
-    {
-        const char* text;
-        char code;
-    };
-    static const Pattern patterns[] = {
-        {" HREF=", CodeHref},       {" SRC=", CodeSrc},          {"OPENWIN( ", CodeHref},
-        {"BASE HREF=", CodeBase},   {" VALUE=", CodeValue},      {"<A", CodeAreaOpen},
-        {"<FRAME", CodeAreaOpen},   {"<OPTION", CodeAreaOpen},   {"<APPLET", CodeAreaOpen},
-        {"/A>", CodeAreaClose},     {"A/>", CodeAreaClose},      {"</FRAME", CodeAreaClose},
-        {"/OPTION>", CodeAreaClose}, {"/APPLET>", CodeAreaClose}, {" SRCSET=", CodeSrcSet},
-        {" BACKGROUND=", CodeSrc},  {" DATA=", CodeSrc},         {"URL(", CodeCssUrl},
-    };
-    std::vector<size_t> at(std::size(patterns), 0);
-    for (qsizetype i = 0; i < text.size(); ++i) {
-        const char c = (text[i] >= 'a' && text[i] <= 'z') ? char(text[i] - 32) : text[i];
-        char code = 0;
-        for (size_t k = 0; k < std::size(patterns); ++k) {
-            const char* p = patterns[k].text;
-            if (c == p[at[k]]) {
-                if (p[++at[k]] == 0) {
-                    code = patterns[k].code;
-                    at[k] = 0;
-                }
-            } else {
-                at[k] = c == p[0] ? 1 : 0;
-            }
-        }
-        if (code)
-            text[i] = code;
-    }
-}
-
-} // namespace
-
-TEST(MarkLinks, SameValuesAsAWalkOfEveryPatternAtEveryByte)
-{
-    // Pages stitched from pieces that start, break and overlap patterns, in many orders.
-    const char* pieces[] = {
-        "<a href=\"x.htm\">", "</a>", "<A HREF=", "<img src='p.gif'>", " ", "  ", "=",
-        "<frame src=f.htm>", "</frame>", "<option value=\"/v/o.mp3\">", "/option>", "a/>",
-        "<applet code=x>", "</applet>", "base href=/b/", "openwin( 'w.htm')", "<base href=\"",
-        "srcset=\"a.jpg 1x, b.png 2x\"", " style=\"background:url(t.png)\"", " data=o.svg",
-        " background='bg.gif'", "\"", "'", ",", ">", "<", "(", ")", "HREF", "SRC", "text",
-        "alt=\"\" ", "\xb0\xa1", "<A", "/A>", " Value=", "url( u.gif )",
-    };
-    unsigned seed = 12345;
-    auto next = [&seed] {
-        seed = seed * 1103515245u + 12345u;
-        return (seed >> 16) & 0x7fff;
-    };
-    for (int page = 0; page < 3000; ++page) {
-        QByteArray body;
-        const int count = 1 + int(next() % 40);
-        for (int i = 0; i < count; ++i)
-            body += pieces[next() % std::size(pieces)];
-        const QByteArray cleaned = cleanBody(body);
-        QByteArray walked = cleaned;
-        markByWalking(walked);
-        closeAreas(walked);
-        QByteArray marked = cleaned;
-        markLinks(marked);
-        closeAreas(marked);
-        ASSERT_EQ(marked.toPercentEncoding(" <>=/\"'(),").toStdString(), walked.toPercentEncoding(" <>=/\"'(),").toStdString())
-            << body.constData();
-        ASSERT_EQ(linkValues(cleaned), extractValues(walked)) << body.constData();
-    }
-}
-
-TEST(CleanBody, QuotedValuesKeepBlanksCommasAndEmptiness)
-{
-    const QByteArray blank(1, InnerBlank), comma(1, InnerComma);
-    const std::pair<QByteArray, QByteArray> cases[] = {
-        {"<img alt=\"\" src=a.gif>", "<img alt= src=a.gif>"},
-        {"<img alt='' src=a.gif>", "<img alt= src=a.gif>"},
-        {"<img src=\"my pic.gif\">", "<img src=my" + blank + "pic.gif >"},
-        {"<img src=\" x.gif \">", "<img src=x.gif >"},
-        {"<img srcset=\"a.jpg 1x, b.jpg 2x\">",
-         "<img srcset=a.jpg" + blank + "1x" + comma + "b.jpg" + blank + "2x >"},
-        {"<a href=\"javascript:openwin( 'w.htm')\">", "<a href=javascript:openwin( w.htm ) >"},
-        {"<p>don't stop, \"quoted text\" here</p>", "<p>don t stop quoted text here</p>"},
-        {"<a title=\"a > b\" href=x.htm>", "<a title=a > b href=x.htm>"},
-    };
-    for (const auto& [page, cleaned] : cases)
-        EXPECT_EQ(cleanBody(page).toPercentEncoding(" <>=/\"'(),").toStdString(),
-                  cleaned.toPercentEncoding(" <>=/\"'(),").toStdString())
-            << page.constData();
-    EXPECT_EQ(valuesOf("<img src=\"my pic.gif\">"), (QList<RawValue>{{"my%20pic.gif", CodeSrc}}));
-    EXPECT_EQ(valuesOf("<img srcset=\"a.jpg 1x, b.jpg 2x\" src=c.gif>"),
-              (QList<RawValue>{{"a.jpg", CodeSrcSet}, {"b.jpg", CodeSrcSet}, {"c.gif", CodeSrc}}));
-}

@@ -31,14 +31,12 @@ class ScanFixture : public ::testing::Test
     {
         scan.setFileOfResults(dir.filePath("results.txt"));
         scan.setTimerInterval(20); // the scan ends ten quiet ticks after its last fetch
-        QObject::connect(&scan, &SiteScanner::OnLinkFound,
-                         [this](QObject*, LinkFound& l) { links.push_back(l); });
-        QObject::connect(&scan, &SiteScanner::OnError, [this](QObject* sender, const ScanError& e) {
-            EXPECT_EQ(sender, scan.fetcher());
-            errors.push_back(e);
-        });
-        QObject::connect(&scan, &SiteScanner::OnPageReceived,
-                         [this](QObject*, const PageReceived& p) { pages.push_back(p); });
+        QObject::connect(&scan, &SiteScanner::linkFound,
+                         [this](const LinkFound& l) { links.push_back(l); });
+        QObject::connect(&scan, &SiteScanner::error,
+                         [this](const ScanError& e) { errors.push_back(e); });
+        QObject::connect(&scan, &SiteScanner::pageReceived,
+                         [this](const PageReceived& p) { pages.push_back(p); });
     }
 
     // Routes through serve() count their hits.
@@ -66,14 +64,14 @@ class ScanFixture : public ::testing::Test
             server.start();
         QEventLoop loop;
         bool ended = false;
-        auto c = QObject::connect(&scan, &SiteScanner::OnWorking, [&](QObject*, bool on) {
+        auto c = QObject::connect(&scan, &SiteScanner::working, [&](bool on) {
             if (!on) {
                 ended = true;
                 loop.quit();
             }
         });
         QTimer::singleShot(limitMs, &loop, &QEventLoop::quit);
-        if (!scan.Start(QByteArray::fromStdString(server.url(path)))) {
+        if (!scan.start(QByteArray::fromStdString(server.url(path)))) {
             QObject::disconnect(c);
             return false;
         }

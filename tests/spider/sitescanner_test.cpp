@@ -2,6 +2,7 @@
 #include "sitegen.h"
 
 #include <QFile>
+#include <condition_variable>
 #include <fstream>
 #include <set>
 #include <thread>
@@ -44,7 +45,7 @@ class SpiderSite : public ScanFixture
         });
         servePictures(server.server());
         scan.setTypeFilterEnabled(true);
-        scan.SetTypeList("gif\r\nJPG\nbmp\n");
+        scan.setTypeList("gif\r\nJPG\nbmp\n");
         scan.setConcurrentDownloads(2);
     }
     SiteGen site;
@@ -94,22 +95,6 @@ TEST_F(SpiderSite, ListsEveryWantedPictureOnceDownToTheDepthAndNoFurther)
     EXPECT_EQ(count("\"gif\";\"" + url("/img/common.gif") + '"'), 1);
 }
 
-TEST_F(SpiderSite, HandlerCanStopFollowingAndRewriteTheResultLine)
-{
-    scan.setTypeFilterEnabled(false);
-    QObject::connect(&scan, &SiteScanner::OnLinkFound, [](QObject*, LinkFound& l) {
-        l.followIfHtmlLink = false;
-        l.writeToFile = l.typeLink == "mail" ? QByteArray() : "L " + l.urlFound;
-    });
-    ASSERT_TRUE(run("/"));
-    EXPECT_EQ(pages.size(), 1u);
-    QFile file(dir.filePath("results.txt"));
-    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
-    const QByteArray text = file.readAll();
-    EXPECT_TRUE(text.startsWith("L " + url("/img/pic.gif") + '\n'));
-    EXPECT_FALSE(text.contains("webmaster"));
-}
-
 TEST_F(ScanFixture, AServerErrorIsFetchedFourTimesThenReportedOnce)
 {
     serve("/busy.htm", [](const httplib::Request&, httplib::Response& res) {
@@ -143,9 +128,10 @@ TEST_F(ScanFixture, NotFoundIsReportedOnceAsErrorAndNotAnalysed)
 TEST_F(ScanFixture, NonHtmlAnswersAreDroppedSilently)
 {
     serve("/", [](const httplib::Request&, httplib::Response& res) {
-        html(res, "<a href=shot.GIF?s=1>a query makes it a page</a><a href=notes.txt>t</a>");
+        html(res, "<a href=shot.GIF?s=1>a picture whatever its query</a><a href=notes.txt>t</a>"
+                  "<a href=doc.htm>a picture answered for a page</a>");
     });
-    serve("/shot.GIF", [](const httplib::Request&, httplib::Response& res) {
+    serve("/doc.htm", [](const httplib::Request&, httplib::Response& res) {
         res.set_content(std::string("GIF89a"), "image/gif");
     });
     serve("/notes.txt", [](const httplib::Request&, httplib::Response& res) {
@@ -153,11 +139,13 @@ TEST_F(ScanFixture, NonHtmlAnswersAreDroppedSilently)
         res.set_content("plain", "text/plain");
     });
     ASSERT_TRUE(run("/"));
-    ASSERT_EQ(links.size(), 2u);
-    EXPECT_EQ(links[0].typeLink, "htm");
+    ASSERT_EQ(links.size(), 3u);
+    EXPECT_EQ(links[0].typeLink, "gif");
     EXPECT_EQ(links[1].typeLink, "txt");
-    EXPECT_EQ(hits("/shot.GIF"), 1);
-    EXPECT_EQ(hits("/notes.txt"), 0); // not a page: reported, never fetched
+    EXPECT_EQ(links[2].typeLink, "htm");
+    EXPECT_EQ(hits("/doc.htm"), 1);
+    EXPECT_EQ(hits("/shot.GIF"), 0);  // not a page: reported, never fetched
+    EXPECT_EQ(hits("/notes.txt"), 0);
     EXPECT_EQ(pages.size(), 1u);
     EXPECT_TRUE(errors.empty());
 }
@@ -173,6 +161,8 @@ class SilentServer : public ScanFixture
         });
         serve("/ok.htm", [](const httplib::Request&, httplib::Response& res) { html(res, "ok"); });
         serve("/hang.htm", [this](const httplib::Request&, httplib::Response& res) {
+            if (onHang)
+                onHang();
             for (int i = 0; i < 1000 && !release; ++i)
                 std::this_thread::sleep_for(std::chrono::milliseconds(10));
             html(res, "late");
@@ -184,6 +174,7 @@ class SilentServer : public ScanFixture
         server.stop();
     }
     std::atomic<bool> release{false};
+    std::function<void()> onHang; // called on the server's thread when the hanging page is asked
 };
 
 TEST_F(SilentServer, AFetchThatNeverAnswersTimesOutAndTheScanGoesOn)
@@ -201,15 +192,19 @@ TEST_F(SilentServer, AFetchThatNeverAnswersTimesOutAndTheScanGoesOn)
 
 TEST_F(SilentServer, StopBreaksRunningFetchesWithoutReports)
 {
-    bool asked = false;
-    QObject::connect(&scan, &SiteScanner::OnPageReceived, [&](QObject*, const PageReceived&) {
-        if (!std::exchange(asked, true))
-            QTimer::singleShot(100, &scan, [this] { EXPECT_TRUE(scan.Stop()); });
-    });
-    // With the default time-out of 300 s only the abort can end this scan in time.
+    // Stopped from the hanging page's own handler: the fetch is in flight when stop() runs.
+    onHang = [this] {
+        QMetaObject::invokeMethod(&scan, [this] {
+            EXPECT_TRUE(scan.isRunning());
+            EXPECT_TRUE(scan.stop());
+        });
+    };
+    // With the default time-out of 300 s only the abort can end this scan before the hanging
+    // page answers (10 s).
     ASSERT_TRUE(run("/", 5000));
+    EXPECT_EQ(hits("/hang.htm"), 1);
     EXPECT_TRUE(errors.empty());
-    EXPECT_FALSE(scan.Stop());
+    EXPECT_FALSE(scan.stop());
 }
 
 TEST_F(ScanFixture, AHugeAnswerIsCutAndMemoryStaysBounded)
@@ -230,6 +225,8 @@ TEST_F(ScanFixture, AHugeAnswerIsCutAndMemoryStaysBounded)
     ASSERT_TRUE(run("/huge.htm"));
     ASSERT_EQ(pages.size(), 1u);
     EXPECT_EQ(pages[0].body.size(), 16 * 1024 * 1024);
+    EXPECT_EQ(scan.summary().cutPages, 1); // and said so
+    EXPECT_EQ(scan.summary().cutPageUrls, QList<QByteArray>{url("/huge.htm")});
     const QByteArray body = pages[0].body;
     pages.clear();
     EXPECT_TRUE(errors.empty());
@@ -238,16 +235,16 @@ TEST_F(ScanFixture, AHugeAnswerIsCutAndMemoryStaysBounded)
 
 TEST_F(ScanFixture, StartFailuresSayWhy)
 {
-    EXPECT_FALSE(scan.Start());
+    EXPECT_FALSE(scan.start());
     EXPECT_EQ(scan.lastMessage(), "no URL specified");
-    EXPECT_FALSE(scan.Start("www.nowhere"));
+    EXPECT_FALSE(scan.start("www.nowhere"));
     EXPECT_EQ(scan.lastMessage(), "Invalid Url : www.nowhere");
     scan.setFileOfResults(dir.filePath("no/such/folder/results.txt"));
-    EXPECT_FALSE(scan.Start("http://127.0.0.1:1/"));
+    EXPECT_FALSE(scan.start("http://127.0.0.1:1/"));
     EXPECT_EQ(scan.lastMessage(),
               "unable to create file: " + dir.filePath("no/such/folder/results.txt"));
     EXPECT_FALSE(scan.isRunning());
-    EXPECT_FALSE(scan.Stop());
+    EXPECT_FALSE(scan.stop());
 }
 
 TEST_F(ScanFixture, ResultsFileNames)
@@ -284,33 +281,13 @@ TEST_F(ScanFixture, CredentialsAreSentWhenTheServerAsksForThem)
         }
         html(res, "<a href=in.gif>in</a>");
     });
-    scan.setUserName("user");
-    scan.setPassword("secret");
+    scan.setCredentials("user", "secret");
     ASSERT_TRUE(run("/private.htm"));
     EXPECT_TRUE(errors.empty());
     EXPECT_EQ(hits("/private.htm"), 2);
     ASSERT_EQ(links.size(), 1u);
     EXPECT_EQ(links[0].urlFound, url("/in.gif"));
     EXPECT_EQ(links[0].hrefOrSrc, 'H');
-}
-
-TEST_F(ScanFixture, HeadTagsAreReportedAndARefreshIsFollowed)
-{
-    serve("/", [](const httplib::Request&, httplib::Response& res) {
-        html(res, "<html><head><title>Start</title>"
-                  "<meta http-equiv=\"refresh\" content=\"0; url=moved.htm\"></head></html>");
-    });
-    serve("/moved.htm", [](const httplib::Request&, httplib::Response& res) { html(res, "x"); });
-    std::vector<MetaTag> tags;
-    QObject::connect(&scan, &SiteScanner::OnMetaTag,
-                     [&](QObject*, const MetaTag& t) { tags.push_back(t); });
-    ASSERT_TRUE(run("/"));
-    ASSERT_GE(tags.size(), 2u);
-    EXPECT_EQ(tags[0].tagType, "TITLE");
-    EXPECT_EQ(tags[0].tag1stValue, "Start");
-    EXPECT_EQ(tags[1].tagType, "META");
-    EXPECT_EQ(tags[1].tag1stAttrib, "HTTP-EQUIV");
-    EXPECT_EQ(hits("/moved.htm"), 1);
 }
 
 TEST_F(ScanFixture, StatisticsCountDoneRetriesAndErrors)
@@ -324,8 +301,8 @@ TEST_F(ScanFixture, StatisticsCountDoneRetriesAndErrors)
     });
     scan.setRetries(1);
     ScanStats last;
-    QObject::connect(&scan, &SiteScanner::OnUpdatedStats,
-                     [&](QObject*, const ScanStats& s) { last = s; });
+    QObject::connect(&scan, &SiteScanner::statsChanged,
+                     [&](const ScanStats& s) { last = s; });
     ASSERT_TRUE(run("/"));
     EXPECT_EQ(last, (ScanStats{0, 0, 0, 1, 1, 1}));
 }
@@ -379,3 +356,70 @@ TEST_F(PathScope, RobotsTxtIsFetchedOncePerNewHostWhenAsked)
     EXPECT_EQ(hits("/robots.txt"), 1);
     EXPECT_EQ(reported().count(url("/robots.txt")), 1u); // a robots page reports itself
 }
+
+// A page linked from a slow page and from a last-level page is fetched whatever the order the
+// answers come in: every slot count finds what one slot finds.
+class SlotCount : public ScanFixture, public ::testing::WithParamInterface<int>
+{
+  protected:
+    void SetUp() override
+    {
+        ScanFixture::SetUp();
+        serve("/", [](const httplib::Request&, httplib::Response& res) {
+            html(res, "<a href=slow.htm>s</a><a href=a.htm>a</a>");
+        });
+        serve("/slow.htm", [this](const httplib::Request&, httplib::Response& res) {
+            // Held until every other page has been fetched and read, where slots allow it.
+            std::unique_lock lock(releaseMutex);
+            EXPECT_TRUE(releaseChanged.wait_for(lock, std::chrono::seconds(20),
+                                                [this] { return released; }));
+            html(res, "<a href=shared.htm>shared</a>");
+        });
+        serve("/a.htm", [](const httplib::Request&, httplib::Response& res) {
+            html(res, "<a href=b.htm>b</a>");
+        });
+        serve("/b.htm", [](const httplib::Request&, httplib::Response& res) {
+            html(res, "<a href=shared.htm>too deep from here</a>");
+        });
+        serve("/shared.htm", [](const httplib::Request&, httplib::Response& res) {
+            html(res, "<img src=shared.gif>");
+        });
+    }
+    void release()
+    {
+        std::lock_guard lock(releaseMutex);
+        released = true;
+        releaseChanged.notify_all();
+    }
+    void TearDown() override { release(); }
+
+    std::mutex releaseMutex;
+    std::condition_variable releaseChanged;
+    bool released = false;
+};
+
+TEST_P(SlotCount, FindsWhatOneSlotFinds)
+{
+    const int slotCount = GetParam();
+    scan.setConcurrentDownloads(slotCount);
+    if (slotCount == 1)
+        release(); // one slot serves the queue in order: nothing can overtake the slow page
+    else
+        QObject::connect(&scan, &SiteScanner::statsChanged, [this](const ScanStats& s) {
+            if (s.inQueue == 0 && s.downloading == 1 && s.toAnalyze == 0 && s.done == 3)
+                release(); // "/", a.htm and b.htm are read; only the slow page is out
+        });
+    ASSERT_TRUE(run("/"));
+    std::set<QByteArray> found;
+    for (const LinkFound& l : links)
+        found.insert(l.typeLink + ' ' + l.urlFound);
+    const std::set<QByteArray> expected{"htm " + url("/slow.htm"), "htm " + url("/a.htm"),
+                                        "htm " + url("/b.htm"), "htm " + url("/shared.htm"),
+                                        "gif " + url("/shared.gif")};
+    EXPECT_EQ(found, expected);
+    for (const char* page : {"/", "/slow.htm", "/a.htm", "/b.htm", "/shared.htm"})
+        EXPECT_EQ(hits(page), 1) << page;
+    EXPECT_TRUE(errors.empty());
+}
+
+INSTANTIATE_TEST_SUITE_P(Slots, SlotCount, ::testing::Values(1, 2, 6));

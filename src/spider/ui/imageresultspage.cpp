@@ -183,8 +183,8 @@ ImageResultsPage::ImageResultsPage(PageHost* host, QWidget* parent)
             });
 
     if (SpiderPage* spider = m_host ? m_host->spiderPage() : nullptr) {
-        connect(spider->scanner(), &SiteScanner::OnLinkFound, this,
-                &ImageResultsPage::addFoundLink, Qt::DirectConnection);
+        connect(spider->scanner(), &SiteScanner::linkFound, this,
+                &ImageResultsPage::addFoundLink);
         connect(spider, &SpiderPage::scanStarting, this, &ImageResultsPage::clearLinks);
     }
 }
@@ -216,9 +216,15 @@ WebView* ImageResultsPage::preview()
 void ImageResultsPage::clearLinks()
 {
     m_imageList->clear();
+    m_typeNameLabel->setText(QStringLiteral("类型名称:"));
+    m_pictureLink->setText(QStringLiteral("现在无搜寻记录"));
+    static_cast<LinkLabel*>(m_pictureLink)->setAddress(QString());
+    m_previewUrl.clear();
+    if (m_preview)
+        m_preview->navigate(QStringLiteral("about:blank"));
 }
 
-void ImageResultsPage::addFoundLink(QObject*, LinkFound& link)
+void ImageResultsPage::addFoundLink(const LinkFound& link)
 {
     // The first file a scan finds brings its list to the front.
     if (m_imageList->topLevelItemCount() == 0 && m_host)

@@ -17,7 +17,7 @@ class WebView;
 class WebViewFactory;
 struct LinkFound;
 
-// The image results page ("图片搜索"): the links the image spider found, a preview of the
+// TabSheet12 "图片搜索" of Pageweb: the links the image spider found, a preview preview of the
 // selected one and "保存图片". The preview's view is made the first time it is needed.
 class ImageResultsPage : public QWidget
 {
@@ -47,10 +47,12 @@ class ImageResultsPage : public QWidget
     void setListFileFunction(FileNameFunction ask) { m_askListFile = std::move(ask); }
     PictureSaver* saver() const { return m_saver; }
 
+    // Empties the list, the preview and the selected row's type and address: a new scan shows
+    // nothing of the last one.
     void clearLinks();
 
   public slots:
-    void addFoundLink(QObject* sender, LinkFound& link);
+    void addFoundLink(const LinkFound& link);
     void showPictureItem(QTreeWidgetItem* item);
     void savePictures(); // "保存图片"
     void saveList();     // "保存列表"

@@ -44,20 +44,31 @@ QString progressText(int inQueue, int downloading, int done, int errors)
         .arg(errors);
 }
 
-QString endText(bool stopped, int files, int errors)
+QString endText(bool stopped, int files, int errors, int droppedLinks, int cutPages)
 {
-    return (stopped ? QStringLiteral("图片搜索停止：%1 个文件，%2 个错误")
-                    : QStringLiteral("图片搜索完成：%1 个文件，%2 个错误"))
-        .arg(files)
-        .arg(errors);
+    QString text = (stopped ? QStringLiteral("图片搜索停止：%1 个文件，%2 个错误")
+                            : QStringLiteral("图片搜索完成：%1 个文件，%2 个错误"))
+                       .arg(files)
+                       .arg(errors);
+    if (droppedLinks > 0)
+        text += QStringLiteral("，另有 %1 个链接超出上限未抓取").arg(droppedLinks);
+    if (cutPages > 0)
+        text += QStringLiteral("，%1 个页面过长只读了前 %2 MB")
+                    .arg(cutPages)
+                    .arg(FetchJob::MaxBody / (1024 * 1024));
+    return text;
 }
 
 QString errorLines(const QList<ScanError>& errors)
 {
     QStringList lines;
-    for (const ScanError& e : errors)
-        lines.append(Ansi::toUnicode(e.url) + QLatin1Char('\t') + QString::number(e.errorCode) +
-                     QLatin1Char('\t') + Ansi::toUnicode(e.errorMsg));
+    for (const ScanError& e : errors) {
+        QString line = Ansi::toUnicode(e.url) + QLatin1Char('\t') + QString::number(e.errorCode) +
+                       QLatin1Char('\t') + Ansi::toUnicode(e.errorMsg);
+        if (!e.referrer.isEmpty() && e.referrer != e.url)
+            line += QStringLiteral("\t链接所在页面: ") + Ansi::toUnicode(e.referrer);
+        lines.append(line);
+    }
     return lines.join(QLatin1Char('\n'));
 }
 

@@ -29,9 +29,11 @@ QStringList scopeChoices();
 
 // Status bar texts: the counts while a scan runs, and the closing line.
 QString progressText(int inQueue, int downloading, int done, int errors);
-QString endText(bool stopped, int files, int errors);
+// The closing line also counts what the scan left out: page links beyond the queue limit and
+// pages read only up to the size a fetch keeps.
+QString endText(bool stopped, int files, int errors, int droppedLinks = 0, int cutPages = 0);
 
-// The failures of a scan, one a line: address, code and cause.
+// The failures of a scan, one a line: address, code, cause and the page that held the link.
 QString errorLines(const QList<ScanError>& errors);
 
 // The results list as saved by "保存列表": type, TAB, address, one link a line.

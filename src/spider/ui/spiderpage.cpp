@@ -49,19 +49,7 @@ SpiderPage::SpiderPage(PageHost* host, QWidget* parent)
     : QWidget(parent), m_host(host), m_scanner(new SiteScanner(this))
 {
     m_scanner->setObjectName(QStringLiteral("siteScanner"));
-    m_scanner->setTimeOut(300);
-    m_scanner->setLeavesFirst(false);
-    m_scanner->setAgent(SiteScanner::DefaultAgent);
-    m_scanner->setRetries(3);
-    m_scanner->setLinkScan(scanAllLinks);
-    m_scanner->setLinkReport(reportAllLinks);
-    m_scanner->setDepthSearchLevel(3);
     m_scanner->setTypeFilterEnabled(true);
-    m_scanner->setProxyType(PROXY_DEFAULT);
-    m_scanner->setProxyPort(80);
-    m_scanner->setMaxQueueSize(5000);
-    m_scanner->setSeekRobotsTxt(false);
-    m_scanner->setConcurrentDownloads(6);
 
     m_message = [this](const QString& text) {
         QMessageBox::information(this, ImageSpider::messageTitle(), text);
@@ -148,11 +136,13 @@ SpiderPage::SpiderPage(PageHost* host, QWidget* parent)
     };
 
     // The scanner's signals arrive on this thread; the counts go to the status bar.
-    connect(m_scanner, &SiteScanner::OnLinkFound, this, [this](QObject*, LinkFound&) { ++m_files; },
-            Qt::DirectConnection);
-    connect(m_scanner, &SiteScanner::OnError, this, [this](QObject*, const ScanError& e) {
+    connect(m_scanner, &SiteScanner::linkFound, this, [this](const LinkFound&) { ++m_files; });
+    connect(m_scanner, &SiteScanner::error, this, [this](const ScanError& e) {
         m_errors.append(e);
         m_errorsButton->setEnabled(true);
+        m_statsPending = true;
+        if (!m_statsTimer.isActive())
+            showStats();
     });
     m_statsTimer.setSingleShot(true);
     m_statsTimer.setInterval(100);
@@ -160,14 +150,13 @@ SpiderPage::SpiderPage(PageHost* host, QWidget* parent)
         if (m_statsPending)
             showStats();
     });
-    connect(m_scanner, &SiteScanner::OnUpdatedStats, this, [this](QObject*, const ScanStats& s) {
+    connect(m_scanner, &SiteScanner::statsChanged, this, [this](const ScanStats& s) {
         m_stats = s;
         m_statsPending = true;
         if (!m_statsTimer.isActive())
             showStats();
     });
-    connect(m_scanner, &SiteScanner::OnWorking, this,
-            [this](QObject*, bool on) { scanWorking(on); });
+    connect(m_scanner, &SiteScanner::working, this, &SpiderPage::scanWorking);
 }
 
 void SpiderPage::showStats()
@@ -175,9 +164,10 @@ void SpiderPage::showStats()
     m_statsPending = false;
     m_statsTimer.start();
     if (m_scanner->isRunning() && !m_scanner->isStopping())
+        // The failures counted are those the error list holds.
         m_host->setStatusText(StatusPanel::Message,
                               ImageSpider::progressText(m_stats.inQueue, m_stats.downloading,
-                                                        m_stats.done, m_stats.errors));
+                                                        m_stats.done, int(m_errors.size())));
 }
 
 void SpiderPage::startCounting()
@@ -199,8 +189,10 @@ void SpiderPage::scanWorking(bool on)
         m_host->setStatusText(StatusPanel::Message, QStringLiteral("正在进行图片搜索..."));
         return;
     }
+    const ScanSummary& left = m_scanner->summary();
     m_host->setStatusText(StatusPanel::Message,
-                          ImageSpider::endText(m_stopped, m_files, int(m_errors.size())));
+                          ImageSpider::endText(m_stopped, m_files, int(m_errors.size()),
+                                               left.droppedLinks, left.cutPages));
 }
 
 QString SpiderPage::errorReport() const
@@ -229,14 +221,14 @@ void SpiderPage::startScan()
     QStringList types;
     for (int i = 0; i < m_typeList->count(); ++i)
         types.append(m_typeList->item(i)->text());
-    m_scanner->SetTypeList(ImageSpider::typeListText(types));
+    m_scanner->setTypeList(ImageSpider::typeListText(types));
     m_scanner->setLinkScan(LinkScan(m_scopeBox->currentIndex()));
     m_scanner->setSeekRobotsTxt(m_robotsBox->isChecked());
     const bool wasRunning = m_scanner->isRunning();
     if (!wasRunning)
         startCounting();
     m_host->setStatusText(StatusPanel::Message, QStringLiteral("正在进行图片搜索..."));
-    if (m_scanner->Start(Ansi::fromUnicode(address))) {
+    if (m_scanner->start(Ansi::fromUnicode(address))) {
         m_addressEdit->setText(Ansi::toUnicode(m_scanner->startingUrl()));
         if (m_scanner->hasPendingStart()) {
             m_startQueued = true;
@@ -251,7 +243,7 @@ void SpiderPage::startScan()
 
 void SpiderPage::stopScan()
 {
-    if (m_scanner->Stop()) {
+    if (m_scanner->stop()) {
         m_stopped = true;
         m_host->setStatusText(StatusPanel::Message, QStringLiteral("图片搜索停止..."));
     }

@@ -76,6 +76,20 @@ class SpiderPagesTest : public MainWindowFixture
             const std::string other = m_server.url("/page2.htm").replace(7, 9, "localhost");
             res.set_content("<a href=\"" + other + "\">away</a><img src=here.gif>", "text/html");
         });
+        s.Get("/held.htm", [](const httplib::Request&, httplib::Response& res) {
+            res.set_content("<img src=pics/a.gif><a href=missing.htm>m</a><a href=private.htm>p</a>"
+                            "<a href=slow.htm>s</a>",
+                            "text/html");
+        });
+        s.Get("/robots.txt", [](const httplib::Request&, httplib::Response& res) {
+            res.set_content("User-agent: *\nDisallow: /private.htm\n", "text/plain");
+        });
+        s.Get("/many.htm", [](const httplib::Request&, httplib::Response& res) {
+            std::string body = "<img src=pics/a.gif>";
+            for (int i = 0; i < 40; ++i)
+                body += "<a href=page2.htm?" + std::to_string(i) + ">p</a>";
+            res.set_content(body, "text/html");
+        });
         s.Get("/slow.htm", [this](const httplib::Request&, httplib::Response& res) {
             std::unique_lock lock(m_releaseMutex);
             m_released.wait_for(lock, std::chrono::seconds(10), [this] { return m_release; });
@@ -105,7 +119,7 @@ class SpiderPagesTest : public MainWindowFixture
     bool scanTo(const QString& address)
     {
         bool ended = false;
-        auto c = QObject::connect(scan, &SiteScanner::OnWorking, [&](QObject*, bool on) {
+        auto c = QObject::connect(scan, &SiteScanner::working, [&](bool on) {
             if (!on)
                 ended = true;
         });
@@ -172,12 +186,6 @@ TEST_F(SpiderPagesTest, ControlsStartAsShipped)
     EXPECT_EQ(results->savePicturesButton()->text(), "保存图片");
 
     EXPECT_TRUE(scan->typeFilterEnabled());
-    EXPECT_EQ(scan->depthSearchLevel(), 3);
-    EXPECT_EQ(scan->concurrentDownloads(), 6);
-    EXPECT_EQ(scan->timeOut(), 300);
-    EXPECT_EQ(scan->retries(), 3);
-    EXPECT_EQ(scan->maxQueueSize(), 5000);
-    EXPECT_FALSE(scan->seekRobotsTxt());
     EXPECT_FALSE(results->hasPreview()); // no engine until a preview is wanted
 }
 
@@ -277,7 +285,7 @@ TEST_F(SpiderPagesTest, StopEndsARunningScanAndIsQuietWhenIdle)
     EXPECT_EQ(status(), "");
 
     bool ended = false;
-    QObject::connect(scan, &SiteScanner::OnWorking, [&](QObject*, bool on) { ended = !on; });
+    QObject::connect(scan, &SiteScanner::working, [&](bool on) { ended = !on; });
     spider->addressEdit()->setText(url("/slow.htm"));
     spider->searchButton()->click();
     ASSERT_TRUE(scan->isRunning());
@@ -294,7 +302,7 @@ TEST_F(SpiderPagesTest, StopEndsARunningScanAndIsQuietWhenIdle)
 TEST_F(SpiderPagesTest, StartDuringAStopBeginsWhenTheOldScanHasEnded)
 {
     int ends = 0;
-    QObject::connect(scan, &SiteScanner::OnWorking, [&](QObject*, bool on) { ends += !on; });
+    QObject::connect(scan, &SiteScanner::working, [&](bool on) { ends += !on; });
     spider->addressEdit()->setText(url("/slow.htm"));
     spider->searchButton()->click();
     ASSERT_TRUE(scan->isRunning());
@@ -322,6 +330,47 @@ TEST_F(SpiderPagesTest, FailuresAreCountedAndListedWithTheirCause)
     EXPECT_TRUE(shown.contains("http://127.0.0.1:1/x.htm\t0\tCouldn't connect to server"))
         << shown.toStdString();
     EXPECT_EQ(shown, spider->errorReport());
+}
+
+TEST_F(SpiderPagesTest, CountsListsAndPreviewTellTheSameTruth)
+{
+    // A scan held on its last page: a 404 and a robots refusal are in, the list of failures
+    // and the live count agree, and each failure names the page that held its link.
+    spider->robotsBox()->setChecked(true);
+    spider->addressEdit()->setText(url("/held.htm"));
+    spider->searchButton()->click();
+    ASSERT_TRUE(scan->isRunning());
+    EXPECT_TRUE(Wait::until([&] { return status() == "排队 0 / 下载中 1 / 已完成 2 / 错误 2"; }))
+        << status().toStdString();
+    const QString report = spider->errorReport();
+    EXPECT_EQ(report.count('\n'), 1) << report.toStdString();
+    EXPECT_TRUE(
+        report.contains(url("/missing.htm") + "\t404\tERROR\t链接所在页面: " + url("/held.htm")))
+        << report.toStdString();
+    EXPECT_TRUE(report.contains(url("/private.htm") +
+                                "\t0\trefused by robots.txt\t链接所在页面: " + url("/held.htm")))
+        << report.toStdString();
+
+    // The preview of a found picture goes when the next scan starts.
+    results->imageList()->setCurrentItem(results->imageList()->topLevelItem(0));
+    EXPECT_EQ(preview()->locationUrl(), url("/pics/a.gif"));
+    spider->stopButton()->click();
+    ASSERT_TRUE(Wait::until([&] { return !scan->isRunning(); }, 10000));
+    spider->robotsBox()->setChecked(false);
+    scan->setMaxQueueSize(10);
+    spider->spiderCountBox()->setValue(2);
+    spider->addressEdit()->setText(url("/many.htm"));
+    spider->searchButton()->click();
+    EXPECT_EQ(preview()->locationUrl(), "about:blank");
+    EXPECT_EQ(results->pictureLink()->text(), "现在无搜寻记录");
+    EXPECT_EQ(results->typeNameLabel()->text(), "类型名称:");
+    ASSERT_TRUE(Wait::until([&] { return !scan->isRunning(); }, 20000));
+    // What the queue limit left out is counted in the closing line.
+    const int dropped = scan->summary().droppedLinks;
+    EXPECT_GT(dropped, 0);
+    EXPECT_EQ(status(), QStringLiteral("图片搜索完成：%1 个文件，0 个错误，另有 %2 个链接超出上限未抓取")
+                            .arg(rows().size())
+                            .arg(dropped));
 }
 
 TEST_F(SpiderPagesTest, ScopeChoiceKeepsTheScanOnItsSite)

@@ -1,0 +1,25 @@
+#include "search/rulenotices.h"
+
+#include <QMutex>
+#include <QMutexLocker>
+#include <QSet>
+
+RuleNotices* RuleNotices::instance()
+{
+    static RuleNotices* const notices = new RuleNotices;
+    return notices;
+}
+
+void RuleNotices::report(const QByteArray& section, const QString& fault)
+{
+    static QMutex mutex;
+    static QSet<QString> told;
+    {
+        QMutexLocker lock(&mutex);
+        const QString key = QString::fromUtf8(section.toLower()) + QLatin1Char('\n') + fault;
+        if (told.contains(key))
+            return;
+        told.insert(key);
+    }
+    emit instance()->faultyDefinition(section, fault);
+}

@@ -17,7 +17,7 @@ class WebView;
 class WebViewFactory;
 struct LinkFound;
 
-// TabSheet12 "图片搜索" of Pageweb: the links the image spider found, a preview preview of the
+// The image results page ("图片搜索"): the links the image spider found, a preview of the
 // selected one and "保存图片". The preview's view is made the first time it is needed.
 class ImageResultsPage : public QWidget
 {

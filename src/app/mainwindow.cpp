@@ -132,6 +132,7 @@ void MainWindow::buildMenus()
     QMenu* file = topMenu("menuFile", QStringLiteral("文件(&F)"));
     addCommand(file, Command::OpenLocation, "fileOpenLocation", QStringLiteral("打开Web Explorer"));
     addCommand(file, Command::OpenRecords, "fileOpenRecords", QStringLiteral("打开Fast Search!记录"));
+    addCommand(file, Command::AppendRecords, "appendRecords", QStringLiteral("追加Fast Search!记录"));
     addCommand(file, Command::SaveRecords, "fileSaveRecords", QStringLiteral("保存Fast Search!记录"));
     addCommand(file, Command::SavePage, "fileSaveWeb", QStringLiteral("保存Web Explorer"));
     addCommand(file, Command::SavePageAs, "fileSaveAs", QStringLiteral("另存Web Explorer"));
@@ -367,7 +368,7 @@ void MainWindow::buildPages(WebViewFactory* factory)
     m_splitter->setChildrenCollapsible(false);
     layout->addWidget(m_splitter, 1);
 
-    // The left pages: several rows of tabs above its pages.
+    // The left pages: several rows of tabs above them.
     auto* left = new QWidget(m_splitter);
     left->setObjectName(QStringLiteral("leftPanel"));
     auto* leftLayout = new QVBoxLayout(left);

@@ -152,7 +152,7 @@ class MainWindow : public QMainWindow, public PageHost
     // A hint of a hovered button shows in panel 1 only, and panel 1 gets its text back after.
     bool event(QEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
-    // appjavaMessage: a double-click on the tab strip closes the current tab.
+    // A double-click on the tab strip closes the current tab.
     bool eventFilter(QObject* watched, QEvent* event) override;
 
   private:

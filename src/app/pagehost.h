@@ -51,6 +51,7 @@ enum class Command {
     // File menu
     OpenLocation,
     OpenRecords,
+    AppendRecords,
     SaveRecords,
     SavePage,
     SavePageAs,
@@ -145,6 +146,7 @@ enum class Command {
     ListOpenInNewTab,
     ListInfoBar, // checkable
     ListCheckLink,
+    ListRemove,
     ListDetailed, // checkable
     ListBrief,    // checkable, the menu's default
     // News page: the list's context menu

@@ -1,6 +1,7 @@
 // vantorin-cli convert, extract, search and news: the keyword forms, the record scan on a
 // saved page, and the search workers exactly as the program runs them.
 #include "cli/command.h"
+#include "cli/scriptoutput.h"
 #include "net/httpclient.h"
 #include "platform/appdir.h"
 #include "platform/ini.h"
@@ -8,9 +9,11 @@
 #include "search/engines.h"
 #include "search/extractor.h"
 #include "search/keyword.h"
+#include "search/mergedresults.h"
 #include "search/pagecharset.h"
 #include "search/roster.h"
 #include "search/rulenotices.h"
+#include "search/searchsession.h"
 #include "search/searchworkers.h"
 
 #include <QCoreApplication>
@@ -144,13 +147,36 @@ QString knownWorkers()
     return names.join(QLatin1Char(' '));
 }
 
+// --form's keyword form (all when absent); nullopt, told on stderr, for an unknown name.
+std::optional<KeywordForm> formOption(const Arguments& a)
+{
+    if (!a.options.count("form"))
+        return KeywordForm::All;
+    const auto form = Keyword::formFromName(option(a, "form"));
+    if (!form)
+        Cli::error(QStringLiteral("no keyword form %1; known: all any logic exact")
+                       .arg(QString::fromLocal8Bit(option(a, "form"))));
+    return form;
+}
+
+// --format's output form (rows when absent); nullopt, told on stderr, for an unknown name.
+std::optional<Cli::Format> formatOption(const Arguments& a)
+{
+    if (!a.options.count("format"))
+        return Cli::Format::Rows;
+    const auto format = Cli::formatNamed(option(a, "format"));
+    if (!format)
+        Cli::error(QStringLiteral("no output format %1; known: tsv json")
+                       .arg(QString::fromLocal8Bit(option(a, "format"))));
+    return format;
+}
+
 int convertCommand(const QList<QByteArray>& args)
 {
     const auto a = parse(args, {"form"});
     if (!a || a->positional.isEmpty())
         return Cli::usage("convert");
-    const auto form =
-        a->options.count("form") ? Keyword::formFromName(option(*a, "form")) : KeywordForm::All;
+    const auto form = formOption(*a);
     if (!form)
         return Cli::usage("convert");
     // Words given apart are typed with a blank between them, as for search.
@@ -162,8 +188,11 @@ int convertCommand(const QList<QByteArray>& args)
 int extractCommand(QList<QByteArray> args)
 {
     const bool raw = takeRawSwitch(args);
-    const auto a = parse(args, {"section", "as", "dir"});
+    const auto a = parse(args, {"section", "as", "dir", "format"});
     if (!a || a->positional.size() != 1 || option(*a, "section").isEmpty())
+        return Cli::usage("extract");
+    const auto format = formatOption(*a);
+    if (!format)
         return Cli::usage("extract");
     const QByteArray section = option(*a, "section");
     QByteArray worker = option(*a, "as");
@@ -212,11 +241,14 @@ int extractCommand(QList<QByteArray> args)
         reportUnknownCharsets();
         texts.pageCharset = PageCharset::of(rule->section, def.charset, {}, page);
     }
-    Cli::RowPrinter printer;
+    Cli::FormatPrinter printer(*format);
+    const QList<QByteArray> engines = {def.displayName(rule->section).toUtf8()};
     // A saved page came from the section's own address: relative links resolve against it.
     const Extractor::Verdict verdict =
         Extractor::read(*rule, def, texts, Extractor::Answer{page, def.surl, {}},
-                        [&](const ResultRow& row) { printer.add(row); });
+                        [&](const ResultRow& row) {
+                            printer.add(row, Cli::plainRow(row, rule->list, engines));
+                        });
     printer.flush();
     if (!verdict.fault.isEmpty()) {
         Cli::error(QStringLiteral("[%1] %2").arg(QString::fromLatin1(rule->section), verdict.fault));
@@ -230,25 +262,29 @@ int extractCommand(QList<QByteArray> args)
     return Cli::Ok;
 }
 
-// One line per engine on stderr: section, outcome, rows, milliseconds; with families given
-// (the self-test), the rule family of each engine after them.
+// One line per engine on stderr: name, outcome, rows, milliseconds, with families given (the
+// self-test) the rule family of each engine, then what the transfer said and the section.
 void printReports(const QList<EngineReport>& reports, const QList<QByteArray>& families = {})
 {
     for (qsizetype i = 0; i < reports.size(); ++i) {
         const EngineReport& r = reports[i];
-        QByteArray line = r.section + '\t' + Cli::escapeField(r.outcomeText().toUtf8()) + '\t' +
+        QByteArray line = Cli::escapeField(r.displayName().toUtf8()) + '\t' +
+                          Cli::escapeField(r.outcomeText().toUtf8()) + '\t' +
                           QByteArray::number(r.rows) + '\t' + QByteArray::number(r.ms);
         if (i < families.size())
             line += '\t' + families[i];
-        line += '\n';
+        line += '\t' + Cli::escapeField(r.detail.toUtf8()) + '\t' + r.section + '\n';
         fwrite(line.constData(), 1, size_t(line.size()), stderr);
     }
     fflush(stderr);
 }
 
-// Runs the worker as the program does and prints its rows as they come, in order, then the
-// engines' reports; fails only when no engine answered.
-int runWorker(const RosterEntry& worker, const QByteArray& keyword, bool raw)
+// Runs the worker as the program does for up to pages pages (a later page asks the engines
+// that found rows on the one before and can give another), then prints one row per address
+// in engine order and the engines' reports; fails only when no engine answered the first
+// page.
+int runWorker(const RosterEntry& worker, const QByteArray& keyword, bool raw, Cli::Format format,
+              int pages)
 {
     HttpClients clients;
     SearchWorkers workers(clients);
@@ -256,17 +292,43 @@ int runWorker(const RosterEntry& worker, const QByteArray& keyword, bool raw)
     if (!raw)
         reportUnknownCharsets();
     reportFaultyDefinitions();
-    QObject receiver;
+    SearchSession session(workers);
+    MergedResults results(worker.list == ResultList::Main);
+    QHash<int, QByteArray> names; // engine by roster place
     int code = Cli::Ok;
-    workers.start(
-        worker, keyword, &receiver, [](const ResultRow& row, ResultList) { Cli::printRow(row); },
-        [&](const SearchOutcome& outcome) {
-            printReports(outcome.engines);
-            if (outcome.kind != SearchOutcome::Done)
-                code = Cli::Failed;
-            QCoreApplication::exit(code);
-        });
+    QObject::connect(&session, &SearchSession::rowsFound, [&](const EngineRows& rows) {
+        names.insert(rows.slot, rows.report.displayName().toUtf8());
+        results.prepare(rows.slot, rows.page, rows.rows);
+        results.commit();
+    });
+    QObject::connect(&session, &SearchSession::finished, [&](const SearchOutcome& outcome) {
+        if (session.page() == 1 && outcome.kind != SearchOutcome::Done)
+            code = Cli::Failed;
+        if (outcome.kind != SearchOutcome::Cancelled && session.page() < pages &&
+            session.nextPage())
+            return;
+        QCoreApplication::exit(code);
+    });
+    session.start(worker, keyword);
     QCoreApplication::exec();
+
+    Cli::FormatPrinter printer(format);
+    for (int i = 0; i < results.size(); ++i) {
+        QList<QByteArray> engines;
+        for (const MergedResults::Source& source : results.at(i).sources)
+            if (!engines.contains(names.value(source.slot)))
+                engines.append(names.value(source.slot));
+        printer.add(results.row(i), Cli::plainRow(results.row(i), worker.list, engines));
+    }
+    printer.flush();
+    printReports(session.reports());
+    if (results.mergedRows() > 0) {
+        const QByteArray line = QStringLiteral("共 %1 条结果（合并 %2 条重复）\n")
+                                    .arg(results.size())
+                                    .arg(results.mergedRows())
+                                    .toUtf8();
+        fwrite(line.constData(), 1, size_t(line.size()), stderr);
+    }
     return code;
 }
 
@@ -284,9 +346,19 @@ QString knownCategories(KeywordSource wanted)
 int searchCommand(QList<QByteArray> args)
 {
     const bool raw = takeRawSwitch(args);
-    const auto a = parse(args, {"dir", "form"});
+    const auto a = parse(args, {"dir", "form", "format", "pages"});
     if (!a || a->positional.size() < 2)
         return Cli::usage("search");
+    const auto format = formatOption(*a);
+    if (!format)
+        return Cli::usage("search");
+    bool pagesOk = true;
+    const int pages = a->options.count("pages") ? option(*a, "pages").toInt(&pagesOk) : 1;
+    if (!pagesOk || pages < 1 || pages > 100) {
+        Cli::error(QStringLiteral("--pages wants a number from 1 to 100, not %1")
+                       .arg(QString::fromLocal8Bit(option(*a, "pages"))));
+        return Cli::usage("search");
+    }
     const RosterEntry* worker = Roster::byCategory(a->positional.first());
     if (!worker || worker->keyword == KeywordSource::None) {
         Cli::error(QStringLiteral("no search category %1; known: %2")
@@ -294,9 +366,7 @@ int searchCommand(QList<QByteArray> args)
                             knownCategories(KeywordSource::Edit)));
         return Cli::Usage;
     }
-    std::optional<KeywordForm> form = KeywordForm::All;
-    if (a->options.count("form"))
-        form = Keyword::formFromName(option(*a, "form"));
+    const std::optional<KeywordForm> form = formOption(*a);
     if (!form)
         return Cli::usage("search");
     const QByteArray typed = a->positional.mid(1).join(' ');
@@ -305,14 +375,17 @@ int searchCommand(QList<QByteArray> args)
         worker->keyword == KeywordSource::Oedit ? typed : Keyword::forRequest(typed, *form);
     if (!useFolder(*a))
         return Cli::Failed;
-    return runWorker(*worker, keyword, raw);
+    return runWorker(*worker, keyword, raw, *format, pages);
 }
 
 int newsCommand(QList<QByteArray> args)
 {
     const bool raw = takeRawSwitch(args);
-    const auto a = parse(args, {"dir"});
+    const auto a = parse(args, {"dir", "format"});
     if (!a || a->positional.size() != 1)
+        return Cli::usage("news");
+    const auto format = formatOption(*a);
+    if (!format)
         return Cli::usage("news");
     const RosterEntry* worker = Roster::byCategory(a->positional.first());
     if (!worker || worker->keyword != KeywordSource::None) {
@@ -323,7 +396,7 @@ int newsCommand(QList<QByteArray> args)
     }
     if (!useFolder(*a))
         return Cli::Failed;
-    return runWorker(*worker, {}, raw);
+    return runWorker(*worker, {}, raw, *format, 1);
 }
 
 // One canary query per enabled engine; a line per engine as the search prints them.
@@ -360,15 +433,18 @@ int selftestCommand(const QList<QByteArray>& args)
 const Cli::Registration convertRegistration("convert", "[--form all|any|logic|exact] TEXT...",
                                             convertCommand);
 const Cli::Registration extractRegistration("extract",
-                                            "--section NAME [--as WORKER] [--dir DIR] [--raw] PAGEFILE",
+                                            "--section NAME [--as WORKER] [--dir DIR] [--raw] "
+                                            "[--format tsv|json] PAGEFILE",
                                             extractCommand);
 const Cli::Registration searchRegistration(
     "search",
-    "[--dir DIR] [--form all|any|logic|exact] [--raw] "
+    "[--dir DIR] [--form all|any|logic|exact] [--raw] [--format tsv|json] [--pages N] "
     "websearch|websearch2|weben|mp3search|mp3en|softcn|searchdevi|searchnews|DelphiVCL|Crksoft "
     "KEYWORD...",
     searchCommand);
-const Cli::Registration newsRegistration("news", "[--dir DIR] [--raw] new|stock|game|sport",
+const Cli::Registration newsRegistration("news",
+                                         "[--dir DIR] [--raw] [--format tsv|json] "
+                                         "new|stock|game|sport",
                                          newsCommand);
 const Cli::Registration selftestRegistration("selftest", "[--dir DIR] [SECTION...]",
                                              selftestCommand);

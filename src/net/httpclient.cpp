@@ -170,7 +170,7 @@ HttpResponse HttpClient::fetch(const QByteArray& url, const RequestOptions& opti
         throw HttpError("timed out after " + std::to_string(options.timeoutMs) + " ms", code,
                         Kind::Timeout);
     if (outcome.code != CURLE_OK)
-        throw HttpError(outcome.errorText.toStdString(), code);
+        throw HttpError(outcome.errorText.toStdString(), code, Kind::Transport, int(outcome.code));
     if (code >= 300 && code < 400 && !m_followRedirects) {
         HttpError error("redirect answer " + std::to_string(code) + " not followed", code,
                         Kind::Redirect);

@@ -16,12 +16,15 @@ class HttpError : public std::runtime_error
   public:
     enum class Kind { Transport, Status, Redirect, Timeout, Cancelled, TooLarge };
 
-    HttpError(const std::string& what, int status = 0, Kind kind = Kind::Transport)
-        : std::runtime_error(what), m_status(status), m_kind(kind)
+    HttpError(const std::string& what, int status = 0, Kind kind = Kind::Transport,
+              int transferCode = 0)
+        : std::runtime_error(what), m_status(status), m_kind(kind), m_transferCode(transferCode)
     {
     }
     int status() const { return m_status; }
     Kind kind() const { return m_kind; }
+    // Transport: libcurl's code for the failure (0 when unknown).
+    int transferCode() const { return m_transferCode; }
     // Redirect: where the unfollowed answer pointed.
     const QByteArray& location() const { return m_location; }
     void setLocation(const QByteArray& location) { m_location = location; }
@@ -29,6 +32,7 @@ class HttpError : public std::runtime_error
   private:
     int m_status;
     Kind m_kind;
+    int m_transferCode;
     QByteArray m_location;
 };
 

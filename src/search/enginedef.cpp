@@ -66,6 +66,11 @@ EngineDef EngineDef::read(const IniFile& file, const QByteArray& section)
     def.warmup = key("warmup");
     def.unwrap = key("unwrap");
     def.blocked = numbered(file, section, "blocked");
+    def.name = key("name");
+    def.page = key("page");
+    def.pageSize = file.readInteger(section, "pagesize", 10);
+    if (def.pageSize <= 0)
+        def.pageSize = 10;
     return def;
 }
 
@@ -102,6 +107,31 @@ const char* EngineDef::familyName(RuleFamily family)
         break;
     }
     return "markers";
+}
+
+QByteArray EngineDef::pageText(int number) const
+{
+    if (number <= 1 || page.isEmpty())
+        return {};
+    const qint64 offset = qint64(number - 1) * pageSize;
+    QByteArray text = page;
+    text.replace("{page}", QByteArray::number(number));
+    text.replace("{offset}", QByteArray::number(offset));
+    text.replace("{first}", QByteArray::number(offset + 1));
+    return text;
+}
+
+QByteArray EngineDef::pageAddress(const QByteArray& query, int number) const
+{
+    if (number > 1 && page.isEmpty())
+        return {};
+    return surl + query + surl2 + pageText(number);
+}
+
+QString EngineDef::displayName(const QByteArray& section) const
+{
+    const QString shown = Ansi::toUnicode(name).trimmed();
+    return shown.isEmpty() ? QString::fromLatin1(section) : shown;
 }
 
 EngineTexts EngineTexts::of(const EngineRule& rule)

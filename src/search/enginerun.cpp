@@ -1,5 +1,6 @@
 #include "search/enginerun.h"
 
+#include "platform/ansicodec.h"
 #include "platform/appdir.h"
 #include "platform/ini.h"
 #include "search/blockedpage.h"
@@ -10,10 +11,11 @@
 
 #include <QElapsedTimer>
 #include <QUrl>
+#include <curl/curl.h>
 #include <thread>
 #include <vector>
 
-QString EngineReport::outcomeText() const
+QString EngineReport::outcomeWord() const
 {
     switch (outcome) {
     case Ok:
@@ -21,28 +23,49 @@ QString EngineReport::outcomeText() const
     case NoResults:
         return QStringLiteral("无结果");
     case Refused:
-        return QStringLiteral("被拒绝 (HTTP %1)").arg(status);
+        return QStringLiteral("被拒绝");
+    case NotFound:
+        return QStringLiteral("页面不存在");
+    case ServerError:
+        return QStringLiteral("服务器错误");
     case Timeout:
         return QStringLiteral("超时");
     case Unreachable:
-        return reason.isEmpty() ? QStringLiteral("无法连接")
-                                : QStringLiteral("无法连接 (%1)").arg(reason);
+        return QStringLiteral("无法连接");
     case Cancelled:
         return QStringLiteral("已停止");
     case Blocked:
-        return QStringLiteral("被拦截 (验证码)");
+        return QStringLiteral("被拦截");
     case Faulty:
-        return reason.isEmpty() ? QStringLiteral("定义错误")
-                                : QStringLiteral("定义错误 (%1)").arg(reason);
+        return QStringLiteral("定义错误");
     }
     return {};
+}
+
+QString EngineReport::outcomeText() const
+{
+    switch (outcome) {
+    case Refused:
+    case NotFound:
+    case ServerError:
+        return QStringLiteral("%1 (HTTP %2)").arg(outcomeWord()).arg(status);
+    case Unreachable:
+    case Faulty:
+        return reason.isEmpty() ? outcomeWord()
+                                : QStringLiteral("%1 (%2)").arg(outcomeWord(), reason);
+    case Blocked:
+        return QStringLiteral("被拦截 (验证码)");
+    default:
+        return outcomeWord();
+    }
 }
 
 namespace EngineRun {
 namespace {
 
 EngineJob makeJob(const EngineRule& rule, const IniFile& definitions, const QByteArray& keyword,
-                  bool useTestKeyword, const QByteArray& userAgent, HttpClient* client)
+                  bool useTestKeyword, const QByteArray& userAgent, HttpClient* client,
+                  int page = 1)
 {
     EngineJob job;
     job.rule = &rule;
@@ -55,19 +78,23 @@ EngineJob makeJob(const EngineRule& rule, const IniFile& definitions, const QByt
                                           : job.def.testKeyword;
         query = Keyword::forRequest(typed, KeywordForm::All);
     }
-    // News sources fetch surl alone; a POST carries the keyword in its form.
+    // News sources fetch surl alone; a POST carries the keyword in its form, and the page
+    // text of a later page after it.
     const QByteArray inRequest = Keyword::inAddress(query, job.def.charset);
+    job.page = page;
     if (rule.list == ResultList::News) {
         job.address = job.def.surl;
     } else if (job.def.isPost()) {
-        job.address = job.def.surl + job.def.surl2;
+        job.address = page <= 1 || !job.def.page.isEmpty() ? job.def.surl + job.def.surl2
+                                                           : QByteArray();
     } else {
-        job.address = job.def.surl + inRequest + job.def.surl2;
+        job.address = job.def.pageAddress(inRequest, page);
     }
     job.options.post = job.def.isPost();
     if (job.options.post) {
         job.options.postData = job.def.postData;
         job.options.postData.replace("{q}", inRequest);
+        job.options.postData += job.def.pageText(page);
     }
     job.options.headers = job.def.headers;
     job.options.cookie = job.def.cookie;
@@ -89,7 +116,8 @@ bool enabled(const IniFile* flags, const QByteArray& section)
 } // namespace
 
 QList<EngineJob> jobsFor(const RosterEntry& entry, const QByteArray& keyword,
-                         const QByteArray& userAgent, const HttpClients& clients)
+                         const QByteArray& userAgent, const HttpClients& clients, int page,
+                         const QList<QByteArray>& sections)
 {
     const IniFile definitions(AppDir::readPath(QStringLiteral("fastsearch.dat")));
     const char* flagName = entry.flagFileName();
@@ -98,12 +126,22 @@ QList<EngineJob> jobsFor(const RosterEntry& entry, const QByteArray& keyword,
     const QByteArray query = entry.keyword == KeywordSource::Oedit ? Keyword::escape(keyword)
                                                                   : keyword;
     QList<EngineJob> jobs;
-    for (const RosterEngine& engine : entry.engines) {
+    for (qsizetype slot = 0; slot < entry.engines.size(); ++slot) {
+        const RosterEngine& engine = entry.engines.at(slot);
         const EngineRule* rule = Engines::find(engine.section, entry.name);
         if (!rule || !enabled(flagName ? &flags : nullptr, engine.section))
             continue;
-        jobs.append(makeJob(*rule, definitions, query, false, userAgent,
-                            clients.client(engine.client)));
+        if (page > 1 && std::none_of(sections.begin(), sections.end(),
+                                     [&](const QByteArray& wanted) {
+                                         return qstricmp(wanted.constData(), engine.section) == 0;
+                                     }))
+            continue;
+        EngineJob job = makeJob(*rule, definitions, query, false, userAgent,
+                                clients.client(engine.client), page);
+        if (page > 1 && (job.address.isEmpty() || rule->list == ResultList::News))
+            continue;
+        job.slot = int(slot);
+        jobs.append(job);
     }
     return jobs;
 }
@@ -139,15 +177,62 @@ QList<EngineJob> selfTestJobs(const QList<QByteArray>& sections, const QByteArra
     return jobs;
 }
 
+QString transportReason(const HttpError& error)
+{
+    switch (error.transferCode()) {
+    case CURLE_COULDNT_RESOLVE_HOST:
+    case CURLE_COULDNT_RESOLVE_PROXY:
+        return QStringLiteral("找不到主机");
+    case CURLE_COULDNT_CONNECT:
+        return QStringLiteral("连接被拒绝");
+    case CURLE_SSL_CONNECT_ERROR:
+    case CURLE_PEER_FAILED_VERIFICATION:
+    case CURLE_SSL_ENGINE_NOTFOUND:
+    case CURLE_SSL_ENGINE_SETFAILED:
+    case CURLE_SSL_CERTPROBLEM:
+    case CURLE_SSL_CIPHER:
+    case CURLE_SSL_CACERT_BADFILE:
+    case CURLE_SSL_SHUTDOWN_FAILED:
+    case CURLE_SSL_CRL_BADFILE:
+    case CURLE_SSL_ISSUER_ERROR:
+    case CURLE_SSL_PINNEDPUBKEYNOTMATCH:
+    case CURLE_SSL_INVALIDCERTSTATUS:
+    case CURLE_USE_SSL_FAILED:
+        return QStringLiteral("安全连接失败");
+    case CURLE_TOO_MANY_REDIRECTS:
+        return QStringLiteral("重定向过多");
+    case CURLE_GOT_NOTHING:
+        return QStringLiteral("服务器没有回答");
+    case CURLE_SEND_ERROR:
+    case CURLE_RECV_ERROR:
+    case CURLE_PARTIAL_FILE:
+        return QStringLiteral("连接中断");
+    case CURLE_WEIRD_SERVER_REPLY:
+    case CURLE_BAD_CONTENT_ENCODING:
+        return QStringLiteral("回答无法识别");
+    case CURLE_URL_MALFORMAT:
+    case CURLE_UNSUPPORTED_PROTOCOL:
+        return QStringLiteral("地址无效");
+    default:
+        break;
+    }
+    if (error.kind() == HttpError::Kind::TooLarge)
+        return QStringLiteral("回答过大");
+    return QStringLiteral("网络错误");
+}
+
 EngineReport failureReport(const QByteArray& section, const HttpError& error)
 {
     EngineReport report;
     report.section = section;
     report.status = error.status();
+    report.detail = QString::fromLocal8Bit(error.what());
     switch (error.kind()) {
     case HttpError::Kind::Status:
     case HttpError::Kind::Redirect:
-        report.outcome = EngineReport::Refused;
+        report.outcome = report.status == 404    ? EngineReport::NotFound
+                         : report.status >= 500 ? EngineReport::ServerError
+                                                 : EngineReport::Refused;
         break;
     case HttpError::Kind::Timeout:
         report.outcome = EngineReport::Timeout;
@@ -158,13 +243,13 @@ EngineReport failureReport(const QByteArray& section, const HttpError& error)
     case HttpError::Kind::Transport:
     case HttpError::Kind::TooLarge:
         report.outcome = EngineReport::Unreachable;
-        report.reason = QString::fromLocal8Bit(error.what());
+        report.reason = transportReason(error);
         break;
     }
     // A redirect loop on a following client has no status of its own to show.
     if (report.outcome == EngineReport::Refused && report.status == 0) {
         report.outcome = EngineReport::Unreachable;
-        report.reason = QString::fromLocal8Bit(error.what());
+        report.reason = transportReason(error);
     }
     return report;
 }
@@ -206,6 +291,7 @@ EngineResult run(const EngineJob& job, const std::atomic<bool>* cancel)
     const QByteArray section = job.rule->section;
     if (!job.fault.isEmpty()) {
         result.report = faultReport(section, job.fault);
+        result.report.name = job.def.displayName(section);
         result.report.ms = timer.elapsed();
         return result;
     }
@@ -218,6 +304,10 @@ EngineResult run(const EngineJob& job, const std::atomic<bool>* cancel)
             warmUp(job, cancel);
         const HttpResponse response = job.client->fetch(job.address, job.options, cancel);
         EngineTexts texts = EngineTexts::of(*job.rule);
+        // The engine cell names the engine as the options window does.
+        if (job.rule->list == ResultList::Main && !job.def.name.trimmed().isEmpty())
+            texts.engineCell = EngineTexts::engineCellFor(
+                job.rule->home, Ansi::fromUnicode(job.def.displayName(section)));
         if (!job.keepPageBytes)
             texts.pageCharset = PageCharset::of(section, job.def.charset, response.contentType,
                                                 response.body);
@@ -253,6 +343,8 @@ EngineResult run(const EngineJob& job, const std::atomic<bool>* cancel)
                 result.report.outcome = EngineReport::Blocked;
         }
     }
+    result.report.name = job.def.displayName(section);
+    result.report.pageable = !job.def.page.isEmpty() && job.rule->list == ResultList::Main;
     result.report.rows = int(result.rows.size());
     result.report.ms = timer.elapsed();
     return result;

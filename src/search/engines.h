@@ -67,6 +67,21 @@ struct EngineDef
     QByteArray agent;       // User-Agent for this engine; empty: the program's
     int timeoutSeconds = 0; // whole request; 0 or less: the default
     QByteArray testKeyword; // the self-test's query; empty: the default
+    QByteArray name;        // the engine's name as the options window shows it
+    // What a request for page 2 or later adds to the address: {page} is the page number,
+    // {offset} the results before that page ((page - 1) * pageSize), {first} one more. Empty:
+    // the engine has one page only.
+    QByteArray page;
+    int pageSize = 10;
+
+    // The address asking for the given page (1-based) of query; page 1 is surl, the query
+    // and surl2; later pages add the page text. Empty for a later page when the engine has
+    // no page text.
+    QByteArray pageAddress(const QByteArray& query, int page) const;
+    // The page text for the given page: empty for page 1 and for an engine without one.
+    QByteArray pageText(int page) const;
+    // The name when the section has one, else the section itself.
+    QString displayName(const QByteArray& section) const;
 
     // Rules instead of markers: a section with results= is read by XPath, or with
     // format=json by dotted paths.

@@ -14,36 +14,44 @@ QString summary(const QList<EngineReport>& reports)
     struct Group
     {
         EngineReport::Outcome outcome;
-        const char* text;
         bool named; // the engines are listed
     };
     static const Group groups[] = {
-        {EngineReport::Ok, "正常", false},         {EngineReport::NoResults, "无结果", false},
-        {EngineReport::Refused, "被拒绝", true},   {EngineReport::Timeout, "超时", true},
-        {EngineReport::Unreachable, "无法连接", true}, {EngineReport::Blocked, "被拦截", true},
-        {EngineReport::Faulty, "定义错误", true},      {EngineReport::Cancelled, "已停止", false},
+        {EngineReport::Ok, false},         {EngineReport::NoResults, false},
+        {EngineReport::Refused, true},     {EngineReport::NotFound, true},
+        {EngineReport::ServerError, true}, {EngineReport::Timeout, true},
+        {EngineReport::Unreachable, true}, {EngineReport::Blocked, true},
+        {EngineReport::Faulty, true},      {EngineReport::Cancelled, false},
     };
     QStringList parts;
     for (const Group& group : groups) {
         QStringList names;
-        int count = 0;
+        QString word;
         for (const EngineReport& report : reports) {
             if (report.outcome != group.outcome)
                 continue;
-            ++count;
-            names.append(QString::fromLatin1(report.section));
+            word = report.outcomeWord();
+            names.append(report.displayName());
         }
-        if (count == 0)
+        if (names.isEmpty())
             continue;
-        QString part = QStringLiteral("%1 %2").arg(count).arg(QString::fromUtf8(group.text));
+        QString part = QStringLiteral("%1 %2").arg(names.size()).arg(word);
         if (group.named)
-            part += QStringLiteral(" (%1)").arg(names.join(QStringLiteral(", ")));
+            part += QStringLiteral("（%1）").arg(names.join(QStringLiteral("、")));
         parts.append(part);
     }
     QString text = QStringLiteral("%1 个引擎").arg(reports.size());
     if (!parts.isEmpty())
-        text += QStringLiteral(": ") + parts.join(QStringLiteral(", "));
+        text += QStringLiteral("：") + parts.join(QStringLiteral("，"));
     return text;
+}
+
+QString statusLine(int rows, int merged, const QList<EngineReport>& reports)
+{
+    QString text = QStringLiteral("共 %1 条结果").arg(rows);
+    if (merged > 0)
+        text += QStringLiteral("（合并 %1 条重复）").arg(merged);
+    return text + QStringLiteral(" · ") + summary(reports);
 }
 
 } // namespace SearchStatus

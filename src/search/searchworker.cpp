@@ -2,7 +2,6 @@
 
 #include "net/httpclient.h"
 #include "platform/ansicodec.h"
-#include "search/duplicates.h"
 
 #include <algorithm>
 #include <condition_variable>
@@ -13,12 +12,18 @@
 
 SearchWorker::SearchWorker(const RosterEntry& entry, QByteArray keyword, const HttpClients& clients,
                            QObject* parent)
-    : QThread(parent), m_entry(entry), m_keyword(std::move(keyword)), m_clients(clients)
+    : SearchWorker(SearchRequest{&entry, std::move(keyword), 1, {}}, clients, parent)
+{
+}
+
+SearchWorker::SearchWorker(SearchRequest request, const HttpClients& clients, QObject* parent)
+    : QThread(parent), m_request(std::move(request)), m_clients(clients)
 {
     qRegisterMetaType<ResultRow>();
     qRegisterMetaType<ResultList>();
     qRegisterMetaType<SearchOutcome>();
     qRegisterMetaType<EngineReport>();
+    qRegisterMetaType<EngineRows>();
 }
 
 SearchWorker::~SearchWorker()
@@ -29,7 +34,8 @@ SearchWorker::~SearchWorker()
 
 void SearchWorker::run()
 {
-    QList<EngineJob> jobs = EngineRun::jobsFor(m_entry, m_keyword, m_userAgent, m_clients);
+    QList<EngineJob> jobs = EngineRun::jobsFor(*m_request.entry, m_request.keyword, m_userAgent,
+                                               m_clients, m_request.page, m_request.sections);
     for (EngineJob& job : jobs)
         job.keepPageBytes = m_keepPageBytes;
     const int total = int(jobs.size());
@@ -37,7 +43,7 @@ void SearchWorker::run()
     std::mutex mutex;
     std::condition_variable changed;
     std::vector<std::optional<EngineResult>> results(static_cast<size_t>(total));
-    int finished = 0;
+    std::vector<int> finishOrder;
     std::vector<std::thread> threads;
     threads.reserve(size_t(total));
     for (int i = 0; i < total; ++i) {
@@ -45,51 +51,46 @@ void SearchWorker::run()
             EngineResult result = EngineRun::run(jobs[i], &m_cancel);
             std::lock_guard lock(mutex);
             results[size_t(i)] = std::move(result);
-            ++finished;
+            finishOrder.push_back(i);
             changed.notify_all();
         });
     }
 
-    SearchOutcome outcome;
-    DuplicateMarker duplicates;
-    int next = 0;
-    int reported = -1;
-    for (;;) {
-        std::optional<EngineResult> ready;
-        int done = 0;
+    // Names for the progress line, read once: the job's definition has the engine's name.
+    QList<QString> names;
+    for (const EngineJob& job : jobs)
+        names.append(job.def.displayName(job.rule->section));
+    std::vector<bool> handed(size_t(total), false);
+    size_t reported = 0;
+    while (reported < size_t(total)) {
+        int index = -1;
+        EngineResult result;
         {
             std::unique_lock lock(mutex);
-            if (next >= total && reported == finished)
-                break;
-            changed.wait(lock, [&] {
-                return finished != reported || (next < total && results[size_t(next)]);
-            });
-            done = finished;
-            if (next < total && results[size_t(next)])
-                ready = std::move(results[size_t(next)]);
+            changed.wait(lock, [&] { return finishOrder.size() > reported; });
+            index = finishOrder[reported];
+            result = *results[size_t(index)];
         }
-        if (ready) {
-            const EngineJob& job = jobs[next];
-            const QByteArray label = job.rule->label ? Ansi::fromUnicode(QString::fromUtf8(job.rule->label))
-                                                     : QByteArray(job.rule->section);
-            for (ResultRow& row : ready->rows) {
-                if (job.rule->list == ResultList::Main && row.cells.size() > 1)
-                    row.cells[1] = duplicates.cellFor(row.caption, row.cells[1], label);
-                emit rowFound(row, job.rule->list);
-            }
-            outcome.engines.append(ready->report);
-            emit engineFinished(ready->report);
-            ++next;
-        }
-        if (done != reported || ready) {
-            reported = done;
-            emit progress(next < total ? QByteArray(jobs[next].rule->section) : QByteArray(),
-                          done, total);
-        }
+        ++reported;
+        handed[size_t(index)] = true;
+        const EngineJob& job = jobs[index];
+        EngineRows rows;
+        rows.slot = job.slot;
+        rows.page = job.page;
+        rows.list = job.rule->list;
+        rows.rows = std::move(result.rows);
+        rows.report = result.report;
+        emit engineAnswered(rows);
+        const auto waiting = std::find(handed.begin(), handed.end(), false);
+        emit progress(waiting == handed.end() ? QString() : names[waiting - handed.begin()],
+                      int(reported), total);
     }
     for (std::thread& thread : threads)
         thread.join();
 
+    SearchOutcome outcome;
+    for (const std::optional<EngineResult>& result : results)
+        outcome.engines.append(result->report);
     const auto silent = std::find_if(outcome.engines.cbegin(), outcome.engines.cend(),
                                      [](const EngineReport& r) { return !r.answered(); });
     if (silent != outcome.engines.cend()) {

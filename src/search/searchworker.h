@@ -28,11 +28,20 @@ struct SearchOutcome
 };
 Q_DECLARE_METATYPE(SearchOutcome)
 
+// What a worker asks: a roster row's engines for one page of a keyword. Page 1 asks every
+// enabled engine; a later page only the named engines that say how to ask for it.
+struct SearchRequest
+{
+    const RosterEntry* entry = nullptr;
+    QByteArray keyword;
+    int page = 1;
+    QList<QByteArray> sections;
+};
+
 // One run of one roster worker: its enabled engines are all asked at once, each through its
-// own client instance, and a failed engine is reported and does not stop the others. Rows
-// leave in roster order: an engine's rows as soon as it and every engine before it have
-// finished, so the list reads as if the engines had been asked one after another. A row
-// whose address an earlier row listed is marked in its engine cell. Rows, progress and the
+// own client instance, and a failed engine is reported and does not stop the others. Each
+// engine's rows leave the moment it has answered, with the engine's place in the roster row,
+// so a receiver can show them at once and still in roster order. Rows, progress and the
 // outcome leave through signals, so a receiver in another thread gets them queued and in
 // order. Definition files are read once at the start of the run.
 class SearchWorker : public QThread
@@ -41,10 +50,12 @@ class SearchWorker : public QThread
   public:
     SearchWorker(const RosterEntry& entry, QByteArray keyword, const HttpClients& clients,
                  QObject* parent = nullptr);
+    SearchWorker(SearchRequest request, const HttpClients& clients, QObject* parent = nullptr);
     ~SearchWorker() override;
 
-    const RosterEntry& entry() const { return m_entry; }
-    const QByteArray& keyword() const { return m_keyword; }
+    const RosterEntry& entry() const { return *m_request.entry; }
+    const QByteArray& keyword() const { return m_request.keyword; }
+    int page() const { return m_request.page; }
     // The program-wide User-Agent (empty: the built-in one); set before start().
     void setUserAgent(const QByteArray& agent) { m_userAgent = agent; }
     // Stops the fetches in progress soon; rows of engines that finished still leave.
@@ -54,20 +65,20 @@ class SearchWorker : public QThread
     bool isCancelled() const { return m_cancel; }
 
   signals:
-    void rowFound(const ResultRow& row, ResultList list);
-    // asking: the first engine in roster order still being asked (empty when none); done:
-    // engines finished; total: engines asked.
-    void progress(const QByteArray& asking, int done, int total);
-    // An engine's rows have all been handed over; in roster order.
-    void engineFinished(const EngineReport& report);
+    // An engine has answered (or failed: no rows, its report says why); in the order the
+    // engines finish.
+    void engineAnswered(const EngineRows& rows);
+    // asking: the name of the first engine in roster order still being asked (empty when
+    // none); done: engines finished; total: engines asked.
+    void progress(const QString& asking, int done, int total);
+    // Every engine's report, in roster order.
     void ended(const SearchOutcome& outcome);
 
   protected:
     void run() override;
 
   private:
-    const RosterEntry& m_entry;
-    const QByteArray m_keyword;
+    const SearchRequest m_request;
     const HttpClients& m_clients;
     QByteArray m_userAgent;
     std::atomic<bool> m_cancel{false};

@@ -12,18 +12,19 @@ SearchWorkers::~SearchWorkers()
     shutdown();
 }
 
-SearchWorker* SearchWorkers::start(const RosterEntry& entry, const QByteArray& keyword,
-                                   QObject* receiver, RowHandler onRow, EndHandler onEnd,
+SearchWorker* SearchWorkers::start(const SearchRequest& request, QObject* receiver,
+                                   BatchHandler onRows, EndHandler onEnd,
                                    ProgressHandler onProgress)
 {
-    auto* worker = new SearchWorker(entry, keyword, m_clients, this);
+    auto* worker = new SearchWorker(request, m_clients, this);
     worker->setKeepPageBytes(m_keepPageBytes);
     worker->setUserAgent(m_userAgent.isEmpty() ? Settings::Store().read(Settings::UserAgent)
                                                : m_userAgent);
     if (!receiver)
         receiver = this;
-    if (onRow)
-        connect(worker, &SearchWorker::rowFound, receiver, std::move(onRow), Qt::QueuedConnection);
+    if (onRows)
+        connect(worker, &SearchWorker::engineAnswered, receiver, std::move(onRows),
+                Qt::QueuedConnection);
     if (onProgress)
         connect(worker, &SearchWorker::progress, receiver, std::move(onProgress),
                 Qt::QueuedConnection);
@@ -32,6 +33,20 @@ SearchWorker* SearchWorkers::start(const RosterEntry& entry, const QByteArray& k
     connect(worker, &QThread::finished, worker, &QObject::deleteLater);
     worker->start();
     return worker;
+}
+
+SearchWorker* SearchWorkers::start(const RosterEntry& entry, const QByteArray& keyword,
+                                   QObject* receiver, RowHandler onRow, EndHandler onEnd,
+                                   ProgressHandler onProgress)
+{
+    BatchHandler onRows;
+    if (onRow)
+        onRows = [onRow = std::move(onRow)](const EngineRows& rows) {
+            for (const ResultRow& row : rows.rows)
+                onRow(row, rows.list);
+        };
+    return start(SearchRequest{&entry, keyword, 1, {}}, receiver, std::move(onRows),
+                 std::move(onEnd), std::move(onProgress));
 }
 
 int SearchWorkers::running() const

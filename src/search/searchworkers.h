@@ -13,16 +13,20 @@ class SearchWorkers : public QObject
     Q_OBJECT
 public:
     using RowHandler = std::function<void(const ResultRow& row, ResultList list)>;
+    using BatchHandler = std::function<void(const EngineRows& rows)>;
     using EndHandler = std::function<void(const SearchOutcome& outcome)>;
 
     explicit SearchWorkers(const HttpClients& clients, QObject* parent = nullptr);
     ~SearchWorkers() override;
 
-    using ProgressHandler = std::function<void(const QByteArray& asking, int done, int total)>;
+    using ProgressHandler = std::function<void(const QString& asking, int done, int total)>;
 
-    // Creates and starts the worker; returns at once. Rows, progress and the end reach the
-    // handlers on the receiver's thread, in order; once the receiver is destroyed they are
-    // dropped.
+    // Creates and starts the worker; returns at once. Each engine's rows, progress and the
+    // end reach the handlers on the receiver's thread, in the order they happened; once the
+    // receiver is destroyed they are dropped.
+    SearchWorker* start(const SearchRequest& request, QObject* receiver, BatchHandler onRows,
+                        EndHandler onEnd = {}, ProgressHandler onProgress = {});
+    // The same for the first page, row by row: each engine's rows in a row as it answers.
     SearchWorker* start(const RosterEntry& entry, const QByteArray& keyword, QObject* receiver,
                         RowHandler onRow, EndHandler onEnd = {}, ProgressHandler onProgress = {});
 

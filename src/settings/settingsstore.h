@@ -47,6 +47,10 @@ inline constexpr TextKey ProxyPassword{"netproxy", "ProxyPassword", ""};
 inline constexpr IntKey ProxyPort{"netproxy", "ProxyPort", 80};
 // The User-Agent of search requests; empty: the built-in one. An engine's agent= key wins.
 inline constexpr TextKey UserAgent{"netproxy", "User_Agent", ""};
+// How the result list orders rows several engines found: 0 by engine, 1 combined.
+inline constexpr IntKey ResultOrder{"Results", "Order", 0};
+// The keywords searched last, newest first, separated by TAB.
+inline constexpr TextKey KeywordHistory{"History", "Keywords", ""};
 // In the section with the empty name.
 inline constexpr TextKey OldSet{"", "OldSet", ""};
 

@@ -69,12 +69,6 @@ void SiteScanner::setCredentials(const QByteArray& userName, const QByteArray& p
     m_fetcher->setFetchSettings(m_fetch);
 }
 
-void SiteScanner::setAgent(const QByteArray& agent)
-{
-    m_fetch.agent = agent;
-    m_fetcher->setFetchSettings(m_fetch);
-}
-
 void SiteScanner::setRetries(int n)
 {
     if (n < 1)

@@ -54,8 +54,6 @@ class SiteScanner : public QObject
 {
     Q_OBJECT
   public:
-    static constexpr const char* DefaultAgent =
-        "Mozilla/4.0 (compatible; MSIE 5.0; Windows NT; DigExt)";
     // Enough for a page of 100 000 links; a queued URL costs about 200 bytes.
     static constexpr int DefaultMaxQueueSize = 200000;
 
@@ -67,7 +65,6 @@ class SiteScanner : public QObject
     const QString& fileOfResults() const { return m_fileOfResults; }
     void setFileOfResults(const QString& name) { m_fileOfResults = name; }
     void setCredentials(const QByteArray& userName, const QByteArray& password);
-    void setAgent(const QByteArray& s);
     // Attempts after a failed fetch; 3 unless set.
     void setRetries(int n);
     const QByteArray& startingUrl() const { return m_startingUrl; }
@@ -97,8 +94,6 @@ class SiteScanner : public QObject
     // What the last (or running) scan left out.
     const ScanSummary& summary() const { return m_summary; }
 
-    // results.txt in the program's data folder.
-    static QString defaultResultsFile();
     // Where a results-file name is written: a bare name goes to Download/ under the current
     // folder.
     static QString resultsFilePath(const QString& name);
@@ -127,6 +122,11 @@ class SiteScanner : public QObject
     void working(bool on);
 
   private:
+    static constexpr const char* DefaultAgent =
+        "Mozilla/4.0 (compatible; MSIE 5.0; Windows NT; DigExt)";
+    // results.txt in the program's data folder.
+    static QString defaultResultsFile();
+
     void onTimer();
     void analysePage(FetchedPage& page);
     void foundLink(const QByteArray& value, const FetchedPage& page, const UrlParts& base,

@@ -41,7 +41,16 @@ PageServer::PageServer()
             return;
         }
         res.status = it->second.first;
-        res.set_content(it->second.second, "text/html");
+        std::string body = it->second.second;
+        // A request for a further page gets that page's own addresses.
+        if (req.has_param("page")) {
+            const std::string from = "\"http://" + section + "/";
+            const std::string to = from + req.get_param_value("page") + "/";
+            for (size_t at = body.find(from); at != std::string::npos;
+                 at = body.find(from, at + to.size()))
+                body.replace(at, from.size(), to);
+        }
+        res.set_content(body, "text/html");
     });
     m_server.start();
     m_base = QByteArray::fromStdString(m_server.url(""));

@@ -23,7 +23,8 @@ QByteArray loopbackSection(const QByteArray& section, const QByteArray& base);
 QByteArray listPage(const QList<QList<QByteArray>>& records);
 
 // A loopback server answering GET /<section>?... with the page set for that section (404
-// when none), recording every request target in order. One section can be made to hang
+// when none), recording every request target in order. A request with a parameter page=N
+// gets addresses http://<section>/N/... in place of http://<section>/... One section can be made to hang
 // until release(), after which its page is served.
 class PageServer
 {

@@ -94,6 +94,11 @@ TEST(CliUsage, WrongUsageExitsWithTwo)
         {"search", "nowhere", "kw"},
         {"search", "new", "kw"},
         {"search", "--form", "most", "websearch", "kw"},
+        {"search", "--format", "xml", "websearch", "kw"},
+        {"search", "--pages", "0", "websearch", "kw"},
+        {"news", "--format", "csv", "new"},
+        {"extract", "--format", "html", "--section", "Yahoo", fixture("yahoo.htm")},
+        {"kvx", "--format", "yaml", fixture("yahoo.htm")},
         {"news"},
         {"news", "websearch"},
         {"news", "new", "stock"},
@@ -118,6 +123,10 @@ TEST(CliUsage, WrongNamesAreToldWithTheKnownOnes)
     EXPECT_TRUE(r.err.contains("new stock game sport")) << r.err.toStdString();
     r = cli({"extract", "--section", "Nowhere", fixture("yahoo.htm")});
     EXPECT_TRUE(r.err.contains("FastsinaGamenew")) << r.err.toStdString();
+    r = cli({"search", "--form", "most", "websearch", "kw"});
+    EXPECT_TRUE(r.err.contains("most")) << r.err.toStdString();
+    r = cli({"news", "--format", "csv", "new"});
+    EXPECT_TRUE(r.err.contains("csv")) << r.err.toStdString();
 
     // A section the program knows but the definitions lack is no silent empty answer.
     TestDir dir;
@@ -268,7 +277,9 @@ TEST_F(CliSearch, SelfTestLineForEveryEngine)
     const QList<QByteArray> lines = r.err.trimmed().split('\n');
     ASSERT_EQ(lines.size(), 2) << r.err.toStdString();
     EXPECT_TRUE(lines[0].startsWith("MyDriver\t正常\t2\t"));
-    EXPECT_TRUE(lines[0].endsWith("\tmarkers")) << lines[0].toStdString();
+    // The rule family fifth, then the detail and the section.
+    EXPECT_EQ(lines[0].split('\t').value(4), "markers") << lines[0].toStdString();
+    EXPECT_TRUE(lines[0].endsWith("\tMyDriver")) << lines[0].toStdString();
     EXPECT_TRUE(lines[1].startsWith("SinaNews\t无结果\t0\t"));
     r = cli({"selftest", "--dir", m_dir.path(), "mydriver"});
     EXPECT_EQ(r.code, 0) << r.err.toStdString();
@@ -280,7 +291,7 @@ TEST_F(CliSearch, SelfTestLineForEveryEngine)
     r = cli({"selftest", "--dir", m_dir.path(), "SinaNews"});
     EXPECT_EQ(r.code, 1);
     EXPECT_TRUE(r.err.startsWith("SinaNews\t被拦截 (验证码)\t0\t")) << r.err.toStdString();
-    EXPECT_TRUE(r.err.trimmed().endsWith("\txpath")) << r.err.toStdString();
+    EXPECT_EQ(r.err.split('\t').value(4), "xpath") << r.err.toStdString();
 }
 
 TEST_F(CliSearch, FormConvertsTheKeywordExceptForAuxiliarySearches)
@@ -306,7 +317,7 @@ TEST_F(CliSearch, FailedEngineIsReportedAndOnlyNoAnswerExitsWithOne)
     CliResult r = cli({"search", "--dir", m_dir.path(), "softcn", "kw"});
     EXPECT_EQ(r.code, 0);
     EXPECT_EQ(r.lines().size(), 3);
-    EXPECT_TRUE(r.err.contains("163software\t被拒绝 (HTTP 503)\t0\t")) << r.err.toStdString();
+    EXPECT_TRUE(r.err.contains("163software\t服务器错误 (HTTP 503)\t0\t")) << r.err.toStdString();
 
     m_pages.serve("esoftware", 1, 500);
     m_pages.serve("sohuSoftware", 1, 403);
@@ -334,4 +345,77 @@ TEST_F(CliSearch, MissingDefinitionsExitWithOne)
     EXPECT_EQ(r.code, 1);
     EXPECT_TRUE(r.err.contains("fastsearch.dat"));
     EXPECT_TRUE(m_pages.targets().empty());
+}
+
+TEST_F(CliSearch, JsonGivesOneObjectPerAddressWithEveryEngine)
+{
+    define({"Yahoo", "Sina", "Sohu", "Sohu2"}, "name=Duck\n");
+    m_dir.createFile("fastsetup.dat", "[Sohu]\nnum=0\n");
+    m_pages.servePage("Yahoo", listPage({{"http://a.cn/", "A", "da"}, {"http://same.cn/", "S", "ds"}})
+                                   .toStdString());
+    m_pages.servePage("Sina", listPage({{"https://www.same.cn", "S2", "ds2"}}).toStdString());
+    m_pages.servePage("Sohu2", listPage({{"http://same.cn/?utm_source=x", "S3", "ds3"},
+                                         {"http://d.cn/", "D", "dd\tx"}})
+                                   .toStdString());
+    CliResult r = cli({"search", "--format", "json", "--dir", m_dir.path(), "websearch", "kw"});
+    ASSERT_EQ(r.code, 0) << r.err.toStdString();
+    EXPECT_EQ(r.lines(),
+              (QList<QByteArray>{
+                  R"({"content":"da","engines":["Yahoo"],"rank":1,"title":"A","url":"http://a.cn/"})",
+                  R"({"content":"ds","engines":["Yahoo","Sina","Duck"],"rank":2,"title":"S","url":"http://same.cn/"})",
+                  R"({"content":"dd\tx","engines":["Duck"],"rank":3,"title":"D","url":"http://d.cn/"})"}));
+    // Reports name the engines, with the section last; then what was merged.
+    const QList<QByteArray> report = r.err.trimmed().split('\n');
+    ASSERT_EQ(report.size(), 4) << r.err.toStdString();
+    EXPECT_EQ(report[2].split('\t').first(), "Duck");
+    EXPECT_EQ(report[2].split('\t').last(), "Sohu2");
+    EXPECT_EQ(report[3], "共 3 条结果（合并 2 条重复）");
+
+    r = cli({"search", "--format", "tsv", "--dir", m_dir.path(), "websearch", "kw"});
+    ASSERT_EQ(r.code, 0) << r.err.toStdString();
+    EXPECT_EQ(r.lines().value(1), "http://same.cn/\tS\tYahoo, Sina, Duck\tds");
+    // Without --format the row keeps its cells, its engine cell naming all three.
+    r = cli({"search", "--dir", m_dir.path(), "websearch", "kw"});
+    EXPECT_EQ(r.lines().size(), 3);
+    EXPECT_TRUE(r.lines().value(1).contains(">Duck</FONT></a>")) << r.out.toStdString();
+}
+
+TEST_F(CliSearch, PagesAsksTheEnginesThatCanGiveMore)
+{
+    define({"MyDriver"}, "page=&page={page}\n");
+    m_pages.serve("MyDriver", 2);
+    const CliResult r =
+        cli({"search", "--pages", "3", "--format", "tsv", "--dir", m_dir.path(), "searchdevi", "kw"});
+    ASSERT_EQ(r.code, 0) << r.err.toStdString();
+    QList<QByteArray> captions;
+    for (const QByteArray& line : r.lines())
+        captions.append(line.left(line.indexOf('\t')));
+    EXPECT_EQ(captions, (QList<QByteArray>{"http://MyDriver/1", "http://MyDriver/2",
+                                           "http://MyDriver/2/1", "http://MyDriver/2/2",
+                                           "http://MyDriver/3/1", "http://MyDriver/3/2"}));
+    EXPECT_EQ(m_pages.targets(),
+              (std::vector<std::string>{"/MyDriver?q=kw&n=1", "/MyDriver?q=kw&n=1&page=2",
+                                        "/MyDriver?q=kw&n=1&page=3"}));
+    EXPECT_TRUE(r.err.startsWith("MyDriver\t正常\t6\t")) << r.err.toStdString();
+}
+
+TEST(CliKvx, FileWithoutRecordsIsRefused)
+{
+    TestDir dir;
+    QByteArray noise;
+    for (int i = 0; i < 4096; ++i)
+        noise += char((i * 7919 + 13) % 256);
+    dir.createFile("noise.KVX", noise);
+    dir.createFile("empty.KVX", "");
+    dir.createFile("good.KVX", "http://a.cn,A,Yahoo! \xC2\xB7 Bing,.,da\r\n");
+    CliResult r = cli({"kvx", dir.filePath("noise.KVX"), dir.filePath("good.KVX"),
+                       dir.filePath("empty.KVX")});
+    EXPECT_EQ(r.code, 1);
+    EXPECT_EQ(r.lines(), (QList<QByteArray>{"http://a.cn\tA\tYahoo! \xC2\xB7 Bing\t.\tda"}));
+    EXPECT_TRUE(r.err.contains("noise.KVX")) << r.err.toStdString();
+    EXPECT_TRUE(r.err.contains("empty.KVX")) << r.err.toStdString();
+    r = cli({"kvx", "--format", "json", dir.filePath("good.KVX")});
+    EXPECT_EQ(r.code, 0);
+    EXPECT_EQ(r.out, R"({"content":"da","engines":["Yahoo!","Bing"],"rank":1,"title":"A","url":"http://a.cn"})"
+                     "\n");
 }

@@ -112,14 +112,20 @@ class PageEncodingTest : public testing::Test
         SearchWorkers workers(clients);
         workers.setKeepPageBytes(keepBytes);
         QObject receiver;
-        QList<ResultRow> rows;
+        QList<EngineRows> answers;
         std::optional<SearchOutcome> outcome;
         workers.start(
-            *Roster::byName(worker), "kw", &receiver,
-            [&](const ResultRow& row, ResultList) { rows.append(row); },
+            SearchRequest{Roster::byName(worker), "kw", 1, {}}, &receiver,
+            [&](const EngineRows& rows) { answers.append(rows); },
             [&](const SearchOutcome& o) { outcome = o; });
         EXPECT_TRUE(Wait::until([&] { return outcome.has_value(); }));
         EXPECT_EQ(outcome->kind, SearchOutcome::Done) << outcome->error.toStdString();
+        // In roster order, whichever engine answered first.
+        std::sort(answers.begin(), answers.end(),
+                  [](const EngineRows& a, const EngineRows& b) { return a.slot < b.slot; });
+        QList<ResultRow> rows;
+        for (const EngineRows& answer : answers)
+            rows.append(answer.rows);
         return rows;
     }
 
@@ -265,20 +271,33 @@ TEST_F(PageEncodingTest, CliPrintsUtf8AndRawKeepsThePageBytes)
     serveDeclaredPages();
     const QString dir = m_dir.path();
     int code = -1;
-    const QList<QByteArray> lines =
-        runCli({"search", "--dir", dir, "websearch", "kw"}, &code).split('\n');
-    EXPECT_EQ(code, 0);
-    ASSERT_GE(lines.size(), 4);
-    EXPECT_EQ(lines[0].split('\t').value(1), baike);
-    EXPECT_EQ(lines[1].split('\t').value(1), title);
-    EXPECT_EQ(lines[2].split('\t').value(4), baike);
-    EXPECT_EQ(lines[3].split('\t').value(4), news);
-
-    const QList<QByteArray> raw =
-        runCli({"search", "--raw", "--dir", dir, "websearch", "kw"}).split('\n');
-    ASSERT_GE(raw.size(), 4);
-    EXPECT_EQ(raw[0].split('\t').value(1), baikeGbk);
-    EXPECT_EQ(raw[3].split('\t').value(1), baike);
+    // The four pages list one address, which the tool prints once: each engine alone.
+    const struct
+    {
+        const char* engine;
+        QByteArray title, description, rawTitle;
+    } engines[] = {{"Yahoo", baike, title, baikeGbk},
+                   {"Sina", title, baike, {}},
+                   {"Sohu", news, baike, {}},
+                   {"Sohu2", baike, news, baike}};
+    for (const auto& e : engines) {
+        QByteArray off;
+        for (const char* other : {"Yahoo", "Sina", "Sohu", "Sohu2"})
+            if (qstrcmp(other, e.engine) != 0)
+                off += QByteArray("[") + other + "]\nnum=0\n";
+        m_dir.createFile(QStringLiteral("fastsetup.dat"), off);
+        const QList<QByteArray> cells =
+            runCli({"search", "--dir", dir, "websearch", "kw"}, &code).split('\t');
+        EXPECT_EQ(code, 0);
+        EXPECT_EQ(cells.value(1), e.title) << e.engine;
+        EXPECT_EQ(cells.value(4).trimmed(), e.description) << e.engine;
+        if (e.rawTitle.isEmpty())
+            continue;
+        const QList<QByteArray> raw =
+            runCli({"search", "--raw", "--dir", dir, "websearch", "kw"}).split('\t');
+        EXPECT_EQ(raw.value(1), e.rawTitle) << e.engine;
+    }
+    m_dir.createFile(QStringLiteral("fastsetup.dat"), "");
 
     define({"Fastyeahnews", "FastSinanews"});
     m_server.serve("Fastyeahnews", gbkByMeta);

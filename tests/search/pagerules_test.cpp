@@ -11,6 +11,7 @@
 #include "search/linkunwrap.h"
 #include "search/roster.h"
 #include "search/searchstatus.h"
+#include "search/mergedresults.h"
 #include "search/searchworker.h"
 
 #include <QElapsedTimer>
@@ -405,7 +406,7 @@ TEST_F(EngineRequestTest, RedirectToAChallengeIsBlockedAndNotAnAnswer)
     EXPECT_EQ(followed.report.outcomeText(), QStringLiteral("被拦截 (验证码)"));
     EXPECT_FALSE(followed.report.answered());
     EXPECT_TRUE(followed.rows.isEmpty());
-    EXPECT_EQ(SearchStatus::summary({followed.report}), QStringLiteral("1 个引擎: 1 被拦截 (MyDriver)"));
+    EXPECT_EQ(SearchStatus::summary({followed.report}), QStringLiteral("1 个引擎：1 被拦截（MyDriver）"));
 
     // The page's own sign, read by the markers' family as well.
     const EngineResult byPage = runDriverSearch(
@@ -469,13 +470,20 @@ TEST_F(EngineRequestTest, DuplicateCheckComparesTargetsNotRedirects)
                          "[SinaNews2]\nsurl=" + m_base + "/wrapped?q=\nunwrap=param:uddg\n" +
                          xpathKeys());
     SearchWorker worker(*Roster::byName("csearchfnews"), "kw", m_clients);
-    QList<ResultRow> rows;
-    QObject::connect(&worker, &SearchWorker::rowFound, &worker,
-                     [&](const ResultRow& row, ResultList) { rows.append(row); },
+    QList<EngineRows> answers;
+    QObject::connect(&worker, &SearchWorker::engineAnswered, &worker,
+                     [&](const EngineRows& rows) { answers.append(rows); },
                      Qt::DirectConnection);
     worker.start();
     ASSERT_TRUE(worker.wait(30000));
-    ASSERT_EQ(rows.size(), 2);
-    EXPECT_EQ(rows[1].caption, "https://same.example/page");
-    EXPECT_TRUE(rows[1].cells[1].contains("另见")) << rows[1].cells[1].toStdString();
+    ASSERT_EQ(answers.size(), 2);
+    // The unwrapped link and the plain one are one row of both engines.
+    MergedResults results;
+    for (const EngineRows& answer : answers) {
+        results.prepare(answer.slot, answer.page, answer.rows);
+        results.commit();
+    }
+    ASSERT_EQ(results.size(), 1);
+    EXPECT_EQ(results.row(0).caption, "https://same.example/page");
+    EXPECT_EQ(results.at(0).engines, 2);
 }

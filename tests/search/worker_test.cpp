@@ -4,10 +4,11 @@
 #include "common/wait.h"
 #include "net/httpclient.h"
 #include "platform/appdir.h"
-#include "search/duplicates.h"
+#include "search/mergedresults.h"
 #include "search/searchsession.h"
 #include "search/searchstatus.h"
 #include "search/searchworkers.h"
+#include "search/textops.h"
 
 #include <QCoreApplication>
 #include <gtest/gtest.h>
@@ -69,20 +70,26 @@ protected:
         QList<ResultList> lists;
     };
 
+    // The rows in roster order, as a list shows them once every engine has answered.
     Run run(const QByteArray& worker, const QByteArray& keyword = "kw")
     {
         HttpClients clients;
         SearchWorkers workers(clients);
         QObject receiver;
         Run result;
+        QList<EngineRows> answers;
         workers.start(
-            *Roster::byName(worker), keyword, &receiver,
-            [&](const ResultRow& row, ResultList list) {
-                result.rows.append(row);
-                result.lists.append(list);
-            },
+            SearchRequest{Roster::byName(worker), keyword, 1, {}}, &receiver,
+            [&](const EngineRows& rows) { answers.append(rows); },
             [&](const SearchOutcome& outcome) { result.outcome = outcome; });
         EXPECT_TRUE(Wait::until([&] { return result.outcome.has_value(); }));
+        std::stable_sort(answers.begin(), answers.end(),
+                         [](const EngineRows& a, const EngineRows& b) { return a.slot < b.slot; });
+        for (const EngineRows& answer : answers) {
+            result.rows.append(answer.rows);
+            for (qsizetype i = 0; i < answer.rows.size(); ++i)
+                result.lists.append(answer.list);
+        }
         return result;
     }
 
@@ -161,10 +168,11 @@ TEST_F(SearchWorkerTest, FailedEngineIsReportedAndTheOthersStillRun)
     for (const EngineReport& e : r.outcome->engines)
         order.append(e.section);
     EXPECT_EQ(order, (QList<QByteArray>{"YahooWeb", "china", "Sohu2", "Sina", "163"}));
-    EXPECT_EQ(r.outcome->engines[0].outcomeText(), QStringLiteral("被拒绝 (HTTP 500)"));
+    EXPECT_EQ(r.outcome->engines[0].outcomeText(), QStringLiteral("服务器错误 (HTTP 500)"));
+    EXPECT_EQ(r.outcome->engines[0].detail, QStringLiteral("HTTP status 500"));
     EXPECT_EQ(r.outcome->engines[1].outcome, EngineReport::Ok);
     EXPECT_EQ(r.outcome->engines[1].rows, 2);
-    EXPECT_EQ(r.outcome->engines[2].outcomeText(), QStringLiteral("被拒绝 (HTTP 404)"));
+    EXPECT_EQ(r.outcome->engines[2].outcomeText(), QStringLiteral("页面不存在 (HTTP 404)"));
 
     // Nobody answering is a failed search.
     define({"YahooWeb", "china", "Sohu2", "Sina", "163"});
@@ -194,43 +202,59 @@ TEST_F(SearchWorkerTest, UnreachableEngineBetweenTwoWorkingOnes)
     ASSERT_EQ(r.outcome->engines.size(), 3);
     EXPECT_EQ(r.outcome->engines[1].section, "Sina");
     EXPECT_EQ(r.outcome->engines[1].outcome, EngineReport::Unreachable);
-    EXPECT_TRUE(r.outcome->engines[1].outcomeText().startsWith(QStringLiteral("无法连接 (")));
+    // The reason in the user's words, libcurl's own in the detail.
+    EXPECT_EQ(r.outcome->engines[1].outcomeText(), QStringLiteral("无法连接 (连接被拒绝)"));
+    EXPECT_TRUE(r.outcome->engines[1].detail.contains(QStringLiteral("onnect")))
+        << r.outcome->engines[1].detail.toStdString();
     EXPECT_EQ(SearchStatus::summary(r.outcome->engines),
-              QStringLiteral("3 个引擎: 2 正常, 1 无法连接 (Sina)"));
+              QStringLiteral("3 个引擎：2 正常，1 无法连接（Sina）"));
 }
 
-TEST_F(SearchWorkerTest, EnginesAreAskedAtOnceAndRowsKeepRosterOrder)
+TEST_F(SearchWorkerTest, EachEngineHandsOverItsRowsAsItAnswers)
 {
-    define(siteSearch);
+    define(siteSearch, "name=Sohu 二\n");
     for (const char* s : {"Yahoo", "Sina", "Sohu", "Sohu2"})
         serve(s, 2);
     m_pages.hangOn("Yahoo"); // the first engine is the slow one
     HttpClients clients;
     SearchWorkers workers(clients);
     QObject receiver;
-    QList<QByteArray> rows;
+    QList<EngineRows> answers;
     int done = 0;
-    QByteArray asking;
+    QString asking;
     std::optional<SearchOutcome> outcome;
     workers.start(
-        *Roster::byName("csearcher"), "kw", &receiver,
-        [&](const ResultRow& row, ResultList) { rows.append(row.caption); },
+        SearchRequest{Roster::byName("csearcher"), "kw", 1, {}}, &receiver,
+        [&](const EngineRows& rows) { answers.append(rows); },
         [&](const SearchOutcome& o) { outcome = o; },
-        [&](const QByteArray& a, int d, int) {
+        [&](const QString& a, int d, int) {
             asking = a;
             done = d;
         });
-    // The other three answer while the first still hangs, and hold their rows back.
-    ASSERT_TRUE(Wait::until([&] { return done == 3; }));
+    // The other three answer while the first still hangs, and their rows are there at once,
+    // each with its engine's place in the roster.
+    ASSERT_TRUE(Wait::until([&] { return answers.size() == 3; }));
     EXPECT_EQ(asking, "Yahoo");
-    EXPECT_TRUE(rows.isEmpty());
+    QList<int> places;
+    for (const EngineRows& a : answers) {
+        places.append(a.slot);
+        EXPECT_EQ(a.rows.size(), 2);
+        EXPECT_EQ(a.rows[0].caption, "http://" + a.report.section + "/1");
+    }
+    std::sort(places.begin(), places.end());
+    EXPECT_EQ(places, (QList<int>{1, 2, 3}));
     m_pages.release();
     ASSERT_TRUE(Wait::until([&] { return outcome.has_value(); }));
-    EXPECT_EQ(rows, (QList<QByteArray>{"http://Yahoo/1", "http://Yahoo/2", "http://Sina/1",
-                                       "http://Sina/2", "http://Sohu/1", "http://Sohu/2",
-                                       "http://Sohu2/1", "http://Sohu2/2"}));
+    ASSERT_EQ(answers.size(), 4);
+    EXPECT_EQ(answers[3].slot, 0);
+    EXPECT_EQ(answers[3].rows[0].caption, "http://Yahoo/1");
     EXPECT_EQ(done, 4);
     EXPECT_EQ(asking, "");
+    // Reports stay in roster order and carry the names the options window shows.
+    QStringList names;
+    for (const EngineReport& e : outcome->engines)
+        names.append(e.displayName());
+    EXPECT_EQ(names, (QStringList{"Yahoo", "Sina", "Sohu", QStringLiteral("Sohu 二")}));
 }
 
 TEST_F(SearchWorkerTest, NewsDigestsRunTheirSourcesInOrderWithoutFlags)
@@ -284,16 +308,28 @@ TEST_F(SearchWorkerTest, SeveralWorkersAtOnceKeepTheirOrder)
     HttpClients clients;
     SearchWorkers workers(clients);
     QObject receiver;
-    QList<QByteArray> site, english;
+    QList<EngineRows> siteAnswers, englishAnswers;
     int ended = 0;
     const auto onEnd = [&](const SearchOutcome&) { ++ended; };
     workers.start(
-        *Roster::byName("csearcher"), "a", &receiver,
-        [&](const ResultRow& row, ResultList) { site.append(row.caption); }, onEnd);
+        SearchRequest{Roster::byName("csearcher"), "a", 1, {}}, &receiver,
+        [&](const EngineRows& rows) { siteAnswers.append(rows); }, onEnd);
     workers.start(
-        *Roster::byName("searcherEn"), "b", &receiver,
-        [&](const ResultRow& row, ResultList) { english.append(row.caption); }, onEnd);
+        SearchRequest{Roster::byName("searcherEn"), "b", 1, {}}, &receiver,
+        [&](const EngineRows& rows) { englishAnswers.append(rows); }, onEnd);
     ASSERT_TRUE(Wait::until([&] { return ended == 2; }));
+    // In roster order, as the lists place them.
+    const auto inRosterOrder = [](QList<EngineRows> answers) {
+        std::sort(answers.begin(), answers.end(),
+                  [](const EngineRows& a, const EngineRows& b) { return a.slot < b.slot; });
+        QList<QByteArray> captions;
+        for (const EngineRows& answer : answers)
+            for (const ResultRow& row : answer.rows)
+                captions.append(row.caption);
+        return captions;
+    };
+    const QList<QByteArray> site = inRosterOrder(siteAnswers);
+    const QList<QByteArray> english = inRosterOrder(englishAnswers);
     ASSERT_EQ(site.size(), 120);
     ASSERT_EQ(english.size(), 90);
     EXPECT_EQ(site[0], "http://Yahoo/1");
@@ -376,23 +412,7 @@ TEST_F(SearchWorkerTest, SilentEngineTimesOutAndTheSearchEnds)
     EXPECT_EQ(r.outcome->kind, SearchOutcome::Failed);
 }
 
-TEST_F(SearchWorkerTest, AddressSeenBeforeIsMarkedNotHidden)
-{
-    define({"SinaNews", "SinaNews2"});
-    m_pages.servePage("SinaNews", listPage({{"http://www.same.cn/a/", "A", "d"},
-                                            {"http://other.cn/", "O", "d"}})
-                                      .toStdString());
-    m_pages.servePage("SinaNews2", listPage({{"https://same.cn/a", "A2", "d"}}).toStdString());
-    const Run r = run("csearchfnews");
-    ASSERT_EQ(r.rows.size(), 3);
-    EXPECT_FALSE(r.rows[0].cells[1].contains("另见"));
-    // The later row keeps its own engine's cell and names the engine that listed it first.
-    EXPECT_EQ(r.rows[2].cells[1],
-              EngineTexts::engineCellFor("https://www.bing.com/news", "bing.com") +
-                  " <FONT color=\"clGray\">另见 weixin.sogou.com</FONT>");
-}
-
-TEST(DuplicateMarker, AddressKeyDropsSchemeWwwAndTrailingSlash)
+TEST(MergedResults, AddressKeyDropsWhatDoesNotNameAnotherPage)
 {
     const struct
     {
@@ -402,9 +422,13 @@ TEST(DuplicateMarker, AddressKeyDropsSchemeWwwAndTrailingSlash)
                  {"https://example.com", "example.com"},
                  {" example.com/Path/ ", "example.com/Path"},
                  {"http://wwwx.example.com/", "wwwx.example.com"},
+                 {"https://a.cn/x/?utm_source=s&id=3&UTM_medium=m", "a.cn/x?id=3"},
+                 {"https://a.cn/x?gclid=1&fbclid=2", "a.cn/x"},
+                 {"https://a.cn/x?id=3#top", "a.cn/x?id=3#top"},
+                 {"https://a.cn/x#", "a.cn/x"},
                  {"", ""}};
     for (const auto& c : cases)
-        EXPECT_EQ(DuplicateMarker::addressKey(c.caption), QByteArray(c.key)) << c.caption;
+        EXPECT_EQ(MergedResults::addressKey(c.caption), QByteArray(c.key)) << c.caption;
 }
 
 TEST_F(SearchWorkerTest, AuxiliaryKeywordIsEscapedOnTheWire)
@@ -425,8 +449,10 @@ class SessionTest : public SearchWorkerTest
         define(siteSearch);
         for (const char* s : {"Yahoo", "Sina", "Sohu", "Sohu2"})
             serve(s, 2);
-        QObject::connect(&m_session, &SearchSession::rowFound,
-                         [this](const ResultRow& row) { m_rows.append(row.caption); });
+        QObject::connect(&m_session, &SearchSession::rowsFound, [this](const EngineRows& rows) {
+            for (const ResultRow& row : rows.rows)
+                m_rows.append(row.caption);
+        });
         QObject::connect(&m_session, &SearchSession::finished,
                          [this](const SearchOutcome& o) { m_outcomes.append(o); });
     }
@@ -458,7 +484,7 @@ TEST_F(SessionTest, SecondSearchReplacesTheFirst)
     ASSERT_TRUE(Wait::until([&] { return m_workers.running() == 0; }));
     QCoreApplication::processEvents();
     EXPECT_EQ(m_rows.size(), 8);
-    EXPECT_EQ(m_rows.first(), "http://Yahoo/1");
+    EXPECT_TRUE(m_rows.contains("http://Yahoo/1"));
 }
 
 TEST_F(SessionTest, StopEndsWithTheRowsFoundSoFar)
@@ -466,16 +492,17 @@ TEST_F(SessionTest, StopEndsWithTheRowsFoundSoFar)
     m_pages.hangOn("Sohu");
     int done = 0;
     QObject::connect(&m_session, &SearchSession::progress,
-                     [&](const QByteArray&, int d, int) { done = d; });
+                     [&](const QString&, int d, int) { done = d; });
     m_session.start(*Roster::byName("csearcher"), "kw");
     ASSERT_TRUE(Wait::until([&] { return done == 3; }));
     m_session.stop();
     ASSERT_TRUE(Wait::until([&] { return !m_outcomes.isEmpty(); }));
     EXPECT_EQ(m_outcomes[0].kind, SearchOutcome::Cancelled);
-    EXPECT_EQ(m_rows, (QList<QByteArray>{"http://Yahoo/1", "http://Yahoo/2", "http://Sina/1",
-                                         "http://Sina/2", "http://Sohu2/1", "http://Sohu2/2"}));
+    std::sort(m_rows.begin(), m_rows.end());
+    EXPECT_EQ(m_rows, (QList<QByteArray>{"http://Sina/1", "http://Sina/2", "http://Sohu2/1",
+                                         "http://Sohu2/2", "http://Yahoo/1", "http://Yahoo/2"}));
     EXPECT_EQ(SearchStatus::summary(m_outcomes[0].engines),
-              QStringLiteral("4 个引擎: 3 正常, 1 已停止"));
+              QStringLiteral("4 个引擎：3 正常，1 已停止"));
 }
 
 TEST_F(SearchWorkerTest, SelfTestTellsTheFiveOutcomes)
@@ -522,8 +549,13 @@ TEST(SearchStatus, SummaryAndProgressTexts)
                                      report("Sohu2", EngineReport::Unreachable),
                                      report("163", EngineReport::Refused),
                                      report("china", EngineReport::Unreachable)}),
-              QStringLiteral("6 个引擎: 1 正常, 1 无结果, 1 被拒绝 (163), 1 超时 (Sina), "
-                             "2 无法连接 (Sohu2, china)"));
+              QStringLiteral("6 个引擎：1 正常，1 无结果，1 被拒绝（163），1 超时（Sina），"
+                             "2 无法连接（Sohu2、china）"));
+    EXPECT_EQ(SearchStatus::statusLine(124, 17, {report("Yahoo", EngineReport::Ok),
+                                                  report("Sohu", EngineReport::Timeout)}),
+              QStringLiteral("共 124 条结果（合并 17 条重复） · 2 个引擎：1 正常，1 超时（Sohu）"));
+    EXPECT_EQ(SearchStatus::statusLine(3, 0, {report("Yahoo", EngineReport::Ok)}),
+              QStringLiteral("共 3 条结果 · 1 个引擎：1 正常"));
     EXPECT_EQ(SearchStatus::progressText(QStringLiteral("Yahoo"), 2, 5),
               QStringLiteral("正在搜索 Yahoo… (2/5)"));
 }
@@ -556,3 +588,163 @@ TEST_F(SearchWorkerTest, BadAnswersEndOnlyTheirEngine)
     EXPECT_EQ(captions(r), (QList<QByteArray>{"http://163/1", "http://163/2"}));
     EXPECT_EQ(r.outcome->kind, SearchOutcome::Done);
 }
+
+namespace {
+
+TEST(EngineDef, PageTextGoesAfterTheAddressForLaterPages)
+{
+    const struct
+    {
+        const char* page;
+        int pageSize;
+        int number;
+        const char* address;
+    } cases[] = {{"&pn={page}", 10, 1, "http://e/?q=kw&n=1"},
+                 {"&pn={page}", 10, 3, "http://e/?q=kw&n=1&pn=3"},
+                 {"&first={offset}", 10, 2, "http://e/?q=kw&n=1&first=10"},
+                 {"&b={first}&c={offset}", 7, 3, "http://e/?q=kw&n=1&b=15&c=14"},
+                 {"", 10, 2, ""}};
+    for (const auto& c : cases) {
+        EngineDef def;
+        def.surl = "http://e/?q=";
+        def.surl2 = "&n=1";
+        def.page = c.page;
+        def.pageSize = c.pageSize;
+        EXPECT_EQ(def.pageAddress("kw", c.number), QByteArray(c.address)) << c.page << c.number;
+    }
+}
+
+TEST_F(SessionTest, NextPageAsksOnlyEnginesThatCanGiveOne)
+{
+    // Yahoo and Sina say how to ask for a page, Sohu has none, Sohu2 finds nothing.
+    m_dir.createFile(QStringLiteral("fastsearch.dat"),
+                     loopbackSection("Yahoo", m_pages.base()) + "page=&page={page}\n" +
+                         loopbackSection("Sina", m_pages.base()) +
+                         "page=&page={offset}\npagesize=20\n" +
+                         loopbackSection("Sohu", m_pages.base()) +
+                         loopbackSection("Sohu2", m_pages.base()) + "page=&page={page}\n");
+    m_pages.servePage("Sohu2", "<html></html>");
+    m_session.start(*Roster::byName("csearcher"), "kw");
+    ASSERT_TRUE(Wait::until([&] { return m_outcomes.size() == 1; }));
+    EXPECT_TRUE(m_session.canAskNextPage());
+    m_pages.clear();
+    m_rows.clear();
+    m_pages.hangOn("Yahoo");
+    ASSERT_TRUE(m_session.nextPage());
+    EXPECT_EQ(m_session.page(), 2);
+    // A second press while the page is fetched asks nothing more.
+    EXPECT_FALSE(m_session.nextPage());
+    m_pages.release();
+    ASSERT_TRUE(Wait::until([&] { return m_outcomes.size() == 2; }));
+    EXPECT_EQ(m_pages.sortedSections(), (std::vector<std::string>{"Sina", "Yahoo"}));
+    EXPECT_EQ(targetOf("Yahoo"), "/Yahoo?q=kw&n=1&page=2");
+    EXPECT_EQ(targetOf("Sina"), "/Sina?q=kw&n=1&page=20");
+    std::sort(m_rows.begin(), m_rows.end());
+    EXPECT_EQ(m_rows, (QList<QByteArray>{"http://Sina/20/1", "http://Sina/20/2",
+                                         "http://Yahoo/2/1", "http://Yahoo/2/2"}));
+    // Rows add up over the pages; Sohu, never asked again, keeps its first page's report.
+    ASSERT_EQ(m_session.reports().size(), 4);
+    EXPECT_EQ(m_session.reports()[0].rows, 4);
+    EXPECT_EQ(m_session.reports()[2].rows, 2);
+    EXPECT_EQ(m_session.reports()[3].outcome, EngineReport::NoResults);
+}
+
+// One engine's rows of one page at a time, as a list takes them in.
+QList<ResultRow> rowsOf(const QByteArray& engine, const QList<QByteArray>& addresses,
+                        const QByteArray& title = "T")
+{
+    QList<ResultRow> rows;
+    for (const QByteArray& address : addresses)
+        rows.append(ResultRow{address,
+                              {title + " " + engine,
+                               "<IMG src=\"idx:1\"><a href=\"h\"><FONT color=\"clgreen\">" +
+                                   engine + "</FONT></a>",
+                               ".", "D " + engine}});
+    return rows;
+}
+
+QList<QByteArray> captionsOf(const MergedResults& results)
+{
+    QList<QByteArray> out;
+    for (int i = 0; i < results.size(); ++i)
+        out.append(results.row(i).caption);
+    return out;
+}
+
+void add(MergedResults& results, int slot, int page, const QList<ResultRow>& rows)
+{
+    results.prepare(slot, page, rows);
+    results.commit();
+    results.sort();
+}
+
+TEST(MergedResults, OneRowPerAddressInEngineOrderWhicheverAnswersFirst)
+{
+    MergedResults results;
+    // The third engine answers first, then the second, then the first.
+    MergedResults::Plan plan =
+        results.prepare(2, 1, rowsOf("360", {"http://same.cn/", "http://c.cn/"}));
+    EXPECT_EQ(plan.insertAt, 0);
+    EXPECT_EQ(plan.count, 2);
+    results.commit();
+    plan = results.prepare(1, 1, rowsOf("Bing", {"http://b.cn/", "https://www.same.cn"}));
+    // The new row goes above the third engine's; the merged one must move up to it.
+    EXPECT_EQ(plan.insertAt, 0);
+    EXPECT_EQ(plan.count, 1);
+    EXPECT_TRUE(plan.changed);
+    EXPECT_TRUE(plan.reorder);
+    results.commit();
+    results.sort();
+    add(results, 0, 1, rowsOf("Yahoo", {"http://a.cn/", "http://same.cn/?utm_source=y"}, "Other"));
+    EXPECT_EQ(captionsOf(results), (QList<QByteArray>{"http://a.cn/", "http://same.cn/?utm_source=y",
+                                                      "http://b.cn/", "http://c.cn/"}));
+    EXPECT_EQ(results.mergedRows(), 2);
+    const MergedResults::Entry& same = results.at(1);
+    EXPECT_EQ(same.engines, 3);
+    ASSERT_EQ(same.sources.size(), 3);
+    // The first engine's title, every engine in the engine cell.
+    EXPECT_EQ(results.row(1).cells[0], "Other Yahoo");
+    EXPECT_EQ(TextOps::strip(results.row(1).cells[1]), "Yahoo \xC2\xB7 Bing \xC2\xB7 360");
+    EXPECT_EQ(results.row(1).cells[3], "D Yahoo");
+
+    // Combined: what more engines found first, then by the engines' own ranks.
+    EXPECT_TRUE(results.setOrder(MergedResults::Order::Combined));
+    results.sort();
+    EXPECT_EQ(captionsOf(results), (QList<QByteArray>{"http://same.cn/?utm_source=y", "http://a.cn/",
+                                                      "http://b.cn/", "http://c.cn/"}));
+
+    results.remove(0, 1);
+    EXPECT_EQ(results.size(), 3);
+    // A removed address is a new row when it comes again.
+    add(results, 3, 1, rowsOf("Sogou", {"http://same.cn"}));
+    EXPECT_EQ(captionsOf(results), (QList<QByteArray>{"http://a.cn/", "http://b.cn/",
+                                                      "http://same.cn", "http://c.cn/"}));
+}
+
+TEST(MergedResults, LaterPagesGoBelowAndRanksCountOn)
+{
+    MergedResults results;
+    add(results, 1, 1, rowsOf("B", {"http://b1", "http://b2"}));
+    add(results, 0, 1, rowsOf("A", {"http://a1"}));
+    const MergedResults::Plan plan = results.prepare(0, 2, rowsOf("A", {"http://a2", "http://b2"}));
+    EXPECT_EQ(plan.insertAt, 3);
+    EXPECT_FALSE(plan.reorder); // b2 keeps its place: page 1 of B comes before page 2 of A
+    results.commit();
+    EXPECT_EQ(captionsOf(results),
+              (QList<QByteArray>{"http://a1", "http://b1", "http://b2", "http://a2"}));
+    EXPECT_EQ(results.at(3).sources[0].rank, 2);
+
+    // Rows of an engine that merges with itself stay one row with one engine.
+    MergedResults self;
+    add(self, 0, 1, rowsOf("A", {"http://x", "http://x/"}));
+    EXPECT_EQ(self.size(), 1);
+    EXPECT_EQ(self.at(0).engines, 1);
+    EXPECT_EQ(TextOps::strip(self.row(0).cells[1]), "A");
+
+    // The news list merges nothing.
+    MergedResults news(false);
+    add(news, 0, 1, rowsOf("A", {"http://x", "http://x"}));
+    EXPECT_EQ(news.size(), 2);
+}
+
+} // namespace

@@ -40,12 +40,16 @@ void EngineReportDialog::setReports(const QList<EngineReport>& reports)
     m_table->setRowCount(int(reports.size()));
     for (int row = 0; row < reports.size(); ++row) {
         const EngineReport& r = reports.at(row);
-        const QStringList cells = {QString::fromLatin1(r.section), r.outcomeText(),
-                                   QString::number(r.rows), QString::number(r.ms)};
+        const QStringList cells = {r.displayName(), r.outcomeText(), QString::number(r.rows),
+                                   QString::number(r.ms)};
         for (int column = 0; column < cells.size(); ++column) {
             auto* item = new QTableWidgetItem(cells.at(column));
             if (column >= 2)
                 item->setTextAlignment(Qt::AlignRight | Qt::AlignVCenter);
+            if (column == 0)
+                item->setToolTip(QString::fromLatin1(r.section));
+            else if (column == 1 && !r.detail.isEmpty())
+                item->setToolTip(r.detail);
             m_table->setItem(row, column, item);
         }
     }

@@ -6,11 +6,13 @@
 #include "search/ui/homeimage.h"
 #include "search/ui/newspage.h"
 #include "search/ui/resultspage.h"
+#include "settings/keywordhistory.h"
 
 #include <QAction>
 #include <QActionGroup>
 #include <QButtonGroup>
 #include <QComboBox>
+#include <QCompleter>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
@@ -58,6 +60,13 @@ FastSearchPage::FastSearchPage(PageHost* host, QWidget* parent) : QWidget(parent
     m_keywordBox->setObjectName(QStringLiteral("keywordBox"));
     m_keywordBox->setEditable(true);
     m_keywordBox->setInsertPolicy(QComboBox::NoInsert);
+    m_keywordBox->setMaxVisibleItems(KeywordHistory::Size);
+    // Earlier keywords are offered as the user types, matched anywhere in them.
+    auto* completer = new QCompleter(m_keywordBox->model(), m_keywordBox);
+    completer->setCaseSensitivity(Qt::CaseInsensitive);
+    completer->setFilterMode(Qt::MatchContains);
+    completer->setCompletionMode(QCompleter::PopupCompletion);
+    m_keywordBox->setCompleter(completer);
     layout->addWidget(m_keywordBox);
     setFocusProxy(m_keywordBox);
 
@@ -85,7 +94,12 @@ FastSearchPage::FastSearchPage(PageHost* host, QWidget* parent) : QWidget(parent
     m_stopButton = new QPushButton(QStringLiteral("停止"), this);
     m_stopButton->setObjectName(QStringLiteral("stopSearch"));
     m_stopButton->setToolTip(QStringLiteral("停止搜索 (Esc)"));
+    m_clearHistoryButton = new QToolButton(this);
+    m_clearHistoryButton->setObjectName(QStringLiteral("clearHistory"));
+    m_clearHistoryButton->setText(QStringLiteral("清除历史"));
+    m_clearHistoryButton->setToolTip(QStringLiteral("清除搜索过的关键字"));
     buttons->addWidget(m_formButton);
+    buttons->addWidget(m_clearHistoryButton);
     buttons->addStretch(1);
     buttons->addWidget(m_searchButton);
     buttons->addWidget(m_stopButton);
@@ -116,6 +130,8 @@ FastSearchPage::FastSearchPage(PageHost* host, QWidget* parent) : QWidget(parent
 
     connect(m_searchButton, &QPushButton::clicked, this, &FastSearchPage::startSearch);
     connect(m_stopButton, &QPushButton::clicked, this, &FastSearchPage::stopSearches);
+    connect(m_clearHistoryButton, &QToolButton::clicked, this, &FastSearchPage::clearHistory);
+    showHistory(KeywordHistory::read());
     connect(m_stopAction, &QAction::triggered, this, &FastSearchPage::stopSearches);
     connect(m_keywordBox->lineEdit(), &QLineEdit::returnPressed, this,
             &FastSearchPage::startSearch);
@@ -154,14 +170,34 @@ void FastSearchPage::startSearch()
     ResultsPage* results = m_host->resultsPage();
     m_host->showPage(results);
     const QString typed = m_keywordBox->currentText();
-    if (typed.isEmpty()) {
+    // A keyword of blanks would ask the engines for nothing but separators.
+    if (typed.trimmed().isEmpty()) {
         m_dialogs.message(this, EmptyKeywordMessage);
         return;
     }
+    const QStringList history = KeywordHistory::added(KeywordHistory::read(), typed);
+    KeywordHistory::write(history);
+    showHistory(history);
     m_keyword = Keyword::forRequest(Ansi::fromUnicode(typed), keywordForm());
     m_convertedKeyword->setText(Ansi::toUnicode(m_keyword));
     if (const QRadioButton* category = selectedCategory())
         results->startWorker(category->objectName().toLatin1(), m_keyword);
+}
+
+void FastSearchPage::showHistory(const QStringList& history)
+{
+    // Refilling the box must not change what is typed in it.
+    const QString typed = m_keywordBox->currentText();
+    m_keywordBox->clear();
+    m_keywordBox->addItems(history);
+    m_keywordBox->setEditText(typed);
+    m_clearHistoryButton->setEnabled(!history.isEmpty());
+}
+
+void FastSearchPage::clearHistory()
+{
+    KeywordHistory::write({});
+    showHistory({});
 }
 
 void FastSearchPage::stopSearches()

@@ -37,6 +37,8 @@ class FastSearchPage : public QWidget
     // "停止" beside "搜 索", also Esc anywhere in the window.
     QPushButton* stopButton() const { return m_stopButton; }
     QAction* stopAction() const { return m_stopAction; }
+    // "清除历史": empties the keyword history.
+    QToolButton* clearHistoryButton() const { return m_clearHistoryButton; }
 
     // The keyword-form menu, shared with the category search: its checked item
     // says how a typed keyword is converted.
@@ -63,14 +65,18 @@ class FastSearchPage : public QWidget
     void startSearch();
     // Ends the running searches of both lists with the rows found so far.
     void stopSearches();
+    void clearHistory();
 
   private:
+    void showHistory(const QStringList& history);
+
     PageHost* m_host;
     PageDialogs m_dialogs = PageDialogs::standard();
     QComboBox* m_keywordBox;
     QLineEdit* m_convertedKeyword;
     QByteArray m_keyword;
     QToolButton* m_formButton;
+    QToolButton* m_clearHistoryButton;
     QMenu* m_keywordFormMenu;
     QPushButton* m_searchButton;
     QPushButton* m_stopButton;

@@ -29,5 +29,9 @@ PageDialogs PageDialogs::standard()
         dialog.setNameFilter(filter);
         return dialog.exec() == QDialog::Accepted ? dialog.selectedFiles().value(0) : QString();
     };
+    dialogs.question = [](QWidget* parent, const QString& text) {
+        return QMessageBox::question(parent, QApplication::applicationName(), text) ==
+               QMessageBox::Yes;
+    };
     return dialogs;
 }

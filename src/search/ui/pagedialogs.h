@@ -16,6 +16,13 @@ struct PageDialogs
     std::function<QString(QWidget* parent, const QString& proposed, const QString& filter)>
         saveFileName;
     std::function<QString(QWidget* parent, const QString& filter)> openFileName;
+    // A yes/no question; true for yes. Unset: yes.
+    std::function<bool(QWidget* parent, const QString& text)> question;
+
+    bool ask(QWidget* parent, const QString& text) const
+    {
+        return !question || question(parent, text);
+    }
 
     // The real dialogs.
     static PageDialogs standard();

@@ -3,31 +3,32 @@
 #include "platform/ansicodec.h"
 
 #include <QFont>
+#include <algorithm>
 
-ResultListModel::ResultListModel(const QStringList& headers, QObject* parent)
-    : QAbstractTableModel(parent), m_headers(headers)
+ResultListModel::ResultListModel(const QStringList& headers, QObject* parent, bool merge)
+    : QAbstractTableModel(parent), m_headers(headers), m_results(merge),
+      m_columnCount(int(headers.size()))
 {
-    m_list.columnCount = int(headers.size());
     m_flushTimer.setSingleShot(true);
     m_flushTimer.setInterval(0);
-    connect(&m_flushTimer, &QTimer::timeout, this, &ResultListModel::flush);
+    connect(&m_flushTimer, &QTimer::timeout, this, &ResultListModel::takeBatch);
 }
 
 int ResultListModel::rowCount(const QModelIndex& parent) const
 {
-    return parent.isValid() ? 0 : int(m_list.rows.size());
+    return parent.isValid() ? 0 : m_results.size();
 }
 
 int ResultListModel::columnCount(const QModelIndex& parent) const
 {
-    return parent.isValid() ? 0 : m_list.columnCount;
+    return parent.isValid() ? 0 : m_columnCount;
 }
 
 QVariant ResultListModel::data(const QModelIndex& index, int role) const
 {
-    if (!index.isValid() || index.row() >= m_list.rows.size())
+    if (!index.isValid() || index.row() >= m_results.size())
         return {};
-    const ResultRow& row = m_list.rows.at(index.row());
+    const ResultRow& row = m_results.row(index.row());
     const int column = index.column();
     switch (role) {
     case Qt::DisplayRole:
@@ -58,64 +59,157 @@ QString ResultListModel::headerTitle(int column) const
     return m_headers.value(column);
 }
 
-void ResultListModel::enqueue(const ResultRow& row)
+RecordList ResultListModel::recordList() const
 {
-    m_pending.append(row);
+    RecordList list{{}, m_columnCount, m_delimiter};
+    list.rows.reserve(m_results.size());
+    for (int i = 0; i < m_results.size(); ++i)
+        list.rows.append(m_results.row(i));
+    return list;
+}
+
+void ResultListModel::enqueue(const EngineRows& rows)
+{
+    if (rows.rows.isEmpty())
+        return;
+    m_pending.append(rows);
     if (!m_flushTimer.isActive())
         m_flushTimer.start();
+}
+
+void ResultListModel::enqueue(const ResultRow& row)
+{
+    EngineRows single;
+    single.rows = {row};
+    enqueue(single);
+}
+
+int ResultListModel::queued() const
+{
+    qsizetype count = -m_pendingOffset;
+    for (const EngineRows& rows : m_pending)
+        count += rows.rows.size();
+    return int(count);
 }
 
 void ResultListModel::flush()
 {
     m_flushTimer.stop();
+    while (!m_pending.isEmpty())
+        takeBatch();
+    m_flushTimer.stop();
+}
+
+void ResultListModel::takeBatch()
+{
     if (m_pending.isEmpty())
         return;
-    appendRows(std::exchange(m_pending, {}));
+    // Answers of one engine and page that wait one after another go in together.
+    const int slot = m_pending.first().slot;
+    const int page = m_pending.first().page;
+    QList<ResultRow> batch;
+    while (!m_pending.isEmpty() && batch.size() < BatchRows && m_pending.first().slot == slot &&
+           m_pending.first().page == page) {
+        const QList<ResultRow>& rows = m_pending.first().rows;
+        const qsizetype count =
+            std::min<qsizetype>(BatchRows - batch.size(), rows.size() - m_pendingOffset);
+        batch.append(rows.mid(m_pendingOffset, count));
+        m_pendingOffset += count;
+        if (m_pendingOffset >= rows.size()) {
+            m_pending.removeFirst();
+            m_pendingOffset = 0;
+        }
+    }
+    apply(m_results.prepare(slot, page, batch));
+    if (!m_pending.isEmpty())
+        m_flushTimer.start();
+}
+
+void ResultListModel::apply(const MergedResults::Plan& plan)
+{
+    if (plan.count > 0) {
+        beginInsertRows({}, plan.insertAt, plan.insertAt + plan.count - 1);
+        m_results.commit();
+        endInsertRows();
+    } else {
+        m_results.commit();
+    }
+    if (plan.changed && m_results.size() > 0)
+        emit dataChanged(index(0, 0), index(m_results.size() - 1, m_columnCount - 1));
+    if (plan.reorder)
+        resort();
+    if (plan.count > 0)
+        emit batchInserted(plan.insertAt, plan.insertAt + plan.count - 1);
+}
+
+void ResultListModel::resort()
+{
+    emit layoutAboutToBeChanged({}, QAbstractItemModel::VerticalSortHint);
+    const QModelIndexList from = persistentIndexList();
+    const std::vector<int> moved = m_results.sort();
+    QModelIndexList to;
+    to.reserve(from.size());
+    for (const QModelIndex& old : from)
+        to.append(index(moved[size_t(old.row())], old.column()));
+    changePersistentIndexList(from, to);
+    emit layoutChanged({}, QAbstractItemModel::VerticalSortHint);
+}
+
+void ResultListModel::setOrder(MergedResults::Order order)
+{
+    flush();
+    if (m_results.setOrder(order))
+        resort();
 }
 
 void ResultListModel::clear()
 {
     m_pending.clear();
+    m_pendingOffset = 0;
     m_flushTimer.stop();
-    if (m_list.rows.isEmpty())
-        return;
     beginResetModel();
-    m_list.rows.clear();
+    m_results.clear();
     endResetModel();
+}
+
+void ResultListModel::removeRowList(QList<int> rows)
+{
+    std::sort(rows.begin(), rows.end(), std::greater<int>());
+    rows.erase(std::unique(rows.begin(), rows.end()), rows.end());
+    // Runs of neighbouring rows go at once, from the bottom up.
+    for (qsizetype i = 0; i < rows.size();) {
+        const int last = rows[i];
+        int first = last;
+        while (++i < rows.size() && rows[i] == first - 1)
+            first = rows[i];
+        if (first < 0 || last >= m_results.size())
+            continue;
+        beginRemoveRows({}, first, last);
+        m_results.remove(first, last - first + 1);
+        endRemoveRows();
+    }
 }
 
 void ResultListModel::appendRecords(RecordList read)
 {
     flush();
     setColumnCount(read.columnCount);
-    m_list.delimiter = read.delimiter;
-    appendRows(std::move(read.rows));
-}
-
-void ResultListModel::appendRows(QList<ResultRow> rows)
-{
-    if (rows.isEmpty())
-        return;
-    const int first = int(m_list.rows.size());
-    const int last = first + int(rows.size()) - 1;
-    beginInsertRows({}, first, last);
-    m_list.rows.append(std::move(rows));
-    endInsertRows();
-    emit rowsAppended(first, last);
+    m_delimiter = read.delimiter;
+    apply(m_results.preparePlain(read.rows));
 }
 
 void ResultListModel::setColumnCount(int count)
 {
-    if (count <= m_list.columnCount)
+    if (count <= m_columnCount)
         return;
-    beginInsertColumns({}, m_list.columnCount, count - 1);
-    m_list.columnCount = count;
+    beginInsertColumns({}, m_columnCount, count - 1);
+    m_columnCount = count;
     endInsertColumns();
 }
 
 void ResultListModel::setUrlColor(const QColor& color)
 {
     m_urlColor = color;
-    if (!m_list.rows.isEmpty())
+    if (m_results.size() > 0)
         emit dataChanged(index(0, 0), index(rowCount() - 1, 0), {Qt::ForegroundRole});
 }

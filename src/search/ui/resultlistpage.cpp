@@ -12,41 +12,78 @@
 #include "search/ui/resultlistmodel.h"
 #include "search/ui/resultlistview.h"
 #include "search/ui/systemopen.h"
+#include "settings/settingsstore.h"
 
+#include <QComboBox>
 #include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QPushButton>
 #include <QItemSelectionModel>
 #include <QLabel>
 #include <QProgressBar>
 #include <QToolButton>
 
 ResultListPage::ResultListPage(PageHost* host, const QStringList& headers, const QList<int>& widths,
-                               QWidget* parent)
-    : QWidget(parent), m_host(host), m_model(new ResultListModel(headers, this)),
+                               QWidget* parent, bool merge)
+    : QWidget(parent), m_host(host), m_model(new ResultListModel(headers, this, merge)),
       m_view(new ResultListView(this)), m_session(new SearchSession(*host->searchWorkers(), this))
 {
     m_view->setModel(m_model);
     m_view->setColumnWidths(widths);
+    m_view->installEventFilter(this);
     buildStatusLine();
+    if (merge) {
+        m_nextPageButton = new QPushButton(QStringLiteral("下一页"), m_statusLine);
+        m_nextPageButton->setObjectName(QStringLiteral("nextPage"));
+        m_nextPageButton->setToolTip(QStringLiteral("向各引擎要下一页结果 (列表末尾按 PageDown)"));
+        m_nextPageButton->setEnabled(false);
+        connect(m_nextPageButton, &QPushButton::clicked, this, &ResultListPage::nextPage);
+        m_orderBox = new QComboBox(m_statusLine);
+        m_orderBox->setObjectName(QStringLiteral("resultOrder"));
+        m_orderBox->addItem(QStringLiteral("按引擎"), int(MergedResults::Order::ByEngine));
+        m_orderBox->addItem(QStringLiteral("按综合"), int(MergedResults::Order::Combined));
+        m_orderBox->setToolTip(QStringLiteral("按引擎：各引擎的结果依次排列；"
+                                              "按综合：多个引擎都找到的结果在前"));
+        const int stored = Settings::Store().read(Settings::ResultOrder);
+        m_orderBox->setCurrentIndex(stored == 1 ? 1 : 0);
+        m_model->setOrder(MergedResults::Order(m_orderBox->currentData().toInt()));
+        connect(m_orderBox, &QComboBox::activated, this, [this] {
+            const int order = m_orderBox->currentData().toInt();
+            m_model->setOrder(MergedResults::Order(order));
+            Settings::Store().write(Settings::ResultOrder, order);
+        });
+        auto* layout = static_cast<QHBoxLayout*>(m_statusLine->layout());
+        layout->insertWidget(layout->count() - 1, new QLabel(QStringLiteral("排序:"), m_statusLine));
+        layout->insertWidget(layout->count() - 1, m_orderBox);
+        layout->insertWidget(layout->count() - 1, m_nextPageButton);
+    }
     connect(m_view, &QAbstractItemView::doubleClicked, this, [this](const QModelIndex& index) {
         if (index.isValid())
             openInNewTab(Ansi::toUnicode(m_model->row(index.row()).caption));
     });
-    connect(m_session, &SearchSession::rowFound, m_model, &ResultListModel::enqueue);
+    connect(m_session, &SearchSession::rowsFound, m_model,
+            qOverload<const EngineRows&>(&ResultListModel::enqueue));
     connect(m_session, &SearchSession::progress, this,
-            [this](const QByteArray& asking, int done, int total) {
+            [this](const QString& asking, int done, int total) {
                 m_searchProgress->setRange(0, qMax(total, 1));
                 m_searchProgress->setValue(done);
                 if (!asking.isEmpty())
-                    m_searchStatus->setText(
-                        SearchStatus::progressText(QString::fromLatin1(asking), done, total));
+                    m_searchStatus->setText(SearchStatus::progressText(asking, done, total));
             });
-    connect(m_session, &SearchSession::finished, this, [this](const SearchOutcome& outcome) {
+    connect(m_session, &SearchSession::finished, this, [this] {
         m_searchProgress->setValue(m_searchProgress->maximum());
-        m_searchStatus->setText(SearchStatus::summary(outcome.engines));
+        showSearchStatus();
         m_reportButton->setEnabled(true);
+        updateNextPage();
         emit searchRunningChanged(false);
         emit workerEnded();
     });
+    // Counts follow the rows that are still being taken in, and rows removed.
+    for (auto signal : {&QAbstractItemModel::rowsInserted, &QAbstractItemModel::rowsRemoved})
+        connect(m_model, signal, this, [this] {
+            if (m_searched && !m_session->isRunning())
+                showSearchStatus();
+        });
 }
 
 void ResultListPage::buildStatusLine()
@@ -74,6 +111,70 @@ void ResultListPage::buildStatusLine()
     layout->addWidget(m_reportButton);
 }
 
+void ResultListPage::showSearchStatus()
+{
+    const QList<EngineReport>& reports = m_session->reports();
+    m_searchStatus->setText(
+        SearchStatus::statusLine(m_model->rowCount() + m_model->queued(), m_model->mergedRows(),
+                                 reports));
+    QStringList details;
+    for (const EngineReport& report : reports)
+        if (!report.detail.isEmpty())
+            details.append(report.displayName() + QStringLiteral(": ") + report.detail);
+    m_searchStatus->setToolTip(details.join(QLatin1Char('\n')));
+}
+
+void ResultListPage::forgetSearch()
+{
+    m_searched = false;
+    m_searchStatus->clear();
+    m_searchStatus->setToolTip({});
+    m_reportButton->setEnabled(false);
+    m_searchProgress->setValue(0);
+    updateNextPage();
+}
+
+void ResultListPage::updateNextPage()
+{
+    if (m_nextPageButton)
+        m_nextPageButton->setEnabled(m_searched && m_session->canAskNextPage());
+}
+
+bool ResultListPage::nextPage()
+{
+    if (!m_session->nextPage())
+        return false;
+    m_searchProgress->setValue(0);
+    updateNextPage();
+    emit searchRunningChanged(true);
+    return true;
+}
+
+void ResultListPage::removeSelectedRows()
+{
+    QList<int> rows;
+    for (const QModelIndex& index : m_view->selectionModel()->selectedRows())
+        rows.append(index.row());
+    m_model->removeRowList(rows);
+}
+
+bool ResultListPage::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched == m_view && event->type() == QEvent::KeyPress) {
+        const auto* key = static_cast<QKeyEvent*>(event);
+        if (key->key() == Qt::Key_Delete && key->modifiers() == Qt::NoModifier) {
+            removeSelectedRows();
+            return true;
+        }
+        if (key->key() == Qt::Key_PageDown && m_nextPageButton && m_model->rowCount() > 0 &&
+            m_view->currentIndex().row() == m_model->rowCount() - 1) {
+            nextPage();
+            return true;
+        }
+    }
+    return QWidget::eventFilter(watched, event);
+}
+
 int ResultListPage::activeWorkers() const
 {
     return m_session->isRunning() ? 1 : 0;
@@ -82,9 +183,11 @@ int ResultListPage::activeWorkers() const
 void ResultListPage::startWorker(const RosterEntry& entry, const QByteArray& keyword)
 {
     m_model->clear();
+    m_searched = true;
     m_reportButton->setEnabled(false);
     m_searchProgress->setValue(0);
     m_session->start(entry, keyword);
+    updateNextPage();
     emit searchRunningChanged(true);
 }
 

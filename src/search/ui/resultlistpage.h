@@ -7,8 +7,10 @@
 #include <QStringList>
 #include <QWidget>
 
+class QComboBox;
 class QLabel;
 class QProgressBar;
+class QPushButton;
 class QToolButton;
 class ResultListModel;
 class ResultListView;
@@ -21,8 +23,10 @@ class ResultListPage : public QWidget
 {
     Q_OBJECT
   public:
+    // merge: rows of one address are one row, the list can be ordered and asked for more
+    // pages (the main list).
     ResultListPage(PageHost* host, const QStringList& headers, const QList<int>& widths,
-                   QWidget* parent = nullptr);
+                   QWidget* parent = nullptr, bool merge = false);
 
     ResultListModel* model() const { return m_model; }
     ResultListView* view() const { return m_view; }
@@ -49,6 +53,9 @@ class ResultListPage : public QWidget
     QLabel* searchStatus() const { return m_searchStatus; }
     QProgressBar* searchProgress() const { return m_searchProgress; }
     QToolButton* reportButton() const { return m_reportButton; }
+    // "下一页" and "排序" (the main list only; null otherwise).
+    QPushButton* nextPageButton() const { return m_nextPageButton; }
+    QComboBox* orderBox() const { return m_orderBox; }
 
   public slots:
     // Ends the running search with the rows found so far.
@@ -58,6 +65,10 @@ class ResultListPage : public QWidget
     void showSearchReport();
     // The selected row's address in a new browser tab (also a double-click on a row).
     void openSelectedInNewTab();
+    // Asks the engines that answered for their next page; nothing while a page is fetched.
+    bool nextPage();
+    // Removes the selected rows.
+    void removeSelectedRows();
 
   signals:
     void workerEnded();
@@ -74,18 +85,28 @@ class ResultListPage : public QWidget
     // an empty address or "about:blank".
     void openInNewTab(const QString& address);
 
+    // The list no longer shows a search's rows: the status line forgets it.
+    void forgetSearch();
+
     PageHost* m_host;
     CommandTable m_commands;
     PageDialogs m_dialogs = PageDialogs::standard();
     ResultListModel* m_model;
     ResultListView* m_view;
 
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
   private:
     void buildStatusLine();
+    void showSearchStatus();
+    void updateNextPage();
 
     SearchSession* m_session;
     QWidget* m_statusLine = nullptr;
     QLabel* m_searchStatus = nullptr;
     QProgressBar* m_searchProgress = nullptr;
     QToolButton* m_reportButton = nullptr;
+    QPushButton* m_nextPageButton = nullptr;
+    QComboBox* m_orderBox = nullptr;
+    bool m_searched = false; // a search ran into this list since it was last filled otherwise
 };

@@ -2,9 +2,12 @@
 
 #include "app/icons.h"
 #include "app/pagehost.h"
+#include "platform/ansicodec.h"
 #include "category/auxhosts.h"
 #include "linkcheck/ui/linkcheckpage.h"
+#include "search/recordcheck.h"
 #include "search/recordfile.h"
+#include "search/searchsession.h"
 #include "search/textops.h"
 #include "search/ui/fastsearchpage.h"
 #include "search/ui/linklabel.h"
@@ -15,6 +18,7 @@
 
 #include <QAction>
 #include <QComboBox>
+#include <QDir>
 #include <QGridLayout>
 #include <QItemSelectionModel>
 #include <QLabel>
@@ -30,7 +34,8 @@ namespace {
 const QStringList kHeaders = {QStringLiteral("URL"),      QStringLiteral("Title"),
                               QStringLiteral("Search"),   QString(),
                               QStringLiteral("Contents"), QStringLiteral(":::")};
-const QList<int> kWidths = {200, 230, 100, 30, 260, 30};
+// The engine column holds several engines' names for a row they all found.
+const QList<int> kWidths = {200, 230, 170, 30, 260, 30};
 constexpr int EngineColumn = 2;
 constexpr int MarkerColumn = 3;
 constexpr int ContentsColumn = 4;
@@ -46,7 +51,7 @@ QLabel* plainLabel(const char* name, const QString& text, QWidget* parent)
 } // namespace
 
 ResultsPage::ResultsPage(PageHost* host, QWidget* parent)
-    : ResultListPage(host, kHeaders, kWidths, parent)
+    : ResultListPage(host, kHeaders, kWidths, parent, true)
 {
     m_view->setObjectName(QStringLiteral("resultList"));
     m_view->setMarkupColumns({EngineColumn, MarkerColumn});
@@ -90,6 +95,11 @@ ResultsPage::ResultsPage(PageHost* host, QWidget* parent)
     for (Command open : {Command::ToolbarOpenRecords, Command::OpenRecords})
         if (QAction* action = m_host->command(open))
             connect(action, &QAction::triggered, this, qOverload<>(&ResultsPage::openRecordFile));
+    if (QAction* action = m_host->command(Command::AppendRecords))
+        connect(action, &QAction::triggered, this, &ResultsPage::appendRecordFile);
+    // Rows a search brings, and rows removed, are what a save would keep.
+    connect(session(), &SearchSession::rowsFound, this, [this] { m_unsaved = true; });
+    connect(m_model, &QAbstractItemModel::rowsRemoved, this, [this] { m_unsaved = true; });
     for (Command save : {Command::ToolbarSaveRecords, Command::SaveRecords})
         if (QAction* action = m_host->command(save))
             connect(action, &QAction::triggered, this, qOverload<>(&ResultsPage::saveRecordFile));
@@ -156,6 +166,10 @@ void ResultsPage::buildMenu()
     m_infoBarAction->setChecked(true);
     connect(m_infoBarAction, &QAction::triggered, this, &ResultsPage::toggleInfoBar);
     item(Command::ListCheckLink, "listCheckLink", "检查网址的有效性");
+    QAction* remove = item(Command::ListRemove, "removeRows", "删除");
+    remove->setShortcut(QKeySequence::Delete);
+    remove->setShortcutContext(Qt::WidgetShortcut);
+    connect(remove, &QAction::triggered, this, &ResultsPage::removeSelectedRows);
     m_listMenu->addSeparator();
     m_detailedInfoAction = item(Command::ListDetailed, "listDetailed", "详细显示信息");
     m_detailedInfoAction->setCheckable(true);
@@ -237,6 +251,15 @@ void ResultsPage::showResultItem(int row)
     m_linkCheck->setAddress(TextOps::trim(selected.caption));
     m_titleLabel->setText(info.title);
     QString memo = info.memo;
+    // What the other engines that found the address said about it.
+    const QList<MergedResults::Source>& sources = m_model->entry(row).sources;
+    for (qsizetype i = 1; i < sources.size(); ++i) {
+        const ResultRow& other = sources.at(i).row;
+        memo += QStringLiteral("\r\n\r\n") +
+                Ansi::toUnicode(TextOps::strip(">" + other.cells.value(1))).trimmed() +
+                QStringLiteral(": ") + Ansi::toUnicode(TextOps::trim(other.cells.value(0))) +
+                QStringLiteral("\r\n") + Ansi::toUnicode(other.cells.value(3));
+    }
     m_details->setPlainText(memo.replace(QStringLiteral("\r\n"), QStringLiteral("\n")));
     m_linkCheck->resetLabels();
 }
@@ -266,12 +289,25 @@ void ResultsPage::toggleInfoBar()
     m_infoBarAction->setChecked(visible);
 }
 
-bool ResultsPage::openRecordFile(const QString& path)
+bool ResultsPage::openRecordFile(const QString& path, bool append)
 {
     RecordList read = m_model->readTarget();
     QString error;
     const bool ok = RecordFile::open(read, path, &error);
+    if (!RecordCheck::anyRecord(read.rows)) {
+        m_dialogs.error(this, ok ? QStringLiteral("%1 中没有可读的记录，未打开。")
+                                       .arg(QDir::toNativeSeparators(path))
+                                 : error);
+        return false;
+    }
+    if (!append) {
+        stopSearch();
+        m_model->clear();
+        forgetSearch();
+    }
     m_model->appendRecords(std::move(read));
+    if (!append)
+        m_unsaved = false;
     if (!ok)
         m_dialogs.error(this, error);
     return ok;
@@ -285,14 +321,25 @@ bool ResultsPage::saveRecordFile(const QString& name)
         m_dialogs.error(this, error);
         return false;
     }
+    m_unsaved = false;
     return true;
 }
 
 void ResultsPage::openRecordFile()
 {
+    if (m_unsaved && m_model->rowCount() > 0 &&
+        !m_dialogs.ask(this, QStringLiteral("当前的搜索结果尚未保存，打开记录将替换它们。继续吗？")))
+        return;
     const QString path = m_dialogs.openFileName(this, OpenFilter);
     if (!path.isEmpty())
-        openRecordFile(path);
+        openRecordFile(path, false);
+}
+
+void ResultsPage::appendRecordFile()
+{
+    const QString path = m_dialogs.openFileName(this, OpenFilter);
+    if (!path.isEmpty())
+        openRecordFile(path, true);
 }
 
 void ResultsPage::saveRecordFile()

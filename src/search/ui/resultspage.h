@@ -34,19 +34,23 @@ class ResultsPage : public ResultListPage
     // The list's font, detail font and colour, URL colour and background.
     void setAppearance(const ListAppearance& look);
 
-    // Reads a record file into the list (not cleared first); false with an error message
-    // shown when the file cannot be read.
-    bool openRecordFile(const QString& path);
+    // Reads a record file into the list, which it replaces, or to which it is appended;
+    // false with an error message shown when the file cannot be read or holds no record
+    // (the list then unchanged).
+    bool openRecordFile(const QString& path, bool append = false);
+    // Whether the list holds rows that were not saved or read from a file.
+    bool hasUnsavedRows() const { return m_unsaved; }
     // Saves the list as the save command does when name was chosen in the dialog.
     bool saveRecordFile(const QString& name);
 
   public slots:
     void showResultItem(int row);
     void openInBrowser();    // also the list menu: open in the built-in browser
-    void openInDefaultBrowser();    // also defopen: open in the default browser
+    void openInDefaultBrowser();    // also the list menu: open in the default browser
     void toggleDetails();      // also the list menu: detail lines on or off
     void toggleInfoBar();    // also the list menu: information bar on or off
-    void openRecordFile(); // open a record file
+    void openRecordFile();   // open a record file in place of the list
+    void appendRecordFile(); // add a record file's rows to the list
     void saveRecordFile(); // save the list to a record file
 
   private:
@@ -64,4 +68,5 @@ class ResultsPage : public ResultListPage
     QLabel* m_titleLabel = nullptr;
     QPlainTextEdit* m_details = nullptr;
     LinkCheckPage* m_linkCheck = nullptr;
+    bool m_unsaved = false;
 };

@@ -23,6 +23,8 @@
 #include <QApplication>
 #include <QClipboard>
 #include <QComboBox>
+#include <QCompleter>
+#include <QKeyEvent>
 #include <QDesktopServices>
 #include <QLabel>
 #include <QLineEdit>
@@ -192,7 +194,7 @@ INSTANTIATE_TEST_SUITE_P(Forms, KeywordForms,
                                                   "(mp3+download)"},
                                          FormCase{KeywordForm::Any, "a  b", "a |  | b"},
                                          FormCase{KeywordForm::Logic, "a b", "a - b"},
-                                         FormCase{KeywordForm::All, "  ", "++"}));
+                                         FormCase{KeywordForm::All, " a ", "+a+"}));
 
 TEST_F(FastSearchUi, EmptyKeywordShowsTheMessageAndStartsNothing)
 {
@@ -201,8 +203,10 @@ TEST_F(FastSearchUi, EmptyKeywordShowsTheMessageAndStartsNothing)
     fill(mainList(), {ResultRow{"http://old/", {"old"}}});
 
     act(Command::ToolbarSearch)->trigger();
+    // Blanks alone would ask the engines for separators only.
+    search("   ");
 
-    EXPECT_EQ(m_messages, QStringList{"请填写搜索的关键字段"});
+    EXPECT_EQ(m_messages, (QStringList{"请填写搜索的关键字段", "请填写搜索的关键字段"}));
     EXPECT_EQ(m_window->rightPages()->currentWidget(), results());
     EXPECT_EQ(fast()->convertedKeyword()->text(), "kept");
     EXPECT_EQ(mainList()->rowCount(), 1);
@@ -505,7 +509,10 @@ TEST_F(FastSearchUi, StatusLineTellsHowEveryEngineDid)
     EXPECT_EQ(captions(mainList()),
               (QList<QByteArray>{"http://Yahoo/1", "http://Yahoo/2", "http://Sohu/1"}));
     EXPECT_EQ(results()->searchStatus()->text(),
-              QStringLiteral("4 个引擎: 2 正常, 1 无结果, 1 无法连接 (Sina)"));
+              QStringLiteral("共 3 条结果 · 4 个引擎：2 正常，1 无结果，1 无法连接（Sina）"));
+    // libcurl's own words are one hover away.
+    EXPECT_TRUE(results()->searchStatus()->toolTip().startsWith(QStringLiteral("Sina: ")))
+        << results()->searchStatus()->toolTip().toStdString();
     EXPECT_EQ(results()->searchProgress()->value(), results()->searchProgress()->maximum());
 
     ASSERT_TRUE(results()->reportButton()->isEnabled());
@@ -514,7 +521,8 @@ TEST_F(FastSearchUi, StatusLineTellsHowEveryEngineDid)
     ASSERT_TRUE(report);
     ASSERT_EQ(report->table()->rowCount(), 4);
     EXPECT_EQ(report->table()->item(1, 0)->text(), "Sina");
-    EXPECT_TRUE(report->table()->item(1, 1)->text().startsWith(QStringLiteral("无法连接")));
+    EXPECT_EQ(report->table()->item(1, 1)->text(), QStringLiteral("无法连接 (连接被拒绝)"));
+    EXPECT_FALSE(report->table()->item(1, 1)->toolTip().isEmpty());
     EXPECT_EQ(report->table()->item(0, 2)->text(), "2");
 }
 
@@ -540,7 +548,8 @@ TEST_F(FastSearchUi, StopAndEscEndTheSearchWithTheRowsFoundSoFar)
         ASSERT_TRUE(waitForWorkers());
         EXPECT_EQ(captions(mainList()),
                   (QList<QByteArray>{"http://Yahoo/1", "http://Sina/1", "http://Sohu2/1"}));
-        EXPECT_EQ(results()->searchStatus()->text(), QStringLiteral("4 个引擎: 3 正常, 1 已停止"));
+        EXPECT_EQ(results()->searchStatus()->text(),
+                  QStringLiteral("共 3 条结果 · 4 个引擎：3 正常，1 已停止"));
         EXPECT_FALSE(fast()->stopButton()->isEnabled());
     }
     EXPECT_EQ(fast()->stopAction()->shortcut(), QKeySequence(Qt::Key_Escape));
@@ -634,26 +643,222 @@ TEST_F(FastSearchUi, FailedSaveReportsAndLosesNothing)
     EXPECT_EQ(mainList()->rowCount(), 1);
 }
 
-TEST_F(FastSearchUi, OpenAppendsRecordsAndReportsUnreadableFiles)
+TEST_F(FastSearchUi, OpenReplacesAppendAddsAndWhatHoldsNoRecordIsRefused)
 {
     m_dir.createFile("r.KVX", "http://a/,t,e,m,d\r\nhttp://b/,t2,e,m,d,x,y\r\n");
-    fill(mainList(), {ResultRow{"http://first/", {}}});
+    QByteArray noise;
+    for (int i = 0; i < 4096; ++i)
+        noise += char((i * 7919 + 13) % 256);
+    m_dir.createFile("noise.KVX", noise);
+    m_dir.createFile("empty.KVX", "");
+    QStringList questions;
+    PageDialogs dialogs = PageDialogs::standard();
+    dialogs.error = [this](QWidget*, const QString& text) { m_errors.append(text); };
+    dialogs.openFileName = [this](QWidget*, const QString&) { return m_answer; };
+    bool yes = false;
+    dialogs.question = [&](QWidget*, const QString& text) {
+        questions.append(text);
+        return yes;
+    };
+    results()->setDialogs(dialogs);
+
+    // A search's rows are unsaved: opening asks first, and "no" keeps them.
+    m_pages.serve("Yahoo", 1);
+    search("kw");
+    ASSERT_TRUE(waitForWorkers());
     m_answer = m_dir.filePath("r.KVX");
     act(Command::ToolbarOpenRecords)->trigger();
+    EXPECT_EQ(questions.size(), 1);
+    EXPECT_EQ(captions(mainList()), QList<QByteArray>{"http://Yahoo/1"});
+    yes = true;
     act(Command::OpenRecords)->trigger();
-    EXPECT_EQ(captions(mainList()), (QList<QByteArray>{"http://first/", "http://a/", "http://b/",
-                                                       "http://a/", "http://b/"}));
+    EXPECT_EQ(captions(mainList()), (QList<QByteArray>{"http://a/", "http://b/"}));
+    EXPECT_TRUE(results()->searchStatus()->text().isEmpty());
     EXPECT_EQ(mainList()->columnCount(), 7); // an untitled column for the extra field
-    EXPECT_EQ(mainList()->index(2, 6).data().toString(), "y");
+    EXPECT_EQ(mainList()->index(1, 6).data().toString(), "y");
 
-    m_answer = m_dir.filePath("missing.KVX");
-    act(Command::ToolbarOpenRecords)->trigger();
-    EXPECT_EQ(m_errors, QStringList{"File cannot be opened"});
-    EXPECT_EQ(mainList()->rowCount(), 5);
+    // Opened rows are saved rows: opening again asks nothing and replaces them.
+    act(Command::OpenRecords)->trigger();
+    EXPECT_EQ(questions.size(), 2);
+    EXPECT_EQ(mainList()->rowCount(), 2);
+    act(Command::AppendRecords)->trigger();
+    EXPECT_EQ(captions(mainList()),
+              (QList<QByteArray>{"http://a/", "http://b/", "http://a/", "http://b/"}));
+
+    for (const char* refused : {"noise.KVX", "empty.KVX", "missing.KVX"}) {
+        m_answer = m_dir.filePath(refused);
+        act(Command::AppendRecords)->trigger();
+        act(Command::OpenRecords)->trigger();
+    }
+    ASSERT_EQ(m_errors.size(), 6);
+    EXPECT_TRUE(m_errors[0].contains("noise.KVX")) << m_errors[0].toStdString();
+    EXPECT_TRUE(m_errors[2].contains("empty.KVX"));
+    EXPECT_EQ(m_errors[4], "File cannot be opened");
+    EXPECT_EQ(mainList()->rowCount(), 4);
+    EXPECT_EQ(mainList()->columnCount(), 7);
 
     m_answer.clear();
     act(Command::ToolbarOpenRecords)->trigger();
-    EXPECT_EQ(mainList()->rowCount(), 5);
+    EXPECT_EQ(mainList()->rowCount(), 4);
+}
+
+// A list view's key press, as the user gives it.
+void press(QWidget* view, Qt::Key key)
+{
+    QKeyEvent event(QEvent::KeyPress, key, Qt::NoModifier);
+    QApplication::sendEvent(view, &event);
+}
+
+TEST_F(FastSearchUi, RowsOfAFastEngineShowBeforeASlowFirstOneAndTheSelectionStays)
+{
+    m_pages.serve("Yahoo", 2);
+    m_pages.serve("Sina", 2);
+    m_pages.serve("Sohu", 1);
+    m_pages.serve("Sohu2", 1);
+    m_pages.hangOn("Yahoo");
+    search("kw");
+    ASSERT_TRUE(Wait::until([&] { return mainList()->rowCount() == 4; }));
+    EXPECT_EQ(captions(mainList()), (QList<QByteArray>{"http://Sina/1", "http://Sina/2",
+                                                       "http://Sohu/1", "http://Sohu2/1"}));
+    results()->view()->selectRow(1);
+    EXPECT_EQ(results()->urlLink()->url(), "http://Sina/2");
+    m_pages.release();
+    ASSERT_TRUE(waitForWorkers());
+    EXPECT_EQ(captions(mainList()),
+              (QList<QByteArray>{"http://Yahoo/1", "http://Yahoo/2", "http://Sina/1",
+                                 "http://Sina/2", "http://Sohu/1", "http://Sohu2/1"}));
+    const QModelIndexList selected = results()->view()->selectionModel()->selectedRows();
+    ASSERT_EQ(selected.size(), 1);
+    EXPECT_EQ(selected.first().row(), 3);
+    EXPECT_EQ(results()->view()->currentIndex().row(), 3);
+}
+
+TEST_F(FastSearchUi, ThreeEnginesFindingOneAddressMakeOneRow)
+{
+    m_dir.createFile("fastsearch.dat", loopbackSection("Yahoo", m_pages.base()) +
+                                           loopbackSection("Sina", m_pages.base()) +
+                                           "name=必应\n" + loopbackSection("Sohu", m_pages.base()) +
+                                           "name=360\n" + loopbackSection("Sohu2", m_pages.base()));
+    m_pages.servePage("Yahoo", listPage({{"http://a.cn/", "A", "da"},
+                                         {"http://b.cn/", "B", "db"},
+                                         {"http://www.same.cn/", "Same", "from yahoo"}})
+                                   .toStdString());
+    m_pages.servePage("Sina", listPage({{"https://same.cn", "Same too", "from bing"}}).toStdString());
+    m_pages.servePage("Sohu", listPage({{"http://c.cn/", "C", "dc"},
+                                        {"http://same.cn/?utm_source=x", "Same 3", "from 360"}})
+                                  .toStdString());
+    search("kw");
+    ASSERT_TRUE(waitForWorkers());
+    EXPECT_EQ(captions(mainList()), (QList<QByteArray>{"http://a.cn/", "http://b.cn/",
+                                                       "http://www.same.cn/", "http://c.cn/"}));
+    const QList<Markup::Piece> engines = Markup::parse(mainList()->index(2, 2).data().toString());
+    QString names;
+    for (const Markup::Piece& piece : engines)
+        names += piece.text;
+    EXPECT_EQ(names, QStringLiteral("Yahoo! · 必应 · 360"));
+    EXPECT_EQ(mainList()->index(2, 1).data().toString(), "Same"); // the first engine's title
+    EXPECT_EQ(results()->searchStatus()->text(),
+              QStringLiteral("共 4 条结果（合并 2 条重复） · 4 个引擎：3 正常，1 页面不存在（Sohu2）"));
+    // The others' words are in the information bar.
+    results()->view()->selectRow(2);
+    EXPECT_TRUE(results()->details()->toPlainText().contains(QStringLiteral("必应: Same too\nfrom bing")))
+        << results()->details()->toPlainText().toStdString();
+
+    // Combined: what most engines found first; the choice is kept in the settings.
+    QComboBox* order = results()->orderBox();
+    ASSERT_TRUE(order);
+    EXPECT_EQ(order->currentText(), QStringLiteral("按引擎"));
+    order->setCurrentIndex(1);
+    emit order->activated(1);
+    EXPECT_EQ(captions(mainList()), (QList<QByteArray>{"http://www.same.cn/", "http://a.cn/",
+                                                       "http://c.cn/", "http://b.cn/"}));
+    EXPECT_EQ(results()->view()->selectionModel()->selectedRows().value(0).row(), 0);
+    closeWindow();
+    window();
+    EXPECT_EQ(results()->orderBox()->currentText(), QStringLiteral("按综合"));
+}
+
+TEST_F(FastSearchUi, NextPageAsksEveryEngineThatCanGiveMore)
+{
+    m_dir.createFile("fastsearch.dat",
+                     loopbackSection("Yahoo", m_pages.base()) + "page=&page={page}\n" +
+                         loopbackSection("Sina", m_pages.base()) + "page=&page={offset}\n" +
+                         loopbackSection("Sohu", m_pages.base()));
+    m_dir.createFile("fastsetup.dat", "[Sohu2]\nnum=0\n");
+    for (const char* s : {"Yahoo", "Sina", "Sohu"})
+        m_pages.serve(s, 1);
+    QPushButton* next = results()->nextPageButton();
+    ASSERT_TRUE(next);
+    EXPECT_FALSE(next->isEnabled());
+    search("kw");
+    ASSERT_TRUE(waitForWorkers());
+    ASSERT_TRUE(next->isEnabled());
+    m_pages.clear();
+    m_pages.hangOn("Yahoo");
+    next->click();
+    EXPECT_FALSE(next->isEnabled());
+    EXPECT_FALSE(results()->nextPage()); // while the page is fetched, nothing more
+    m_pages.release();
+    ASSERT_TRUE(waitForWorkers());
+    EXPECT_EQ(m_pages.sortedSections(), (std::vector<std::string>{"Sina", "Yahoo"}));
+    EXPECT_EQ(captions(mainList()),
+              (QList<QByteArray>{"http://Yahoo/1", "http://Sina/1", "http://Sohu/1",
+                                 "http://Yahoo/2/1", "http://Sina/10/1"}));
+
+    // PageDown on the last row asks for the page after.
+    m_pages.clear();
+    results()->view()->setCurrentIndex(mainList()->index(mainList()->rowCount() - 1, 0));
+    press(results()->view(), Qt::Key_PageDown);
+    ASSERT_TRUE(waitForWorkers());
+    EXPECT_EQ(mainList()->rowCount(), 7);
+    EXPECT_EQ(captions(mainList()).mid(5),
+              (QList<QByteArray>{"http://Yahoo/3/1", "http://Sina/20/1"}));
+}
+
+TEST_F(FastSearchUi, KeywordHistoryIsKeptAndCanBeCleared)
+{
+    for (const char* s : {"Yahoo", "Sina", "Sohu", "Sohu2"})
+        m_pages.serve(s, 1);
+    for (const char* keyword : {"first", "second", " first "}) {
+        search(QString::fromUtf8(keyword));
+        ASSERT_TRUE(waitForWorkers());
+    }
+    QComboBox* box = fast()->keywordBox();
+    ASSERT_EQ(box->count(), 2);
+    EXPECT_EQ(box->itemText(0), "first");
+    EXPECT_EQ(box->itemText(1), "second");
+    EXPECT_EQ(box->currentText(), " first ");
+    // Offered as the user types.
+    EXPECT_EQ(box->completer()->model(), box->model());
+
+    closeWindow();
+    window();
+    box = fast()->keywordBox();
+    ASSERT_EQ(box->count(), 2);
+    EXPECT_EQ(box->itemText(1), "second");
+    fast()->clearHistoryButton()->click();
+    EXPECT_EQ(box->count(), 0);
+    closeWindow();
+    window();
+    EXPECT_EQ(fast()->keywordBox()->count(), 0);
+}
+
+TEST_F(FastSearchUi, DeleteRemovesTheSelectedRows)
+{
+    fill(mainList(), {ResultRow{"http://a/", {"a"}}, ResultRow{"http://b/", {"b"}},
+                      ResultRow{"http://c/", {"c"}}, ResultRow{"http://d/", {"d"}}});
+    QItemSelectionModel* selection = results()->view()->selectionModel();
+    selection->select(mainList()->index(0, 0), QItemSelectionModel::Select | QItemSelectionModel::Rows);
+    selection->select(mainList()->index(2, 0), QItemSelectionModel::Select | QItemSelectionModel::Rows);
+    press(results()->view(), Qt::Key_Delete);
+    EXPECT_EQ(captions(mainList()), (QList<QByteArray>{"http://b/", "http://d/"}));
+    results()->view()->selectRow(1);
+    QAction* remove = results()->command(Command::ListRemove);
+    ASSERT_TRUE(remove);
+    EXPECT_EQ(remove->text(), QStringLiteral("删除"));
+    EXPECT_TRUE(results()->listMenu()->actions().contains(remove));
+    remove->trigger();
+    EXPECT_EQ(captions(mainList()), QList<QByteArray>{"http://b/"});
 }
 
 } // namespace

@@ -115,7 +115,7 @@ TEST(ResultListModel, WorkerRowsArriveInOneBatchInOrder)
 {
     ResultListModel model({"URL", "Title"});
     QList<std::pair<int, int>> batches;
-    QObject::connect(&model, &ResultListModel::rowsAppended, [&](int first, int last) {
+    QObject::connect(&model, &ResultListModel::batchInserted, [&](int first, int last) {
         batches.append({first, last});
     });
     for (int i = 0; i < 5; ++i)

@@ -74,7 +74,7 @@ AboutDialog::AboutDialog(QWidget* parent) : QDialog(parent)
         ->setGeometry(196, 168, 210, 18);
 
     auto* credits = new QPlainTextEdit(this);
-    credits->setObjectName(QStringLiteral("Memo1"));
+    credits->setObjectName(QStringLiteral("creditsText"));
     credits->setGeometry(8, 222, 397, 100);
     credits->setReadOnly(true);
     credits->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
@@ -95,7 +95,7 @@ AboutDialog::AboutDialog(QWidget* parent) : QDialog(parent)
     connect(quit, &QPushButton::clicked, this, &QDialog::accept);
 
     m_hidden = new QLabel(QStringLiteral("你的风采,我的精彩"), this);
-    m_hidden->setObjectName(QStringLiteral("Label6"));
+    m_hidden->setObjectName(QStringLiteral("hiddenLabel"));
     QFont hiddenFont = font;
     hiddenFont.setPixelSize(14);
     m_hidden->setFont(hiddenFont);

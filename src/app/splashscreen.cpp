@@ -12,7 +12,7 @@ SplashScreen::SplashScreen(QWidget* parent)
 {
     setObjectName(QStringLiteral("SplashScreen"));
     setFixedSize(m_picture.size());
-    m_timer.setObjectName(QStringLiteral("Timer1"));
+    m_timer.setObjectName(QStringLiteral("closeTimer"));
     m_timer.setInterval(800);
     connect(&m_timer, &QTimer::timeout, this, [this] {
         m_timer.stop();

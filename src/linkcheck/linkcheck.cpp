@@ -36,7 +36,7 @@ LinkChecker::LinkChecker(Downloader* downloader, QObject* parent)
     : QObject(parent), m_downloader(downloader)
 {
     connect(downloader, &Downloader::progress, this,
-            [this](quint64, quint32 status) { setLabel6(BindStatusText(status)); });
+            [this](quint64, quint32 status) { setStage(BindStatusText(status)); });
     connect(downloader, &Downloader::finished, this, &LinkChecker::finished);
 }
 
@@ -49,16 +49,16 @@ void LinkChecker::check(const QString& url)
 void LinkChecker::finished(const DownloadResult& result)
 {
     const LinkCheckTexts t = LinkCheck::completionTexts(result.responseCode, result.code);
-    setLabel6(t.stage);
-    setLabel7(t.outcome);
+    setStage(t.stage);
+    setOutcome(t.outcome);
     if (running() == 0)
         emit idle();
 }
 
 void LinkChecker::reset()
 {
-    setLabel6(LinkCheck::ResetLabel6);
-    setLabel7(LinkCheck::ResetLabel7);
+    setStage(LinkCheck::ResetStage);
+    setOutcome(LinkCheck::ResetOutcome);
 }
 
 int LinkChecker::running() const
@@ -66,13 +66,13 @@ int LinkChecker::running() const
     return m_downloader ? m_downloader->runningCount() : 0;
 }
 
-void LinkChecker::setLabel6(const QString& text)
+void LinkChecker::setStage(const QString& text)
 {
     m_stage = text;
     emit stageChanged(text);
 }
 
-void LinkChecker::setLabel7(const QString& text)
+void LinkChecker::setOutcome(const QString& text)
 {
     m_outcome = text;
     emit outcomeChanged(text);

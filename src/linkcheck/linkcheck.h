@@ -8,7 +8,7 @@ class Downloader;
 struct DownloadRequest;
 struct DownloadResult;
 
-// The two outcome lines of the link check page: Label6 (情况) and Label7 (结果).
+// The two outcome lines of the link check page: the stage (情况) and the outcome (结果).
 struct LinkCheckTexts
 {
     QString stage;
@@ -21,8 +21,8 @@ namespace LinkCheck {
 inline const QString InitialStage = QStringLiteral("Wait..");
 inline const QString InitialOutcome = QStringLiteral("Wait ..");
 // After another result row is selected.
-inline const QString ResetLabel6 = QStringLiteral("...");
-inline const QString ResetLabel7 = QStringLiteral(" ...");
+inline const QString ResetStage = QStringLiteral("...");
+inline const QString ResetOutcome = QStringLiteral(" ...");
 inline const QString UserAgent = QStringLiteral("Mozilla/4.0 (compatible; MSIE 5.0; Win32)");
 constexpr int TimeOut = 60000;
 
@@ -64,8 +64,8 @@ class LinkChecker : public QObject
 
   private:
     void finished(const DownloadResult& result);
-    void setLabel6(const QString& text);
-    void setLabel7(const QString& text);
+    void setStage(const QString& text);
+    void setOutcome(const QString& text);
 
     QPointer<Downloader> m_downloader;
     int m_timeOut = LinkCheck::TimeOut;

@@ -42,24 +42,24 @@ UpgradeDialog::UpgradeDialog(QWidget* parent)
     setFixedSize(415, 323);
 
     auto* panel = new QFrame(this);
-    panel->setObjectName(QStringLiteral("Panel1"));
+    panel->setObjectName(QStringLiteral("headerPanel"));
     panel->setGeometry(8, 8, 130, 262);
     panel->setFrameShape(QFrame::Panel);
     panel->setFrameShadow(QFrame::Sunken);
     auto* image = new QLabel(panel);
-    image->setObjectName(QStringLiteral("Image1"));
+    image->setObjectName(QStringLiteral("headerImage"));
     image->setGeometry(2, 2, 126, 258);
     image->setPixmap(upgradePicture(126, 258));
 
     m_title = new QLabel(QStringLiteral("Vantorin在线升级程序"), this);
-    m_title->setObjectName(QStringLiteral("Label1"));
+    m_title->setObjectName(QStringLiteral("titleLabel"));
     QFont bold = font;
     bold.setBold(true);
     bold.setPixelSize(16);
     m_title->setFont(bold);
     m_title->setGeometry(152, 16, 255, 24);
     auto* choose = new QLabel(QStringLiteral("请选择升级站点:"), this);
-    choose->setObjectName(QStringLiteral("Label2"));
+    choose->setObjectName(QStringLiteral("mirrorPrompt"));
     choose->setGeometry(152, 60, 255, 18);
 
     m_mirrors =
@@ -77,7 +77,7 @@ UpgradeDialog::UpgradeDialog(QWidget* parent)
         m_mirrorButtons.first()->setChecked(true);
 
     auto* line = new QFrame(this);
-    line->setObjectName(QStringLiteral("Bevel1"));
+    line->setObjectName(QStringLiteral("buttonLine"));
     line->setFrameShape(QFrame::HLine);
     line->setFrameShadow(QFrame::Sunken);
     line->setGeometry(8, 278, 399, 2);
@@ -92,7 +92,7 @@ UpgradeDialog::UpgradeDialog(QWidget* parent)
     connect(m_start, &QPushButton::clicked, this, &UpgradeDialog::startUpgrade);
     connect(m_close, &QPushButton::clicked, this, &UpgradeDialog::closeWindow);
 
-    formCreate();
+    loadSettings();
 }
 
 UpgradeDialog::~UpgradeDialog()
@@ -100,7 +100,7 @@ UpgradeDialog::~UpgradeDialog()
     delete m_wizard;
 }
 
-void UpgradeDialog::formCreate()
+void UpgradeDialog::loadSettings()
 {
     UpgradeSetup::configure(*m_auto);
     // The running program is the one the replacer starts again, in the folder its files

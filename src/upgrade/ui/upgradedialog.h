@@ -60,7 +60,7 @@ class UpgradeDialog : public QDialog
     void reject() override;
 
   private:
-    void formCreate();
+    void loadSettings();
     void autoAborted(const UpgradeFailure& failure);
     void autoReadOnlyInstall(const QByteArray& version);
     void autoNoUpdateAvailable();

@@ -47,7 +47,7 @@ UpgradeWizard::UpgradeWizard(UpgradeTexts::Language language, QWidget* parent)
     outer->addLayout(body);
 
     m_picture = new QLabel(this);
-    m_picture->setObjectName(QStringLiteral("Pic118x218"));
+    m_picture->setObjectName(QStringLiteral("picture"));
     m_picture->setPixmap(upgradePicture(118, 218));
     m_picture->setFixedSize(118, 218);
     m_picture->setFrameShape(QFrame::Panel);

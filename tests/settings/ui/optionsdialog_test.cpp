@@ -58,7 +58,7 @@ class OptionsTest : public MainWindowFixture
     }
     void click(const char* name) { control<QPushButton>(name)->click(); }
     void pickCategory(const char* radio) { control<QRadioButton>(radio)->click(); }
-    QListWidget* list() { return control<QListWidget>("listbox"); }
+    QListWidget* list() { return control<QListWidget>("engineList"); }
     QList<bool> ticks()
     {
         QList<bool> result;
@@ -82,23 +82,23 @@ TEST_F(OptionsTest, OpensOnTheEnginesPageWithTheFirstCategory)
     EXPECT_EQ(f.windowTitle(), "Vantorin设置");
     EXPECT_EQ(f.size(), QSize(594, 349));
     EXPECT_TRUE(f.windowFlags() & Qt::WindowStaysOnTopHint);
-    auto* pages = control<QTabWidget>("PageControl1");
+    auto* pages = control<QTabWidget>("optionPages");
     QStringList captions;
     for (int i = 0; i < pages->count(); ++i)
         captions << pages->tabText(i);
     EXPECT_EQ(captions, (QStringList{"字体设置", "网络设置", "快速搜索引擎", "其它设置"}));
-    EXPECT_EQ(pages->currentWidget()->objectName(), "TabSheet4");
+    EXPECT_EQ(pages->currentWidget()->objectName(), "enginesPage");
     EXPECT_TRUE(control<QRadioButton>("websearch2")->isChecked());
-    EXPECT_EQ(control<QPushButton>("savesearch")->text(), "保存 网站搜索[中文] 设置");
+    EXPECT_EQ(control<QPushButton>("saveEnginesButton")->text(), "保存 网站搜索[中文] 设置");
     QStringList names;
     for (int i = 0; i < list()->count(); ++i)
         names << list()->item(i)->text();
     EXPECT_EQ(names, (QStringList{"雅虎", "新浪", "搜狐", "搜狐网页"}));
-    EXPECT_EQ(control<QCheckBox>("CheckBox1")->text(), "关闭\" Vantorin\"时总是提示");
-    EXPECT_FALSE(control<QCheckBox>("hwset")->isChecked());
-    EXPECT_TRUE(control<QLineEdit>("httpw")->text().isEmpty());
+    EXPECT_EQ(control<QCheckBox>("askOnExitBox")->text(), "关闭\" Vantorin\"时总是提示");
+    EXPECT_FALSE(control<QCheckBox>("useBrowserBox")->isChecked());
+    EXPECT_TRUE(control<QLineEdit>("browserCommandEdit")->text().isEmpty());
     // The password is shown as typed.
-    EXPECT_EQ(control<QLineEdit>("popass")->echoMode(), QLineEdit::Normal);
+    EXPECT_EQ(control<QLineEdit>("proxyPassword")->echoMode(), QLineEdit::Normal);
 }
 
 TEST_F(OptionsTest, OpenAndConfirmWritesBackTheSameValues)
@@ -134,8 +134,8 @@ TEST_F(OptionsTest, WithoutAFileConfirmWritesTheDefaults)
 
 TEST_F(OptionsTest, ExitWritesNothing)
 {
-    control<QCheckBox>("CheckBox3")->setChecked(false);
-    control<QCheckBox>("hwset")->setChecked(true);
+    control<QCheckBox>("maximizedBox")->setChecked(false);
+    control<QCheckBox>("useBrowserBox")->setChecked(true);
     click("quitButton");
     EXPECT_EQ(form().result(), QDialog::Rejected);
     EXPECT_FALSE(settingsExist());
@@ -148,7 +148,7 @@ TEST_F(OptionsTest, CategorySwitchingLosesUnsavedTicks)
     setTick(0, false);
     setTick(3, false);
     pickCategory("weben");
-    EXPECT_EQ(control<QPushButton>("savesearch")->text(), "保存 网站搜索[英文] 设置");
+    EXPECT_EQ(control<QPushButton>("saveEnginesButton")->text(), "保存 网站搜索[英文] 设置");
     // GoogleEn, YahooEn, Excite, GoCom have no name in this folder: empty lines.
     ASSERT_EQ(list()->count(), 4);
     EXPECT_TRUE(list()->item(0)->text().isEmpty());
@@ -162,7 +162,7 @@ TEST_F(OptionsTest, UntickingSinaInOneCategoryUnticksItInTheOther)
     pickCategory("websearch"); // YahooWeb, Sohu2, Sina, china, 163
     ASSERT_EQ(list()->item(2)->text(), "新浪");
     setTick(2, false);
-    click("savesearch");
+    click("saveEnginesButton");
     pickCategory("websearch2"); // Yahoo, Sina, Sohu, Sohu2
     EXPECT_EQ(ticks(), (QList<bool>{true, false, true, true}));
     // The save stands even when the window is left with "退出".
@@ -175,11 +175,11 @@ TEST_F(OptionsTest, UntickingSinaInOneCategoryUnticksItInTheOther)
 
 TEST_F(OptionsTest, ProxyGoesToSixClientsWhenTicked)
 {
-    control<QCheckBox>("pocheck")->setChecked(true);
-    control<QLineEdit>("poip")->setText("127.0.0.1");
-    control<QSpinBox>("poport")->setValue(3128);
-    control<QLineEdit>("pouser")->setText("用户");
-    control<QLineEdit>("popass")->setText("secret");
+    control<QCheckBox>("proxyBox")->setChecked(true);
+    control<QLineEdit>("proxyHost")->setText("127.0.0.1");
+    control<QSpinBox>("proxyPort")->setValue(3128);
+    control<QLineEdit>("proxyUser")->setText("用户");
+    control<QLineEdit>("proxyPassword")->setText("secret");
     click("confirmButton");
     HttpClients* clients = window().clients();
     for (int n = 1; n <= 6; ++n) {
@@ -200,8 +200,8 @@ TEST_F(OptionsTest, UntickedProxyLeavesTheClientsAsTheyAre)
     m_dir.createFile("Quorvane.ini", "[netproxy]\nUse_Proxy=1\nProxyServer=127.0.0.2\n");
     HttpClients* clients = window().clients();
     ASSERT_EQ(clients->client(HttpClientId::FollowA)->proxy().server, "127.0.0.2"); // from the start
-    control<QCheckBox>("pocheck")->setChecked(false);
-    control<QLineEdit>("poip")->setText("127.0.0.3");
+    control<QCheckBox>("proxyBox")->setChecked(false);
+    control<QLineEdit>("proxyHost")->setText("127.0.0.3");
     click("confirmButton");
     EXPECT_EQ(clients->client(HttpClientId::FollowA)->proxy().server, "127.0.0.2");
     EXPECT_TRUE(clients->client(HttpClientId::NoFollowA)->proxy().server.isEmpty());
@@ -212,10 +212,10 @@ TEST_F(OptionsTest, ChosenBrowserIsWrittenAsQuotedPathWithNoHome)
 {
     Registry::SetHttpOpenCommand("/usr/bin/old-web %1");
     form().setFileDialog([](QWidget*) { return QStringLiteral("C:\\Web\\b.exe"); });
-    EXPECT_EQ(control<QLabel>("LHW")->text(), "/usr/bin/old-web %1");
+    EXPECT_EQ(control<QLabel>("browserCommandLabel")->text(), "/usr/bin/old-web %1");
     click("chooseBrowserButton");
-    EXPECT_EQ(control<QLineEdit>("httpw")->text(), "C:\\Web\\b.exe");
-    control<QCheckBox>("hwset")->setChecked(true);
+    EXPECT_EQ(control<QLineEdit>("browserCommandEdit")->text(), "C:\\Web\\b.exe");
+    control<QCheckBox>("useBrowserBox")->setChecked(true);
     click("confirmButton");
     EXPECT_EQ(Registry::GetHttpOpenCommand(), "\"C:\\Web\\b.exe\"-nohome");
     // The command shown before is kept for the restore.
@@ -225,7 +225,7 @@ TEST_F(OptionsTest, ChosenBrowserIsWrittenAsQuotedPathWithNoHome)
 TEST_F(OptionsTest, ConfirmWithBoxTickedAndNoBrowserWritesNothing)
 {
     Registry::SetHttpOpenCommand("/usr/bin/web");
-    control<QCheckBox>("hwset")->setChecked(true);
+    control<QCheckBox>("useBrowserBox")->setChecked(true);
     click("confirmButton");
     EXPECT_EQ(m_messages.size(), 1);
     EXPECT_NE(form().result(), QDialog::Accepted);
@@ -247,11 +247,11 @@ TEST_F(OptionsTest, RestoreWritesTheSavedCommandBack)
 {
     m_dir.createFile("Quorvane.ini", "[]\nOldSet=\"/usr/bin/saved\"-nohome\n");
     Registry::SetHttpOpenCommand("\"/opt/other\"-nohome");
-    control<QCheckBox>("hwset")->setChecked(true);
+    control<QCheckBox>("useBrowserBox")->setChecked(true);
     click("restoreBrowserButton");
     EXPECT_EQ(Registry::GetHttpOpenCommand(), "\"/usr/bin/saved\"-nohome");
-    EXPECT_EQ(control<QLabel>("LHW")->text(), "\"/usr/bin/saved\"-nohome");
-    EXPECT_FALSE(control<QCheckBox>("hwset")->isChecked());
+    EXPECT_EQ(control<QLabel>("browserCommandLabel")->text(), "\"/usr/bin/saved\"-nohome");
+    EXPECT_FALSE(control<QCheckBox>("useBrowserBox")->isChecked());
     EXPECT_TRUE(m_messages.isEmpty());
 }
 
@@ -267,19 +267,19 @@ TEST_F(OptionsTest, DialogsFillThePreviewsAndConfirmAppliesThemToTheList)
         return true;
     });
     click("listFontButton");
-    EXPECT_EQ(control<QLabel>("fontpanl")->font().family(), "DejaVu Serif");
-    EXPECT_EQ(control<QLabel>("fontpanl")->font().pointSize(), 14);
+    EXPECT_EQ(control<QLabel>("listFontPreview")->font().family(), "DejaVu Serif");
+    EXPECT_EQ(control<QLabel>("listFontPreview")->font().pointSize(), 14);
     click("urlColorButton");
-    EXPECT_EQ(control<QLabel>("Panel3")->palette().color(QPalette::WindowText), QColor(10, 20, 30));
+    EXPECT_EQ(control<QLabel>("urlColorPreview")->palette().color(QPalette::WindowText), QColor(10, 20, 30));
     click("backgroundButton");
-    EXPECT_EQ(control<QLabel>("mainpanl")->palette().color(QPalette::Window), QColor(10, 20, 30));
+    EXPECT_EQ(control<QLabel>("backgroundPreview")->palette().color(QPalette::Window), QColor(10, 20, 30));
     // A cancelled dialog keeps its value, and the preview shows it again.
     form().setColorDialog([](QColor& color, QWidget*) {
         color = Qt::green;
         return false;
     });
     click("detailColorButton");
-    EXPECT_EQ(control<QLabel>("colorpanl2")->palette().color(QPalette::WindowText),
+    EXPECT_EQ(control<QLabel>("detailColorPreview")->palette().color(QPalette::WindowText),
               colorFromBgr(8388736));
 
     click("confirmButton");
@@ -311,8 +311,8 @@ TEST_P(OptionsCommandTest, ConfirmCopiesThePromptFlags)
         auto* form = qobject_cast<OptionsDialog*>(QApplication::activeModalWidget());
         ASSERT_TRUE(form);
         seen = true;
-        form->findChild<QCheckBox*>("CheckBox1")->setChecked(false);
-        form->findChild<QCheckBox*>("CheckBox2")->setChecked(false);
+        form->findChild<QCheckBox*>("askOnExitBox")->setChecked(false);
+        form->findChild<QCheckBox*>("askOnCloseAllBox")->setChecked(false);
         form->findChild<QPushButton*>("confirmButton")->click();
     });
     w.command(GetParam())->trigger();
@@ -328,7 +328,7 @@ TEST_P(OptionsCommandTest, ExitLeavesThePromptFlags)
     QTimer::singleShot(0, [&] {
         auto* form = qobject_cast<OptionsDialog*>(QApplication::activeModalWidget());
         ASSERT_TRUE(form);
-        form->findChild<QCheckBox*>("CheckBox2")->setChecked(false);
+        form->findChild<QCheckBox*>("askOnCloseAllBox")->setChecked(false);
         form->close(); // the title-bar button
     });
     w.command(GetParam())->trigger();

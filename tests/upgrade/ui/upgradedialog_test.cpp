@@ -287,9 +287,9 @@ TEST_F(UpgradeWindow, OffersTheFourMirrorsWithTheFirstChosen)
     UpgradeDialog& w = window();
     EXPECT_EQ(w.windowTitle(), "Vantorin在线升级程序");
     EXPECT_EQ(w.size(), QSize(415, 323));
-    EXPECT_EQ(w.findChild<QLabel*>("Label1")->text(), "Vantorin在线升级程序");
-    EXPECT_TRUE(w.findChild<QLabel*>("Label1")->font().bold());
-    EXPECT_EQ(w.findChild<QLabel*>("Label2")->text(), "请选择升级站点:");
+    EXPECT_EQ(w.findChild<QLabel*>("titleLabel")->text(), "Vantorin在线升级程序");
+    EXPECT_TRUE(w.findChild<QLabel*>("titleLabel")->font().bold());
+    EXPECT_EQ(w.findChild<QLabel*>("mirrorPrompt")->text(), "请选择升级站点:");
     EXPECT_EQ(w.startButton()->text(), "开始升级");
     EXPECT_EQ(w.closeButton()->text(), "关闭");
 

@@ -131,8 +131,8 @@ int show(QApplication& app, const QString& file, bool detail, bool news)
     window->resultsPage()->openRecordFile(path);
     window->resultsPage()->view()->selectRow(1);
     if (detail)
-        window->resultsPage()->showxxClick();
-    window->pageweb()->setCurrentIndex(0);
+        window->resultsPage()->toggleDetails();
+    window->rightPages()->setCurrentIndex(0);
     if (news) {
         ResultListModel* list = window->newsPage()->model();
         for (int i = 0; i < 40; ++i)
@@ -140,7 +140,7 @@ int show(QApplication& app, const QString& file, bool detail, bool news)
                            {"新闻标题 " + QByteArray::number(i), " 简要内容 ", "Sina[新浪新闻]"}});
         list->flush();
         window->newsPage()->view()->selectRow(2);
-        window->pageweb()->setCurrentIndex(2);
+        window->rightPages()->setCurrentIndex(2);
     }
     window->show();
     return app.exec();
@@ -209,7 +209,7 @@ int showMerged(QApplication& app)
     window->resize(1100, 640);
     window->fastSearchPage()->keywordBox()->setEditText(QStringLiteral("python"));
     window->show();
-    window->fastSearchPage()->searchbuttonClick();
+    window->fastSearchPage()->startSearch();
     QObject::connect(window->resultsPage()->session(), &SearchSession::finished, window, [window] {
         window->resultsPage()->view()->selectRow(0);
     });

@@ -156,7 +156,7 @@ int measure(int argc, char** argv, bool browserAtStart)
     std::printf("startup: process start to main()            %8.1f ms\n", before);
     std::printf("startup: QApplication ready                  %8lld ms\n", appReady);
     std::printf("startup: splash done (about 800 ms)          %8lld ms\n", splashDone);
-    std::printf("startup: main window created (FormCreate)    %8lld ms (%lld ms of it)\n", created,
+    std::printf("startup: main window created (loadSettings)  %8lld ms (%lld ms of it)\n", created,
                 created - splashDone);
     std::printf("startup: main window shown                   %8lld ms\n", shown);
     std::printf("startup: total from process start to shown   %8.1f ms\n", before + shown);

@@ -209,13 +209,12 @@ int main(int argc, char** argv)
     int done = 0;
     int bad = 0;
     qint64 bytes = 0;
-    down.OnComplete = [&](DownloadCallbacks*, QBuffer* stream, quint32 result) {
-        if (stream)
-            bytes = stream->size();
-        if (result != DownloadCode::Ok)
+    QObject::connect(&down, &Downloader::finished, [&](const DownloadResult& r) {
+        bytes = r.body.size();
+        if (r.code != DownloadCode::Ok)
             ++bad;
-    };
-    QObject::connect(&down, &Downloader::requestStopped, [&] { ++done; });
+        ++done;
+    });
     const auto waitFor = [&](int count) {
         while (done < count)
             app.processEvents(QEventLoop::WaitForMoreEvents);
@@ -225,7 +224,7 @@ int main(int argc, char** argv)
         done = 0;
         QElapsedTimer t;
         t.start();
-        down.Download(QString::fromLatin1(base + "/big"));
+        down.download({QString::fromLatin1(base + "/big")});
         waitFor(1);
         return double(bytes) / 1e6 / seconds(t);
     });
@@ -236,7 +235,7 @@ int main(int argc, char** argv)
         QElapsedTimer t;
         t.start();
         for (int i = 0; i < n; ++i) {
-            down.Download(QString::fromLatin1(base + path));
+            down.download({QString::fromLatin1(base + path)});
             waitFor(i + 1);
         }
         return perSecond(n, t);
@@ -256,7 +255,7 @@ int main(int argc, char** argv)
         QElapsedTimer t;
         t.start();
         for (int i = 0; i < n; ++i)
-            down.Download(QString::fromLatin1(base + "/small"));
+            down.download({QString::fromLatin1(base + "/small")});
         waitFor(n);
         return perSecond(n, t);
     });

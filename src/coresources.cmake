@@ -9,5 +9,9 @@ function(vantorin_core_sources out)
          ${CMAKE_CURRENT_FUNCTION_LIST_DIR}/${dir}/*.h)
     list(APPEND sources ${files})
   endforeach()
+  # The program's version, from the project version (the package's too).
+  configure_file(${CMAKE_CURRENT_FUNCTION_LIST_DIR}/platform/version.cpp.in
+                 ${CMAKE_CURRENT_BINARY_DIR}/generated/version.cpp @ONLY)
+  list(APPEND sources ${CMAKE_CURRENT_BINARY_DIR}/generated/version.cpp)
   set(${out} ${sources} PARENT_SCOPE)
 endfunction()

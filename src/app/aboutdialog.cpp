@@ -1,7 +1,7 @@
 #include "app/aboutdialog.h"
 
 #include "app/splashscreen.h"
-#include "version.h"
+#include "platform/version.h"
 
 #include <QFrame>
 #include <QGuiApplication>
@@ -57,7 +57,7 @@ AboutDialog::AboutDialog(QWidget* parent) : QDialog(parent)
     picture->setGeometry(2, 2, 160, 200);
     picture->setPixmap(aboutPicture());
 
-    auto* product = new QLabel(QStringLiteral("Vantorin Ver%1专业版").arg(QLatin1String(Version::text)), this);
+    auto* product = new QLabel(QStringLiteral("Vantorin Ver%1专业版").arg(programVersion()), this);
     product->setGeometry(184, 16, 220, 20);
     QFont bold = font;
     bold.setBold(true);
@@ -74,7 +74,7 @@ AboutDialog::AboutDialog(QWidget* parent) : QDialog(parent)
         ->setGeometry(196, 168, 210, 18);
 
     auto* credits = new QPlainTextEdit(this);
-    credits->setObjectName(QStringLiteral("Memo1"));
+    credits->setObjectName(QStringLiteral("creditsText"));
     credits->setGeometry(8, 222, 397, 100);
     credits->setReadOnly(true);
     credits->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
@@ -91,7 +91,7 @@ AboutDialog::AboutDialog(QWidget* parent) : QDialog(parent)
                        "搜索引擎定义: fastsearch.dat，可以自行编辑\n"
                        "界面: Qt 6   网络: libcurl   浏览: QtWebEngine\n\n"
                        "感谢所有提出意见和报告问题的用户！")
-            .arg(QLatin1String(Version::text)));
+            .arg(programVersion()));
 
     auto* quit = new QPushButton(QStringLiteral("退 出"), this);
     quit->setObjectName(QStringLiteral("quitButton"));
@@ -100,7 +100,7 @@ AboutDialog::AboutDialog(QWidget* parent) : QDialog(parent)
     connect(quit, &QPushButton::clicked, this, &QDialog::accept);
 
     m_hidden = new QLabel(QStringLiteral("你的风采,我的精彩"), this);
-    m_hidden->setObjectName(QStringLiteral("Label6"));
+    m_hidden->setObjectName(QStringLiteral("hiddenLabel"));
     QFont hiddenFont = font;
     hiddenFont.setPixelSize(14);
     m_hidden->setFont(hiddenFont);

@@ -14,8 +14,8 @@ class ConfirmDialog : public QDialog
     explicit ConfirmDialog(QWidget* parent = nullptr);
 
     void setTexts(const QString& caption, const QString& question, const QString& checkText);
-    QLabel* lbask() const { return m_label; }
-    QCheckBox* cbask() const { return m_check; }
+    QLabel* questionLabel() const { return m_label; }
+    QCheckBox* dontAskBox() const { return m_check; }
     QPushButton* okButton() const { return m_ok; }
     QPushButton* cancelButton() const { return m_cancel; }
 

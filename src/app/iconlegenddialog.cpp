@@ -16,7 +16,7 @@ IconLegendDialog::IconLegendDialog(QWidget* parent)
     setFixedSize(193, 278);
 
     m_list = new QTreeWidget(this);
-    m_list->setObjectName(QStringLiteral("ListView1"));
+    m_list->setObjectName(QStringLiteral("legendList"));
     QFont font(QStringLiteral("宋体"));
     font.setPixelSize(12);
     m_list->setFont(font);

@@ -3,11 +3,11 @@
 #include "app/splashscreen.h"
 #include "app/translations.h"
 #include "browser/ui/enginestart.h"
+#include "platform/version.h"
 #include "search/pagecharset.h"
 #include "search/rulenotices.h"
 #include "settings/ui/desktopsecrets.h"
 #include "upgrade/ui/upgradedialog.h"
-#include "version.h"
 
 #include <QApplication>
 #include <QFileInfo>
@@ -40,7 +40,7 @@ int answerOptions(int argc, char** argv)
             return 0;
         }
         if (!std::strcmp(arg, "--version")) {
-            std::printf("vantorin %s\n", Version::text);
+            std::printf("vantorin %s\n", qPrintable(programVersion()));
             return 0;
         }
     }
@@ -75,7 +75,7 @@ int main(int argc, char** argv)
     QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
     QApplication app(argc, argv);
     QCoreApplication::setApplicationName(QStringLiteral("vantorin"));
-    QCoreApplication::setApplicationVersion(QString::fromLatin1(Version::text));
+    QCoreApplication::setApplicationVersion(programVersion());
     QStringList addresses;
     if (!addressesOf(app.arguments(), &addresses))
         return 2;
@@ -87,7 +87,7 @@ int main(int argc, char** argv)
     QGuiApplication::setDesktopFileName(QStringLiteral("vantorin"));
     QApplication::setWindowIcon(Icons::programIcon());
     // Only "/afterupgrade" means anything to the upgrade; addresses open in tabs.
-    UpgradeDialog::afterUpgradeStart(app.arguments());
+    const bool upgraded = UpgradeDialog::afterUpgradeStart(app.arguments());
 
     SplashScreen* splash = SplashScreen::showAndWait();
     app.setProperty("applicationTitle", QStringLiteral("Vantorin(Vantorin)"));
@@ -115,6 +115,8 @@ int main(int argc, char** argv)
         for (const QString& address : std::as_const(addresses))
             window->openInNewTab(address);
     }
+    if (upgraded)
+        UpgradeDialog::announceCompleted(window);
     // What the desktop shows for the program (task bar, window lists). Set once the main window
     // is on the screen: the desktop's title of a window is its own followed by this name unless
     // it already ends so, and the main window's own title begins with it already.

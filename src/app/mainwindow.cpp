@@ -7,6 +7,7 @@
 #include "browser/tabmanager.h"
 #include "browser/ui/browsercommands.h"
 #include "browser/ui/browserpage.h"
+#include "browser/ui/downloadmanager.h"
 #include "browser/ui/enginewebview.h"
 #include "browser/ui/favoritespage.h"
 #include "category/ui/auxsearchpage.h"
@@ -28,7 +29,7 @@
 #include "spider/ui/imageresultspage.h"
 #include "spider/ui/spiderpage.h"
 #include "upgrade/ui/upgradedialog.h"
-#include "version.h"
+#include "platform/version.h"
 
 #include <QAction>
 #include <QActionGroup>
@@ -77,7 +78,7 @@ MainWindow::MainWindow(WebViewFactory* factory, QWidget* parent)
       m_workers(std::make_unique<SearchWorkers>(*m_clients))
 {
     setObjectName(QStringLiteral("MainWindow"));
-    setWindowTitle(QStringLiteral("Vantorin专业版 ( Vantorin 2002 professional ver%1 )").arg(QLatin1String(Version::text)));
+    setWindowTitle(QStringLiteral("Vantorin专业版 ( Vantorin 2002 professional ver%1 )").arg(programVersion()));
     setFont(songFont());
     resize(743, 536);
     m_ask = [this](const QString& caption, const QString& question, const QString& check) {
@@ -101,7 +102,7 @@ MainWindow::MainWindow(WebViewFactory* factory, QWidget* parent)
         if (HttpClient* client = m_clients->client(id); client->progressEvents())
             transfers->bind(client);
     new BrowserCommands(this);
-    formCreate();
+    loadSettings();
     OptionsDialog::installCommands(this);
 }
 
@@ -135,10 +136,10 @@ void MainWindow::buildMenus()
                QKeySequence(Qt::CTRL | Qt::Key_T));
     addCommand(file, Command::OpenLocation, "fileOpenLocation", QStringLiteral("打开Web Explorer"),
                QKeySequence(Qt::CTRL | Qt::Key_L));
-    addCommand(file, Command::OpenRecords, "FastSearch1", QStringLiteral("打开Fast Search!记录"),
+    addCommand(file, Command::OpenRecords, "fileOpenRecords", QStringLiteral("打开Fast Search!记录"),
                QKeySequence(Qt::CTRL | Qt::Key_O));
     addCommand(file, Command::AppendRecords, "appendRecords", QStringLiteral("追加Fast Search!记录"));
-    addCommand(file, Command::SaveRecords, "FastSearch2", QStringLiteral("保存Fast Search!记录"),
+    addCommand(file, Command::SaveRecords, "fileSaveRecords", QStringLiteral("保存Fast Search!记录"),
                QKeySequence(Qt::CTRL | Qt::Key_S));
     addCommand(file, Command::SavePage, "fileSaveWeb", QStringLiteral("保存Web Explorer"));
     addCommand(file, Command::SavePageAs, "fileSaveAs", QStringLiteral("另存Web Explorer"),
@@ -241,23 +242,23 @@ void MainWindow::buildMenus()
                QKeySequence(Qt::Key_F11));
 
     QMenu* news = topMenu("menuNews", QStringLiteral("新闻资讯"));
-    addCommand(news, Command::NewsFlash, "N3", QStringLiteral("新闻快讯"));
-    addCommand(news, Command::SportsNews, "N6", QStringLiteral("体育快报"));
-    addCommand(news, Command::StockNews, "N8", QStringLiteral("股市快讯"));
-    addCommand(news, Command::EntertainmentNews, "N9", QStringLiteral("娱乐/电玩资讯"));
+    addCommand(news, Command::NewsFlash, "newsFlash", QStringLiteral("新闻快讯"));
+    addCommand(news, Command::SportsNews, "newsSports", QStringLiteral("体育快报"));
+    addCommand(news, Command::StockNews, "newsStock", QStringLiteral("股市快讯"));
+    addCommand(news, Command::EntertainmentNews, "newsEntertainment", QStringLiteral("娱乐/电玩资讯"));
 
-    QMenu* services = topMenu("netwf", QStringLiteral("增值服务"));
-    connect(addCommand(services, Command::RegisterDomain, "N10", QStringLiteral("域名申请")),
-            &QAction::triggered, this, [this] { m_pagecon->setCurrentWidget(m_domainPage); });
+    QMenu* services = topMenu("menuServices", QStringLiteral("增值服务"));
+    connect(addCommand(services, Command::RegisterDomain, "servicesDomain", QStringLiteral("域名申请")),
+            &QAction::triggered, this, [this] { m_leftPages->setCurrentWidget(m_domainPage); });
     services->addSeparator();
-    addCommand(services, Command::TextMessage, "mph", QStringLiteral("手机短信"));
+    addCommand(services, Command::TextMessage, "servicesTextMessage", QStringLiteral("手机短信"));
 
     QMenu* options = topMenu("menuOptions", QStringLiteral("设置(&O)"));
-    addCommand(options, Command::Options, "meuNetop", QStringLiteral("Vantorin设置"));
+    addCommand(options, Command::Options, "optionsOptions", QStringLiteral("Vantorin设置"));
     options->addSeparator();
-    addCommand(options, Command::InternetOptions, "meuInternet", QStringLiteral("Internet选项"));
+    addCommand(options, Command::InternetOptions, "optionsInternet", QStringLiteral("Internet选项"));
     options->addSeparator();
-    addCommand(options, Command::Upgrade, "N19", QStringLiteral("在线升级"));
+    addCommand(options, Command::Upgrade, "optionsUpgrade", QStringLiteral("在线升级"));
 
     QMenu* favorites = topMenu("menuFavorites", QStringLiteral("收藏(&A)"));
     m_favoritesMenu = favorites;
@@ -266,8 +267,8 @@ void MainWindow::buildMenus()
     addCommand(favorites, Command::OrganizeFavorites, "favOrganize", QStringLiteral("整理收藏夹"));
 
     QMenu* help = topMenu("menuHelp", QStringLiteral("帮助(&H)"));
-    addCommand(help, Command::HelpTopics, "meuhelpzhu", QStringLiteral("帮助主题"));
-    addCommand(help, Command::ProductHomePage, "meugander", QStringLiteral("软件主页"));
+    addCommand(help, Command::HelpTopics, "helpTopics", QStringLiteral("帮助主题"));
+    addCommand(help, Command::ProductHomePage, "helpHomePage", QStringLiteral("软件主页"));
     connect(addCommand(help, Command::EngineSelfTest, "engineSelfTestMenu",
                        QStringLiteral("引擎自检")),
             &QAction::triggered, this, [this] {
@@ -282,11 +283,11 @@ void MainWindow::buildMenus()
 
     // The menu is not the window's menu bar: a band of flat buttons drops its menus down.
     auto* band = new QWidget(this);
-    band->setObjectName(QStringLiteral("CoolBarmenu"));
+    band->setObjectName(QStringLiteral("menuBand"));
     auto* bandLayout = new QHBoxLayout(band);
     bandLayout->setContentsMargins(2, 1, 2, 1);
     m_toolBarMenu = new QToolBar(band);
-    m_toolBarMenu->setObjectName(QStringLiteral("ToolBarmenu"));
+    m_toolBarMenu->setObjectName(QStringLiteral("menuToolBar"));
     m_toolBarMenu->setToolButtonStyle(Qt::ToolButtonTextOnly);
     bandLayout->addWidget(m_toolBarMenu);
     bandLayout->addStretch(1);
@@ -312,7 +313,7 @@ void MainWindow::buildMenus()
 void MainWindow::buildToolbars()
 {
     m_mainToolBar = new QToolBar(this);
-    m_mainToolBar->setObjectName(QStringLiteral("tool2"));
+    m_mainToolBar->setObjectName(QStringLiteral("mainToolBar"));
     m_mainToolBar->setIconSize(QSize(32, 32));
     m_mainToolBar->setToolButtonStyle(Qt::ToolButtonTextUnderIcon);
     m_mainToolBar->setMovable(false);
@@ -322,35 +323,35 @@ void MainWindow::buildToolbars()
         action->setObjectName(QLatin1String(name));
         return m_commands.add(command, action);
     };
-    button(Command::ToolbarOpenRecords, "TBItem6", QStringLiteral("打 开"), QStringLiteral("开"),
+    button(Command::ToolbarOpenRecords, "toolOpenRecords", QStringLiteral("打 开"), QStringLiteral("开"),
            0x3a7bd5);
-    button(Command::ToolbarSaveRecords, "TBItem2", QStringLiteral("保 存"), QStringLiteral("存"),
+    button(Command::ToolbarSaveRecords, "toolSaveRecords", QStringLiteral("保 存"), QStringLiteral("存"),
            0x37474f);
     m_mainToolBar->addSeparator();
-    button(Command::ToolbarSearch, "TBItem7", QStringLiteral("搜 索"), QStringLiteral("搜"),
+    button(Command::ToolbarSearch, "toolSearch", QStringLiteral("搜 索"), QStringLiteral("搜"),
            0xe65100);
     m_mainToolBar->addSeparator();
-    button(Command::ToolbarTextMessage, "TBItem25", QStringLiteral("手机短信"),
+    button(Command::ToolbarTextMessage, "toolTextMessage", QStringLiteral("手机短信"),
            QStringLiteral("信"), 0x2e7d32);
-    button(Command::ToolbarFullScreen, "TBItem4", QStringLiteral("全 屏"), QStringLiteral("全"),
+    button(Command::ToolbarFullScreen, "toolFullScreen", QStringLiteral("全 屏"), QStringLiteral("全"),
            0x00838f);
-    connect(button(Command::ToolbarInfoPanel, "TBItem24", QStringLiteral("信息栏"),
+    connect(button(Command::ToolbarInfoPanel, "toolInfoPanel", QStringLiteral("信息栏"),
                    QStringLiteral("栏"), 0x6a1b9a),
             &QAction::triggered, this, &MainWindow::toggleInfoPanel);
     m_mainToolBar->addSeparator();
-    button(Command::ToolbarOptions, "TBItem5", QStringLiteral("设 置"), QStringLiteral("设"),
+    button(Command::ToolbarOptions, "toolOptions", QStringLiteral("设 置"), QStringLiteral("设"),
            0x546e7a);
-    button(Command::ToolbarUpgrade, "autoup", QStringLiteral("在线升级"), QStringLiteral("升"),
+    button(Command::ToolbarUpgrade, "toolUpgrade", QStringLiteral("在线升级"), QStringLiteral("升"),
            0xc62828);
     m_mainToolBar->addSeparator();
-    button(Command::ToolbarHelp, "TBItem12", QStringLiteral("帮 助"), QStringLiteral("?"),
+    button(Command::ToolbarHelp, "toolHelp", QStringLiteral("帮 助"), QStringLiteral("?"),
            0x1565c0);
-    connect(button(Command::ToolbarAbout, "abuot", QStringLiteral("关 于"), QStringLiteral("i"),
+    connect(button(Command::ToolbarAbout, "toolAbout", QStringLiteral("关 于"), QStringLiteral("i"),
                    0x8d6e63),
             &QAction::triggered, this, &MainWindow::showAbout);
 
     m_ledToolBar = new QToolBar(this);
-    m_ledToolBar->setObjectName(QStringLiteral("tool3"));
+    m_ledToolBar->setObjectName(QStringLiteral("ledToolBar"));
     m_ledToolBar->setMovable(false);
     m_led = new Led(m_ledToolBar);
     m_led->setObjectName(QStringLiteral("led"));
@@ -365,7 +366,7 @@ void MainWindow::buildPages(WebViewFactory* factory)
     layout->setSpacing(0);
 
     auto* dock = new QWidget(central);
-    dock->setObjectName(QStringLiteral("TBDock1"));
+    dock->setObjectName(QStringLiteral("toolDock"));
     auto* dockLayout = new QHBoxLayout(dock);
     dockLayout->setContentsMargins(0, 0, 0, 0);
     dockLayout->setSpacing(0);
@@ -375,7 +376,7 @@ void MainWindow::buildPages(WebViewFactory* factory)
     layout->addWidget(dock);
 
     auto* strip = new QLabel(QStringLiteral("Vantorin - 让你网络搜索更轻松!"), central);
-    strip->setObjectName(QStringLiteral("Panel4"));
+    strip->setObjectName(QStringLiteral("productStrip"));
     // Twelve pixels clip the Chinese glyphs of the caption.
     strip->setFixedHeight(16);
     strip->setFont(songFont(12));
@@ -385,28 +386,28 @@ void MainWindow::buildPages(WebViewFactory* factory)
     layout->addWidget(strip);
 
     m_splitter = new QSplitter(Qt::Horizontal, central);
-    m_splitter->setObjectName(QStringLiteral("FlatSplitter1"));
+    m_splitter->setObjectName(QStringLiteral("pageSplitter"));
     m_splitter->setHandleWidth(5);
     m_splitter->setChildrenCollapsible(false);
     layout->addWidget(m_splitter, 1);
 
-    // pagecon: several rows of tabs above its pages.
+    // The left pages: several rows of tabs above them.
     auto* left = new QWidget(m_splitter);
-    left->setObjectName(QStringLiteral("pageconPanel"));
+    left->setObjectName(QStringLiteral("leftPanel"));
     auto* leftLayout = new QVBoxLayout(left);
     leftLayout->setContentsMargins(0, 0, 0, 0);
     leftLayout->setSpacing(0);
     auto* tabRows = new QWidget(left);
-    tabRows->setObjectName(QStringLiteral("pageconTabs"));
+    tabRows->setObjectName(QStringLiteral("leftPageButtons"));
     auto* grid = new QGridLayout(tabRows);
     grid->setContentsMargins(1, 1, 1, 0);
     grid->setSpacing(1);
-    m_pagecon = new QTabWidget(left);
-    m_pagecon->setObjectName(QStringLiteral("pagecon"));
-    m_pagecon->tabBar()->hide();
-    m_pagecon->setDocumentMode(true);
+    m_leftPages = new QTabWidget(left);
+    m_leftPages->setObjectName(QStringLiteral("leftPages"));
+    m_leftPages->tabBar()->hide();
+    m_leftPages->setDocumentMode(true);
     leftLayout->addWidget(tabRows);
-    leftLayout->addWidget(m_pagecon, 1);
+    leftLayout->addWidget(m_leftPages, 1);
 
     m_fastSearchPage = new FastSearchPage(this);
     m_categoryPage = new CategoryPage(this);
@@ -421,19 +422,19 @@ void MainWindow::buildPages(WebViewFactory* factory)
         const char* caption;
         const char* glyph;
         QRgb color;
-    } leftPages[] = {{m_fastSearchPage, "TabSheet1", "快速搜索", "搜", 0xe65100},
-                     {m_categoryPage, "TabSheet4", "分类搜索", "类", 0x1565c0},
-                     {m_spiderPage, "TabSheet11", "网际蜘蛛", "蛛", 0x4e342e},
-                     {m_auxSearchPage, "TabSheet10", "辅助搜索", "辅", 0x2e7d32},
-                     {m_domainPage, "TabSheet2", "域名申请", "域", 0x6a1b9a},
-                     {m_favoritesPage, "TabSheet3", "收藏夹", "藏", 0xc62828}};
+    } leftPages[] = {{m_fastSearchPage, "fastSearchPage", "快速搜索", "搜", 0xe65100},
+                     {m_categoryPage, "categoryPage", "分类搜索", "类", 0x1565c0},
+                     {m_spiderPage, "spiderPage", "网际蜘蛛", "蛛", 0x4e342e},
+                     {m_auxSearchPage, "auxSearchPage", "辅助搜索", "辅", 0x2e7d32},
+                     {m_domainPage, "domainPage", "域名申请", "域", 0x6a1b9a},
+                     {m_favoritesPage, "favoritesPage", "收藏夹", "藏", 0xc62828}};
     auto* tabButtons = new QButtonGroup(tabRows);
     for (const auto& page : leftPages) {
         page.page->setObjectName(QLatin1String(page.name));
         const QIcon icon = Icons::glyph(QString::fromUtf8(page.glyph), QColor(page.color), 16);
-        const int index = m_pagecon->addTab(page.page, icon, QString::fromUtf8(page.caption));
+        const int index = m_leftPages->addTab(page.page, icon, QString::fromUtf8(page.caption));
         auto* button = new QToolButton(tabRows);
-        button->setObjectName(QStringLiteral("pageconTab%1").arg(index));
+        button->setObjectName(QStringLiteral("leftPageButton%1").arg(index));
         button->setText(QString::fromUtf8(page.caption));
         button->setIcon(icon);
         button->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
@@ -444,15 +445,15 @@ void MainWindow::buildPages(WebViewFactory* factory)
         grid->addWidget(button, index / 3, index % 3);
     }
     tabButtons->button(0)->setChecked(true);
-    connect(tabButtons, &QButtonGroup::idClicked, m_pagecon, &QTabWidget::setCurrentIndex);
-    connect(m_pagecon, &QTabWidget::currentChanged, tabButtons, [tabButtons](int index) {
+    connect(tabButtons, &QButtonGroup::idClicked, m_leftPages, &QTabWidget::setCurrentIndex);
+    connect(m_leftPages, &QTabWidget::currentChanged, tabButtons, [tabButtons](int index) {
         if (QAbstractButton* button = tabButtons->button(index))
             button->setChecked(true);
     });
 
-    m_pageweb = new QTabWidget(m_splitter);
-    m_pageweb->setObjectName(QStringLiteral("Pageweb"));
-    m_pageweb->setTabPosition(QTabWidget::South);
+    m_rightPages = new QTabWidget(m_splitter);
+    m_rightPages->setObjectName(QStringLiteral("rightPages"));
+    m_rightPages->setTabPosition(QTabWidget::South);
     m_resultsPage = new ResultsPage(this);
     m_browserPage = new BrowserPage(factory);
     m_newsPage = new NewsPage(this);
@@ -463,13 +464,13 @@ void MainWindow::buildPages(WebViewFactory* factory)
         QWidget* page;
         const char* name;
         const char* caption;
-    } rightPages[] = {{m_resultsPage, "TabSheet5", "Fast Search!"},
-                      {m_browserPage, "TabSheet6", "Web Explorer "},
-                      {m_newsPage, "TabSheet7", "新闻资讯"},
-                      {m_imageResultsPage, "TabSheet12", "图片搜索"}};
+    } rightPages[] = {{m_resultsPage, "resultsPage", "Fast Search!"},
+                      {m_browserPage, "browserPage", "Web Explorer "},
+                      {m_newsPage, "newsPage", "新闻资讯"},
+                      {m_imageResultsPage, "imageResultsPage", "图片搜索"}};
     for (const auto& page : rightPages) {
         page.page->setObjectName(QLatin1String(page.name));
-        m_pageweb->addTab(page.page, QString::fromUtf8(page.caption));
+        m_rightPages->addTab(page.page, QString::fromUtf8(page.caption));
     }
 
     left->setMinimumWidth(120);
@@ -493,24 +494,24 @@ void MainWindow::buildPages(WebViewFactory* factory)
 
 void MainWindow::buildStatusBar()
 {
-    m_sb = new QStatusBar(this);
-    m_sb->setObjectName(QStringLiteral("sb"));
-    m_sb->setSizeGripEnabled(true);
-    setStatusBar(m_sb);
+    m_statusBar = new QStatusBar(this);
+    m_statusBar->setObjectName(QStringLiteral("statusBar"));
+    m_statusBar->setSizeGripEnabled(true);
+    setStatusBar(m_statusBar);
 
-    auto* panel0 = new QWidget(m_sb);
+    auto* panel0 = new QWidget(m_statusBar);
     panel0->setFixedSize(150, 20);
     m_progress = new QProgressBar(panel0);
-    m_progress->setObjectName(QStringLiteral("ProgressBar1"));
+    m_progress->setObjectName(QStringLiteral("progressBar"));
     m_progress->setGeometry(1, 2, 150, 16);
     m_progress->setTextVisible(false);
     m_progress->setValue(0);
-    m_sb->addWidget(panel0);
+    m_statusBar->addWidget(panel0);
 
     const int widths[] = {240, 200, 100, 100};
     for (int i = 0; i < 4; ++i) {
-        auto* label = new QLabel(m_sb);
-        label->setObjectName(QStringLiteral("sbPanel%1").arg(i + 1));
+        auto* label = new QLabel(m_statusBar);
+        label->setObjectName(QStringLiteral("statusPanel%1").arg(i + 1));
         // The message panel takes the room left over (a spider's live counts are long), and a
         // long text never widens the window.
         if (i == 0) {
@@ -520,13 +521,13 @@ void MainWindow::buildStatusBar()
             label->setFixedWidth(widths[i]);
         label->setFrameShape(QFrame::StyledPanel);
         label->setFrameShadow(QFrame::Sunken);
-        m_sb->addWidget(label, i == 0 ? 1 : 0);
+        m_statusBar->addWidget(label, i == 0 ? 1 : 0);
         m_panels.append(label);
     }
-    m_panels.last()->setText(QStringLiteral("Vantorin Pro %1").arg(QLatin1String(Version::text)));
+    m_panels.last()->setText(QStringLiteral("Vantorin Pro ") + programVersion());
 }
 
-void MainWindow::formCreate()
+void MainWindow::loadSettings()
 {
     m_categoryFile = std::make_unique<IniFile>(AppDir::filePath(QStringLiteral("websearch.dat")));
     m_blankPagePath = AppDir::filePath(QStringLiteral("blank.htm"));
@@ -545,8 +546,8 @@ void MainWindow::formCreate()
         m_startPages.append(Ansi::toUnicode(page));
     // The web engine and its helper processes start when the browser is first wanted: its
     // page comes to the front or an address is opened.
-    connect(m_pageweb, &QTabWidget::currentChanged, this, [this] {
-        if (m_pageweb->currentWidget() == m_browserPage)
+    connect(m_rightPages, &QTabWidget::currentChanged, this, [this] {
+        if (m_rightPages->currentWidget() == m_browserPage)
             startBrowser();
     });
 
@@ -608,19 +609,19 @@ void MainWindow::startBrowser()
     TabManager* tabs = tabManager();
     tabs->buildFirstTab();
     for (const QString& page : std::exchange(m_startPages, {}))
-        tabs->addweb(page);
+        tabs->openInNewTab(page);
 }
 
 void MainWindow::openInNewTab(const QString& url)
 {
     startBrowser();
-    tabManager()->addweb(url);
+    tabManager()->openInNewTab(url);
 }
 
 void MainWindow::openInBlankTab(const QString& url)
 {
     startBrowser();
-    tabManager()->addnewweb(url);
+    tabManager()->openInBlankTab(url);
 }
 
 WebView* MainWindow::currentView()
@@ -631,25 +632,25 @@ WebView* MainWindow::currentView()
 
 void MainWindow::showBrowser()
 {
-    m_pageweb->setCurrentWidget(m_browserPage);
+    m_rightPages->setCurrentWidget(m_browserPage);
 }
 
 void MainWindow::showPage(QWidget* page)
 {
-    if (m_pageweb->indexOf(page) >= 0)
-        m_pageweb->setCurrentWidget(page);
-    else if (m_pagecon->indexOf(page) >= 0)
-        m_pagecon->setCurrentWidget(page);
+    if (m_rightPages->indexOf(page) >= 0)
+        m_rightPages->setCurrentWidget(page);
+    else if (m_leftPages->indexOf(page) >= 0)
+        m_leftPages->setCurrentWidget(page);
 }
 
 void MainWindow::hideInfoPanel()
 {
-    m_pagecon->parentWidget()->hide();
+    m_leftPages->parentWidget()->hide();
 }
 
 void MainWindow::showStatusBar()
 {
-    m_sb->show();
+    m_statusBar->show();
 }
 
 TabManager* MainWindow::tabManager() const
@@ -695,7 +696,7 @@ MainWindow::AskAnswer MainWindow::askWithConfirmDialog(const QString& caption, c
     ConfirmDialog form(this);
     form.setTexts(caption, question, check);
     const bool ok = form.exec() == QDialog::Accepted;
-    return {ok, form.cbask()->isChecked()};
+    return {ok, form.dontAskBox()->isChecked()};
 }
 
 void MainWindow::showAtStart()
@@ -709,7 +710,7 @@ void MainWindow::showAtStart()
     showMaximized();
 }
 
-bool MainWindow::formCloseQuery()
+bool MainWindow::confirmClose()
 {
     if (!m_askOnExit)
         return true;
@@ -744,7 +745,9 @@ bool MainWindow::event(QEvent* event)
 
 void MainWindow::closeEvent(QCloseEvent* event)
 {
-    if (formCloseQuery())
+    // Running downloads are asked about last: going on downloading keeps the program open.
+    DownloadManager* downloads = findChild<DownloadManager*>();
+    if (confirmClose() && (!downloads || downloads->confirmQuit()))
         event->accept();
     else
         event->ignore();
@@ -754,7 +757,7 @@ bool MainWindow::eventFilter(QObject* watched, QEvent* event)
 {
     if (watched == m_browserPage->tabStrip() && event->type() == QEvent::MouseButtonDblClick &&
         static_cast<QMouseEvent*>(event)->button() == Qt::LeftButton) {
-        tabManager()->deleteweb();
+        tabManager()->closeCurrentTab();
         return true;
     }
     // A middle click closes the tab under the pointer, as in other browsers.
@@ -793,11 +796,11 @@ void MainWindow::toggleStatusBar()
     QAction* check = command(Command::ShowStatusBar);
     // The item's mark, not the bar, says what to do (full screen shows the bar, not the mark).
     if (check->isChecked()) {
-        m_sb->hide();
+        m_statusBar->hide();
         check->setChecked(false);
     } else {
         m_browserPage->tabStrip()->hide();
-        m_sb->show();
+        m_statusBar->show();
         m_browserPage->tabStrip()->show();
         check->setChecked(true);
     }
@@ -805,6 +808,6 @@ void MainWindow::toggleStatusBar()
 
 void MainWindow::toggleInfoPanel()
 {
-    QWidget* panel = m_pagecon->parentWidget();
+    QWidget* panel = m_leftPages->parentWidget();
     panel->setVisible(panel->isHidden());
 }

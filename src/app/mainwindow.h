@@ -42,8 +42,8 @@ class WebViewFactory;
 // The main window. Pages see it as a PageHost; the rest of its public surface is for the
 // program's start and for tests.
 //
-// Pages: left control pagecon() holds FastSearchPage, CategoryPage, SpiderPage, AuxSearchPage,
-// DomainPage and FavoritesPage; pageweb() holds ResultsPage, the browser page, NewsPage and
+// Pages: left control leftPages() holds FastSearchPage, CategoryPage, SpiderPage, AuxSearchPage,
+// DomainPage and FavoritesPage; rightPages() holds ResultsPage, the browser page, NewsPage and
 // ImageResultsPage (tabs at the bottom). Each page is made with the host before the start
 // sequence runs.
 class MainWindow : public QMainWindow, public PageHost
@@ -101,12 +101,12 @@ class MainWindow : public QMainWindow, public PageHost
 
     QMenu* menu(Menu which) const;
     QString statusText(StatusPanel panel) const;
-    QStatusBar* statusBarWidget() const { return m_sb; }
+    QStatusBar* statusBarWidget() const { return m_statusBar; }
     QProgressBar* progressBar() const { return m_progress; }
     Led* led() const { return m_led; }
 
-    QTabWidget* pagecon() const { return m_pagecon; }
-    QTabWidget* pageweb() const { return m_pageweb; }
+    QTabWidget* leftPages() const { return m_leftPages; }
+    QTabWidget* rightPages() const { return m_rightPages; }
     QToolBar* mainToolBar() const { return m_mainToolBar; }
     // Holds the transfer scope.
     QToolBar* ledToolBar() const { return m_ledToolBar; }
@@ -136,14 +136,14 @@ class MainWindow : public QMainWindow, public PageHost
     void showAtStart();
 
     // Asks (when askOnExit) and stores the answer; whether the window may close.
-    bool formCloseQuery();
+    bool confirmClose();
 
   public slots:
     void showAbout();               // AboutDialog, modal
     void showIconLegend() override; // one more IconLegendDialog, not waited for
     void toggleToolbars();  // "工具栏"
     void toggleStatusBar(); // "状态栏"
-    void toggleInfoPanel(); // "信息栏": pagecon shown or hidden
+    void toggleInfoPanel(); // "信息栏": the left pages shown or hidden
 
   signals:
     void listAppearanceChanged(const ListAppearance& look);
@@ -152,7 +152,7 @@ class MainWindow : public QMainWindow, public PageHost
     // A hint of a hovered button shows in panel 1 only, and panel 1 gets its text back after.
     bool event(QEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
-    // appjavaMessage: a double-click on the tab strip closes the current tab.
+    // A double-click on the tab strip closes the current tab.
     bool eventFilter(QObject* watched, QEvent* event) override;
 
   private:
@@ -162,7 +162,7 @@ class MainWindow : public QMainWindow, public PageHost
     void buildToolbars();
     void buildPages(WebViewFactory* factory);
     void buildStatusBar();
-    void formCreate();
+    void loadSettings();
     AskAnswer askWithConfirmDialog(const QString& caption, const QString& question,
                               const QString& check);
 
@@ -179,10 +179,10 @@ class MainWindow : public QMainWindow, public PageHost
     QToolBar* m_toolBarMenu = nullptr;
     QToolBar* m_mainToolBar = nullptr;
     QToolBar* m_ledToolBar = nullptr;
-    QTabWidget* m_pagecon = nullptr;
-    QTabWidget* m_pageweb = nullptr;
+    QTabWidget* m_leftPages = nullptr;
+    QTabWidget* m_rightPages = nullptr;
     QSplitter* m_splitter = nullptr;
-    QStatusBar* m_sb = nullptr;
+    QStatusBar* m_statusBar = nullptr;
     QProgressBar* m_progress = nullptr;
     Led* m_led = nullptr;
     QList<QLabel*> m_panels; // panels 1..4

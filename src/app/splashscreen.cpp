@@ -1,7 +1,7 @@
 #include "app/splashscreen.h"
 
 #include "app/icons.h"
-#include "version.h"
+#include "platform/version.h"
 
 #include <QCoreApplication>
 #include <QLinearGradient>
@@ -12,7 +12,7 @@ SplashScreen::SplashScreen(QWidget* parent)
 {
     setObjectName(QStringLiteral("SplashScreen"));
     setFixedSize(m_picture.size());
-    m_timer.setObjectName(QStringLiteral("Timer1"));
+    m_timer.setObjectName(QStringLiteral("closeTimer"));
     m_timer.setInterval(800);
     connect(&m_timer, &QTimer::timeout, this, [this] {
         m_timer.stop();
@@ -61,7 +61,7 @@ QPixmap SplashScreen::picture()
     p.setFont(sub);
     p.setPen(QColor(255, 230, 150));
     p.drawText(QRect(202, 136, 270, 24), Qt::AlignLeft | Qt::AlignVCenter,
-               QStringLiteral("专业版 Pro %1").arg(QLatin1String(Version::text)));
+               QStringLiteral("专业版 Pro ") + programVersion());
     p.setPen(QColor(220, 230, 255));
     p.drawText(QRect(202, 176, 270, 24), Qt::AlignLeft | Qt::AlignVCenter,
                QStringLiteral("正在启动，请稍候..."));

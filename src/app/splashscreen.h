@@ -11,7 +11,7 @@ class SplashScreen : public QWidget
   public:
     explicit SplashScreen(QWidget* parent = nullptr);
 
-    // Timer1: its first tick only disables it.
+    // The close timer: its first tick only disables it.
     bool timerEnabled() const { return m_timerEnabled; }
     static QPixmap picture();
     // Shows a splash and processes events until its timer has ticked; returns it still shown.

@@ -1,9 +1,11 @@
 #include "browser/downloadlist.h"
 
+#include "platform/textcodec.h"
+
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QStorageInfo>
+#include <sys/statvfs.h>
 
 QString Download::fileName() const
 {
@@ -20,6 +22,31 @@ QString temporaryPath(const QString& finalPath)
     return path;
 }
 
+QString decodedFileName(const QString& name)
+{
+    bool high = false;
+    for (const QChar c : name) {
+        if (c.unicode() > 0xFF)
+            return name; // real text already
+        high = high || c.unicode() >= 0x80;
+    }
+    if (!high)
+        return name;
+    const QByteArray bytes = name.toLatin1();
+    if (TextCodec::isValidUtf8(bytes))
+        return QString::fromUtf8(bytes);
+    const QString chinese = TextCodec::decode(bytes, TextCodec::Chinese);
+    return chinese.contains(QChar::ReplacementCharacter) ? name : chinese;
+}
+
+qint64 freeBytes(const QString& folder)
+{
+    struct statvfs fs = {};
+    if (::statvfs(QFile::encodeName(folder).constData(), &fs) != 0)
+        return -1;
+    return qint64(fs.f_bavail) * qint64(fs.f_frsize);
+}
+
 QString folderProblem(const QString& folder, qint64 bytes)
 {
     const QFileInfo info(folder);
@@ -32,12 +59,10 @@ QString folderProblem(const QString& folder, qint64 bytes)
             .arg(QDir::toNativeSeparators(folder), probe.errorString());
     probe.close();
     probe.remove();
-    const QStorageInfo storage(folder);
-    if (bytes > 0 && storage.isValid() && storage.bytesAvailable() >= 0 &&
-        storage.bytesAvailable() < bytes)
+    const qint64 room = bytes > 0 ? freeBytes(folder) : -1;
+    if (room >= 0 && room < bytes)
         return QStringLiteral("磁盘空间不足：需要 %1，文件夹 %2 只剩 %3。")
-            .arg(sizeText(bytes), QDir::toNativeSeparators(folder),
-                 sizeText(storage.bytesAvailable()));
+            .arg(sizeText(bytes), QDir::toNativeSeparators(folder), sizeText(room));
     return {};
 }
 

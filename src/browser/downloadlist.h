@@ -27,8 +27,15 @@ namespace DownloadFiles {
 
 // The final path followed by ".part"; a free name is found when that one is taken.
 QString temporaryPath(const QString& finalPath);
+// A file name as the web engine gives it: the raw bytes of a Content-Disposition name arrive
+// one byte per character, so such a name is read again as UTF-8, else as GB18030 (GBK); a
+// name that is neither stays as it is.
+QString decodedFileName(const QString& name);
+// Bytes free for an unprivileged user in the folder's file system, -1 when it cannot be told.
+qint64 freeBytes(const QString& folder);
 // Why the folder cannot take a file of the given size (-1: unknown): it cannot be written
-// (a file is tried), or it has too little room. Empty when it can.
+// (a file is tried), or its file system says it has too little room. Empty when it can (or
+// when the room cannot be told: then the writing shows).
 QString folderProblem(const QString& folder, qint64 bytes);
 // Renames the whole temporary file to the final name, replacing an older file of that name.
 // On failure the temporary file is removed and error says why.

@@ -8,12 +8,12 @@
 const QString TabManager::blankCaption = QStringLiteral("空白页");
 const QString TabManager::loadingCaption = QStringLiteral("正在加载...");
 
-QString btos(bool value)
+QString flagText(bool value)
 {
     return value ? QStringLiteral("true") : QStringLiteral("false");
 }
 
-bool stob(const QString& text)
+bool flagValue(const QString& text)
 {
     return text == QLatin1String("true");
 }
@@ -101,28 +101,28 @@ QString TabManager::forwardFlag(int index) const
 
 bool TabManager::canGoBack(int index) const
 {
-    return stob(backFlag(index));
+    return flagValue(backFlag(index));
 }
 
 bool TabManager::canGoForward(int index) const
 {
-    return stob(forwardFlag(index));
+    return flagValue(forwardFlag(index));
 }
 
 WebView* TabManager::openTab(const QString& caption)
 {
     WebView* view = m_factory->createView();
-    m_tabs.append(Tab{view, btos(false), btos(false)});
+    m_tabs.append(Tab{view, flagText(false), flagText(false)});
     m_host->appendTab(caption, view);
     view->setRegisterAsDropTarget(true);
     view->setNewWindowHandler([this](bool background) { return openWindowTab(background); });
 
-    connect(view, &WebView::statusTextChange, this, &TabManager::statusTextChanged);
+    connect(view, &WebView::statusTextChanged, this, &TabManager::statusTextChanged);
     connect(view, &WebView::engineFailed, this, &TabManager::engineFailed);
-    connect(view, &WebView::commandStateChange, this, [this, view](int command, bool enabled) {
-        onCommandStateChange(view, command, enabled);
+    connect(view, &WebView::commandStateChanged, this, [this, view](int command, bool enabled) {
+        onCommandStateChanged(view, command, enabled);
     });
-    connect(view, &WebView::navigateComplete2, this, &TabManager::onNavigateComplete);
+    connect(view, &WebView::navigationCompleted, this, &TabManager::onNavigateComplete);
     connect(view, &WebView::documentComplete, this, &TabManager::onDocumentComplete);
     // Queued: a view must not be destroyed from inside its own event.
     connect(
@@ -157,7 +157,7 @@ void TabManager::buildFirstTab()
     updateButtons();
 }
 
-void TabManager::addweb(const QString& url)
+void TabManager::openInNewTab(const QString& url)
 {
     const int index = count();
     WebView* view = openTab(blankCaption);
@@ -166,12 +166,12 @@ void TabManager::addweb(const QString& url)
     updateButtons();
 }
 
-void TabManager::addnewweb(const QString& url)
+void TabManager::openInBlankTab(const QString& url)
 {
     if (WebView* view = currentView(); view && m_host->caption(m_current) == blankCaption)
         view->navigate(url);
     else
-        addweb(url);
+        openInNewTab(url);
 }
 
 void TabManager::removeAt(int index)
@@ -202,11 +202,11 @@ void TabManager::resetToBlank(int index)
 {
     Tab& tab = m_tabs[index];
     tab.view->navigateFresh(m_blankPagePath);
-    tab.backFlag = btos(false);
-    tab.forwardFlag = btos(false);
+    tab.backFlag = flagText(false);
+    tab.forwardFlag = flagText(false);
 }
 
-void TabManager::deleteweb()
+void TabManager::closeCurrentTab()
 {
     const int n = count();
     const int i = m_current;
@@ -224,12 +224,12 @@ void TabManager::deleteweb()
     makeCurrent(qMin(i, n - 2));
 }
 
-void TabManager::deletewb(int index)
+void TabManager::closeTabAt(int index)
 {
     if (index < 0 || index >= count())
         return;
     if (index == m_current) {
-        deleteweb();
+        closeCurrentTab();
         return;
     }
     const int current = index < m_current ? m_current - 1 : m_current;
@@ -276,15 +276,15 @@ void TabManager::updateButtons()
     emit backForwardChanged(canGoBack(m_current), canGoForward(m_current));
 }
 
-void TabManager::onCommandStateChange(WebView* view, int command, bool enabled)
+void TabManager::onCommandStateChanged(WebView* view, int command, bool enabled)
 {
     const int index = indexOf(view);
     if (index < 0)
         return;
     if (command == WebView::CommandForward)
-        m_tabs[index].forwardFlag = btos(enabled);
+        m_tabs[index].forwardFlag = flagText(enabled);
     else if (command == WebView::CommandBack)
-        m_tabs[index].backFlag = btos(enabled);
+        m_tabs[index].backFlag = flagText(enabled);
     updateButtons();
 }
 
@@ -318,7 +318,7 @@ void TabManager::onCloseRequested(WebView* view)
 {
     const int index = indexOf(view);
     if (index == m_current)
-        deleteweb();
+        closeCurrentTab();
     else
-        deletewb(index);
+        closeTabAt(index);
 }

@@ -9,7 +9,7 @@
 class WebView;
 class WebViewFactory;
 
-// The strip of tabs (Tbcweb) and the stack of pages (Nebweb) as the tab manager sees them.
+// The strip of tabs and the stack of pages as the tab manager sees them.
 // The host only shows; every decision is the manager's.
 class TabHost
 {
@@ -28,8 +28,8 @@ class TabHost
 };
 
 // The texts kept for the back and forward flags.
-QString btos(bool value);
-bool stob(const QString& text);
+QString flagText(bool value);
+bool flagValue(const QString& text);
 
 // A title shortened for a tab: when its 8-bit form (encode) is longer than limit bytes, the
 // leading characters that fit in limit bytes followed by "..."; else the title itself.
@@ -37,7 +37,7 @@ bool stob(const QString& text);
 QString shortCaption(const QString& title, int limit,
                      const std::function<QByteArray(const QString&)>& encode);
 
-// The caption after NavigateComplete2: the page name cut to 20 characters.
+// The caption after navigationCompleted: the page name cut to 20 characters.
 QString navigateCaption(const QString& locationName);
 
 // A tab's tooltip: the full title and the address, each on its own line when known.
@@ -86,12 +86,12 @@ class TabManager : public QObject
 
     // The first tab: caption "空白页", a silent view, showing the blank page.
     void buildFirstTab();
-    void addweb(const QString& url);
-    void addnewweb(const QString& url);
-    void deleteweb();
-    // Closes the tab at index; the current tab goes through deleteweb, an index outside the
+    void openInNewTab(const QString& url);
+    void openInBlankTab(const QString& url);
+    void closeCurrentTab();
+    // Closes the tab at index; the current tab goes through closeCurrentTab, an index outside the
     // strip (-1: no tab under the mouse) does nothing.
-    void deletewb(int index);
+    void closeTabAt(int index);
     void closeAll();
     // The user selected a tab on the strip.
     void selectTab(int index);
@@ -133,7 +133,7 @@ class TabManager : public QObject
     void makeCurrent(int index);
     void resetToBlank(int index);
     void updateButtons();
-    void onCommandStateChange(WebView* view, int command, bool enabled);
+    void onCommandStateChanged(WebView* view, int command, bool enabled);
     void onNavigateComplete(WebView* view);
     void onDocumentComplete(WebView* view);
     void onCloseRequested(WebView* view);

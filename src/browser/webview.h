@@ -31,7 +31,7 @@ class WebView : public QObject
     };
     Q_ENUM(Command)
 
-    // Command numbers carried by commandStateChange.
+    // Command numbers carried by commandStateChanged.
     enum CommandState { CommandForward = 1, CommandBack = 2 };
 
     explicit WebView(QObject* parent = nullptr) : QObject(parent) {}
@@ -89,19 +89,19 @@ class WebView : public QObject
     // What a view calls when its page asks for a new window; null without a handler.
     WebView* requestNewWindow(bool background)
     {
-        emit newWindow2(this);
+        emit newWindowRequested(this);
         return m_newWindowHandler ? m_newWindowHandler(background) : nullptr;
     }
 
   signals:
-    void statusTextChange(const QString& text);
+    void statusTextChanged(const QString& text);
     // command: CommandForward or CommandBack.
-    void commandStateChange(int command, bool enabled);
-    void navigateComplete2(WebView* view);
+    void commandStateChanged(int command, bool enabled);
+    void navigationCompleted(WebView* view);
     void documentComplete(WebView* view);
     // The page asked for a new window (see requestNewWindow).
-    void newWindow2(WebView* view);
-    void beforeNavigate2(WebView* view, const QString& url);
+    void newWindowRequested(WebView* view);
+    void aboutToNavigate(WebView* view, const QString& url);
     // The page asked to close its own window (script window.close()).
     void closeRequested(WebView* view);
     void pageSaved(bool ok, const QString& filePath);

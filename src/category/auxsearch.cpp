@@ -129,13 +129,13 @@ Action stockLookup(const QString& listText, int item, const QByteArray& code)
 Action newsDigest(News button)
 {
     switch (button) {
-    case News::NewButton:
+    case News::Flash:
         return startWorker("csearcherNew", NewsPage, ResultList::News);
-    case News::stocknews:
+    case News::Stock:
         return startWorker("csearcherGSKX", NewsPage, ResultList::News);
-    case News::GameNew:
+    case News::Games:
         return startWorker("csearcherYlNew", NewsPage, ResultList::News);
-    case News::sport:
+    case News::Sports:
         return startWorker("csearcherSPNew", NewsPage, ResultList::News);
     }
     return {};

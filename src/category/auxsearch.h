@@ -64,7 +64,7 @@ QByteArray stockAddress(int item, const QByteArray& code);
 Action stockLookup(const QString& listText, int item, const QByteArray& code);
 
 // The news buttons of the page (also in the news menu): each fills the news list.
-enum class News { NewButton, stocknews, GameNew, sport };
+enum class News { Flash, Stock, Games, Sports };
 Action newsDigest(News button);
 
 // Top-level domain boxes of "域名申请", in the order their parameters are appended.

@@ -33,9 +33,8 @@ int checkCommand(const QList<QByteArray>& args)
         return Cli::usage("check");
 
     Downloader downloader;
-    LinkCheck::applySettings(downloader);
-    downloader.setTimeOut(timeOut);
     LinkChecker checker(&downloader);
+    checker.setTimeOut(timeOut);
     QEventLoop loop;
     QObject::connect(&checker, &LinkChecker::idle, &loop, &QEventLoop::quit);
     checker.check(QString::fromLocal8Bit(rest.first()));

@@ -26,9 +26,11 @@ QByteArray yesNo(bool b)
     return b ? "yes" : "no";
 }
 
-// The online upgrade without a window: the same component, answering its questions itself
-// (upgrade now; never skip a lost file). The replacer runs as a child without restarting the
-// program, so that the exit status says whether the files were replaced.
+// The online upgrade without a window: the same component, asking nothing (upgrade now; never
+// skip a lost file). The replacer runs as a child without restarting the program, so that the
+// exit status says whether the files were replaced; the version then installed is the one
+// reported. Ctrl+C or kill removes what was downloaded (see ExitCleanup); a kill that cannot
+// be caught leaves it to the next run, which sweeps it first.
 int upgradeCommand(const QList<QByteArray>& args)
 {
     QByteArray mirror;
@@ -46,6 +48,11 @@ int upgradeCommand(const QList<QByteArray>& args)
     const QByteArray infoUrl = mirror.isEmpty()
                                    ? UpgradeSetup::readMirrors(ini).value(0).infoFileUrl()
                                    : UpgradeSetup::infoFileUrl(mirror);
+
+    const QStringList swept = AutoUpgrader::removeLeftDownloads(AppDir::exeDir());
+    if (!swept.isEmpty())
+        Cli::error(QStringLiteral("removed the downloads of an upgrade that was stopped: ") +
+                   swept.join(QLatin1Char(' ')));
 
     AutoUpgrader upgrader;
     UpgradeSetup::configure(upgrader);
@@ -88,14 +95,24 @@ int upgradeCommand(const QList<QByteArray>& args)
         Cli::error(packageManagerNotice(version));
         exitCode = Cli::Failed;
     });
-    QObject::connect(&upgrader, &AutoUpgrader::restartRequested,
-                     [&] { printLine("upgraded\t" + Cli::escapeField(announced)); });
+    QObject::connect(&upgrader, &AutoUpgrader::restartRequested, [&] {
+        // What the files now in place say, not what the info file promised.
+        const QByteArray installed =
+            UpgradeSetup::installedVersion(AppDir::filePath(QStringLiteral("fastsearch.dat")));
+        printLine("upgraded\t" + Cli::escapeField(installed));
+        if (installed != announced) {
+            Cli::error(QStringLiteral("the release announced version %1 but installed %2")
+                           .arg(QString::fromLatin1(announced), QString::fromLatin1(installed)));
+            exitCode = Cli::Failed;
+        }
+    });
     QObject::connect(&upgrader, &AutoUpgrader::stateChanged, [&](AutoUpgrader::State state) {
         if (state == AutoUpgrader::State::Idle || state == AutoUpgrader::State::Restarting)
             loop.quit();
     });
     upgrader.checkUpdate();
-    loop.exec();
+    if (upgrader.isBusy()) // refused at once when another upgrade runs
+        loop.exec();
     return exitCode;
 }
 
@@ -123,9 +140,15 @@ int signCommand(const QList<QByteArray>& args)
         Cli::error(QStringLiteral("cannot read ") + infoPath);
         return Cli::Failed;
     }
+    const QString folder = QFileInfo(infoPath).absolutePath();
     QString error;
-    const QByteArray signedInfo = ReleaseSigner::signInfo(
-        info, key, ReleaseSigner::filesIn(QFileInfo(infoPath).absolutePath()), &error);
+    QByteArray signedInfo =
+        ReleaseSigner::signInfo(info, key, ReleaseSigner::filesIn(folder), &error);
+    if (!signedInfo.isEmpty()) {
+        error = ReleaseSigner::missingVersion(info, folder);
+        if (!error.isEmpty())
+            signedInfo.clear();
+    }
     if (signedInfo.isEmpty() ||
         !writeFileAtomically(infoPath, signedInfo,
                              QFileDevice::ReadOwner | QFileDevice::WriteOwner |

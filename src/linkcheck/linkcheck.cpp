@@ -19,19 +19,15 @@ LinkCheckTexts completionTexts(int responseCode, quint32 result)
     return t;
 }
 
-void applySettings(Downloader& d)
+DownloadRequest request(const QString& url, int timeOutMs)
 {
-    d.setTimeOut(TimeOut);
-    d.setCodepage(CodePageOption::Ansi);
-    d.setMethod(BindVerb::Get);
-    d.setOptions({BindInfoOption::Asynchronous, BindInfoOption::AsyncStorage,
-                  BindInfoOption::GetNewestVersion, BindInfoOption::NoWriteCache,
-                  BindInfoOption::PullData});
-    d.setUrlEncode({});
-    d.setSecurity({});
-    d.setRange({});
-    d.setAdditionalHeader({QStringLiteral("Content-Type: application/x-www-form-urlencoded")});
-    d.setUserAgent(UserAgent);
+    DownloadRequest r;
+    r.url = url;
+    r.timeOutMs = timeOutMs;
+    r.userAgent = UserAgent;
+    r.headerLines = {QStringLiteral("Content-Type: application/x-www-form-urlencoded")};
+    r.headOnly = true;
+    return r;
 }
 
 } // namespace LinkCheck
@@ -39,38 +35,30 @@ void applySettings(Downloader& d)
 LinkChecker::LinkChecker(Downloader* downloader, QObject* parent)
     : QObject(parent), m_downloader(downloader)
 {
-    // The handlers go through a guard: the downloader may outlive this object.
-    QPointer<LinkChecker> self(this);
-    downloader->OnProgress = [self](DownloadCallbacks*, quint64, quint64, quint32 status, const QString&,
-                                    const QString&, const QString&, const QString&) {
-        if (self)
-            self->setLabel6(BindStatusText(status));
-    };
-    downloader->OnResponse = [](DownloadCallbacks*, quint32, const QString&, const QString&,
-                                const QString&) -> quint32 { return DownloadCode::Abort; };
-    downloader->OnComplete = [self](DownloadCallbacks* sender, QBuffer*, quint32 result) {
-        if (!self)
-            return;
-        const LinkCheckTexts t = LinkCheck::completionTexts(sender->responseCode(), result);
-        self->setLabel6(t.stage);
-        self->setLabel7(t.outcome);
-    };
-    connect(downloader, &Downloader::requestStopped, this, [this](DownloadCallbacks*) {
-        if (running() == 0)
-            emit idle();
-    });
+    connect(downloader, &Downloader::progress, this,
+            [this](quint64, quint32 status) { setStage(BindStatusText(status)); });
+    connect(downloader, &Downloader::finished, this, &LinkChecker::finished);
 }
 
 void LinkChecker::check(const QString& url)
 {
     if (m_downloader)
-        m_downloader->Download(url);
+        m_downloader->download(LinkCheck::request(url, m_timeOut));
+}
+
+void LinkChecker::finished(const DownloadResult& result)
+{
+    const LinkCheckTexts t = LinkCheck::completionTexts(result.responseCode, result.code);
+    setStage(t.stage);
+    setOutcome(t.outcome);
+    if (running() == 0)
+        emit idle();
 }
 
 void LinkChecker::reset()
 {
-    setLabel6(LinkCheck::ResetLabel6);
-    setLabel7(LinkCheck::ResetLabel7);
+    setStage(LinkCheck::ResetStage);
+    setOutcome(LinkCheck::ResetOutcome);
 }
 
 int LinkChecker::running() const
@@ -78,13 +66,13 @@ int LinkChecker::running() const
     return m_downloader ? m_downloader->runningCount() : 0;
 }
 
-void LinkChecker::setLabel6(const QString& text)
+void LinkChecker::setStage(const QString& text)
 {
     m_stage = text;
     emit stageChanged(text);
 }
 
-void LinkChecker::setLabel7(const QString& text)
+void LinkChecker::setOutcome(const QString& text)
 {
     m_outcome = text;
     emit outcomeChanged(text);

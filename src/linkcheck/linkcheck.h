@@ -4,10 +4,11 @@
 #include <QPointer>
 #include <QString>
 
-class DownloadCallbacks;
 class Downloader;
+struct DownloadRequest;
+struct DownloadResult;
 
-// The two outcome lines of the link check page: Label6 (情况) and Label7 (结果).
+// The two outcome lines of the link check page: the stage (情况) and the outcome (结果).
 struct LinkCheckTexts
 {
     QString stage;
@@ -20,8 +21,8 @@ namespace LinkCheck {
 inline const QString InitialStage = QStringLiteral("Wait..");
 inline const QString InitialOutcome = QStringLiteral("Wait ..");
 // After another result row is selected.
-inline const QString ResetLabel6 = QStringLiteral("...");
-inline const QString ResetLabel7 = QStringLiteral(" ...");
+inline const QString ResetStage = QStringLiteral("...");
+inline const QString ResetOutcome = QStringLiteral(" ...");
 inline const QString UserAgent = QStringLiteral("Mozilla/4.0 (compatible; MSIE 5.0; Win32)");
 constexpr int TimeOut = 60000;
 
@@ -29,21 +30,21 @@ constexpr int TimeOut = 60000;
 // no response arrived) and the result code it completed with.
 LinkCheckTexts completionTexts(int responseCode, quint32 result);
 
-// The downloader settings the link check runs with.
-void applySettings(Downloader& downloader);
+// The request of one check: only the status line and headers are asked for.
+DownloadRequest request(const QString& url, int timeOutMs = TimeOut);
 
 } // namespace LinkCheck
 
-// Drives link checks through a downloader: the downloader's progress, response and completion
-// handlers are bound to this object, which keeps the two texts and announces their changes.
-// Every check asks only for the status line and headers: the response handler stops each
-// request there, so no body is read.
+// Drives link checks through a downloader: it follows the downloader's progress and results,
+// keeps the two texts and announces their changes. Every check asks only for the status line
+// and headers, so no body is read.
 class LinkChecker : public QObject
 {
     Q_OBJECT
   public:
-    // Binds the handlers of the downloader (which keeps its other settings).
     explicit LinkChecker(Downloader* downloader, QObject* parent = nullptr);
+    // Silence after which a check gives up (default LinkCheck::TimeOut); 0 waits for ever.
+    void setTimeOut(int ms) { m_timeOut = ms; }
 
     // Starts a check of the address exactly as given (no trimming, no test for emptiness).
     void check(const QString& url);
@@ -62,10 +63,12 @@ class LinkChecker : public QObject
     void idle();
 
   private:
-    void setLabel6(const QString& text);
-    void setLabel7(const QString& text);
+    void finished(const DownloadResult& result);
+    void setStage(const QString& text);
+    void setOutcome(const QString& text);
 
     QPointer<Downloader> m_downloader;
+    int m_timeOut = LinkCheck::TimeOut;
     QString m_stage = LinkCheck::InitialStage;
     QString m_outcome = LinkCheck::InitialOutcome;
 };

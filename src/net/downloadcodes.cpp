@@ -1,44 +1,5 @@
 #include "net/downloadcodes.h"
 
-#include <QTime>
-
-namespace {
-
-QString timeText(qint64 ms)
-{
-    return QTime(0, 0)
-        .addMSecs(int(qMin<qint64>(ms, 86399999)))
-        .toString(QStringLiteral("h:mm:ss"));
-}
-
-} // namespace
-
-ProgressTexts progressTexts(qint64 elapsedMs, qint64 received, qint64 total)
-{
-    ProgressTexts t;
-    if (elapsedMs < 0)
-        return t;
-    t.elapsed = timeText(elapsedMs);
-    const double seconds = double(qMax<qint64>(elapsedMs, 1)) / 1000.0;
-    const double bytesPerSecond = double(received) / seconds;
-    QString rate = QString::number(bytesPerSecond / 1000.0, 'f', 6);
-    // Cut after the second decimal digit, and drop a fraction that is all zeros.
-    const qsizetype dot = rate.indexOf('.');
-    rate.truncate(dot + 3);
-    while (rate.endsWith('0'))
-        rate.chop(1);
-    if (rate.endsWith('.'))
-        rate.chop(1);
-    t.speed = rate + QStringLiteral(" kb/sec");
-    if (total > 0 && bytesPerSecond > 0) {
-        const double remaining = double(qMax<qint64>(total - received, 0)) / bytesPerSecond;
-        // Clamped before the conversion: a slow start under a huge announced length would
-        // not fit a 64-bit integer (the display stops at a day anyway).
-        t.estimated = timeText(qint64(qMin(remaining * 1000.0, 86399999.0)));
-    }
-    return t;
-}
-
 QString BindStatusText(quint32 code)
 {
     static const char* const texts[] = {

@@ -31,7 +31,7 @@ inline bool failed(quint32 code)
 }
 } // namespace DownloadCode
 
-// Binding status codes of OnProgress.
+// Binding status codes of a request's progress.
 namespace BindStatus {
 constexpr quint32 FindingResource = 1;
 constexpr quint32 Connecting = 2;
@@ -42,15 +42,6 @@ constexpr quint32 EndDownloadData = 6;
 constexpr quint32 SendingRequest = 11;
 constexpr quint32 MimeTypeAvailable = 13;
 } // namespace BindStatus
-
-// The strings of a "downloading data" progress event. elapsedMs < 0: no data yet.
-struct ProgressTexts
-{
-    QString elapsed;
-    QString speed;
-    QString estimated;
-};
-ProgressTexts progressTexts(qint64 elapsedMs, qint64 received, qint64 total);
 
 // Texts of the codes above and of HTTP statuses.
 QString BindStatusText(quint32 code);

@@ -2,26 +2,17 @@
 
 #include "net/transferengine.h"
 
-#include <QFile>
 #include <QMetaObject>
-#include <QPointer>
-#include <QTime>
-#include <arpa/inet.h>
 #include <atomic>
 #include <chrono>
-#include <cmath>
 #include <condition_variable>
 #include <curl/curl.h>
 #include <mutex>
-#include <sys/socket.h>
 #include <thread>
 
 namespace {
 
-constexpr qint64 DefaultMaxBody = 64LL * 1024 * 1024;
 constexpr int MaxRedirects = 20;
-// How often a worker looks at its abort flag and its time-out while waiting.
-constexpr std::chrono::milliseconds Tick(20);
 
 // Workers alive in the whole process, so the program can wait for them before it exits.
 std::mutex g_workerMutex;
@@ -109,266 +100,102 @@ quint32 resultFor(CURLcode rc)
     }
 }
 
-bool isSecurityFailure(CURLcode rc)
-{
-    return resultFor(rc) == DownloadCode::SecurityProblem;
-}
-
 } // namespace
 
-// ---------------------------------------------------------------------------------------------
-// Pure parts
-
-int verbWireValue(BindVerb verb)
+// What the owner's thread and the request's worker share.
+struct Downloader::Running
 {
-    return int(verb);
-}
-
-int codePageWireValue(CodePageOption page)
-{
-    static const int values[] = {0, 1, 2, 3, 42, 65000, 65001};
-    return values[int(page)];
-}
-
-quint32 bindFlag(BindInfoOption option)
-{
-    return 1u << unsigned(option);
-}
-
-QString buildRequestHeaders(const QString& userAgent, const ByteRange& range,
-                            const QStringList& additionalHeader)
-{
-    QString headers;
-    if (!userAgent.isEmpty())
-        headers += QStringLiteral("User-agent: ") + userAgent + QStringLiteral("\r\n");
-    if (range.RangeBegin != 0 || range.RangeEnd != 0) {
-        headers += QStringLiteral("Range: bytes=") + QString::number(range.RangeBegin) + '-';
-        if (range.RangeEnd != 0)
-            headers += QString::number(range.RangeEnd);
-        headers += QStringLiteral("\r\n");
+    // The owner's side, called on its thread.
+    static void progressed(Downloader* o, quint64 id, quint32 s, qint64 b, qint64 t)
+    {
+        o->deliverProgress(id, s, b, t);
     }
-    if (!additionalHeader.isEmpty() && !additionalHeader.first().isEmpty())
-        for (const QString& line : additionalHeader)
-            headers += line + QStringLiteral("\r\n");
-    return headers;
-}
+    static void ended(Downloader* o, DownloadResult r) { o->deliverResult(std::move(r)); }
 
-BindInfo bindInfoFor(const DownloadInfo& info, bool redirecting)
-{
-    BindInfo b;
-    const BindVerb verb = redirecting ? BindVerb::Get : info.verb;
-    b.verb = verbWireValue(verb);
-    if (verb == BindVerb::Custom)
-        b.customVerb = info.customVerb;
-    if (verb == BindVerb::Post) {
-        b.data = info.postData;
-        b.data.append('\0'); // the terminating zero is part of the data size
-    } else if (verb == BindVerb::Put) {
-        QFile file(info.putFileName);
-        if (file.open(QIODevice::ReadOnly))
-            b.data = file.readAll();
-    }
-    return b;
-}
-
-// ---------------------------------------------------------------------------------------------
-// Worker side
-
-namespace DownloadDetail {
-
-// What a worker and its DownloadCallbacks share. The worker only reaches the DownloadCallbacks by posting calls to it
-// while it still exists; the DownloadCallbacks clears `target` (under the mutex) when it is destroyed.
-struct Shared : std::enable_shared_from_this<Shared>
-{
-    DownloadInfo info;
-    qint64 maxBody = DefaultMaxBody;
-
-    std::mutex mutex;
-    std::condition_variable cv;
-    DownloadCallbacks* target = nullptr;
-    Net::Cancel cancel;
+    quint64 id = 0;
+    DownloadRequest request;
     std::shared_ptr<Net::Connections> connections;
-    bool aborted = false;
-    quint32 abortCode = DownloadCode::Abort;
-    quint64 askSerial = 0;
-    quint64 answeredSerial = 0;
-    quint32 answer = 0;
-    std::atomic<qint64> lastActivity{0};
+    Net::Cancel cancel;
+    std::atomic<bool> aborted{false};
     std::atomic<bool> timedOut{false};
+    std::atomic<qint64> lastActivity{0};
 
-    void post(std::function<void(DownloadCallbacks*)> fn)
+    std::mutex mutex;            // guards owner
+    Downloader* owner = nullptr; // cleared when the downloader goes away
+
+    // Runs fn on the owner's thread, unless the owner is gone.
+    template <typename Fn> void post(Fn fn)
     {
         std::lock_guard lock(mutex);
-        if (!target)
-            return;
-        DownloadCallbacks* t = target;
-        QMetaObject::invokeMethod(
-            t, [t, fn = std::move(fn)] { fn(t); }, Qt::QueuedConnection);
+        if (owner)
+            QMetaObject::invokeMethod(owner, std::move(fn), Qt::QueuedConnection);
     }
-
-    void abort(quint32 code)
+    void progress(quint32 status, qint64 bytes = 0, qint64 total = 0)
     {
-        std::lock_guard lock(mutex);
-        if (!aborted) {
-            aborted = true;
-            abortCode = code;
-        }
+        post([o = owner, id = id, status, bytes, total] { progressed(o, id, status, bytes, total); });
+    }
+    void abort()
+    {
+        aborted = true;
         cancel.cancel();
-        cv.notify_all();
     }
-
-    bool isAborted()
+    // True once the request was stopped or nothing arrived for its time-out.
+    bool shouldStop()
     {
-        std::lock_guard lock(mutex);
-        return aborted;
-    }
-
-    // True (and the request aborted) once nothing arrived for the time-out.
-    bool checkTimeOut()
-    {
-        if (info.timeOut > 0 && nowMs() - lastActivity.load() >= info.timeOut) {
+        if (aborted)
+            return true;
+        if (request.timeOutMs > 0 && nowMs() - lastActivity.load() >= request.timeOutMs) {
             timedOut = true;
-            abort(DownloadCode::TimedOut);
             return true;
         }
         return false;
     }
-
-    // Runs fn on the DownloadCallbacks's thread and waits for its result; a stopped request answers Abort.
-    quint32 ask(std::function<quint32(DownloadCallbacks*)> fn)
-    {
-        quint64 serial;
-        {
-            std::lock_guard lock(mutex);
-            if (!target || aborted)
-                return abortCode;
-            serial = ++askSerial;
-            DownloadCallbacks* t = target;
-            QMetaObject::invokeMethod(
-                t,
-                [self = shared_from_this(), t, serial, fn = std::move(fn)] {
-                    const quint32 r = fn(t);
-                    std::lock_guard lock(self->mutex);
-                    if (serial == self->askSerial) {
-                        self->answer = r;
-                        self->answeredSerial = serial;
-                        self->cv.notify_all();
-                    }
-                },
-                Qt::QueuedConnection);
-        }
-        std::unique_lock lock(mutex);
-        while (answeredSerial != serial) {
-            if (aborted || !target)
-                return abortCode;
-            cv.wait_for(lock, Tick);
-            lock.unlock();
-            checkTimeOut();
-            lock.lock();
-        }
-        return answer;
-    }
 };
 
-enum class Decision { Pending, Final, Redirect, RetryAuth, Stop };
+namespace {
 
-// One attempt (one HTTP exchange) of a request.
-struct Attempt
+// One exchange of a request, and what its answer decided.
+struct Exchange
 {
-    Shared* shared = nullptr;
-    QByteArray url;
-    int hops = 0;
-    bool authTried = false;
+    enum class Decision { Pending, Final, Redirect, Stop };
 
-    int status = 0;
-    QByteArray requestHeaders;
-    QByteArray contentType;
-    qint64 contentLength = -1;
+    Downloader::Running* running = nullptr;
+    QByteArray url;
     Decision decision = Decision::Pending;
     quint32 stopCode = DownloadCode::Ok;
     QByteArray redirectTo;
-    QString user, password;
-    qint64 received = 0;
+    int status = 0;
+    qint64 contentLength = -1;
+    bool sent = false;
     bool beganData = false;
-    bool sent = false; // a request went out on this attempt
+    QByteArray body;
 
-    void progress(quint32 code, const QString& text, quint64 now = 0, quint64 max = 0)
-    {
-        shared->post([=](DownloadCallbacks* t) { t->onProgress(now, max, code, text); });
-    }
-
-    void stop(quint32 code)
+    bool stop(quint32 code)
     {
         decision = Decision::Stop;
         stopCode = code;
+        return false;
     }
 
-    // The head of an answer is complete; false ends this exchange (the worker knows why).
-    bool endOfHead(const ResponseHead& head)
+    bool headEnd(const ResponseHead& head, int hops)
     {
         status = head.status;
-        contentType = head.contentType;
         contentLength = head.contentLength;
         if (status >= 100 && status < 200)
             return true;
         if (status >= 300 && status < 400 && !head.location.isEmpty()) {
-            if (hops >= MaxRedirects) {
-                stop(DownloadCode::RedirectFailed);
-                return false;
-            }
+            if (hops >= MaxRedirects)
+                return stop(DownloadCode::RedirectFailed);
             redirectTo = resolve(url, head.location);
             decision = Decision::Redirect;
             return false;
         }
-        if (status == 401 && !authTried) {
-            // Filled on the owner's thread; shared so a worker that stopped waiting leaves
-            // nothing dangling behind.
-            auto creds = std::make_shared<std::pair<QString, QString>>();
-            const quint32 r = shared->ask([creds](DownloadCallbacks* t) -> quint32 {
-                Downloader* owner = t->owner();
-                quintptr hwnd = 0;
-                QString name = t->info().username, pass = t->info().password;
-                quint32 result = DownloadCode::Ok;
-                if (owner && owner->OnAuthenticate)
-                    result = owner->OnAuthenticate(t, hwnd, name, pass);
-                *creds = {name, pass};
-                return result;
-            });
-            if (!shared->isAborted() && !DownloadCode::failed(r) && !creds->first.isEmpty()) {
-                user = creds->first;
-                password = creds->second;
-                decision = Decision::RetryAuth;
-                return false;
-            }
-        }
-        const int code = status;
-        const qint64 length = contentLength;
-        const QString headers = QString::fromLatin1(head.raw);
-        const QString sentHead = QString::fromLatin1(requestHeaders);
-        const quint32 r = shared->ask([=](DownloadCallbacks* t) -> quint32 {
-            t->m_responseCode = code;
-            if (length == 0) {
-                t->complete(nullptr, DownloadCode::Ok);
-                return DownloadCode::Abort;
-            }
-            if (code >= 400 && code <= 499) {
-                t->complete(nullptr, DownloadCode::Abort);
-                return DownloadCode::Abort;
-            }
-            Downloader* owner = t->owner();
-            if (owner && owner->OnResponse)
-                return owner->OnResponse(t, quint32(code), headers, sentHead,
-                                         buildRequestHeaders(t->info().userAgent, t->info().range,
-                                                             t->info().additionalHeader));
-            return DownloadCode::Ok;
-        });
-        if (shared->isAborted() || DownloadCode::failed(r)) {
-            stop(DownloadCode::failed(r) ? r : DownloadCode::Abort);
-            return false;
-        }
+        // The body of an error answer, or of a check that only wants the head, is not read.
+        if ((status >= 400 && status <= 499) || running->request.headOnly)
+            return stop(DownloadCode::Abort);
+        if (!head.contentType.isEmpty())
+            running->progress(BindStatus::MimeTypeAvailable);
         decision = Decision::Final;
-        if (!contentType.isEmpty())
-            progress(BindStatus::MimeTypeAvailable, QString::fromLatin1(contentType));
         return true;
     }
 
@@ -376,329 +203,98 @@ struct Attempt
     {
         if (decision != Decision::Final)
             return false;
-        if (received + qint64(n) > shared->maxBody) {
-            stop(DownloadCode::OutOfMemory);
-            return false;
-        }
-        shared->lastActivity = nowMs();
+        if (body.size() + qint64(n) > running->request.maxBodyBytes)
+            return stop(DownloadCode::OutOfMemory);
+        running->lastActivity = nowMs();
         if (!beganData) {
             beganData = true;
-            progress(BindStatus::BeginDownloadData, QString::fromLatin1(url));
+            running->progress(BindStatus::BeginDownloadData);
         }
-        received += qint64(n);
-        shared->post([block = QByteArray(data, qsizetype(n))](DownloadCallbacks* t) {
-            t->onData(block);
-        });
-        progress(BindStatus::DownloadingData, QString::fromLatin1(url), quint64(received),
-                 quint64(qMax<qint64>(contentLength, 0)));
+        body.append(data, qsizetype(n));
+        running->progress(BindStatus::DownloadingData, body.size(), qMax<qint64>(contentLength, 0));
         return true;
-    }
-
-    // The connection stands and the request is about to go out.
-    bool sending()
-    {
-        const QString target = QString::fromLatin1(url);
-        const quint32 r = shared->ask([target](DownloadCallbacks* t) -> quint32 {
-            Downloader* owner = t->owner();
-            if (owner && owner->OnBeginningTransaction)
-                return owner->OnBeginningTransaction(
-                    t, target, QString(), 0,
-                    buildRequestHeaders(t->info().userAgent, t->info().range,
-                                        t->info().additionalHeader));
-            return DownloadCode::Ok;
-        });
-        if (shared->isAborted() || DownloadCode::failed(r)) {
-            stop(DownloadCode::failed(r) ? r : DownloadCode::Abort);
-            return false;
-        }
-        // The time-out counts from here, as it does again after every block of data.
-        shared->lastActivity = nowMs();
-        sent = true;
-        progress(BindStatus::SendingRequest, QString());
-        return true;
-    }
-
-    static void stopRequest(DownloadCallbacks* t, quint32 result, bool timedOut)
-    {
-        t->stop(result, timedOut);
     }
 };
 
-namespace {
-
-// Runs one exchange; returns libcurl's result.
-CURLcode perform(Shared& shared, Attempt& a, const BindInfo& bind,
-                 const std::vector<QByteArray>& headerLines)
+std::vector<QByteArray> headerLinesOf(const DownloadRequest& request)
 {
-    Net::Request request;
-    request.url = a.url;
-    request.headers = headerLines;
-    request.connections = shared.connections;
-    switch (BindVerb(bind.verb)) {
-    case BindVerb::Get:
-        break;
-    case BindVerb::Post:
-        request.body = bind.data;
-        request.hasBody = true;
-        break;
-    case BindVerb::Put:
-        request.method = "PUT";
-        request.body = bind.data;
-        request.hasBody = true;
-        break;
-    case BindVerb::Custom:
-        request.method = bind.customVerb.toLatin1();
-        break;
+    std::vector<QByteArray> lines;
+    if (!request.userAgent.isEmpty())
+        lines.push_back("User-agent: " + request.userAgent.toUtf8());
+    for (const QString& line : request.headerLines) {
+        if (!line.isEmpty())
+            lines.push_back(line.toUtf8());
     }
-    if (!a.user.isEmpty()) {
-        request.httpAuth = long(CURLAUTH_BASIC);
-        request.user = a.user.toUtf8();
-        request.password = a.password.toUtf8();
-    }
-    Net::Hooks hooks;
-    hooks.connecting = [&a](const QString& peer) { a.progress(BindStatus::Connecting, peer); };
-    hooks.sending = [&a] { return a.sending(); };
-    hooks.requestHead = [&a](const QByteArray& head) { a.requestHeaders = head; };
-    hooks.headEnd = [&a](const ResponseHead& head) { return a.endOfHead(head); };
-    hooks.body = [&a](const char* data, size_t size) { return a.write(data, size); };
-    hooks.shouldStop = [&shared] { return shared.isAborted() || shared.checkTimeOut(); };
-    return Net::perform(request, hooks, shared.cancel).code;
+    return lines;
 }
 
-void run(std::shared_ptr<Shared> shared)
+DownloadResult run(Downloader::Running& running)
 {
-    const DownloadInfo& info = shared->info;
-    Attempt a;
-    a.shared = shared.get();
-    a.url = Net::wireForm(info.url.toUtf8());
-    shared->lastActivity = nowMs();
+    const DownloadRequest& request = running.request;
+    DownloadResult result;
+    result.id = running.id;
+    result.url = request.url;
+    QByteArray url = Net::wireForm(request.url.toUtf8());
+    running.lastActivity = nowMs();
+    running.progress(BindStatus::FindingResource);
+    const std::vector<QByteArray> headers = headerLinesOf(request);
 
-    char* host = nullptr;
-    if (CURLU* u = curl_url()) {
-        if (curl_url_set(u, CURLUPART_URL, a.url.constData(), 0) == CURLUE_OK)
-            curl_url_get(u, CURLUPART_HOST, &host, 0);
-        curl_url_cleanup(u);
-    }
-    a.progress(BindStatus::FindingResource, QString::fromUtf8(host));
-    curl_free(host);
+    for (int hops = 0;; ++hops) {
+        Exchange x;
+        x.running = &running;
+        x.url = url;
+        Net::Request r;
+        r.url = url;
+        r.headers = headers;
+        r.connections = running.connections;
+        Net::Hooks hooks;
+        hooks.connecting = [&running](const QString&) { running.progress(BindStatus::Connecting); };
+        hooks.sending = [&running, &x] {
+            // The time-out counts from here, as it does again after every block of data.
+            running.lastActivity = nowMs();
+            x.sent = true;
+            running.progress(BindStatus::SendingRequest);
+            return !running.aborted;
+        };
+        hooks.headEnd = [&x, hops](const ResponseHead& head) { return x.headEnd(head, hops); };
+        hooks.body = [&x](const char* data, size_t size) { return x.write(data, size); };
+        hooks.shouldStop = [&running] { return running.shouldStop(); };
+        const CURLcode rc = Net::perform(r, hooks, running.cancel).code;
 
-    std::vector<QByteArray> headerLines;
-    for (const QString& line :
-         buildRequestHeaders(info.userAgent, info.range, info.additionalHeader)
-             .split(QStringLiteral("\r\n"), Qt::SkipEmptyParts))
-        headerLines.push_back(line.toUtf8());
-
-    bool redirecting = false;
-    quint32 result = DownloadCode::Ok;
-    for (;;) {
-        const BindInfo bind = bindInfoFor(info, redirecting);
-        a.decision = Decision::Pending;
-        a.status = 0;
-        a.sent = false;
-        const CURLcode rc = perform(*shared, a, bind, headerLines);
-        if (shared->timedOut) {
-            result = DownloadCode::TimedOut;
-            break;
-        }
-        if (shared->isAborted()) {
-            std::lock_guard lock(shared->mutex);
-            result = shared->abortCode;
-            break;
-        }
-        if (a.decision == Decision::Redirect) {
-            if (a.redirectTo.isEmpty() || !isHttpScheme(a.redirectTo)) {
-                result = DownloadCode::RedirectFailed;
-                break;
+        if (x.status >= 200)
+            result.responseCode = x.status;
+        if (running.timedOut) {
+            result.code = DownloadCode::TimedOut;
+        } else if (running.aborted) {
+            result.code = DownloadCode::Abort;
+        } else if (x.decision == Exchange::Decision::Redirect) {
+            if (x.redirectTo.isEmpty() || !isHttpScheme(x.redirectTo)) {
+                result.code = DownloadCode::RedirectFailed;
+            } else {
+                url = x.redirectTo;
+                running.progress(BindStatus::Redirecting);
+                continue;
             }
-            ++a.hops;
-            a.url = a.redirectTo;
-            a.authTried = false;
-            a.user.clear();
-            redirecting = true;
-            a.progress(BindStatus::Redirecting, QString::fromLatin1(a.url));
-            continue;
-        }
-        if (a.decision == Decision::RetryAuth) {
-            a.authTried = true;
-            continue;
-        }
-        if (a.decision == Decision::Stop) {
-            result = a.stopCode;
-            break;
-        }
-        if (rc == CURLE_OK && a.decision == Decision::Final) {
-            if (!a.beganData)
-                a.progress(BindStatus::BeginDownloadData, QString::fromLatin1(a.url));
-            a.progress(BindStatus::EndDownloadData, QString::fromLatin1(a.url), quint64(a.received),
-                       quint64(qMax<qint64>(a.contentLength, 0)));
-            result = DownloadCode::Ok;
+        } else if (x.decision == Exchange::Decision::Stop) {
+            result.code = x.stopCode;
+        } else if (rc == CURLE_OK && x.decision == Exchange::Decision::Final) {
+            if (!x.beganData)
+                running.progress(BindStatus::BeginDownloadData);
+            running.progress(BindStatus::EndDownloadData, x.body.size(),
+                             qMax<qint64>(x.contentLength, 0));
+            result.code = DownloadCode::Ok;
         } else if (rc == CURLE_OK) {
-            result = DownloadCode::DataNotAvailable; // connection ended before any usable answer
+            result.code = DownloadCode::DataNotAvailable; // ended before any usable answer
         } else {
             // Once a request is out, an "unsupported protocol" is the server's garbled answer.
-            result = rc == CURLE_UNSUPPORTED_PROTOCOL && a.sent ? DownloadCode::DataNotAvailable
-                                                                : resultFor(rc);
-            if (isSecurityFailure(rc)) {
-                shared->ask([](DownloadCallbacks* t) -> quint32 {
-                    Downloader* owner = t->owner();
-                    quintptr hwnd = 0;
-                    if (owner && owner->OnGetWindow)
-                        owner->OnGetWindow(t, QStringLiteral("security"), hwnd);
-                    // A certificate problem is reported, never waved through.
-                    if (owner && owner->OnSecurityProblem)
-                        owner->OnSecurityProblem(t, DownloadCode::SecurityProblem);
-                    return DownloadCode::Ok;
-                });
-            }
+            result.code = rc == CURLE_UNSUPPORTED_PROTOCOL && x.sent
+                              ? DownloadCode::DataNotAvailable
+                              : resultFor(rc);
         }
-        break;
-    }
-    const bool timedOut = shared->timedOut;
-    shared->post([result, timedOut](DownloadCallbacks* t) { Attempt::stopRequest(t, result, timedOut); });
-}
-
-} // namespace
-} // namespace DownloadDetail
-
-// ---------------------------------------------------------------------------------------------
-// Thread-of-owner side
-
-DownloadCallbacks::DownloadCallbacks(Downloader* owner, DownloadInfo info)
-    : QObject(owner), m_owner(owner), m_info(std::move(info)), m_stream(&m_body)
-{
-    m_stream.open(QIODevice::ReadWrite);
-}
-
-DownloadCallbacks::~DownloadCallbacks()
-{
-    if (m_shared) {
-        m_shared->abort(DownloadCode::Abort);
-        std::lock_guard lock(m_shared->mutex);
-        m_shared->target = nullptr;
+        result.body = std::move(x.body);
+        return result;
     }
 }
-
-void DownloadCallbacks::abort(quint32 code)
-{
-    if (m_shared)
-        m_shared->abort(code);
-}
-
-void DownloadCallbacks::onProgress(quint64 progress, quint64 max, quint32 status, const QString& text)
-{
-    m_redirecting = status == BindStatus::Redirecting;
-    if (!m_owner || !m_owner->OnProgress)
-        return;
-    ProgressTexts texts;
-    if (status == BindStatus::DownloadingData)
-        texts = progressTexts(m_start.isValid() ? m_start.elapsed() : -1, qint64(progress),
-                              qint64(max));
-    const quint64 offset = quint64(qMax<qint64>(m_info.range.RangeBegin, 0));
-    // A handler may destroy the component (and with it this request); nothing follows the call.
-    m_owner->OnProgress(this, progress + offset, max + offset, status, text, texts.elapsed,
-                        texts.speed, texts.estimated);
-}
-
-void DownloadCallbacks::onData(QByteArray block)
-{
-    if (!m_start.isValid())
-        m_start.start();
-    if (m_owner && m_owner->OnData) {
-        QPointer<DownloadCallbacks> alive(this);
-        m_owner->OnData(this, block);
-        if (!alive)
-            return;
-    }
-    m_stream.seek(m_body.size());
-    m_stream.write(block);
-    m_bytes += block.size();
-}
-
-void DownloadCallbacks::complete(QBuffer* stream, quint32 result)
-{
-    if (m_owner && m_owner->OnComplete)
-        m_owner->OnComplete(this, stream, result);
-}
-
-void DownloadCallbacks::stop(quint32 result, bool timedOut)
-{
-    m_timedOut = timedOut;
-    m_stream.seek(m_body.size());
-    QPointer<DownloadCallbacks> alive(this);
-    complete(&m_stream, timedOut ? DownloadCode::TimedOut : result);
-    if (alive && m_owner)
-        m_owner->finish(this);
-}
-
-Downloader::Downloader(QObject* parent)
-    : QObject(parent), m_maxBody(DefaultMaxBody),
-      m_connections(std::make_shared<Net::Connections>())
-{
-    Net::ensureGlobalInit();
-    m_additionalHeader << QStringLiteral("Content-Type: application/x-www-form-urlencoded");
-    setOptions({BindInfoOption::Asynchronous, BindInfoOption::AsyncStorage,
-                BindInfoOption::GetNewestVersion, BindInfoOption::NoWriteCache,
-                BindInfoOption::PullData});
-}
-
-Downloader::~Downloader()
-{
-    // Running requests are stopped without events; their workers end on their own.
-    const QList<DownloadCallbacks*> running = m_requests;
-    m_requests.clear();
-    for (DownloadCallbacks* r : running) {
-        r->m_owner = nullptr;
-        delete r;
-    }
-}
-
-void Downloader::setTimeOut(int ms)
-{
-    if (ms >= 0)
-        m_timeOut = ms;
-}
-
-void Downloader::setOptions(TBindInfoOptions v)
-{
-    m_options = v;
-    m_bindFlags = v.flagWord();
-}
-
-void Downloader::setRange(const ByteRange& v)
-{
-    if (v.RangeBegin >= 0 && v.RangeEnd >= 0)
-        m_range = v;
-}
-
-void Downloader::setMaxBodySize(qint64 bytes)
-{
-    if (bytes > 0)
-        m_maxBody = bytes;
-}
-
-DownloadInfo Downloader::snapshot(const QString& url) const
-{
-    DownloadInfo info;
-    info.url = url;
-    info.timeOut = m_timeOut;
-    info.postData = m_postData;
-    info.putFileName = m_putFileName;
-    info.additionalHeader = m_additionalHeader;
-    info.password = m_password;
-    info.username = m_username;
-    info.customVerb = m_customVerb;
-    info.extraInfo = m_extraInfo;
-    info.userAgent = m_userAgent;
-    info.security = m_security;
-    info.range = m_range;
-    info.verb = m_method;
-    info.bindFlags = m_bindFlags;
-    info.urlEncodeFlags = m_urlEncode.flagWord();
-    info.codePage = m_codepage;
-    return info;
-}
-
-namespace {
 
 // The address check made before a request starts: an absolute address with a scheme and, for
 // http(s), a host. Returns Ok, InvalidUrlSyntax or UnknownProtocol.
@@ -731,48 +327,76 @@ quint32 checkUrl(const QByteArray& wire)
 
 } // namespace
 
-void Downloader::Download(const QString& url)
+Downloader::Downloader(QObject* parent)
+    : QObject(parent), m_connections(std::make_shared<Net::Connections>())
 {
-    auto* request = new DownloadCallbacks(this, snapshot(url));
-    quint32 startFailure = checkUrl(Net::wireForm(url.toUtf8()));
-    if (startFailure == DownloadCode::Ok && m_method == BindVerb::Put &&
-        !QFile::exists(m_putFileName))
-        startFailure = DownloadCode::StorageAccess;
-    if (startFailure != DownloadCode::Ok) {
-        m_requests.append(request);
-        QPointer<DownloadCallbacks> alive(request);
-        request->complete(nullptr, startFailure);
-        if (alive)
-            finish(request);
-        return;
-    }
+    Net::ensureGlobalInit();
+    qRegisterMetaType<DownloadResult>();
+}
 
-    auto shared = std::make_shared<DownloadDetail::Shared>();
-    shared->info = request->m_info;
-    shared->maxBody = m_maxBody;
-    shared->connections = m_connections;
-    shared->target = request;
-    request->m_shared = shared;
-    m_requests.append(request);
+Downloader::~Downloader()
+{
+    // Running requests are stopped without a signal; their workers end on their own.
+    for (const std::shared_ptr<Running>& running : std::as_const(m_running)) {
+        {
+            std::lock_guard lock(running->mutex);
+            running->owner = nullptr;
+        }
+        running->abort();
+    }
+}
+
+quint64 Downloader::download(const DownloadRequest& request)
+{
+    const quint64 id = ++m_lastId;
+    const quint32 startFailure = checkUrl(Net::wireForm(request.url.toUtf8()));
+    if (startFailure != DownloadCode::Ok) {
+        DownloadResult result;
+        result.id = id;
+        result.url = request.url;
+        result.code = startFailure;
+        emit finished(result);
+        return id;
+    }
+    auto running = std::make_shared<Running>();
+    running->id = id;
+    running->request = request;
+    running->connections = m_connections;
+    running->owner = this;
+    m_running.insert(id, running);
     {
         std::lock_guard lock(g_workerMutex);
         ++g_workers;
     }
-    std::thread([shared] {
-        DownloadDetail::run(shared);
+    std::thread([running] {
+        DownloadResult result = run(*running);
+        running->post([o = running->owner, result = std::move(result)]() mutable {
+            Running::ended(o, std::move(result));
+        });
         std::lock_guard lock(g_workerMutex);
         --g_workers;
         g_workerCv.notify_all();
     }).detach();
+    return id;
 }
 
-void Downloader::finish(DownloadCallbacks* request)
+void Downloader::abort(quint64 id)
 {
-    if (!m_requests.removeOne(request))
+    if (const std::shared_ptr<Running> running = m_running.value(id))
+        running->abort();
+}
+
+void Downloader::deliverProgress(quint64 id, quint32 status, qint64 bytes, qint64 total)
+{
+    if (m_running.contains(id))
+        emit progress(id, status, bytes, total);
+}
+
+void Downloader::deliverResult(DownloadResult result)
+{
+    if (!m_running.remove(result.id))
         return;
-    emit requestStopped(request);
-    request->m_owner = nullptr;
-    request->deleteLater();
+    emit finished(result);
 }
 
 bool Downloader::waitForWorkers(int ms)
@@ -780,3 +404,5 @@ bool Downloader::waitForWorkers(int ms)
     std::unique_lock lock(g_workerMutex);
     return g_workerCv.wait_for(lock, std::chrono::milliseconds(ms), [] { return g_workers == 0; });
 }
+
+#include "moc_downloader.cpp"

@@ -2,6 +2,7 @@
 
 #include "platform/ansicodec.h"
 #include "platform/appdir.h"
+#include "platform/exitcleanup.h"
 #include "upgrade/upgradesignature.h"
 #include "upgrade/upgradetransfer.h"
 
@@ -49,6 +50,26 @@ class FolderLock
     int m_fd;
 };
 constexpr char downloadSuffix[] = ".uTMP";
+// Held by the upgrade of a program folder, from its check until the replacer is done with the
+// downloads; the lock ends with the processes holding it, however they end.
+constexpr char lockName[] = ".vantorin-upgrade.lock";
+
+// The folder's upgrade lock, taken without waiting; -1 when another holds it or the folder
+// cannot hold the file (*busy says which).
+int takeFolderLock(const QString& dir, bool* busy)
+{
+    *busy = false;
+    const QByteArray path = QFile::encodeName(dir + QLatin1String(lockName));
+    const int fd = ::open(path.constData(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0600);
+    if (fd < 0)
+        return -1;
+    if (::flock(fd, LOCK_EX | LOCK_NB) != 0) {
+        *busy = errno == EWOULDBLOCK;
+        ::close(fd);
+        return -1;
+    }
+    return fd;
+}
 
 QString methodDigit(InfoFile::Method m)
 {
@@ -76,6 +97,8 @@ AutoUpgrader::AutoUpgrader(QObject* parent)
     qRegisterMetaType<UpgradeOffer>();
     qRegisterMetaType<UpgradeFailure>();
     qRegisterMetaType<UpgradeCheck>();
+    qRegisterMetaType<UpgradePrompt>();
+    qRegisterMetaType<CredentialsPrompt>();
     m_trustedKeys = UpgradeSignature::builtInKeys();
     m_appTitle = QCoreApplication::applicationName();
     if (m_appTitle.isEmpty())
@@ -98,8 +121,12 @@ AutoUpgrader::~AutoUpgrader()
 {
     if (m_cancel)
         m_cancel->store(true);
+    // The transfer removes its partial file before the thread ends.
     m_thread->quit();
     m_thread->wait();
+    if (m_state != State::Restarting)
+        removeDownloads();
+    releaseLock();
 }
 
 void AutoUpgrader::setProgramPath(const QString& path)
@@ -111,6 +138,11 @@ void AutoUpgrader::setProgramPath(const QString& path)
 QString AutoUpgrader::programDir() const
 {
     return QFileInfo(m_programPath).absolutePath() + QLatin1Char('/');
+}
+
+bool AutoUpgrader::isPaused() const
+{
+    return m_paused && m_paused->load();
 }
 
 void AutoUpgrader::setState(State s)
@@ -125,6 +157,18 @@ void AutoUpgrader::checkUpdate()
 {
     if (isBusy())
         return;
+    if (!m_checkOnly && m_lockFd < 0) {
+        bool busy = false;
+        m_lockFd = takeFolderLock(programDir(), &busy);
+        if (busy) {
+            UpgradeFailure failure;
+            failure.kind = UpgradeFailure::Kind::Busy;
+            failure.detail = QStringLiteral("another upgrade of %1 is running")
+                                 .arg(QDir::toNativeSeparators(programDir()));
+            emit aborted(failure);
+            return;
+        }
+    }
     setState(State::FetchingInfo);
     startRequest(m_infoFileUrl, QString());
 }
@@ -134,8 +178,10 @@ void AutoUpgrader::startRequest(const QByteArray& url, const QString& localPath)
     if (m_cancel)
         m_cancel->store(true);
     m_cancel = std::make_shared<std::atomic<bool>>(false);
+    m_paused = std::make_shared<std::atomic<bool>>(false);
     TransferRequest request{url,     localPath, m_user.toUtf8(), m_password.toUtf8(),
-                            m_agent, m_cancel};
+                            m_agent, m_cancel,  m_paused};
+    request.stallSeconds = m_stallSeconds;
     // A file larger than the info file says is refused as soon as it shows.
     if (!localPath.isEmpty()) {
         const qint64 promised = m_offer.digests.value(m_fileIndex).size;
@@ -170,14 +216,12 @@ void AutoUpgrader::onFinished(quint64 id, const TransferResult& result)
     if (id != m_requestId)
         return;
     using Outcome = TransferResult::Outcome;
-    using Kind = UpgradePrompt::Kind;
-    using Icon = UpgradePrompt::Icon;
+    using FailKind = UpgradeFailure::Kind;
     const bool info = m_state == State::FetchingInfo;
     if (!info && m_state != State::FetchingFiles)
         return;
     const QByteArray url = info ? m_infoFileUrl : m_offer.files.value(m_fileIndex);
     const QString urlText = QString::fromLatin1(url);
-    QPointer<AutoUpgrader> self(this);
 
     switch (result.outcome) {
     case Outcome::Ok:
@@ -189,94 +233,149 @@ void AutoUpgrader::onFinished(quint64 id, const TransferResult& result)
     case Outcome::Cancelled:
         return;
     case Outcome::HostUnreachable:
-        emit hostUnreachable(urlText);
-        if (self && (m_showMessages & HostUnreachable))
-            tell(Kind::HostUnreachable, Icon::Error, tr(UpgradeTexts::Error),
-                 tr(UpgradeTexts::HostUnreachable));
-        if (self)
-            fail(UpgradeFailure{UpgradeFailure::Kind::HostUnreachable, result.error});
+        fail(FailKind::HostUnreachable, result.error);
         return;
     case Outcome::BadStatus:
         if (result.status >= 300 && result.status < 400) {
             // A redirect that was not followed: to another protocol (file:, ftp:) or one
             // too many. Neither is a mirror to take anything from.
-            emit hostUnreachable(urlText);
-            if (self)
-                fail(UpgradeFailure{UpgradeFailure::Kind::HostUnreachable, result.error});
+            fail(FailKind::HostUnreachable, result.error);
             return;
         }
         if (result.status == 401) {
-            if (askCredentials(url)) {
-                if (info)
-                    startRequest(url, QString());
-                else
-                    startFile();
-            } else if (self) {
-                fail(QStringLiteral("no credentials for ") + urlText);
-            }
+            askCredentials(url);
             return;
         }
         if (info) {
-            emit noInfoFile(result.status);
-            if (self && (m_showMessages & NoInfoFile))
-                tell(Kind::NoInfoFile, Icon::Error, tr(UpgradeTexts::Error),
-                     tr(UpgradeTexts::NoInfoFile));
-            if (self)
-                fail(UpgradeFailure{UpgradeFailure::Kind::NoInfoFile,
-                                    QStringLiteral("no info file at %1 (status %2)")
-                                        .arg(urlText)
-                                        .arg(result.status)});
+            fail(FailKind::NoInfoFile,
+                 QStringLiteral("no info file at %1 (status %2)").arg(urlText).arg(result.status));
             return;
         }
-        emit lostFile(urlText, result.status);
-        if (self && (m_showMessages & LostFile) &&
-            ask(Kind::SkipLostFile, Icon::Warning,
-                UpgradeTexts::lostFileCaption(m_language, result.status),
-                UpgradeTexts::askSkipFile(m_language,
-                                          QString::fromLatin1(InfoFile::remoteFileName(url))),
-                tr(UpgradeTexts::Yes), tr(UpgradeTexts::No), false)) {
-            if (self && m_state == State::FetchingFiles)
-                nextFile();
+        if (!(m_showMessages & LostFile)) {
+            fail(FailKind::LostFile,
+                 QStringLiteral("file not found: %1 (status %2)").arg(urlText).arg(result.status));
             return;
         }
-        if (self && m_state == State::FetchingFiles)
-            fail(QStringLiteral("file not found: %1 (status %2)").arg(urlText).arg(result.status));
+        ask(Pending::SkipLostFile,
+            UpgradePrompt{UpgradePrompt::Kind::SkipLostFile, UpgradePrompt::Icon::Warning,
+                          UpgradeTexts::lostFileCaption(m_language, result.status),
+                          UpgradeTexts::askSkipFile(
+                              m_language, QString::fromLatin1(InfoFile::remoteFileName(url))),
+                          entry(UpgradeTexts::Yes), entry(UpgradeTexts::No), false});
         return;
     case Outcome::TooLarge:
         // Past the size the info file gives, or past the limit for any answer: not the
         // data that was released.
-        if (info)
-            emit noInfoFile(result.status);
-        if (self)
-            refuse(QStringLiteral("%1 is larger than allowed").arg(urlText));
+        refuse(QStringLiteral("%1 is larger than allowed").arg(urlText));
         return;
-    case Outcome::Short:
-        emit connLost(urlText);
-        if (self && (m_showMessages & ConnLost))
-            tell(Kind::ConnectionLost, Icon::Error, tr(UpgradeTexts::WizardCaption),
-                 tr(UpgradeTexts::ConnectionLost));
-        if (self)
-            fail(QStringLiteral("connection lost: ") + urlText);
+    case Outcome::Short: {
+        UpgradeFailure failure;
+        failure.kind = FailKind::ConnectionLost;
+        failure.detail = QStringLiteral("connection lost: ") + urlText;
+        if (m_showMessages & ConnLost) {
+            failure.noticeCaption = entry(UpgradeTexts::WizardCaption);
+            failure.noticeText = entry(UpgradeTexts::ConnectionLost);
+        }
+        fail(failure);
         return;
+    }
     case Outcome::CannotStore:
-        if (ask(Kind::ContinueUnstorable, Icon::Warning, tr(UpgradeTexts::Error),
-                tr(UpgradeTexts::CannotStore), tr(UpgradeTexts::Yes), tr(UpgradeTexts::No),
-                false)) {
-            if (self && m_state == State::FetchingFiles)
-                nextFile();
+        if (info) {
+            fail(QStringLiteral("cannot receive the info file: ") + result.error);
             return;
         }
-        if (self && m_state == State::FetchingFiles)
-            fail(QStringLiteral("cannot store ") + m_currentLocal + QStringLiteral(": ") +
-                 result.error);
+        ask(Pending::ContinueUnstorable,
+            UpgradePrompt{UpgradePrompt::Kind::ContinueUnstorable, UpgradePrompt::Icon::Warning,
+                          entry(UpgradeTexts::Error), entry(UpgradeTexts::CannotStore),
+                          entry(UpgradeTexts::Yes), entry(UpgradeTexts::No), false});
         return;
     }
 }
 
+void AutoUpgrader::ask(Pending pending, const UpgradePrompt& question)
+{
+    m_pending = pending;
+    m_askedIn = m_state;
+    setState(State::Asking);
+    emit questionAsked(question);
+}
+
+void AutoUpgrader::answer(bool yes)
+{
+    if (m_state != State::Asking)
+        return;
+    const Pending pending = std::exchange(m_pending, Pending::None);
+    const State askedIn = std::exchange(m_askedIn, State::Idle);
+    const QString urlText = QString::fromLatin1(m_offer.files.value(m_fileIndex));
+    switch (pending) {
+    case Pending::None:
+        return;
+    case Pending::Upgrade:
+        if (yes) {
+            go();
+        } else {
+            releaseLock();
+            setState(State::Idle);
+            emit laterUpgrade();
+        }
+        return;
+    case Pending::SkipLostFile:
+    case Pending::ContinueUnstorable:
+        if (yes) {
+            m_state = askedIn; // goes on quietly: the next file starts at once
+            nextFile();
+        } else {
+            if (pending == Pending::SkipLostFile)
+                fail(UpgradeFailure::Kind::LostFile, QStringLiteral("file not found: ") + urlText);
+            else
+                fail(UpgradeFailure::Kind::CannotStore,
+                     QStringLiteral("cannot store ") + m_currentLocal);
+        }
+        return;
+    case Pending::Credentials:
+        fail(UpgradeFailure::Kind::NoCredentials,
+             QStringLiteral("no credentials for ") +
+                 QString::fromLatin1(askedIn == State::FetchingInfo
+                                         ? m_infoFileUrl
+                                         : m_offer.files.value(m_fileIndex)));
+        return;
+    }
+}
+
+void AutoUpgrader::askCredentials(const QByteArray& url)
+{
+    if (!(m_showMessages & PasswordRequest)) {
+        fail(UpgradeFailure::Kind::NoCredentials,
+             QStringLiteral("no credentials for ") + QString::fromLatin1(url));
+        return;
+    }
+    m_pending = Pending::Credentials;
+    m_askedIn = m_state;
+    setState(State::Asking);
+    emit credentialsWanted(CredentialsPrompt{
+        entry(UpgradeTexts::EnterPassword),
+        UpgradeTexts::passwordPrompt(m_language, QString::fromLatin1(url)),
+        entry(UpgradeTexts::UserName), entry(UpgradeTexts::Password), entry(UpgradeTexts::Ok),
+        entry(UpgradeTexts::Cancel), QString::fromLatin1(url), m_user});
+}
+
+void AutoUpgrader::giveCredentials(const QString& user, const QString& password)
+{
+    if (m_state != State::Asking || m_pending != Pending::Credentials)
+        return;
+    m_pending = Pending::None;
+    m_user = user;
+    m_password = password;
+    const State askedIn = std::exchange(m_askedIn, State::Idle);
+    setState(askedIn);
+    if (askedIn == State::FetchingInfo)
+        startRequest(m_infoFileUrl, QString());
+    else
+        startFile();
+}
+
 void AutoUpgrader::evaluateInfo(const QByteArray& received)
 {
-    using Kind = UpgradePrompt::Kind;
-    QPointer<AutoUpgrader> self(this);
     const std::optional<QByteArray> verified =
         UpgradeSignature::verifiedContent(received, m_trustedKeys);
     // Nothing but the signed bytes is read: keys after the signature do not exist.
@@ -285,25 +384,28 @@ void AutoUpgrader::evaluateInfo(const QByteArray& received)
     check.version = InfoFile::value(text, "version");
     check.signatureValid = verified.has_value();
     check.newer = InfoFile::upgradeExists(text, m_versionControl, m_versionNumber, m_versionDate);
-    emit checked(check);
-    if (!self || m_state != State::FetchingInfo)
-        return;
     if (!check.signatureValid) {
+        emit checked(check);
         refuse(QStringLiteral("the info file carries no valid signature of a trusted key"));
         return;
     }
     if (m_checkOnly) {
         setState(State::Idle);
+        emit checked(check);
         return;
     }
+    // What the check found is told before what follows from it; a receiver that stops the
+    // upgrade here ends it.
+    QPointer<AutoUpgrader> self(this);
+    emit checked(check);
+    if (!self || m_state != State::FetchingInfo)
+        return;
 
     const QList<InfoFile::ListedFile> listed = InfoFile::listedFiles(text);
     if (listed.isEmpty() || !check.newer) {
+        releaseLock();
         setState(State::Idle);
         emit noUpdateAvailable();
-        if (m_showMessages & NoUpdateAvailable)
-            tell(Kind::NoUpdateAvailable, UpgradePrompt::Icon::Error, tr(UpgradeTexts::Error),
-                 UpgradeTexts::noNewerVersion(m_language, m_appTitle));
         return;
     }
     m_offer = UpgradeOffer();
@@ -324,39 +426,29 @@ void AutoUpgrader::evaluateInfo(const QByteArray& received)
     // Files that cannot (or must not) be replaced are not downloaded: a system-wide install
     // is upgraded by the system's package manager.
     if (!AppDir::mayWriteIn(programDir())) {
+        releaseLock();
         setState(State::Idle);
         emit readOnlyInstall(m_offer.version);
         return;
     }
-
-    m_goAhead = true;
-    setState(State::Asking);
-    emit beginUpgrade(m_offer);
-    if (!self || m_state != State::Asking)
-        return;
-    bool now = m_goAhead;
-    if (now && (m_showMessages & AskUpgrade)) {
-        UpgradePrompt prompt{Kind::AskUpgrade,
-                             UpgradePrompt::Icon::Question,
-                             tr(UpgradeTexts::WizardCaption),
-                             UpgradeTexts::askUpgrade(m_language, m_appTitle, m_offer.message),
-                             tr(UpgradeTexts::Yes),
-                             tr(UpgradeTexts::Later),
-                             true};
-        now = m_prompt && m_prompt(prompt);
-        if (!self || m_state != State::Asking)
-            return;
-    }
-    if (!now) {
-        setState(State::Idle);
-        emit laterUpgrade();
+    if (!(m_showMessages & AskUpgrade)) {
+        go();
         return;
     }
+    ask(Pending::Upgrade,
+        UpgradePrompt{UpgradePrompt::Kind::AskUpgrade, UpgradePrompt::Icon::Question,
+                      entry(UpgradeTexts::WizardCaption),
+                      UpgradeTexts::askUpgrade(m_language, m_appTitle, m_offer.message),
+                      entry(UpgradeTexts::Yes), entry(UpgradeTexts::Later), true});
+}
 
+void AutoUpgrader::go()
+{
     if (m_offer.method == InfoFile::Method::OpenInBrowser) {
         QString address = QString::fromLatin1(m_offer.files.first());
         if (!address.contains(QLatin1String("://")))
             address.prepend(QLatin1String("http://"));
+        releaseLock();
         setState(State::Idle);
         if (m_openUrl)
             m_openUrl(address);
@@ -365,10 +457,10 @@ void AutoUpgrader::evaluateInfo(const QByteArray& received)
         emit browserOpened(address);
         return;
     }
-
     m_fileIndex = 0;
     m_downloaded.clear();
     setState(State::FetchingFiles);
+    QPointer<AutoUpgrader> self(this);
     emit downloadStarted(m_offer);
     if (self && m_state == State::FetchingFiles)
         startFile();
@@ -413,9 +505,9 @@ void AutoUpgrader::startFile()
     const QByteArray url = m_offer.files.value(m_fileIndex);
     m_currentLocal = programDir() + QFile::decodeName(InfoFile::remoteFileName(url)) +
                      QLatin1String(downloadSuffix);
+    m_cleanupTickets << ExitCleanup::removeOnSignal(m_currentLocal);
+    startRequest(url, m_currentLocal);
     emit fileStarted(m_fileIndex, int(m_offer.files.size()), QString::fromLatin1(url));
-    if (m_state == State::FetchingFiles)
-        startRequest(url, m_currentLocal);
 }
 
 void AutoUpgrader::verifyFile()
@@ -447,8 +539,8 @@ void AutoUpgrader::onFileVerified(quint64 id, bool read, const QByteArray& diges
         refuse(QStringLiteral("%1 does not match its digest").arg(urlText));
         return;
     }
-    QPointer<AutoUpgrader> self(this);
     m_downloaded << m_currentLocal;
+    QPointer<AutoUpgrader> self(this);
     emit fileDone(urlText, m_currentLocal);
     if (self && m_state == State::FetchingFiles)
         nextFile();
@@ -469,19 +561,16 @@ void AutoUpgrader::allFilesDone()
         return;
     }
     setState(State::WaitingForFinish);
-    QPointer<AutoUpgrader> self(this);
-    emit filesComplete();
-    if (self && !m_wizardEnabled)
+    if (!m_wizardEnabled) {
         finish();
+        return;
+    }
+    emit filesComplete();
 }
 
 void AutoUpgrader::finish()
 {
     if (m_state != State::WaitingForFinish)
-        return;
-    QPointer<AutoUpgrader> self(this);
-    emit endUpgrade();
-    if (!self || m_state != State::WaitingForFinish)
         return;
     setState(State::Restarting);
     QString error;
@@ -489,73 +578,73 @@ void AutoUpgrader::finish()
         fail(error);
         return;
     }
+    // The downloads are the replacer's now.
+    for (int ticket : std::as_const(m_cleanupTickets))
+        ExitCleanup::forget(ticket);
+    m_cleanupTickets.clear();
     emit restartRequested();
+}
+
+void AutoUpgrader::pause()
+{
+    if (m_state == State::FetchingFiles && m_paused)
+        m_paused->store(true);
+}
+
+void AutoUpgrader::resume()
+{
+    if (m_paused)
+        m_paused->store(false);
 }
 
 void AutoUpgrader::abort()
 {
     if (m_state == State::Idle || m_state == State::Restarting)
         return;
-    fail(QStringLiteral("cancelled"));
+    fail(UpgradeFailure::Kind::Cancelled, QStringLiteral("cancelled"));
+}
+
+void AutoUpgrader::fail(UpgradeFailure::Kind kind, const QString& detail)
+{
+    UpgradeFailure failure;
+    failure.kind = kind;
+    failure.detail = detail;
+    fail(failure);
 }
 
 void AutoUpgrader::fail(const UpgradeFailure& failure)
 {
     if (m_cancel)
         m_cancel->store(true);
+    if (m_paused)
+        m_paused->store(false);
     ++m_requestId; // late answers of the stopped request are dropped
+    m_pending = Pending::None;
     removeDownloads();
+    releaseLock();
     setState(State::Idle);
     emit aborted(failure);
 }
 
 void AutoUpgrader::removeDownloads()
 {
-    // Nothing half-done may be left for a later replacer run to pick up.
+    // Nothing half-done may be left for a later replacer run to pick up. The file coming in is
+    // removed by its transfer as well; removing it here too covers a transfer that never ran.
     for (const QString& path : std::as_const(m_downloaded))
         QFile::remove(path);
     m_downloaded.clear();
+    if (!m_currentLocal.isEmpty())
+        QFile::remove(m_currentLocal);
+    for (int ticket : std::as_const(m_cleanupTickets))
+        ExitCleanup::forget(ticket);
+    m_cleanupTickets.clear();
 }
 
-bool AutoUpgrader::ask(UpgradePrompt::Kind kind, UpgradePrompt::Icon icon,
-                          const QString& caption, const QString& text, const QString& yes,
-                          const QString& no, bool defaultAnswer)
+void AutoUpgrader::releaseLock()
 {
-    if (!m_prompt)
-        return defaultAnswer;
-    return m_prompt(UpgradePrompt{kind, icon, caption, text, yes, no, false});
-}
-
-void AutoUpgrader::tell(UpgradePrompt::Kind kind, UpgradePrompt::Icon icon,
-                           const QString& caption, const QString& text)
-{
-    if (m_prompt)
-        m_prompt(UpgradePrompt{kind, icon, caption, text, tr(UpgradeTexts::Ok), QString(), false});
-}
-
-bool AutoUpgrader::askCredentials(const QByteArray& url)
-{
-    QPointer<AutoUpgrader> self(this);
-    emit passwordRequest(QString::fromLatin1(url));
-    if (!self || !(m_showMessages & PasswordRequest) || !m_credentials)
-        return false;
-    CredentialsPrompt prompt{tr(UpgradeTexts::EnterPassword),
-                             UpgradeTexts::passwordPrompt(m_language, QString::fromLatin1(url)),
-                             tr(UpgradeTexts::UserName),
-                             tr(UpgradeTexts::Password),
-                             tr(UpgradeTexts::Ok),
-                             tr(UpgradeTexts::Cancel),
-                             QString::fromLatin1(url),
-                             m_user};
-    QString user = m_user;
-    QString password;
-    if (!m_credentials(prompt, user, password) || !self)
-        return false;
-    if (m_state != State::FetchingInfo && m_state != State::FetchingFiles)
-        return false;
-    m_user = user;
-    m_password = password;
-    return true;
+    if (m_lockFd >= 0)
+        ::close(m_lockFd);
+    m_lockFd = -1;
 }
 
 UpgradePrompt AutoUpgrader::abortQuestion() const
@@ -563,27 +652,26 @@ UpgradePrompt AutoUpgrader::abortQuestion() const
     return UpgradePrompt{UpgradePrompt::Kind::AskAbort,
                          UpgradePrompt::Icon::Question,
                          m_appTitle,
-                         tr(UpgradeTexts::AskAbort),
-                         tr(UpgradeTexts::Yes),
-                         tr(UpgradeTexts::No),
+                         entry(UpgradeTexts::AskAbort),
+                         entry(UpgradeTexts::Yes),
+                         entry(UpgradeTexts::No),
                          false};
 }
 
 bool AutoUpgrader::handleAfterRestart(const QStringList& arguments)
 {
-    if (m_restartParams.isEmpty() || !arguments.mid(1).contains(m_restartParams))
-        return false;
-    emit afterRestart();
-    return true;
+    return !m_restartParams.isEmpty() && arguments.mid(1).contains(m_restartParams);
 }
 
 QStringList AutoUpgrader::replacerArguments(const QString& program, const QString& restartParams,
-                                               InfoFile::Method method, qint64 waitPid,
-                                               const QStringList& files)
+                                            InfoFile::Method method, qint64 waitPid,
+                                            const QStringList& files, int lockFd)
 {
     QStringList args;
     if (waitPid > 0)
         args << QStringLiteral("--pid=%1").arg(waitPid);
+    if (lockFd >= 0)
+        args << QStringLiteral("--lock-fd=%1").arg(lockFd);
     args << program << QLatin1Char('+') + restartParams + methodDigit(method);
     args << files;
     return args;
@@ -614,10 +702,15 @@ bool AutoUpgrader::launchReplacer(QString* error)
         *error = QStringLiteral("cannot copy the file replacer to ") + copy;
         return false;
     }
-    const QStringList args =
-        replacerArguments(m_programPath, m_restartParams, m_offer.method, m_waitPid, m_downloaded);
+    // The replacer inherits the folder's lock and holds it until the files are in place, so
+    // that no other start sweeps them away meanwhile.
+    const bool passLock = m_lockFd >= 0 && ::fcntl(m_lockFd, F_SETFD, 0) == 0;
+    const QStringList args = replacerArguments(m_programPath, m_restartParams, m_offer.method,
+                                               m_waitPid, m_downloaded, passLock ? m_lockFd : -1);
     const bool started =
         m_launch ? m_launch(copy, args) : QProcess::startDetached(copy, args, programDir());
+    if (passLock)
+        ::fcntl(m_lockFd, F_SETFD, FD_CLOEXEC);
     if (!started) {
         QDir(QFile::decodeName(dirTemplate)).removeRecursively();
         *error = QStringLiteral("cannot start the file replacer");
@@ -641,6 +734,29 @@ void AutoUpgrader::removeStaleReplacers()
         d.remove(QLatin1String(replacerName));
         d.rmdir(d.absolutePath()); // only when nothing else lies there
     }
+}
+
+QStringList AutoUpgrader::removeLeftDownloads(const QString& programDir)
+{
+    QString dir = programDir;
+    if (!dir.endsWith(QLatin1Char('/')))
+        dir += QLatin1Char('/');
+    const QStringList names =
+        QDir(dir).entryList({QLatin1Char('*') + QLatin1String(downloadSuffix)},
+                            QDir::Files | QDir::Hidden | QDir::System);
+    if (names.isEmpty())
+        return {};
+    bool busy = false;
+    const int fd = takeFolderLock(dir, &busy);
+    if (fd < 0)
+        return {}; // an upgrade (or its replacer) is at work, or nothing may be removed here
+    QStringList removed;
+    for (const QString& name : names) {
+        if (QFile::remove(dir + name))
+            removed << name;
+    }
+    ::close(fd);
+    return removed;
 }
 
 #include "moc_autoupgrader.cpp"

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "platform/version.h"
 #include "upgrade/infofile.h"
 #include "upgrade/transferfigures.h"
 #include "upgrade/upgradefailure.h"
@@ -51,10 +52,7 @@ struct UpgradePrompt
         AskUpgrade,         // yes: upgrade now, no: later
         SkipLostFile,       // yes: skip the file and go on, no: abort
         ContinueUnstorable, // yes: skip the file and go on, no: abort
-        ConnectionLost,
-        NoUpdateAvailable,
-        NoInfoFile,
-        HostUnreachable,
+        ConnectionLost,     // a message: the connection broke off
         AskAbort, // the wizard's cancel while files come in; yes: abort
     };
     enum class Icon { Question, Information, Warning, Error };
@@ -98,28 +96,28 @@ struct UpgradeProgress
 // to the file-replacing program Upgrader3. Only an info file signed by a trusted key counts,
 // only a newer version installs, and every file must match the digest and size the info
 // file gives before the replacer is started. Transfers run on a worker thread; every signal is
-// emitted on the thread that owns the object. The questions it asks go through the prompt and
-// credentials handlers, so a window shows dialogs and a test answers directly.
+// emitted on the thread that owns the object.
+//
+// A state machine: each call and each finished transfer moves it from one state to the next,
+// and a signal is the last thing a step does. Where the user has to decide, it stops in Asking,
+// emits questionAsked (or credentialsWanted) and goes on when answer() (or giveCredentials())
+// is called, at once from the handler or later. Only one upgrade of a program folder runs at a
+// time: the folder's lock is held from the check until the replacer has done its work, and the
+// downloads it leaves in the folder are removed on every way out, a terminating signal
+// included.
 class AutoUpgrader : public QObject
 {
     Q_OBJECT
   public:
     enum class State { Idle, FetchingInfo, Asking, FetchingFiles, WaitingForFinish, Restarting };
-    // Which of the component's own message boxes are shown.
+    // Which of the component's own questions and messages are shown; without one the
+    // upgrade takes the cautious answer (go ahead for AskUpgrade, abort for the others).
     enum Message {
         AskUpgrade = 0x01,
         ConnLost = 0x02,
         LostFile = 0x04,
         PasswordRequest = 0x08,
-        HostUnreachable = 0x10,
-        NoInfoFile = 0x20,
-        NoUpdateAvailable = 0x40,
     };
-
-    using PromptHandler = std::function<bool(const UpgradePrompt&)>;
-    // Returns false for Cancel; on OK sets user and password.
-    using CredentialsHandler =
-        std::function<bool(const CredentialsPrompt&, QString& user, QString& password)>;
     using UrlOpener = std::function<bool(const QString& url)>;
     // Starts the replacer detached; returns false when it could not be started.
     using Launcher = std::function<bool(const QString& program, const QStringList& arguments)>;
@@ -138,11 +136,9 @@ class AutoUpgrader : public QObject
     QString restartParams() const { return m_restartParams; }
     void setRestartParams(const QString& p) { m_restartParams = p; }
     int showMessages() const { return m_showMessages; }
-    void setShowMessages(int messages) { m_showMessages = messages & 0x7f; }
+    void setShowMessages(int messages) { m_showMessages = messages & 0x0f; }
     QString httpUsername() const { return m_user; }
     void setHttpUsername(const QString& u) { m_user = u; }
-    QString httpPassword() const { return m_password; }
-    void setHttpPassword(const QString& p) { m_password = p; }
     UpgradeTexts::Language language() const { return m_language; }
     void setLanguage(UpgradeTexts::Language l) { m_language = l; }
     // With the wizard the upgrade waits for finish() after the last file; without, it goes on.
@@ -154,54 +150,55 @@ class AutoUpgrader : public QObject
     QString programPath() const { return m_programPath; }
     void setProgramPath(const QString& path);
     QString programDir() const; // with trailing separator
-    // Upgrader3 as installed beside the program.
-    QString replacerPath() const { return m_replacerPath; }
-    void setReplacerPath(const QString& path) { m_replacerPath = path; }
     // Process the replacer waits for before it replaces files (default: this one);
     // 0 lets it wait only until the program file can be written.
-    qint64 waitPid() const { return m_waitPid; }
     void setWaitPid(qint64 pid) { m_waitPid = pid; }
-    QByteArray agent() const { return m_agent; }
-    void setAgent(const QByteArray& a) { m_agent = a; }
     // Raw Ed25519 public keys whose signature an info file must carry (default: the
     // project's own).
     QList<QByteArray> trustedKeys() const { return m_trustedKeys; }
     void setTrustedKeys(const QList<QByteArray>& keys) { m_trustedKeys = keys; }
     // Check only: the info file is judged (checked()) and nothing is downloaded.
-    bool checkOnly() const { return m_checkOnly; }
     void setCheckOnly(bool on) { m_checkOnly = on; }
-
-    void setPromptHandler(PromptHandler h) { m_prompt = std::move(h); }
-    void setCredentialsHandler(CredentialsHandler h) { m_credentials = std::move(h); }
+    // A transfer that receives nothing for this long counts as a lost connection (default 60).
+    void setStallSeconds(int seconds) { m_stallSeconds = seconds; }
     void setUrlOpener(UrlOpener o) { m_openUrl = std::move(o); }
     void setLauncher(Launcher l) { m_launch = std::move(l); }
 
     State state() const { return m_state; }
     bool isBusy() const { return m_state != State::Idle; }
+    bool isPaused() const;
 
     // Fetches the info file and, when a newer release is offered, runs the upgrade.
     // Does nothing while an upgrade is under way.
     void checkUpdate();
+    // The answer to the last questionAsked: true for its first (Yes) button.
+    void answer(bool yes);
+    // The answer to credentialsWanted; answer(false) declines.
+    void giveCredentials(const QString& user, const QString& password);
     // The wizard's finish button: hands over to the replacer and asks the program to close.
     void finish();
+    // Holds the running transfer (while the user is asked whether to cancel) and lets it go on.
+    void pause();
+    void resume();
     // Stops the upgrade (the wizard's cancel, once the user confirmed); removes the files
     // downloaded so far and raises aborted().
     void abort();
-    // During beginUpgrade(): decline, so the upgrade does not start (laterUpgrade() follows).
-    void postpone() { m_goAhead = false; }
 
     // The question the wizard asks before cancel (entry 27) as a prompt.
     UpgradePrompt abortQuestion() const;
-    // True when the program was started by the replacer; raises afterRestart() then.
+    // True when the program was started by the replacer.
     bool handleAfterRestart(const QStringList& arguments);
 
-    // Replacer command line: [--pid=PID] PROGRAM +RESTARTPARAMS METHOD FILE...
+    // Replacer command line: [--pid=PID] [--lock-fd=FD] PROGRAM +RESTARTPARAMS METHOD FILE...
     static QStringList replacerArguments(const QString& program, const QString& restartParams,
                                          InfoFile::Method method, qint64 waitPid,
-                                         const QStringList& files);
+                                         const QStringList& files, int lockFd = -1);
     // Removes replacer copies left in the temporary folder by an earlier upgrade; a copy
     // another instance is about to start stays.
     static void removeStaleReplacers();
+    // Removes the downloads (*.uTMP) an upgrade that was killed left in a program folder,
+    // unless an upgrade of that folder is running. Returns the files removed.
+    static QStringList removeLeftDownloads(const QString& programDir);
 
   signals:
     void stateChanged(AutoUpgrader::State state);
@@ -214,49 +211,54 @@ class AutoUpgrader : public QObject
     // package manager has to install it.
     void readOnlyInstall(const QByteArray& version);
     void beginUpgrade(const UpgradeOffer& offer);
+    // The upgrade waits in Asking for answer().
+    void questionAsked(const UpgradePrompt& question);
+    // The upgrade waits in Asking for giveCredentials() or answer(false).
+    void credentialsWanted(const CredentialsPrompt& prompt);
     void laterUpgrade();
     // The wizard opens with the file list; fileStarted for each file in turn.
     void downloadStarted(const UpgradeOffer& offer);
     void fileStarted(int index, int count, const QString& url);
     void progress(const UpgradeProgress& progress);
-    void passwordRequest(const QString& url);
     void lostFile(const QString& url, int status);
     void connLost(const QString& url);
     void fileDone(const QString& url, const QString& localPath);
     // All files are in: the wizard shows its end state and waits for finish().
     void filesComplete();
-    void endUpgrade();
     // The upgrade ended without handing over; nothing was replaced and its downloads are gone.
     void aborted(const UpgradeFailure& failure);
     // The replacer runs: the program should close now.
     void restartRequested();
-    void afterRestart();
     // Method 2: the address handed to the browser.
     void browserOpened(const QString& url);
 
   private:
+    // What an answer in Asking decides.
+    enum class Pending { None, Upgrade, SkipLostFile, ContinueUnstorable, Credentials };
+
     void setState(State s);
     void startRequest(const QByteArray& url, const QString& localPath);
     void onProgress(quint64 id, qint64 bytesRead, qint64 total, qint64 elapsedMs);
     void onFinished(quint64 id, const TransferResult& result);
     void evaluateInfo(const QByteArray& text);
     bool offerIsSound(const QList<InfoFile::ListedFile>& files, QString* why);
+    void go();
     void startFile();
     void verifyFile();
     void onFileVerified(quint64 id, bool read, const QByteArray& digest, qint64 size);
     void nextFile();
     void allFilesDone();
     void fail(const UpgradeFailure& failure);
-    void fail(const QString& reason) { fail(UpgradeFailure{UpgradeFailure::Kind::Failed, reason}); }
-    void refuse(const QString& why) { fail(UpgradeFailure{UpgradeFailure::Kind::Unverified, why}); }
-    bool ask(UpgradePrompt::Kind kind, UpgradePrompt::Icon icon, const QString& caption,
-             const QString& text, const QString& yes, const QString& no, bool defaultAnswer);
-    void tell(UpgradePrompt::Kind kind, UpgradePrompt::Icon icon, const QString& caption,
-              const QString& text);
-    bool askCredentials(const QByteArray& url);
-    QString tr(int entry) const { return UpgradeTexts::text(m_language, entry); }
+    void fail(UpgradeFailure::Kind kind, const QString& detail);
+    void fail(const QString& reason) { fail(UpgradeFailure::Kind::Failed, reason); }
+    void refuse(const QString& why) { fail(UpgradeFailure::Kind::Unverified, why); }
+    void ask(Pending pending, const UpgradePrompt& question);
+    void askCredentials(const QByteArray& url);
+    void retryAfterCredentials();
+    QString entry(int index) const { return UpgradeTexts::text(m_language, index); }
     bool launchReplacer(QString* error);
     void removeDownloads();
+    void releaseLock();
 
     QByteArray m_infoFileUrl = "http://";
     InfoFile::VersionControl m_versionControl = InfoFile::VersionControl::ByNumber;
@@ -272,24 +274,26 @@ class AutoUpgrader : public QObject
     QString m_programPath;
     QString m_replacerPath;
     qint64 m_waitPid = 0;
-    QByteArray m_agent = "Vantorin-Upgrade/3.0";
+    QByteArray m_agent = "Vantorin-Upgrade/" + programVersion().toLatin1();
     QList<QByteArray> m_trustedKeys;
     bool m_checkOnly = false;
-
-    PromptHandler m_prompt;
-    CredentialsHandler m_credentials;
+    int m_stallSeconds = 60;
     UrlOpener m_openUrl;
     Launcher m_launch;
 
     State m_state = State::Idle;
-    bool m_goAhead = true;
+    Pending m_pending = Pending::None;
+    State m_askedIn = State::Idle; // the state a question interrupted
     UpgradeOffer m_offer;
     int m_fileIndex = 0;
     QStringList m_downloaded; // local paths of files that arrived whole
     QString m_currentLocal;
+    QList<int> m_cleanupTickets; // of the downloads, for a terminating signal
+    int m_lockFd = -1;
 
     QThread* m_thread = nullptr;
     UpgradeTransfer* m_worker = nullptr;
     quint64 m_requestId = 0;
     std::shared_ptr<std::atomic<bool>> m_cancel;
+    std::shared_ptr<std::atomic<bool>> m_paused;
 };

@@ -1,5 +1,6 @@
 #include "upgrade/releasesigner.h"
 
+#include "platform/ini.h"
 #include "upgrade/infofile.h"
 #include "upgrade/upgradesignature.h"
 #include "upgrade/upgradetransfer.h"
@@ -85,6 +86,30 @@ QByteArray signInfo(const QByteArray& info, const QByteArray& privateKeyPem,
     if (signature.isEmpty())
         return refuse(QStringLiteral("signing failed"));
     return UpgradeSignature::attach(text, signature);
+}
+
+QString missingVersion(const QByteArray& info, const QString& folder)
+{
+    const QByteArray text = UpgradeSignature::split(info).content;
+    if (InfoFile::method(text) != InfoFile::Method::SelfUpgrade)
+        return {};
+    const QByteArray version = InfoFile::value(text, "version").trimmed();
+    for (const InfoFile::ListedFile& file : InfoFile::listedFiles(text)) {
+        if (InfoFile::remoteFileName(file.url).toLower() != "fastsearch.dat")
+            continue;
+        const QString path = QDir(folder).filePath(QStringLiteral("fastsearch.dat"));
+        if (!QFile::exists(path))
+            return QStringLiteral("cannot read ") + path;
+        const QByteArray carried = IniFile(path).readString("autoup", "number", "");
+        if (carried.trimmed() == version)
+            return {};
+        return QStringLiteral("version %1 is announced, but the release's fastsearch.dat "
+                              "says [autoup] number=%2; nothing was signed")
+            .arg(QString::fromLatin1(version), QString::fromLatin1(carried));
+    }
+    return QStringLiteral("version %1 is announced, but the release lists no fastsearch.dat "
+                          "carrying it ([autoup] number=%1); nothing was signed")
+        .arg(QString::fromLatin1(version));
 }
 
 } // namespace ReleaseSigner

@@ -27,4 +27,10 @@ DigestSource filesIn(const QString& folder);
 QByteArray signInfo(const QByteArray& info, const QByteArray& privateKeyPem,
                     const DigestSource& digestOf, QString* error);
 
+// Why a self-upgrade release in the folder would not install the version its info file
+// announces: the running version is `number` of [autoup] in fastsearch.dat, so the release
+// must list fastsearch.dat carrying that number, or the same upgrade is offered for ever.
+// Empty when it does, or when the release is not a self-upgrade.
+QString missingVersion(const QByteArray& info, const QString& folder);
+
 } // namespace ReleaseSigner

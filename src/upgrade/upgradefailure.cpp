@@ -9,7 +9,14 @@ QString UpgradeFailure::message() const
         return QStringLiteral("升级站点上没有升级信息文件");
     case Kind::Unverified:
         return QStringLiteral("升级数据校验失败，已取消升级");
+    case Kind::Busy:
+        return QStringLiteral("升级正在进行");
     case Kind::Failed:
+    case Kind::Cancelled:
+    case Kind::LostFile:
+    case Kind::ConnectionLost:
+    case Kind::CannotStore:
+    case Kind::NoCredentials:
         break;
     }
     return QStringLiteral("软件升级失败!!");

@@ -8,14 +8,24 @@
 struct UpgradeFailure
 {
     enum class Kind {
-        Failed,          // stopped, cancelled or a file lost: the window's general message
+        Failed,          // stopped for another reason: the window's general message
+        Cancelled,       // by the user, or by the program going away
         HostUnreachable, // no answer from the mirror; detail holds the reason shown
         NoInfoFile,      // the mirror has no info file
+        LostFile,        // a listed file is missing on the mirror and was not skipped
+        ConnectionLost,  // an answer broke off
+        CannotStore,     // a download could not be written and was not skipped
+        NoCredentials,   // a protected file, and no user name and password for it
         Unverified,      // signature, digest, size or file list refused: nothing is replaced
+        Busy,            // another upgrade of the same program folder is running
     };
     Kind kind = Kind::Failed;
     // What went wrong, in English, for the command-line tool and the record.
     QString detail;
+    // The upgrade's own message box to show before the window's (the lost connection's),
+    // empty when there is none.
+    QString noticeCaption;
+    QString noticeText;
 
     // The text of the upgrade window's message box.
     QString message() const;

@@ -12,7 +12,7 @@ enum class Language { English, Russian, German, Dutch, Italian, TraditionalChine
 enum Entry {
     WizardCaption = 0,
     DownloadingFiles = 1,
-    UpgradeCompleted = 2,
+    DownloadCompleted = 2,
     CurrentFile = 3,
     AllFiles = 4,
     DownloadingFrom = 5,

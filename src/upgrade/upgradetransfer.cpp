@@ -6,6 +6,7 @@
 #include <QFile>
 #include <fcntl.h>
 #include <mutex>
+#include <thread>
 #include <unistd.h>
 
 namespace {
@@ -20,6 +21,8 @@ struct Sink
     int fd = -1;
     bool storeFailed = false;
     bool tooLarge = false;
+    bool cancelledWhilePaused = false;
+    bool sent = false; // connected and the request went out
 
     // The download replaces whatever lay under its name, and no one else may read it
     // before it is moved into place.
@@ -41,10 +44,25 @@ struct Sink
         return true;
     }
 
+    // Holds the transfer while it is paused; false when it was cancelled meanwhile.
+    bool waitWhilePaused()
+    {
+        while (request->paused && request->paused->load()) {
+            if (request->cancel && request->cancel->load()) {
+                cancelledWhilePaused = true;
+                return false;
+            }
+            std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        }
+        return true;
+    }
+
     bool write(const char* data, size_t size)
     {
         if (result.status != 200)
             return true; // the body of an error answer is not wanted
+        if (!waitWhilePaused())
+            return false;
         if (request->localPath.isEmpty()) {
             if (result.bytesRead + qint64(size) > UpgradeTransfer::MaxMemoryBytes) {
                 tooLarge = true;
@@ -103,8 +121,7 @@ TransferResult UpgradeTransfer::perform(const TransferRequest& request,
     r.maxRedirects = 10;
     r.bufferSize = 4096;
     r.connectTimeoutMs = 30000;
-    // A transfer that stalls for a minute counts as a lost connection.
-    r.stallSeconds = 60;
+    r.stallSeconds = request.stallSeconds;
     // The proxy comes from the environment; local addresses always go direct.
     r.proxyMode = Net::ProxyMode::Environment;
     r.noProxy = "127.0.0.1,localhost,::1";
@@ -123,6 +140,10 @@ TransferResult UpgradeTransfer::perform(const TransferRequest& request,
         return t.headEnd(head);
     };
     hooks.body = [&t](const char* data, size_t size) { return t.write(data, size); };
+    hooks.sending = [&t] {
+        t.sent = true;
+        return true;
+    };
     Net::Cancel cancel(request.cancel.get());
 
     const Net::Outcome outcome = Net::perform(r, hooks, cancel);
@@ -135,12 +156,14 @@ TransferResult UpgradeTransfer::perform(const TransferRequest& request,
 
     using Outcome = TransferResult::Outcome;
     Outcome& result = t.result.outcome;
-    if (outcome.cancelled)
+    if (outcome.cancelled || t.cancelledWhilePaused)
         result = Outcome::Cancelled;
     else if (t.storeFailed || !closed)
         result = Outcome::CannotStore;
     else if (t.tooLarge)
         result = Outcome::TooLarge;
+    else if (code == CURLE_OPERATION_TIMEDOUT && t.result.status == 0 && t.sent)
+        result = Outcome::Short; // connected, asked, and then nothing came
     else if (t.result.status == 0)
         result = Outcome::HostUnreachable;
     else if (t.result.status != 200)

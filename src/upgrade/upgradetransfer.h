@@ -20,10 +20,14 @@ struct TransferRequest
     QByteArray agent;
     // Set from any thread to stop the transfer soon.
     std::shared_ptr<std::atomic<bool>> cancel;
+    // While set, no more data is taken (the connection is held); may be null.
+    std::shared_ptr<std::atomic<bool>> paused;
     // A file answer past this many bytes is abandoned (TooLarge): a mirror that sends without
     // end would otherwise fill the disk. Releases are a few MiB.
     static constexpr qint64 DefaultMaxFileBytes = 256LL << 20;
     qint64 maxFileBytes = DefaultMaxFileBytes;
+    // No byte for this long counts as a lost connection (Short).
+    int stallSeconds = 60;
 };
 
 struct TransferResult
@@ -32,7 +36,7 @@ struct TransferResult
         Ok,
         HostUnreachable, // no answer at all
         BadStatus,       // an answer other than 200 (see status)
-        Short,           // 200, but fewer bytes than announced or the connection broke
+        Short,           // 200, but fewer bytes than announced; the connection broke or stalled
         CannotStore,     // the local file could not be created or written
         Cancelled,
         TooLarge, // an answer over the limit for memory or for a file

@@ -1,9 +1,13 @@
+#include "browser/downloadjournal.h"
 #include "browser/downloadlist.h"
 #include "common/tempdir.h"
 
 #include <QFile>
 #include <QFileInfo>
+#include <csignal>
 #include <gtest/gtest.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 namespace {
 
@@ -66,6 +70,66 @@ TEST(DownloadList, SpeedIsMeasuredOverHalfSecondsAndIdsOutliveClearing)
     EXPECT_EQ(list.rowOf(first), -1);
     list.setState(first, Download::Failed); // cleared: nothing happens
     EXPECT_EQ(list.at(0).state, Download::InProgress);
+}
+
+// Names the engine took from a Content-Disposition header byte by byte.
+TEST(DownloadFiles, FileNamesAreReadAsUtf8ElseAsGbk)
+{
+    struct Case
+    {
+        QByteArray raw; // as the server sent it
+        QString expected;
+    };
+    const Case cases[] = {
+        {"\xd6\xd0\xce\xc4\xb1\xa8\xb1\xed.txt", QStringLiteral("中文报表.txt")}, // GBK
+        {"\xe4\xb8\xad\xe6\x96\x87.txt", QStringLiteral("中文.txt")},             // UTF-8
+        {"report.txt", QStringLiteral("report.txt")},
+        // Neither: a Latin-1 name stays as it came.
+        {"caf\xe9.txt", QStringLiteral("café.txt")},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(DownloadFiles::decodedFileName(QString::fromLatin1(c.raw)), c.expected)
+            << c.raw.toStdString();
+    // Text the engine already decoded is left alone.
+    EXPECT_EQ(DownloadFiles::decodedFileName(QStringLiteral("报表.txt")), QStringLiteral("报表.txt"));
+}
+
+TEST(DownloadFiles, RoomIsAskedOfTheFileSystem)
+{
+    TestDir dir;
+    EXPECT_GT(DownloadFiles::freeBytes(dir.path()), 0);
+    EXPECT_EQ(DownloadFiles::freeBytes(dir.filePath("missing")), -1);
+    EXPECT_TRUE(DownloadFiles::folderProblem(dir.path(), 1).isEmpty());
+    EXPECT_TRUE(DownloadFiles::folderProblem(dir.path(), qint64(1) << 60).startsWith("磁盘空间不足"));
+}
+
+// A run killed while it downloads leaves its temporary files listed; the next start removes
+// them, but never those of a run that is still going.
+TEST(DownloadJournal, TheNextStartRemovesTheFilesOfAKilledRun)
+{
+    TestDir dir;
+    const QString folder = dir.filePath("journal");
+    const QString killedPart = dir.createFile("killed.bin.part", "half");
+    dir.createFile("killed.bin.part.download", "half");
+    const pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        DownloadJournal journal(folder);
+        journal.add(killedPart);
+        ::raise(SIGKILL);
+    }
+    int status = 0;
+    ASSERT_EQ(::waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFSIGNALED(status));
+
+    DownloadJournal running(folder);
+    const QString runningPart = dir.createFile("running.bin.part", "coming");
+    running.add(runningPart);
+    const QStringList removed = DownloadJournal::sweep(folder);
+    EXPECT_EQ(removed, (QStringList{killedPart, killedPart + ".download"}));
+    EXPECT_TRUE(QFileInfo::exists(runningPart));
+    running.remove(runningPart);
+    EXPECT_TRUE(DownloadJournal::sweep(folder).isEmpty());
 }
 
 } // namespace

@@ -43,7 +43,7 @@ class FakeWebView : public WebView
     {
         name = pageName;
         title = pageTitle;
-        emit navigateComplete2(this);
+        emit navigationCompleted(this);
         emit documentComplete(this);
     }
 

@@ -59,7 +59,7 @@ class TabManagerTest : public ::testing::Test
     void openTabs(int n)
     {
         while (manager.count() < n)
-            manager.addweb(QStringLiteral("http://127.0.0.1/%1").arg(manager.count()));
+            manager.openInNewTab(QStringLiteral("http://127.0.0.1/%1").arg(manager.count()));
     }
     void expectInStep() const
     {
@@ -90,7 +90,7 @@ TEST_F(TabManagerTest, FirstTabIsSilentBlankAndDropTarget)
 TEST_F(TabManagerTest, AddwebOpensCurrentLoadingTabThatIsNotSilent)
 {
     ButtonsSpy buttons(&manager);
-    manager.addweb("http://127.0.0.1/a");
+    manager.openInNewTab("http://127.0.0.1/a");
     ASSERT_EQ(manager.count(), 2);
     EXPECT_EQ(manager.currentIndex(), 1);
     EXPECT_EQ(host.captions.at(1), "正在加载...");
@@ -100,19 +100,19 @@ TEST_F(TabManagerTest, AddwebOpensCurrentLoadingTabThatIsNotSilent)
     ASSERT_FALSE(buttons.isEmpty());
     EXPECT_EQ(buttons.last(), qMakePair(false, false));
 
-    manager.addweb(blank);
+    manager.openInNewTab(blank);
     EXPECT_EQ(host.captions.at(2), "空白页");
     expectInStep();
 }
 
 TEST_F(TabManagerTest, AddnewwebReusesOnlyATabCaptionedExactlyBlank)
 {
-    manager.addnewweb("http://127.0.0.1/reuse");
+    manager.openInBlankTab("http://127.0.0.1/reuse");
     EXPECT_EQ(manager.count(), 1);
     EXPECT_EQ(fake(0)->url, "http://127.0.0.1/reuse");
 
     host.captions[0] = "空白页 ";
-    manager.addnewweb("http://127.0.0.1/new");
+    manager.openInBlankTab("http://127.0.0.1/new");
     EXPECT_EQ(manager.count(), 2);
     EXPECT_EQ(manager.currentIndex(), 1);
     EXPECT_EQ(fake(0)->url, "http://127.0.0.1/reuse");
@@ -138,7 +138,7 @@ TEST_P(DeletewebTable, RemovesCurrentAndPicksTheRightNeighbour)
     openTabs(c.tabs);
     QList<WebView*> original = manager.views();
     manager.selectTab(c.current);
-    manager.deleteweb();
+    manager.closeCurrentTab();
     EXPECT_EQ(manager.count(), c.expectedCount);
     EXPECT_EQ(manager.currentIndex(), c.expectedCurrent);
     EXPECT_EQ(manager.currentView(), original.at(c.expectedCurrentOriginalIndex));
@@ -160,11 +160,11 @@ INSTANTIATE_TEST_SUITE_P(Cases, DeletewebTable,
 
 TEST_F(TabManagerTest, DeletingTheOnlyTabShowsBlankPageAndClearsFlags)
 {
-    emit fake(0)->commandStateChange(WebView::CommandBack, true);
-    emit fake(0)->commandStateChange(WebView::CommandForward, true);
+    emit fake(0)->commandStateChanged(WebView::CommandBack, true);
+    emit fake(0)->commandStateChanged(WebView::CommandForward, true);
     fake(0)->load("Some page", "Some page");
     ButtonsSpy buttons(&manager);
-    manager.deleteweb();
+    manager.closeCurrentTab();
     ASSERT_EQ(manager.count(), 1);
     EXPECT_EQ(fake(0)->url, blank);
     EXPECT_EQ(manager.backFlag(0), "false");
@@ -177,7 +177,7 @@ TEST_F(TabManagerTest, RemovedViewsAreDestroyed)
 {
     openTabs(3);
     const int before = FakeWebView::destroyed;
-    manager.deleteweb();
+    manager.closeCurrentTab();
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     EXPECT_EQ(FakeWebView::destroyed, before + 1);
 }
@@ -187,13 +187,13 @@ TEST_F(TabManagerTest, DeletewbLeftOfCurrentKeepsTheSamePageShown)
     openTabs(4);
     manager.selectTab(2);
     WebView* shown = manager.currentView();
-    manager.deletewb(0);
+    manager.closeTabAt(0);
     EXPECT_EQ(manager.count(), 3);
     EXPECT_EQ(manager.currentView(), shown);
     EXPECT_EQ(manager.currentIndex(), 1);
     expectInStep();
 
-    manager.deletewb(2); // right of current
+    manager.closeTabAt(2); // right of current
     EXPECT_EQ(manager.currentView(), shown);
     EXPECT_EQ(manager.currentIndex(), 1);
     expectInStep();
@@ -204,10 +204,10 @@ TEST_F(TabManagerTest, DeletewbOnCurrentActsAsDeletewebAndOffStripDoesNothing)
     openTabs(3);
     manager.selectTab(1);
     WebView* right = manager.view(2);
-    manager.deletewb(-1);
-    manager.deletewb(7);
+    manager.closeTabAt(-1);
+    manager.closeTabAt(7);
     EXPECT_EQ(manager.count(), 3);
-    manager.deletewb(1);
+    manager.closeTabAt(1);
     EXPECT_EQ(manager.count(), 2);
     EXPECT_EQ(manager.currentView(), right);
 }
@@ -223,7 +223,7 @@ TEST_F(TabManagerTest, CloseAllWithoutPromptKeepsFirstTabAndWritesNothing)
     manager.setStoreAskOnCloseAll([&](bool) { ++stored; });
     openTabs(4);
     WebView* first = manager.view(0);
-    emit fake(0)->commandStateChange(WebView::CommandBack, true);
+    emit fake(0)->commandStateChanged(WebView::CommandBack, true);
     manager.closeAll();
     EXPECT_EQ(manager.count(), 1);
     EXPECT_EQ(manager.currentView(), first);
@@ -270,10 +270,10 @@ TEST_F(TabManagerTest, CloseAllWithPrompt)
 
 TEST_F(TabManagerTest, CaptionsFollowNavigateAndDocumentComplete)
 {
-    manager.addweb("http://127.0.0.1/x");
+    manager.openInNewTab("http://127.0.0.1/x");
     FakeWebView* view = fake(1);
     view->name = QString(25, QLatin1Char('n'));
-    emit view->navigateComplete2(view);
+    emit view->navigationCompleted(view);
     EXPECT_EQ(host.captions.at(1), QString(20, QLatin1Char('n')));
 
     view->title = "0123456789"; // ten bytes
@@ -334,23 +334,23 @@ TEST(ShortCaption, Utf8CodePageKeepsWholeCharacters)
 
 TEST(Flags, BtosAndStob)
 {
-    EXPECT_EQ(btos(true), "true");
-    EXPECT_EQ(btos(false), "false");
-    EXPECT_TRUE(stob("true"));
+    EXPECT_EQ(flagText(true), "true");
+    EXPECT_EQ(flagText(false), "false");
+    EXPECT_TRUE(flagValue("true"));
     for (const char* text : {"false", "True", "1", "", "true "})
-        EXPECT_FALSE(stob(text)) << text;
+        EXPECT_FALSE(flagValue(text)) << text;
 }
 
-TEST_F(TabManagerTest, CommandStateChangeSetsTheRaisingTabsFlags)
+TEST_F(TabManagerTest, CommandStateChangedSetsTheRaisingTabsFlags)
 {
     openTabs(2);
     ButtonsSpy buttons(&manager);
-    emit fake(0)->commandStateChange(WebView::CommandBack, true); // not the current tab
+    emit fake(0)->commandStateChanged(WebView::CommandBack, true); // not the current tab
     EXPECT_EQ(manager.backFlag(0), "true");
     EXPECT_EQ(buttons.last(), qMakePair(false, false));
-    emit fake(1)->commandStateChange(WebView::CommandForward, true);
+    emit fake(1)->commandStateChanged(WebView::CommandForward, true);
     EXPECT_EQ(buttons.last(), qMakePair(false, true));
-    emit fake(1)->commandStateChange(3, true); // other commands change no flag
+    emit fake(1)->commandStateChanged(3, true); // other commands change no flag
     EXPECT_EQ(manager.backFlag(1), "false");
     manager.selectTab(0);
     EXPECT_EQ(buttons.last(), qMakePair(true, false));
@@ -361,7 +361,7 @@ TEST_F(TabManagerTest, StatusTextReachesPanelSignal)
     QStringList status;
     QObject::connect(&manager, &TabManager::statusTextChanged,
                      [&](const QString& text) { status.append(text); });
-    emit fake(0)->statusTextChange("完成");
+    emit fake(0)->statusTextChanged("完成");
     EXPECT_EQ(status, QStringList{"完成"});
 }
 

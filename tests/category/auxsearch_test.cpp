@@ -158,10 +158,10 @@ TEST(StockLookup, OpensTheTrimmedAddressInANewTab)
 TEST(NewsButtons, FillTheNewsListOnItsPage)
 {
     using AuxSearch::News;
-    const std::pair<News, QByteArray> cases[] = {{News::NewButton, "csearcherNew"},
-                                                 {News::stocknews, "csearcherGSKX"},
-                                                 {News::GameNew, "csearcherYlNew"},
-                                                 {News::sport, "csearcherSPNew"}};
+    const std::pair<News, QByteArray> cases[] = {{News::Flash, "csearcherNew"},
+                                                 {News::Stock, "csearcherGSKX"},
+                                                 {News::Games, "csearcherYlNew"},
+                                                 {News::Sports, "csearcherSPNew"}};
     for (const auto& [button, worker] : cases) {
         Action expected = act(Kind::StartWorker, worker, 2);
         expected.list = ResultList::News;

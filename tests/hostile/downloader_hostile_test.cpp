@@ -1,6 +1,6 @@
-// The downloader (link checker) against misbehaving servers: each request completes once with
-// the binding code its failure maps to, a second request of the same component completes
-// normally meanwhile, and memory stays bounded.
+// The downloader (link checker) against misbehaving servers: each request finishes once with the
+// binding code its failure maps to, a request to a sound server finishes normally meanwhile,
+// and memory stays bounded.
 #include "common/hostileserver.h"
 #include "common/wait.h"
 #include "net/downloader.h"
@@ -12,84 +12,78 @@ using Hostile::Case;
 
 namespace {
 
-constexpr quint32 AnyFailure = 0xFFFFFFFF;
-constexpr quint32 OkOrFailure = 0xFFFFFFFE;
-
 struct DownloadCase
 {
     Case which;
-    quint32 expect; // a binding code, AnyFailure or OkOrFailure
+    quint32 code;
+    const char* body; // what was received; nullptr: not fixed (an endless answer)
 };
 
-class IEDownloadHostile : public ::testing::TestWithParam<DownloadCase>
+class DownloaderHostile : public ::testing::TestWithParam<DownloadCase>
 {
 };
 
-TEST_P(IEDownloadHostile, CompletesOnceWithItsCode)
+TEST_P(DownloaderHostile, FinishesOnceWithItsCode)
 {
     const DownloadCase param = GetParam();
     Wait::ensureApp();
     const Hostile::Scene scene(param.which);
 
     Downloader download;
-    download.setTimeOut(1500);
-    download.setMaxBodySize(1 << 20);
-    QMap<QString, QList<quint32>> completions;
-    QMap<QString, qint64> received;
-    download.OnComplete = [&](DownloadCallbacks* sender, QBuffer*, quint32 result) {
-        completions[sender->url()].append(result);
-        received[sender->url()] = sender->bytesReceived();
-    };
-    const QString hostileUrl = QString::fromStdString(scene.hostile->url("/h"));
-    const QString goodUrl = QString::fromStdString(scene.good->url("/g"));
-    download.Download(hostileUrl);
-    download.Download(goodUrl);
+    QMap<quint64, QList<DownloadResult>> finished;
+    QObject::connect(&download, &Downloader::finished,
+                     [&](const DownloadResult& r) { finished[r.id].append(r); });
+    DownloadRequest hostileRequest{QString::fromStdString(scene.hostile->url("/h"))};
+    hostileRequest.timeOutMs = 1500;
+    hostileRequest.maxBodyBytes = 1 << 20;
+    const quint64 hostile = download.download(hostileRequest);
+    const quint64 good = download.download({QString::fromStdString(scene.good->url("/g"))});
 
-    ASSERT_TRUE(Wait::until([&] { return completions.contains(goodUrl); }, 5000));
-    EXPECT_EQ(completions[goodUrl], QList<quint32>{DownloadCode::Ok});
+    ASSERT_TRUE(Wait::until([&] { return finished.contains(good); }, 5000));
+    ASSERT_EQ(finished[good].size(), 1);
+    EXPECT_EQ(finished[good].first().code, DownloadCode::Ok);
     // A trickle is never silent for the time-out; the user's abort ends it. Its third byte
     // comes two seconds in, past the 1.5 s time-out.
     if (param.which == Case::Trickle) {
-        DownloadCallbacks* trickle = nullptr;
-        for (DownloadCallbacks* r : download.findChildren<DownloadCallbacks*>())
-            if (r->url() == hostileUrl)
-                trickle = r;
-        ASSERT_NE(trickle, nullptr);
-        ASSERT_TRUE(Wait::until([&] { return trickle->bytesReceived() >= 3; }, 8000));
-        EXPECT_FALSE(completions.contains(hostileUrl));
-        trickle->abort();
+        qint64 received = 0;
+        QObject::connect(&download, &Downloader::progress, [&](quint64 id, quint32, qint64 bytes) {
+            if (id == hostile)
+                received = std::max(received, bytes);
+        });
+        ASSERT_TRUE(Wait::until([&] { return received >= 3; }, 8000));
+        EXPECT_FALSE(finished.contains(hostile));
+        download.abort(hostile);
     }
     ASSERT_TRUE(Wait::until([&] { return download.runningCount() == 0; }, 8000));
     EXPECT_TRUE(Downloader::waitForWorkers(5000));
     Wait::drain(); // nothing more may arrive
-    ASSERT_EQ(completions[hostileUrl].size(), 1);
-    const quint32 code = completions[hostileUrl].first();
-    std::cout << "outcome: " << BindResultText(code).toStdString() << " after "
-              << received[hostileUrl] << " bytes" << std::endl;
-    if (param.expect == AnyFailure) {
-        EXPECT_TRUE(DownloadCode::failed(code)) << std::hex << code;
-    } else if (param.expect != OkOrFailure) {
-        EXPECT_EQ(code, param.expect) << std::hex << code;
+    ASSERT_EQ(finished[hostile].size(), 1);
+    const DownloadResult& r = finished[hostile].first();
+    std::cout << "outcome: " << BindResultText(r.code).toStdString() << " after " << r.body.size()
+              << " bytes" << std::endl;
+    EXPECT_EQ(r.code, param.code) << BindResultText(r.code).toStdString();
+    if (param.body) {
+        EXPECT_EQ(r.body, param.body);
     }
-    if (param.which == Case::Trickle) {
-        EXPECT_GE(received[hostileUrl], 1);
-    }
+    EXPECT_LE(r.body.size(), 1 << 20);
     scene.expectBoundedMemory();
 }
 
 INSTANTIATE_TEST_SUITE_P(
-    Cases, IEDownloadHostile,
-    ::testing::Values(DownloadCase{Case::Silent, DownloadCode::TimedOut},
-                      DownloadCase{Case::Trickle, DownloadCode::Abort},
-                      DownloadCase{Case::EndlessBody, DownloadCode::OutOfMemory},
-                      DownloadCase{Case::ShortOfAnnounced, DownloadCode::DownloadFailure},
-                      DownloadCase{Case::BadStatusLine, AnyFailure},
-                      DownloadCase{Case::BadHeaders, OkOrFailure},
-                      DownloadCase{Case::ManyHeaders, OkOrFailure},
-                      DownloadCase{Case::RedirectLoop, DownloadCode::RedirectFailed},
-                      DownloadCase{Case::RedirectToFile, DownloadCode::RedirectFailed},
-                      DownloadCase{Case::BadChunked, AnyFailure},
-                      DownloadCase{Case::ResetMidBody, DownloadCode::DownloadFailure}),
+    Cases, DownloaderHostile,
+    ::testing::Values(DownloadCase{Case::Silent, DownloadCode::TimedOut, ""},
+                      DownloadCase{Case::Trickle, DownloadCode::Abort, nullptr},
+                      DownloadCase{Case::SlowBody, DownloadCode::Ok, "tttttttttttttttttttt"},
+                      DownloadCase{Case::EndlessBody, DownloadCode::OutOfMemory, nullptr},
+                      DownloadCase{Case::ShortOfAnnounced, DownloadCode::DownloadFailure, "short"},
+                      DownloadCase{Case::BadStatusLine, DownloadCode::DataNotAvailable, ""},
+                      DownloadCase{Case::BadHeaders, DownloadCode::DataNotAvailable, ""},
+                      DownloadCase{Case::BadLength, DownloadCode::DataNotAvailable, ""},
+                      DownloadCase{Case::ManyHeaders, DownloadCode::Ok, "ok"},
+                      DownloadCase{Case::RedirectLoop, DownloadCode::RedirectFailed, ""},
+                      DownloadCase{Case::RedirectToFile, DownloadCode::RedirectFailed, ""},
+                      DownloadCase{Case::BadChunked, DownloadCode::DownloadFailure, "abcd"},
+                      DownloadCase{Case::ResetMidBody, DownloadCode::DownloadFailure, nullptr}),
     Hostile::CaseName());
 
 } // namespace

@@ -56,7 +56,6 @@ TEST(LinkChecker, ShowsTheStagesThenTheOutcome)
         s.send(fd, RawServer::response(200, "OK", std::string(50000, 'x')));
     });
     Downloader down;
-    LinkCheck::applySettings(down);
     LinkChecker checker(&down);
     EXPECT_EQ(checker.stage(), "Wait..");
     EXPECT_EQ(checker.outcome(), "Wait ..");

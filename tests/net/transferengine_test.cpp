@@ -144,13 +144,12 @@ TEST_F(Reuse, ADownloaderReusesItsConnectionForTheNextRequest)
 {
     Wait::ensureApp();
     Downloader down;
-    int stopped = 0;
     QList<quint32> results;
-    down.OnComplete = [&](DownloadCallbacks*, QBuffer*, quint32 result) { results << result; };
-    QObject::connect(&down, &Downloader::requestStopped, [&] { ++stopped; });
+    QObject::connect(&down, &Downloader::finished,
+                     [&](const DownloadResult& r) { results << r.code; });
     for (int n = 0; n < 3; ++n) {
-        down.Download(QString::fromStdString(url(n)));
-        ASSERT_TRUE(Wait::until([&] { return stopped == n + 1; }));
+        down.download({QString::fromStdString(url(n))});
+        ASSERT_TRUE(Wait::until([&] { return results.size() == n + 1; }));
     }
     EXPECT_EQ(results, QList<quint32>({0, 0, 0}));
     EXPECT_EQ(distinctPorts().size(), 1u);

@@ -15,6 +15,7 @@
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <map>
+#include <optional>
 #include <mutex>
 #include <sys/file.h>
 #include <unistd.h>
@@ -132,20 +133,21 @@ class AutoUpgraderTest : public testing::Test
         m_up->setInfoFileUrl(m_mirror.infoUrl());
         m_up->setLanguage(UpgradeTexts::Language::English);
         m_up->setTrustedKeys({ReleaseKey::testKey().publicKey});
-        m_up->setPromptHandler([this](const UpgradePrompt& p) {
+        // Questions are answered at once, from inside the signal, as a window may too.
+        QObject::connect(m_up.get(), &AutoUpgrader::questionAsked, [this](const UpgradePrompt& p) {
             m_prompts.push_back(p);
             const auto it = m_answers.find(p.kind);
-            return it != m_answers.end() && it->second;
+            m_up->answer(it != m_answers.end() && it->second);
         });
-        m_up->setCredentialsHandler(
-            [this](const CredentialsPrompt& p, QString& user, QString& password) {
-                m_credentialPrompts.push_back(p);
-                if (m_credentials.first.isEmpty())
-                    return false;
-                user = m_credentials.first;
-                password = m_credentials.second;
-                return true;
-            });
+        QObject::connect(m_up.get(), &AutoUpgrader::credentialsWanted,
+                         [this](const CredentialsPrompt& p) {
+                             m_credentialPrompts.push_back(p);
+                             m_events << QStringLiteral("credentialsWanted");
+                             if (m_credentials.first.isEmpty())
+                                 m_up->answer(false);
+                             else
+                                 m_up->giveCredentials(m_credentials.first, m_credentials.second);
+                         });
         m_up->setUrlOpener([this](const QString& url) {
             m_opened << url;
             return true;
@@ -156,15 +158,11 @@ class AutoUpgraderTest : public testing::Test
             return true;
         });
         auto* up = m_up.get();
-        QObject::connect(up, &AutoUpgrader::noInfoFile,
-                         [this](int s) { m_events << QStringLiteral("noInfoFile %1").arg(s); });
-        QObject::connect(up, &AutoUpgrader::hostUnreachable,
-                         [this] { m_events << QStringLiteral("hostUnreachable"); });
         QObject::connect(up, &AutoUpgrader::noUpdateAvailable,
                          [this] { m_events << QStringLiteral("noUpdateAvailable"); });
-        QObject::connect(up, &AutoUpgrader::beginUpgrade, [this](const UpgradeOffer& o) {
+        QObject::connect(up, &AutoUpgrader::downloadStarted, [this](const UpgradeOffer& o) {
             m_offer = o;
-            m_events << QStringLiteral("beginUpgrade");
+            m_events << QStringLiteral("downloadStarted");
         });
         QObject::connect(up, &AutoUpgrader::laterUpgrade,
                          [this] { m_events << QStringLiteral("laterUpgrade"); });
@@ -174,20 +172,11 @@ class AutoUpgraderTest : public testing::Test
         });
         QObject::connect(up, &AutoUpgrader::progress,
                          [this](const UpgradeProgress& p) { m_progress.push_back(p); });
-        QObject::connect(up, &AutoUpgrader::passwordRequest,
-                         [this] { m_events << QStringLiteral("passwordRequest"); });
-        QObject::connect(up, &AutoUpgrader::lostFile, [this](const QString&, int s) {
-            m_events << QStringLiteral("lostFile %1").arg(s);
-        });
-        QObject::connect(up, &AutoUpgrader::connLost,
-                         [this] { m_events << QStringLiteral("connLost"); });
         QObject::connect(up, &AutoUpgrader::fileDone, [this](const QString&, const QString& l) {
             m_events << QStringLiteral("fileDone ") + QFileInfo(l).fileName();
         });
         QObject::connect(up, &AutoUpgrader::filesComplete,
                          [this] { m_events << QStringLiteral("filesComplete"); });
-        QObject::connect(up, &AutoUpgrader::endUpgrade,
-                         [this] { m_events << QStringLiteral("endUpgrade"); });
         QObject::connect(up, &AutoUpgrader::aborted, [this](const UpgradeFailure& f) {
             m_failure = f;
             m_events << QStringLiteral("aborted");
@@ -251,35 +240,55 @@ class AutoUpgraderTest : public testing::Test
     UpgradeFailure m_failure;
 };
 
-TEST_F(AutoUpgraderTest, EqualVersionMeansNoUpgrade)
+// Info files that offer nothing to install: only the info file is fetched, nothing is asked.
+struct NoUpgradeCase
 {
-    m_mirror.put("/bin/a.dat", "new");
-    check("#version=300\r\n#url=" + fileUrl("a.dat") + "\r\n");
+    const char* name;
+    const char* running;
+    const char* versionLine;
+    bool listsFile;
+};
+
+void PrintTo(const NoUpgradeCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
+
+class AutoUpgraderNoUpgrade : public AutoUpgraderTest,
+                              public testing::WithParamInterface<NoUpgradeCase>
+{
+};
+
+TEST_P(AutoUpgraderNoUpgrade, FetchesOnlyTheInfoFile)
+{
+    const NoUpgradeCase& c = GetParam();
+    m_mirror.put("/bin/a.dat", "new contents");
+    m_up->setVersionNumber(c.running);
+    check(std::string(c.versionLine) + "\r\n" +
+          (c.listsFile ? "#url=" + fileUrl("a.dat") + "\r\n" : std::string()));
     EXPECT_EQ(m_events, QStringList{QStringLiteral("noUpdateAvailable")});
     EXPECT_TRUE(m_prompts.empty());
+    EXPECT_EQ(m_mirror.hits().size(), 1u);
     EXPECT_TRUE(uTmpFiles().isEmpty());
 }
 
-TEST_F(AutoUpgraderTest, NewerVersionWithoutFilesMeansNoUpgrade)
-{
-    check("#version=301\r\n");
-    EXPECT_EQ(m_events, QStringList{QStringLiteral("noUpdateAvailable")});
-}
-
-TEST_F(AutoUpgraderTest, TrailingBlankIsTheSameVersion)
-{
-    m_mirror.put("/bin/a.dat", "new contents");
-    check("#VERSION=300 \r\n#url=" + fileUrl("a.dat") + "\r\n");
-    EXPECT_EQ(m_events, QStringList{QStringLiteral("noUpdateAvailable")});
-    EXPECT_TRUE(uTmpFiles().isEmpty());
-}
+INSTANTIATE_TEST_SUITE_P(
+    Versions, AutoUpgraderNoUpgrade,
+    testing::Values(NoUpgradeCase{"equal", "300", "#version=300", true},
+                    NoUpgradeCase{"newerWithoutFiles", "300", "#version=301", false},
+                    NoUpgradeCase{"capitalKeyTrailingBlank", "300", "#VERSION=300 ", true},
+                    // A release signed long ago, still correctly signed, offered again.
+                    NoUpgradeCase{"older", "3.2", "#version=3.1", true},
+                    NoUpgradeCase{"olderThreeParts", "3.2", "#version=2.9.9", true},
+                    NoUpgradeCase{"sameWithZeroPart", "3.2", "#version=3.2.0", true}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(AutoUpgraderTest, NewerVersionAsksDownloadsAndVerifies)
 {
     m_mirror.put("/bin/a.dat", "new contents");
     check("#VERSION=301 \r\n#message={Fixes\r\nmany things}\r\n#url=" + fileUrl("a.dat") + "\r\n");
     ASSERT_EQ(m_up->state(), State::WaitingForFinish) << m_events.join(';').toStdString();
-    EXPECT_EQ(m_events, (QStringList{"beginUpgrade", "fileStarted 0/1 a.dat", "fileDone a.dat.uTMP",
+    EXPECT_EQ(m_events, (QStringList{"downloadStarted", "fileStarted 0/1 a.dat", "fileDone a.dat.uTMP",
                                      "filesComplete"}));
     EXPECT_EQ(m_offer.version, "301");
     EXPECT_EQ(m_offer.message, QStringLiteral("Fixes\r\nmany things"));
@@ -304,13 +313,15 @@ TEST_F(AutoUpgraderTest, NewerVersionAsksDownloadsAndVerifies)
     // The wizard's finish button hands over to the replacer.
     m_up->finish();
     EXPECT_EQ(m_up->state(), State::Restarting);
-    EXPECT_EQ(m_events.mid(4), (QStringList{"endUpgrade", "restartRequested"}));
+    EXPECT_EQ(m_events.mid(4), (QStringList{"restartRequested"}));
     ASSERT_EQ(m_launched.size(), 1);
     EXPECT_TRUE(QFileInfo(m_launched[0]).isExecutable());
     EXPECT_NE(QFileInfo(m_launched[0]).absolutePath(), m_dir.path());
-    EXPECT_EQ(m_launchArgs.mid(1),
+    EXPECT_EQ(m_launchArgs.mid(2),
               (QStringList{m_program, "+/afterupgrade0", m_dir.filePath("a.dat.uTMP")}));
     EXPECT_TRUE(m_launchArgs[0].startsWith("--pid="));
+    // The replacer holds the folder's upgrade lock until the files are in place.
+    EXPECT_TRUE(m_launchArgs[1].startsWith("--lock-fd="));
 }
 
 TEST_F(AutoUpgraderTest, AnotherCheckWhileBusyIsIgnored)
@@ -352,7 +363,7 @@ TEST_P(AutoUpgraderList, DownloadsListedFiles)
     check(info);
     EXPECT_EQ(m_up->state(), State::Restarting) << m_events.join(';').toStdString();
     EXPECT_EQ(uTmpFiles(), GetParam().expectedFiles);
-    EXPECT_EQ(m_launchArgs.size(), 3 + GetParam().expectedFiles.size());
+    EXPECT_EQ(m_launchArgs.size(), 4 + GetParam().expectedFiles.size());
 }
 
 // keys: pairs of (url suffix, '-' for plain url) and file letter.
@@ -367,7 +378,7 @@ TEST_F(AutoUpgraderTest, MethodTwoOpensTheFirstAddressInTheBrowser)
     const std::string page = m_mirror.url("/release.htm").substr(7); // without "http://"
     check("#version=301\r\n#method=\r\n#redirect=Yes\r\n#url=" + page + "\r\n");
     EXPECT_EQ(m_opened, QStringList{QString::fromStdString("http://" + page)});
-    EXPECT_EQ(m_events, (QStringList{"beginUpgrade", "browserOpened"}));
+    EXPECT_EQ(m_events, (QStringList{"browserOpened"}));
     EXPECT_EQ(m_mirror.hits().size(), 1u); // only the info file
 }
 
@@ -375,24 +386,15 @@ TEST_F(AutoUpgraderTest, LaterLeavesEverythingAlone)
 {
     m_answers[Kind::AskUpgrade] = false;
     check("#version=301\r\n#url=" + fileUrl("a.dat") + "\r\n");
-    EXPECT_EQ(m_events, (QStringList{"beginUpgrade", "laterUpgrade"}));
+    EXPECT_EQ(m_events, (QStringList{"laterUpgrade"}));
     EXPECT_EQ(m_mirror.hits().size(), 1u);
-}
-
-TEST_F(AutoUpgraderTest, HandlerMayPostpone)
-{
-    QObject::connect(m_up.get(), &AutoUpgrader::beginUpgrade, m_up.get(),
-                     [this] { m_up->postpone(); });
-    check("#version=301\r\n#url=" + fileUrl("a.dat") + "\r\n");
-    EXPECT_EQ(m_events, (QStringList{"beginUpgrade", "laterUpgrade"}));
-    EXPECT_TRUE(m_prompts.empty());
 }
 
 TEST_F(AutoUpgraderTest, MissingInfoFileIsSaid)
 {
     m_up->checkUpdate();
     ASSERT_TRUE(Wait::until([this] { return !m_up->isBusy(); }));
-    EXPECT_EQ(m_events, (QStringList{"noInfoFile 404", "aborted"}));
+    EXPECT_EQ(m_events, (QStringList{"aborted"}));
     EXPECT_EQ(m_failure.kind, UpgradeFailure::Kind::NoInfoFile);
     EXPECT_EQ(m_failure.message(), QStringLiteral("升级站点上没有升级信息文件"));
     EXPECT_TRUE(m_prompts.empty());
@@ -408,7 +410,7 @@ TEST_F(AutoUpgraderTest, UnreachableMirrorIsSaid)
     m_up->setInfoFileUrl("http://127.0.0.1:" + QByteArray::number(port) + "/vantorin3.inf");
     m_up->checkUpdate();
     ASSERT_TRUE(Wait::until([this] { return !m_up->isBusy(); }));
-    EXPECT_EQ(m_events, (QStringList{"hostUnreachable", "aborted"}));
+    EXPECT_EQ(m_events, (QStringList{"aborted"}));
     EXPECT_EQ(m_failure.kind, UpgradeFailure::Kind::HostUnreachable);
     // The reason follows the fixed text.
     EXPECT_TRUE(m_failure.message().startsWith(QStringLiteral("无法连接升级站点：")));
@@ -433,7 +435,6 @@ TEST_P(AutoUpgraderLostFile, AsksToSkip)
     EXPECT_EQ(p.caption, QStringLiteral("Error #404"));
     EXPECT_EQ(p.text, QStringLiteral("File missing.dat not found or inaccessible.\n\nTry to skip "
                                      "this file and continue upgrade?"));
-    EXPECT_TRUE(m_events.contains(QStringLiteral("lostFile 404")));
     if (skip) {
         EXPECT_EQ(m_up->state(), State::WaitingForFinish);
         EXPECT_EQ(uTmpFiles(), (QStringList{"a.dat.uTMP", "c.dat.uTMP"}));
@@ -452,11 +453,10 @@ TEST_F(AutoUpgraderTest, ShortFileIsConnectionLost)
     m_mirror.put("/bin/a.dat", "a");
     check("#version=301\n#url1=" + fileUrl("a.dat") + "\n#url2=" + m_mirror.url("/short.dat") +
           "\n");
-    EXPECT_TRUE(m_events.contains(QStringLiteral("connLost")));
     EXPECT_EQ(m_events.back(), QStringLiteral("aborted"));
-    ASSERT_TRUE(prompted(Kind::ConnectionLost));
-    EXPECT_EQ(m_prompts.back().caption, QStringLiteral("Application update wizard"));
-    EXPECT_EQ(m_prompts.back().icon, UpgradePrompt::Icon::Error);
+    EXPECT_EQ(m_failure.kind, UpgradeFailure::Kind::ConnectionLost);
+    EXPECT_EQ(m_failure.noticeCaption, QStringLiteral("Application update wizard"));
+    EXPECT_TRUE(m_failure.noticeText.startsWith(QStringLiteral("Connection with remote server lost.")));
     EXPECT_TRUE(uTmpFiles().isEmpty());
     EXPECT_TRUE(m_launched.isEmpty());
 }
@@ -508,6 +508,46 @@ TEST_P(AutoUpgraderUnstorable, AsksWhetherToGoOn)
 
 INSTANTIATE_TEST_SUITE_P(Answer, AutoUpgraderUnstorable, testing::Values(true, false),
                          [](const auto& info) { return info.param ? "GoOn" : "Abort"; });
+
+// One upgrade of a program folder at a time; the downloads an upgrade left when it was killed
+// are swept, but never those of an upgrade that runs.
+TEST_F(AutoUpgraderTest, OneUpgradeOfAFolderAtATime)
+{
+    m_mirror.put("/update/vantorin3.inf",
+                 signedInfo("#version=301\n#url=" + m_mirror.url("/slow.dat")));
+    m_up->checkUpdate();
+    ASSERT_TRUE(Wait::until([this] { return !m_progress.empty(); }));
+
+    AutoUpgrader second;
+    second.setProgramPath(m_program);
+    second.setInfoFileUrl(m_mirror.infoUrl());
+    std::optional<UpgradeFailure> refused;
+    QObject::connect(&second, &AutoUpgrader::aborted,
+                     [&](const UpgradeFailure& f) { refused = f; });
+    second.checkUpdate();
+    ASSERT_TRUE(refused.has_value());
+    EXPECT_EQ(refused->kind, UpgradeFailure::Kind::Busy);
+    EXPECT_EQ(refused->message(), QStringLiteral("升级正在进行"));
+    EXPECT_EQ(second.state(), State::Idle);
+    EXPECT_TRUE(AutoUpgrader::removeLeftDownloads(m_dir.path()).isEmpty());
+    EXPECT_EQ(uTmpFiles(), QStringList{"slow.dat.uTMP"});
+
+    // Paused, the transfer takes nothing more; resumed, it goes on.
+    m_up->pause();
+    EXPECT_TRUE(m_up->isPaused());
+    m_up->resume();
+    const size_t before = m_progress.size();
+    ASSERT_TRUE(Wait::until([&] { return m_progress.size() > before; }));
+
+    m_up->abort();
+    ASSERT_TRUE(Wait::until([this] { return uTmpFiles().isEmpty(); }));
+    m_dir.createFile("left.dat.uTMP", "from a killed upgrade");
+    EXPECT_EQ(AutoUpgrader::removeLeftDownloads(m_dir.path()), QStringList{"left.dat.uTMP"});
+    refused.reset();
+    second.checkUpdate();
+    EXPECT_FALSE(refused.has_value());
+    EXPECT_EQ(second.state(), State::FetchingInfo);
+}
 
 TEST_F(AutoUpgraderTest, DestroyedWhileDownloading)
 {
@@ -569,19 +609,17 @@ TEST_F(AutoUpgraderTest, ProtectedFileAsksForCredentials)
 TEST_F(AutoUpgraderTest, CancelledCredentialsAbort)
 {
     check("#version=301\n#url=" + m_mirror.url("/secret.dat") + "\n");
-    EXPECT_EQ(m_events, (QStringList{"beginUpgrade", "fileStarted 0/1 secret.dat",
-                                     "passwordRequest", "aborted"}));
+    EXPECT_EQ(m_events, (QStringList{"downloadStarted", "fileStarted 0/1 secret.dat",
+                                     "credentialsWanted", "aborted"}));
+    EXPECT_EQ(m_failure.kind, UpgradeFailure::Kind::NoCredentials);
     EXPECT_TRUE(uTmpFiles().isEmpty());
 }
 
 TEST_F(AutoUpgraderTest, AfterRestartParameter)
 {
-    int raised = 0;
-    QObject::connect(m_up.get(), &AutoUpgrader::afterRestart, [&] { ++raised; });
     EXPECT_FALSE(m_up->handleAfterRestart({"vantorin"}));
     EXPECT_FALSE(m_up->handleAfterRestart({"/afterupgrade"}));
     EXPECT_TRUE(m_up->handleAfterRestart({"vantorin", "/afterupgrade"}));
-    EXPECT_EQ(raised, 1);
 }
 
 } // namespace
@@ -779,20 +817,6 @@ INSTANTIATE_TEST_SUITE_P(
                     },
                     3}),
     [](const auto& info) { return std::string(info.param.name); });
-
-TEST_F(AutoUpgraderTest, ReplayedOlderReleaseDoesNotInstall)
-{
-    // A release signed long ago, still correctly signed, offered again by a mirror.
-    m_mirror.put("/bin/vantorin", "old program");
-    m_up->setVersionNumber("3.2");
-    for (const char* version : {"3.1", "3.2", "3.2.0", "2.9.9"}) {
-        m_events.clear();
-        check(std::string("#version=") + version + "\r\n#url=" + fileUrl("vantorin") + "\r\n");
-        EXPECT_EQ(m_events, QStringList{QStringLiteral("noUpdateAvailable")}) << version;
-    }
-    EXPECT_EQ(m_mirror.hits().size(), 4u) << "only the info files were fetched";
-    EXPECT_TRUE(uTmpFiles().isEmpty());
-}
 
 struct RedirectCase
 {

@@ -5,11 +5,13 @@
 #include "common/releasekey.h"
 #include "common/tempdir.h"
 #include "common/testserver.h"
+#include "common/wait.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QProcess>
+#include <csignal>
 #include <gtest/gtest.h>
 #include <unistd.h>
 
@@ -32,6 +34,12 @@ bool placeProgram(const QString& name, const QString& folder)
            QFile::copy(from, to);
 }
 
+const std::string& slowBody()
+{
+    static const std::string body(1 << 20, 'y');
+    return body;
+}
+
 const QByteArray programV1 = "#!/bin/sh\necho \"v1 $*\" > \"$(dirname \"$0\")/started.txt\"\n";
 const QByteArray programV2 = "#!/bin/sh\necho \"v2 $*\" > \"$(dirname \"$0\")/started.txt\"\n";
 
@@ -41,6 +49,16 @@ class CliUpgrade : public testing::Test
     void SetUp() override
     {
         m_server.server().set_mount_point("/update", m_release.path().toStdString());
+        // A release file that takes its time: 1 MiB in blocks of 4 KiB, 20 ms apart.
+        m_server.server().Get("/slow/vantorin", [](const httplib::Request&, httplib::Response& res) {
+            res.set_content_provider(slowBody().size(), "application/octet-stream",
+                                     [](size_t offset, size_t, httplib::DataSink& sink) {
+                                         std::this_thread::sleep_for(std::chrono::milliseconds(20));
+                                         const size_t n = std::min<size_t>(4096, slowBody().size() - offset);
+                                         sink.write(slowBody().data() + offset, n);
+                                         return true;
+                                     });
+        });
         m_server.start();
         ASSERT_TRUE(placeProgram(QStringLiteral("vantorin-cli"), m_program.path()));
         ASSERT_TRUE(placeProgram(QStringLiteral("Upgrader3"), m_program.path()));
@@ -73,6 +91,24 @@ class CliUpgrade : public testing::Test
                              QByteArray::fromStdString(ReleaseKey::sign(
                                  info, {{"vantorin", programV2.toStdString()},
                                         {"fastsearch.dat", "[autoup]\r\nnumber=" + version + "\r\n"}})));
+    }
+
+    // A release whose program file comes slowly, so that an upgrade can be caught midway.
+    void publishSlow()
+    {
+        Wait::ensureApp();
+        const std::string info = "#version=301\r\n#url=" + m_server.url("/slow/vantorin") + "\r\n";
+        m_release.createFile(QStringLiteral("vantorin3.inf"),
+                             QByteArray::fromStdString(
+                                 ReleaseKey::sign(info, {{"vantorin", slowBody()}})));
+    }
+
+    // Starts an upgrade and returns once its download lies in the program folder.
+    bool startUpgradeUntilDownloading(QProcess& p)
+    {
+        p.start(m_program.filePath(QStringLiteral("vantorin-cli")), {"upgrade"});
+        return p.waitForStarted() &&
+               Wait::until([this] { return !leftovers().isEmpty(); }, 30000);
     }
 
     CliRun cli(const QStringList& args)
@@ -237,6 +273,61 @@ TEST_F(CliUpgrade, ReadOnlyProgramFolderPointsToThePackageManager)
     EXPECT_EQ(m_program.readFile(QStringLiteral("vantorin")), programV1);
 }
 
+// Stopped midway, an upgrade leaves no download behind: a signal it can catch removes it at
+// once, and after one it cannot catch (kill -9) the next run sweeps it first.
+struct KillCase
+{
+    const char* name;
+    int signal;
+    bool leftUntilNextRun;
+};
+
+class CliUpgradeKilled : public CliUpgrade, public testing::WithParamInterface<KillCase>
+{
+};
+
+TEST_P(CliUpgradeKilled, LeavesNoDownload)
+{
+    const KillCase& c = GetParam();
+    publishSlow();
+    QProcess p;
+    ASSERT_TRUE(startUpgradeUntilDownloading(p));
+    ::kill(pid_t(p.processId()), c.signal);
+    ASSERT_TRUE(p.waitForFinished(30000));
+    EXPECT_EQ(p.exitStatus(), QProcess::CrashExit);
+    EXPECT_EQ(leftovers().isEmpty(), !c.leftUntilNextRun) << leftovers().join(' ').toStdString();
+    EXPECT_EQ(m_program.readFile(QStringLiteral("vantorin")), programV1);
+
+    const CliRun next = cli({"upgrade", "--check"});
+    EXPECT_EQ(next.exitCode, 0) << next.err.toStdString();
+    EXPECT_EQ(next.err.contains("removed the downloads of an upgrade that was stopped: "
+                                "vantorin.uTMP"),
+              c.leftUntilNextRun)
+        << next.err.toStdString();
+    EXPECT_TRUE(leftovers().isEmpty());
+}
+
+INSTANTIATE_TEST_SUITE_P(Signals, CliUpgradeKilled,
+                         testing::Values(KillCase{"interrupt", SIGINT, false},
+                                         KillCase{"terminate", SIGTERM, false},
+                                         KillCase{"kill", SIGKILL, true}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(CliUpgrade, SecondUpgradeWhileOneRunsIsRefused)
+{
+    publishSlow();
+    QProcess first;
+    ASSERT_TRUE(startUpgradeUntilDownloading(first));
+    const CliRun second = cli({"upgrade"});
+    EXPECT_EQ(second.exitCode, 1);
+    EXPECT_TRUE(QString::fromUtf8(second.err).contains(QStringLiteral("升级正在进行")))
+        << second.err.toStdString();
+    // Its downloads are the first one's and stay.
+    EXPECT_EQ(leftovers(), QStringList{"vantorin.uTMP"});
+    first.kill();
+    first.waitForFinished();
+}
+
 // What a mirror's maintainer does: a key pair once, then per release the info file signed
 // beside its files; the program trusting that key upgrades from the folder.
 TEST_F(CliUpgrade, MaintainerMakesAKeyAndSignsARelease)
@@ -250,10 +341,23 @@ TEST_F(CliUpgrade, MaintainerMakesAKeyAndSignsARelease)
     EXPECT_EQ(cli({"upgrade-keygen", key}).exitCode, 1) << "a key is never overwritten";
 
     m_release.createFile(QStringLiteral("vantorin"), programV2);
-    const QString info = m_release.createFile(
-        QStringLiteral("vantorin3.inf"),
-        QByteArray::fromStdString("#version=302\n#message={新的版本}\n#url=" +
-                                  m_server.url("/update/vantorin") + "\n"));
+    const QByteArray unsignedInfo = QByteArray::fromStdString(
+        "#version=302\n#message={新的版本}\n#url=" + m_server.url("/update/vantorin") +
+        "\n#url0=" + m_server.url("/update/fastsearch.dat") + "\n");
+    const QString info = m_release.createFile(QStringLiteral("vantorin3.inf"), unsignedInfo);
+    // A release that would not install the version it announces is not signed: the same
+    // upgrade would be offered for ever.
+    for (const QByteArray& carried : {QByteArray("[autoup]\nnumber=300\n"), QByteArray()}) {
+        if (carried.isEmpty())
+            QFile::remove(m_release.filePath(QStringLiteral("fastsearch.dat")));
+        else
+            m_release.createFile(QStringLiteral("fastsearch.dat"), carried);
+        const CliRun refused = cli({"upgrade-sign", key, info});
+        EXPECT_EQ(refused.exitCode, 1);
+        EXPECT_TRUE(refused.err.contains("fastsearch.dat")) << refused.err.toStdString();
+        EXPECT_EQ(m_release.readFile(QStringLiteral("vantorin3.inf")), unsignedInfo);
+    }
+    m_release.createFile(QStringLiteral("fastsearch.dat"), "[autoup]\nnumber=302\n");
     const CliRun signedRun = cli({"upgrade-sign", key, info});
     ASSERT_EQ(signedRun.exitCode, 0) << signedRun.err.toStdString();
     EXPECT_TRUE(m_release.readFile(QStringLiteral("vantorin3.inf")).contains("\n#signature="));
@@ -266,6 +370,7 @@ TEST_F(CliUpgrade, MaintainerMakesAKeyAndSignsARelease)
     writeUpgradeIni(made.out.trimmed().toStdString());
     r = cli({"upgrade"});
     EXPECT_EQ(r.exitCode, 0) << r.err.toStdString();
+    EXPECT_TRUE(r.out.endsWith("upgraded\t302\n")) << r.out.toStdString();
     EXPECT_EQ(m_program.readFile(QStringLiteral("vantorin")), programV2);
 
     // A file missing beside the info file is not signed for.

@@ -124,18 +124,11 @@ class InfoFileListOnePass : public ::testing::TestWithParam<OnePassCase>
 {
 };
 
-// The one-pass list reads the keys exactly as single look-ups do.
-TEST_P(InfoFileListOnePass, SameAsSingleLookUps)
+// The one-pass list keeps the look-up rules: first occurrence of a key, any letter case, a
+// value cut at the first control character, numbering after url and url0.
+TEST_P(InfoFileListOnePass, KeepsTheLookUpRules)
 {
-    const QByteArray text = GetParam().text;
-    EXPECT_EQ(fileList(text), GetParam().files);
-    QList<QByteArray> single;
-    for (const char* key : {"url", "url0"})
-        if (!value(text, key).isEmpty())
-            single << value(text, key);
-    for (int k = single.size() + 1; !value(text, "url" + QByteArray::number(k)).isEmpty(); ++k)
-        single << value(text, "url" + QByteArray::number(k));
-    EXPECT_EQ(single, GetParam().files);
+    EXPECT_EQ(fileList(GetParam().text), GetParam().files);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -310,7 +303,7 @@ TEST(TransferFigures, FollowsWizardRules)
     // 2 of 4 files done, current file half in after 10 s.
     TransferFigures f = transferFigures(51200, 102400, 10'500, 2, 4);
     EXPECT_EQ(f.percent, 50);
-    EXPECT_EQ(f.overallPercent, 50 + 50 / 4);
+    EXPECT_EQ(f.overallPercent, 62);
     EXPECT_EQ(f.elapsedSeconds, 10);
     EXPECT_EQ(f.secondsLeft, 10);
     EXPECT_DOUBLE_EQ(f.kbPerSecond, 5.0);
@@ -321,10 +314,10 @@ TEST(TransferFigures, FollowsWizardRules)
     EXPECT_EQ(f.secondsLeft, 0);
     EXPECT_DOUBLE_EQ(f.kbPerSecond, 2.0);
 
-    // Rounding of the all-files bar: 1 of 3 → 33, plus 99/3.
+    // Rounding of the all-files bar: 1 of 3 is 33, plus 99 / 3.
     f = transferFigures(99, 100, 0, 1, 3);
     EXPECT_EQ(f.percent, 99);
-    EXPECT_EQ(f.overallPercent, 33 + 33);
+    EXPECT_EQ(f.overallPercent, 66);
     f = transferFigures(0, 100, 0, 0, 1);
     EXPECT_EQ(f.percent, 0);
     EXPECT_EQ(f.secondsLeft, 0);
@@ -364,7 +357,7 @@ TEST(UpgradeTexts, Formatted)
     EXPECT_EQ(timeLeft(en, 3723), QStringLiteral("Estimated time left: 1:02:03"));
     EXPECT_EQ(downloadingNOfM(zh, 2, 3), QStringLiteral("目前正在下載 2 of 3"));
     EXPECT_EQ(completedNote(zh, QStringLiteral("Vantorin")),
-              QStringLiteral("Vantorin 已經升級完成,\n\n請按[確定]鍵重新啟動程式."));
+              QStringLiteral("Vantorin 的新版本已經下載完成,\n\n請按[確定]鍵安裝並重新啟動程式."));
     EXPECT_EQ(askUpgrade(en, QStringLiteral("Vantorin"), QStringLiteral("New 100%")),
               QStringLiteral("A newer version of Vantorin was released.\n\nNew 100%\n\nDo you "
                              "want to update your version with the latest one?"));

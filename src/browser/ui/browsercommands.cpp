@@ -207,7 +207,7 @@ void BrowserCommands::refresh()
 
 void BrowserCommands::closeCurrentTab()
 {
-    m_host->tabManager()->deleteweb();
+    m_host->tabManager()->closeCurrentTab();
 }
 
 void BrowserCommands::closeAllTabs()

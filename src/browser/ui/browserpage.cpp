@@ -31,11 +31,11 @@ BrowserPage::BrowserPage(WebViewFactory* factory, QWidget* parent)
     auto* bars = new QHBoxLayout;
     bars->setSpacing(0);
     m_navigationBar = new QToolBar(this);
-    m_navigationBar->setObjectName(QStringLiteral("TBToolbar4"));
+    m_navigationBar->setObjectName(QStringLiteral("navigationBar"));
     m_navigationBar->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
     m_navigationBar->setIconSize(QSize(16, 16));
     m_closeBar = new QToolBar(this);
-    m_closeBar->setObjectName(QStringLiteral("TBToolbar5"));
+    m_closeBar->setObjectName(QStringLiteral("closeBar"));
     m_closeBar->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
     m_closeBar->setIconSize(QSize(16, 16));
     // The navigation bar takes the room; the close bar keeps its size at the right.
@@ -72,38 +72,38 @@ BrowserPage::BrowserPage(WebViewFactory* factory, QWidget* parent)
     layout->addLayout(addressRow);
 
     QAction* back =
-        addAction(m_navigationBar, Command::BrowserBack, "Tbback", QStringLiteral("后 退"),
+        addAction(m_navigationBar, Command::BrowserBack, "browserBack", QStringLiteral("后 退"),
                   QStringLiteral("后退"), QStyle::SP_ArrowBack);
     QAction* forward =
-        addAction(m_navigationBar, Command::BrowserForward, "Tbforward", QStringLiteral("前 进"),
+        addAction(m_navigationBar, Command::BrowserForward, "browserForward", QStringLiteral("前 进"),
                   QStringLiteral("前进"), QStyle::SP_ArrowForward);
-    addAction(m_navigationBar, Command::BrowserStop, "TBItem10", QStringLiteral("停 止"), {},
+    addAction(m_navigationBar, Command::BrowserStop, "browserStop", QStringLiteral("停 止"), {},
               QStyle::SP_BrowserStop);
-    addAction(m_navigationBar, Command::BrowserRefresh, "TBItem9", QStringLiteral("刷 新"), {},
+    addAction(m_navigationBar, Command::BrowserRefresh, "browserRefresh", QStringLiteral("刷 新"), {},
               QStyle::SP_BrowserReload);
-    addAction(m_navigationBar, Command::BrowserAddFavorite, "TBItem1", QStringLiteral("添加收藏夹"),
+    addAction(m_navigationBar, Command::BrowserAddFavorite, "browserAddFavorite", QStringLiteral("添加收藏夹"),
               {}, QStyle::SP_DialogYesButton);
-    addAction(m_navigationBar, Command::BrowserHome, "homeb", QStringLiteral("主页"),
+    addAction(m_navigationBar, Command::BrowserHome, "browserHome", QStringLiteral("主页"),
               QStringLiteral("访问我们主页"), QStyle::SP_DirHomeIcon);
-    addAction(m_navigationBar, Command::BrowserMail, "TBItem13", QStringLiteral("E-mail to We"),
+    addAction(m_navigationBar, Command::BrowserMail, "browserMail", QStringLiteral("E-mail to We"),
               QStringLiteral("发Email给我们"), QStyle::SP_FileDialogDetailedView);
-    addAction(m_navigationBar, Command::BrowserTextMessage, "TBItem18", QStringLiteral("短信"),
+    addAction(m_navigationBar, Command::BrowserTextMessage, "browserTextMessage", QStringLiteral("短信"),
               QStringLiteral("发手机短信息"), QStyle::SP_MessageBoxInformation);
-    addAction(m_navigationBar, Command::BrowserFullScreen, "TBItem3", QStringLiteral("全屏"), {},
+    addAction(m_navigationBar, Command::BrowserFullScreen, "browserFullScreen", QStringLiteral("全屏"), {},
               QStyle::SP_TitleBarMaxButton);
     back->setEnabled(false);
     forward->setEnabled(false);
 
-    QAction* close = addAction(m_closeBar, Command::BrowserCloseTab, "close2",
+    QAction* close = addAction(m_closeBar, Command::BrowserCloseTab, "browserCloseTab",
                                QStringLiteral("关闭窗口"), {}, QStyle::SP_DialogCloseButton);
     QAction* closeAll =
-        addAction(m_closeBar, Command::BrowserCloseAllTabs, "TBItem14",
+        addAction(m_closeBar, Command::BrowserCloseAllTabs, "browserCloseAllTabs",
                   QStringLiteral("关闭全部窗口"), {}, QStyle::SP_DialogDiscardButton);
-    connect(close, &QAction::triggered, m_manager, &TabManager::deleteweb);
+    connect(close, &QAction::triggered, m_manager, &TabManager::closeCurrentTab);
     connect(closeAll, &QAction::triggered, m_manager, &TabManager::closeAll);
 
     m_strip = new QTabBar(this);
-    m_strip->setObjectName(QStringLiteral("Tbcweb"));
+    m_strip->setObjectName(QStringLiteral("tabStrip"));
     m_strip->setDocumentMode(true);
     m_strip->setExpanding(false);
     m_strip->setElideMode(Qt::ElideNone);
@@ -116,26 +116,26 @@ BrowserPage::BrowserPage(WebViewFactory* factory, QWidget* parent)
     layout->addWidget(m_strip);
 
     m_stack = new QStackedWidget(this);
-    m_stack->setObjectName(QStringLiteral("Nebweb"));
+    m_stack->setObjectName(QStringLiteral("pageStack"));
     layout->addWidget(m_stack, 1);
 
     m_tabMenu = new QMenu(this);
-    m_tabMenu->setObjectName(QStringLiteral("PMeutab"));
+    m_tabMenu->setObjectName(QStringLiteral("tabMenu"));
     auto menuItem = [this](Command command, const char* name, const QString& text) {
         QAction* action = m_tabMenu->addAction(text);
         action->setObjectName(QLatin1String(name));
         return m_commands.add(command, action);
     };
     connect(
-        menuItem(Command::TabCloseCurrent, "PMeutabCloseCurrent", QStringLiteral("关闭当前窗口")),
+        menuItem(Command::TabCloseCurrent, "tabCloseCurrent", QStringLiteral("关闭当前窗口")),
         &QAction::triggered, this, &BrowserPage::closeTabUnderClickPoint);
-    connect(menuItem(Command::TabCloseAll, "PMeutabCloseAll", QStringLiteral("关闭所有页")),
+    connect(menuItem(Command::TabCloseAll, "tabCloseAll", QStringLiteral("关闭所有页")),
             &QAction::triggered, m_manager, &TabManager::closeAll);
     m_tabMenu->addSeparator();
-    menuItem(Command::TabForward, "PMeutabForward", QStringLiteral("前进"));
-    menuItem(Command::TabBack, "PMeutabBack", QStringLiteral("后退"));
-    menuItem(Command::TabRefresh, "PMeutabRefresh", QStringLiteral("刷新"));
-    menuItem(Command::TabStop, "PMeutabStop", QStringLiteral("停止"));
+    menuItem(Command::TabForward, "tabForward", QStringLiteral("前进"));
+    menuItem(Command::TabBack, "tabBack", QStringLiteral("后退"));
+    menuItem(Command::TabRefresh, "tabRefresh", QStringLiteral("刷新"));
+    menuItem(Command::TabStop, "tabStop", QStringLiteral("停止"));
     m_tabMenu->addSeparator();
 
     connect(m_strip, &QTabBar::currentChanged, m_manager, &TabManager::selectTab);
@@ -166,7 +166,7 @@ QAction* BrowserPage::addAction(QToolBar* bar, Command command, const char* name
 
 void BrowserPage::closeTabUnderClickPoint()
 {
-    m_manager->deletewb(m_strip->tabAt(m_tabClickPoint));
+    m_manager->closeTabAt(m_strip->tabAt(m_tabClickPoint));
 }
 
 void BrowserPage::showAddressOf(WebView* view)
@@ -183,7 +183,7 @@ void BrowserPage::showAddressOf(WebView* view)
 
 void BrowserPage::appendTab(const QString& caption, WebView* view)
 {
-    connect(view, &WebView::navigateComplete2, this, [this](WebView* v) {
+    connect(view, &WebView::navigationCompleted, this, [this](WebView* v) {
         if (v == m_manager->currentView())
             showAddressOf(v);
     });
@@ -191,8 +191,8 @@ void BrowserPage::appendTab(const QString& caption, WebView* view)
     m_strip->addTab(caption);
 
     auto* page = new QWidget;
-    page->setObjectName(m_stack->count() == 0 ? QStringLiteral("Default")
-                                              : QStringLiteral("notename"));
+    page->setObjectName(m_stack->count() == 0 ? QStringLiteral("firstTabPage")
+                                              : QStringLiteral("tabPage"));
     auto* pageLayout = new QVBoxLayout(page);
     pageLayout->setContentsMargins(0, 0, 0, 0);
     auto* panel = new QFrame(page);

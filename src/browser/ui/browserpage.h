@@ -13,8 +13,8 @@ class QStackedWidget;
 class QTabBar;
 class QToolBar;
 
-// The page "Web Explorer ": browser toolbars TBToolbar4/TBToolbar5, the tab strip Tbcweb with
-// its context menu PMeutab, and the page stack Nebweb. It shows what its TabManager decides.
+// The browser page ("Web Explorer "): the navigation and close bars, the tab strip with its
+// context menu, and the stack of pages. It shows what its TabManager decides.
 class BrowserPage : public QWidget, public TabHost
 {
     Q_OBJECT
@@ -23,17 +23,17 @@ class BrowserPage : public QWidget, public TabHost
     ~BrowserPage() override;
 
     TabManager* tabManager() const { return m_manager; }
-    QTabBar* tabStrip() const { return m_strip; }         // Tbcweb
-    QStackedWidget* pageStack() const { return m_stack; } // Nebweb
-    QMenu* tabMenu() const { return m_tabMenu; }          // PMeutab
-    QToolBar* navigationBar() const { return m_navigationBar; }    // TBToolbar4
-    QToolBar* closeBar() const { return m_closeBar; }         // TBToolbar5
+    QTabBar* tabStrip() const { return m_strip; }
+    QStackedWidget* pageStack() const { return m_stack; }
+    QMenu* tabMenu() const { return m_tabMenu; }
+    QToolBar* navigationBar() const { return m_navigationBar; }
+    QToolBar* closeBar() const { return m_closeBar; }
     AddressBox* addressBox() const { return m_addressBox; }
     // The commands of the two bars and of the strip's menu.
     QAction* command(Command command) const { return m_commands.find(command); }
     // Position of the last mouse press on the strip.
     QPoint tabClickPoint() const { return m_tabClickPoint; }
-    // "关闭当前窗口" of PMeutab: the tab under tabClickPoint.
+    // "关闭当前窗口" of the tab menu: the tab under tabClickPoint.
     void closeTabUnderClickPoint();
 
     // TabHost

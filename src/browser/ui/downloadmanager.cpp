@@ -2,6 +2,7 @@
 
 #include "browser/ui/downloadswindow.h"
 #include "browser/ui/notice.h"
+#include "platform/appdir.h"
 #include "platform/registry.h"
 
 #include <QDesktopServices>
@@ -9,6 +10,8 @@
 #include <QFile>
 #include <QFileDialog>
 #include <QFileInfo>
+#include <QMessageBox>
+#include <QPushButton>
 #include <QUrl>
 #include <QWebEngineDownloadRequest>
 #include <QWebEngineProfile>
@@ -45,8 +48,9 @@ QString interruptText(QWebEngineDownloadRequest* request)
 
 } // namespace
 
-DownloadManager::DownloadManager(QWidget* window)
-    : QObject(window), m_window(window), m_list(new DownloadList(this))
+DownloadManager::DownloadManager(QWidget* window, const QString& journalFolder)
+    : QObject(window), m_window(window), m_list(new DownloadList(this)),
+      m_journal(journalFolder.isEmpty() ? DownloadManager::journalFolder() : journalFolder)
 {
     setObjectName(QStringLiteral("downloadManager"));
     m_clock.start();
@@ -56,6 +60,59 @@ DownloadManager::DownloadManager(QWidget* window)
     m_message = [this](const QString& text) {
         showNotice(m_window, text, QStringLiteral("下载"));
     };
+    removeLeftovers(journalFolder.isEmpty() ? DownloadManager::journalFolder() : journalFolder);
+    m_askQuit = [this](int running) {
+        QMessageBox box(QMessageBox::Question, QStringLiteral("Vantorin"),
+                        QStringLiteral("还有 %1 个文件正在下载。退出会取消这些下载。").arg(running),
+                        QMessageBox::NoButton, m_window);
+        box.setObjectName(QStringLiteral("quitWhileDownloading"));
+        QPushButton* goOn = box.addButton(QStringLiteral("继续下载"), QMessageBox::RejectRole);
+        goOn->setObjectName(QStringLiteral("keepDownloading"));
+        QPushButton* quit =
+            box.addButton(QStringLiteral("取消下载并退出"), QMessageBox::AcceptRole);
+        quit->setObjectName(QStringLiteral("cancelAndQuit"));
+        box.setDefaultButton(goOn);
+        box.exec();
+        return box.clickedButton() == quit;
+    };
+}
+
+QString DownloadManager::journalFolder()
+{
+    return AppDir::userDataDir() + QStringLiteral("downloads");
+}
+
+QStringList DownloadManager::removeLeftovers(const QString& journalFolder)
+{
+    return DownloadJournal::sweep(journalFolder);
+}
+
+int DownloadManager::runningCount() const
+{
+    int running = 0;
+    for (int row = 0; row < m_list->count(); ++row)
+        running += m_list->at(row).state == Download::InProgress;
+    return running;
+}
+
+bool DownloadManager::confirmQuit()
+{
+    const int running = runningCount();
+    if (running == 0)
+        return true;
+    if (!m_askQuit(running))
+        return false;
+    // Cancelled here, and their files removed now: the engine goes away with the program.
+    for (auto it = m_requests.cbegin(); it != m_requests.cend(); ++it) {
+        const int row = m_list->rowOf(it.key());
+        if (row < 0 || m_list->at(row).state != Download::InProgress)
+            continue;
+        if (it.value())
+            it.value()->cancel();
+        discard(m_list->at(row));
+        m_list->setState(it.key(), Download::Cancelled);
+    }
+    return true;
 }
 
 DownloadManager::~DownloadManager() = default;
@@ -92,23 +149,27 @@ void DownloadManager::take(QWebEngineDownloadRequest* request)
     // Saved pages are the save command's own business.
     if (request->isSavePageDownload() || request->state() != QWebEngineDownloadRequest::DownloadRequested)
         return;
-    const QString suggested =
-        QDir(lastFolder()).filePath(request->suggestedFileName().isEmpty()
-                                        ? request->downloadFileName()
-                                        : request->suggestedFileName());
-    const QString path = m_choose(suggested);
-    if (path.isEmpty()) {
-        request->cancel();
-        return;
+    const QString name = DownloadFiles::decodedFileName(request->suggestedFileName().isEmpty()
+                                                             ? request->downloadFileName()
+                                                             : request->suggestedFileName());
+    QString suggested = QDir(lastFolder()).filePath(name);
+    QString path;
+    QString folder;
+    // A folder that cannot take the file says why, and the user chooses again.
+    for (;;) {
+        path = m_choose(suggested);
+        if (path.isEmpty()) {
+            request->cancel();
+            return;
+        }
+        folder = QFileInfo(path).absolutePath();
+        const QString problem = DownloadFiles::folderProblem(folder, request->totalBytes());
+        if (problem.isEmpty())
+            break;
+        m_message(problem);
+        suggested = path;
     }
     const QFileInfo target(path);
-    const QString folder = target.absolutePath();
-    const QString problem = DownloadFiles::folderProblem(folder, request->totalBytes());
-    if (!problem.isEmpty()) {
-        request->cancel();
-        m_message(problem);
-        return;
-    }
     Registry::writeString(folderKey, folderName, QFile::encodeName(folder));
 
     Download download;
@@ -118,6 +179,7 @@ void DownloadManager::take(QWebEngineDownloadRequest* request)
     download.total = request->totalBytes();
     const int id = m_list->add(download, m_clock.elapsed());
     m_requests.insert(id, request);
+    m_journal.add(download.tempPath);
 
     request->setDownloadDirectory(folder);
     request->setDownloadFileName(QFileInfo(download.tempPath).fileName());
@@ -178,6 +240,7 @@ void DownloadManager::finished(int id, QWebEngineDownloadRequest* request)
     }
     m_requests.remove(id);
     m_refused.remove(id);
+    m_journal.remove(download.tempPath);
 }
 
 void DownloadManager::discard(const Download& download)

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "browser/downloadjournal.h"
 #include "browser/downloadlist.h"
 
 #include <QElapsedTimer>
@@ -15,13 +16,16 @@ class QWidget;
 class DownloadsWindow;
 
 // Saves the files that pages hand over as downloads: asks where (the folder of the last
-// download first), writes under a temporary name renamed when whole, and lists them in the
-// downloads window. A failed or cancelled download leaves no file under its final name.
+// download first, again when the folder cannot take the file), writes under a temporary name
+// renamed when whole, and lists them in the downloads window. A failed or cancelled download
+// leaves no file under its final name, and the temporary files of a run that was killed are
+// removed at the next start.
 class DownloadManager : public QObject
 {
     Q_OBJECT
   public:
-    explicit DownloadManager(QWidget* window);
+    // journalFolder: where this run lists its temporary files (default journalFolder()).
+    explicit DownloadManager(QWidget* window, const QString& journalFolder = {});
     ~DownloadManager() override;
 
     // Takes the downloads of the profile (once per profile).
@@ -35,6 +39,16 @@ class DownloadManager : public QObject
 
     DownloadList* list() const { return m_list; }
     DownloadsWindow* window();
+
+    int runningCount() const;
+    // Before the program quits: with downloads running, asks whether to go on downloading
+    // (false: the program stays) or to cancel them and quit (they are cancelled, true).
+    using QuitQuestion = std::function<bool(int running)>; // true: cancel and quit
+    void setQuitQuestion(QuitQuestion ask) { m_askQuit = std::move(ask); }
+    bool confirmQuit();
+    // Where the lists of temporary files live (tests); removes those of runs that were killed.
+    static QStringList removeLeftovers(const QString& journalFolder);
+    static QString journalFolder();
 
     // The folder offered first; remembered between runs.
     static QString lastFolder();
@@ -58,4 +72,6 @@ class DownloadManager : public QObject
     QElapsedTimer m_clock;
     Chooser m_choose;
     MessageFunction m_message;
+    QuitQuestion m_askQuit;
+    DownloadJournal m_journal;
 };

@@ -98,13 +98,13 @@ EngineWebView::EngineWebView(QObject* parent) : WebView(parent)
     m_page->setUrlRequestInterceptor(m_interceptor);
 
     connect(m_page, &EnginePage::navigationRequested, this,
-            [this](const QUrl& url) { emit beforeNavigate2(this, url.toString()); });
-    connect(m_page, &QWebEnginePage::linkHovered, this, &WebView::statusTextChange);
+            [this](const QUrl& url) { emit aboutToNavigate(this, url.toString()); });
+    connect(m_page, &QWebEnginePage::linkHovered, this, &WebView::statusTextChanged);
     connect(m_page, &QWebEnginePage::loadStarted, this, [this] {
-        emit statusTextChange(QStringLiteral("正在打开网页 %1...").arg(locationUrl()));
+        emit statusTextChanged(QStringLiteral("正在打开网页 %1...").arg(locationUrl()));
     });
     connect(m_page, &QWebEnginePage::urlChanged, this, [this] {
-        emit navigateComplete2(this);
+        emit navigationCompleted(this);
         updateHistoryState();
     });
     connect(m_page, &QWebEnginePage::loadFinished, this, [this](bool) {
@@ -114,7 +114,7 @@ EngineWebView::EngineWebView(QObject* parent) : WebView(parent)
         }
         updateHistoryState();
         emit documentComplete(this);
-        emit statusTextChange(QStringLiteral("完成"));
+        emit statusTextChanged(QStringLiteral("完成"));
     });
     // A page kept off the network shows our own notice instead of the engine's error page.
     connect(m_page, &QWebEnginePage::loadingChanged, this,
@@ -453,11 +453,11 @@ void EngineWebView::updateHistoryState()
     const bool forward = m_page->history()->canGoForward();
     if (back != m_canGoBack) {
         m_canGoBack = back;
-        emit commandStateChange(CommandBack, back);
+        emit commandStateChanged(CommandBack, back);
     }
     if (forward != m_canGoForward) {
         m_canGoForward = forward;
-        emit commandStateChange(CommandForward, forward);
+        emit commandStateChanged(CommandForward, forward);
     }
 }
 

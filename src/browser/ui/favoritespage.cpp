@@ -40,7 +40,7 @@ FavoritesPage::FavoritesPage(PageHost* host, QWidget* parent) : QWidget(parent),
     layout->addWidget(m_bar);
 
     m_list = new QListWidget(this);
-    m_list->setObjectName(QStringLiteral("FavoritesListView1"));
+    m_list->setObjectName(QStringLiteral("favoritesList"));
     QFont font(QStringLiteral("宋体"));
     font.setPixelSize(13);
     m_list->setFont(font);

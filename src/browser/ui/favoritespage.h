@@ -9,7 +9,7 @@ class QListWidget;
 class QListWidgetItem;
 class QToolBar;
 
-// TabSheet3 "收藏夹" of pagecon: one folder of the user's Favorites at a time, with "向上"
+// The favourites page ("收藏夹"): one folder of the user's Favorites at a time, with "向上"
 // (back to the Favorites folder itself), "添加" and "整理" (wired by the browser commands).
 class FavoritesPage : public QWidget
 {

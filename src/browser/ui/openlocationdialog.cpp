@@ -28,14 +28,14 @@ OpenLocationDialog::OpenLocationDialog(QWidget* parent) : QDialog(parent)
     icon->setPixmap(style()->standardIcon(QStyle::SP_DirOpenIcon).pixmap(32, 32));
     auto* hint = new QLabel(QStringLiteral("键入文档或文件夹Internet地址"), this);
     auto* label = new QLabel(QStringLiteral("打开(&F)"), this);
-    m_opurl = new QComboBox(this);
-    m_opurl->setObjectName(QStringLiteral("opurl"));
-    m_opurl->setEditable(true);
-    m_opurl->setInsertPolicy(QComboBox::NoInsert);
-    m_opurl->setMinimumWidth(300);
-    m_opurl->completer()->setCompletionMode(QCompleter::PopupCompletion);
-    m_opurl->completer()->setFilterMode(Qt::MatchStartsWith);
-    label->setBuddy(m_opurl);
+    m_locationBox = new QComboBox(this);
+    m_locationBox->setObjectName(QStringLiteral("locationBox"));
+    m_locationBox->setEditable(true);
+    m_locationBox->setInsertPolicy(QComboBox::NoInsert);
+    m_locationBox->setMinimumWidth(300);
+    m_locationBox->completer()->setCompletionMode(QCompleter::PopupCompletion);
+    m_locationBox->completer()->setFilterMode(Qt::MatchStartsWith);
+    label->setBuddy(m_locationBox);
     m_webFolder = new QCheckBox(QStringLiteral("以WEB文件夹的方式打开"), this);
     m_webFolder->setObjectName(QStringLiteral("webFolder"));
 
@@ -51,7 +51,7 @@ OpenLocationDialog::OpenLocationDialog(QWidget* parent) : QDialog(parent)
     grid->addWidget(icon, 0, 0, Qt::AlignTop);
     grid->addWidget(hint, 0, 1, 1, 2);
     grid->addWidget(label, 1, 0);
-    grid->addWidget(m_opurl, 1, 1, 1, 2);
+    grid->addWidget(m_locationBox, 1, 1, 1, 2);
     grid->addWidget(m_webFolder, 2, 1, 1, 2);
     auto* buttons = new QHBoxLayout;
     buttons->addStretch(1);
@@ -65,14 +65,14 @@ OpenLocationDialog::OpenLocationDialog(QWidget* parent) : QDialog(parent)
     connect(m_ok, &QPushButton::clicked, this, &QDialog::accept);
     connect(m_cancel, &QPushButton::clicked, this, &QDialog::reject);
     connect(m_browse, &QPushButton::clicked, this, &OpenLocationDialog::browse);
-    connect(m_opurl, &QComboBox::editTextChanged, this, &OpenLocationDialog::updateOk);
+    connect(m_locationBox, &QComboBox::editTextChanged, this, &OpenLocationDialog::updateOk);
     updateOk();
 }
 
 void OpenLocationDialog::setHistory(const QStringList& history)
 {
-    m_opurl->clear();
-    m_opurl->addItems(history.mid(0, 25));
+    m_locationBox->clear();
+    m_locationBox->addItems(history.mid(0, 25));
     setText(history.value(0));
 }
 
@@ -87,19 +87,19 @@ void OpenLocationDialog::loadHistory()
 QStringList OpenLocationDialog::history() const
 {
     QStringList items;
-    for (int i = 0; i < m_opurl->count(); ++i)
-        items.append(m_opurl->itemText(i));
+    for (int i = 0; i < m_locationBox->count(); ++i)
+        items.append(m_locationBox->itemText(i));
     return items;
 }
 
 QString OpenLocationDialog::text() const
 {
-    return m_opurl->currentText();
+    return m_locationBox->currentText();
 }
 
 void OpenLocationDialog::setText(const QString& text)
 {
-    m_opurl->setEditText(text);
+    m_locationBox->setEditText(text);
     updateOk();
 }
 

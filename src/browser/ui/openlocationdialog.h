@@ -26,7 +26,7 @@ class OpenLocationDialog : public QDialog
     void setText(const QString& text);
     QString address() const;
 
-    QComboBox* opurl() const { return m_opurl; }
+    QComboBox* locationBox() const { return m_locationBox; }
     QPushButton* okButton() const { return m_ok; }
     QPushButton* browseButton() const { return m_browse; }
 
@@ -40,7 +40,7 @@ class OpenLocationDialog : public QDialog
   private:
     void updateOk();
 
-    QComboBox* m_opurl;
+    QComboBox* m_locationBox;
     QCheckBox* m_webFolder;
     QPushButton* m_ok;
     QPushButton* m_cancel;

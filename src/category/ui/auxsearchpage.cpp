@@ -60,10 +60,10 @@ AuxSearchPage::AuxSearchPage(PageHost* host, QWidget* parent) : QWidget(parent),
     layout->setSpacing(5);
 
     // Special searches.
-    layout->addWidget(heading("Label23", QStringLiteral("请输入搜寻的关键字段"), this));
-    m_oedit = new QLineEdit(this);
-    m_oedit->setObjectName(QStringLiteral("oedit"));
-    layout->addWidget(m_oedit);
+    layout->addWidget(heading("specialHeading", QStringLiteral("请输入搜寻的关键字段"), this));
+    m_specialEdit = new QLineEdit(this);
+    m_specialEdit->setObjectName(QStringLiteral("specialEdit"));
+    layout->addWidget(m_specialEdit);
     m_specials = new QButtonGroup(this);
     for (Special choice : {Special::DelphiVCL, Special::Crksoft, Special::MnRB, Special::Pingg}) {
         const AuxSearch::SpecialChoice c = AuxSearch::specialChoice(choice);
@@ -74,32 +74,32 @@ AuxSearchPage::AuxSearchPage(PageHost* host, QWidget* parent) : QWidget(parent),
         layout->addWidget(radio);
     }
     connect(m_specials, &QButtonGroup::idClicked, this,
-            [this](int id) { specialClick(Special(id)); });
+            [this](int id) { chooseSpecial(Special(id)); });
     auto* otherRow = new QHBoxLayout;
     otherRow->addStretch(1);
-    QPushButton* other = button("OtherButton", QStringLiteral("搜 索"), this);
+    QPushButton* other = button("specialSearchButton", QStringLiteral("搜 索"), this);
     otherRow->addWidget(other);
     layout->addLayout(otherRow);
-    connect(other, &QPushButton::clicked, this, &AuxSearchPage::OtherButtonClick);
-    connect(m_oedit, &QLineEdit::returnPressed, this, &AuxSearchPage::OtherButtonClick);
+    connect(other, &QPushButton::clicked, this, &AuxSearchPage::runSpecialSearch);
+    connect(m_specialEdit, &QLineEdit::returnPressed, this, &AuxSearchPage::runSpecialSearch);
     layout->addWidget(rule(this));
 
     // Stock quotes.
     auto* stockHead = new QHBoxLayout;
     auto* image8 = new QLabel(this);
-    image8->setObjectName(QStringLiteral("Image8"));
+    image8->setObjectName(QStringLiteral("stockImage"));
     image8->setPixmap(Icons::glyph(QStringLiteral("股"), QColor(0xc62828), 24).pixmap(24, 24));
     stockHead->addWidget(image8);
-    stockHead->addWidget(heading("Label10", QStringLiteral("股票行情"), this), 1);
+    stockHead->addWidget(heading("stockHeading", QStringLiteral("股票行情"), this), 1);
     layout->addLayout(stockHead);
     auto* stockGrid = new QGridLayout;
     stockGrid->setHorizontalSpacing(4);
     stockGrid->setVerticalSpacing(2);
-    stockGrid->addWidget(label("Label12", QStringLiteral("数据类型:"), this), 0, 0);
-    stockGrid->addWidget(label("Label13", QStringLiteral("股票代码:"), this), 0, 1);
+    stockGrid->addWidget(label("stockTypeLabel", QStringLiteral("数据类型:"), this), 0, 0);
+    stockGrid->addWidget(label("stockCodeLabel", QStringLiteral("股票代码:"), this), 0, 1);
     // Editable like the original drop-down: its text can differ from every item.
     m_stock = new QComboBox(this);
-    m_stock->setObjectName(QStringLiteral("Stock"));
+    m_stock->setObjectName(QStringLiteral("stockType"));
     m_stock->setEditable(true);
     m_stock->setInsertPolicy(QComboBox::NoInsert);
     m_stock->addItems(AuxSearch::stockCaptions());
@@ -109,38 +109,38 @@ AuxSearchPage::AuxSearchPage(PageHost* host, QWidget* parent) : QWidget(parent),
     m_stock->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
     stockGrid->addWidget(m_stock, 1, 0);
     m_stockEdit = new QLineEdit(AuxSearch::StockCodeStartText, this);
-    m_stockEdit->setObjectName(QStringLiteral("StockEdit"));
+    m_stockEdit->setObjectName(QStringLiteral("stockCode"));
     stockGrid->addWidget(m_stockEdit, 1, 1);
     stockGrid->setColumnStretch(0, 3);
     stockGrid->setColumnStretch(1, 2);
     layout->addLayout(stockGrid);
     auto* stockRow = new QHBoxLayout;
     stockRow->addStretch(1);
-    QPushButton* look = button("StockButton", QStringLiteral("查看"), this);
+    QPushButton* look = button("stockButton", QStringLiteral("查看"), this);
     stockRow->addWidget(look);
     layout->addLayout(stockRow);
-    connect(look, &QPushButton::clicked, this, &AuxSearchPage::StockButtonClick);
-    connect(m_stockEdit, &QLineEdit::returnPressed, this, &AuxSearchPage::StockButtonClick);
+    connect(look, &QPushButton::clicked, this, &AuxSearchPage::showStockQuote);
+    connect(m_stockEdit, &QLineEdit::returnPressed, this, &AuxSearchPage::showStockQuote);
     layout->addWidget(rule(this));
 
     // News engines: the same digests as the menu "新闻资讯".
-    layout->addWidget(heading("Label14", QStringLiteral("网络资讯引擎"), this));
+    layout->addWidget(heading("newsHeading", QStringLiteral("网络资讯引擎"), this));
     auto* news = new QGridLayout;
     const struct
     {
         const char* name;
         const char* caption;
         AuxSearch::News which;
-    } newsButtons[] = {{"NewButton", "新闻快递", AuxSearch::News::NewButton},
-                       {"stocknews", "股市快讯", AuxSearch::News::stocknews},
-                       {"GameNew", "娱乐电玩", AuxSearch::News::GameNew},
-                       {"sport", "体育快报", AuxSearch::News::sport}};
+    } newsButtons[] = {{"newsFlashButton", "新闻快递", AuxSearch::News::Flash},
+                       {"stockNewsButton", "股市快讯", AuxSearch::News::Stock},
+                       {"gameNewsButton", "娱乐电玩", AuxSearch::News::Games},
+                       {"sportsNewsButton", "体育快报", AuxSearch::News::Sports}};
     int i = 0;
     for (const auto& n : newsButtons) {
         QPushButton* b = button(n.name, QString::fromUtf8(n.caption), this);
         news->addWidget(b, i / 2, i % 2);
         ++i;
-        connect(b, &QPushButton::clicked, this, [this, which = n.which] { newsClick(which); });
+        connect(b, &QPushButton::clicked, this, [this, which = n.which] { openNewsDigest(which); });
     }
     layout->addLayout(news);
     layout->addStretch(1);
@@ -152,9 +152,9 @@ AuxSearchPage::AuxSearchPage(PageHost* host, QWidget* parent) : QWidget(parent),
         this, [this] { PageActions::wireLinkCommands(m_host); }, Qt::QueuedConnection);
 }
 
-void AuxSearchPage::specialClick(AuxSearch::Special choice)
+void AuxSearchPage::chooseSpecial(AuxSearch::Special choice)
 {
-    m_oedit->setText(AuxSearch::specialChoice(choice).prompt);
+    m_specialEdit->setText(AuxSearch::specialChoice(choice).prompt);
 }
 
 AuxSearch::Special AuxSearchPage::selectedSpecial() const
@@ -163,14 +163,14 @@ AuxSearch::Special AuxSearchPage::selectedSpecial() const
     return id < 0 ? AuxSearch::StartSpecial : AuxSearch::Special(id);
 }
 
-void AuxSearchPage::OtherButtonClick()
+void AuxSearchPage::runSpecialSearch()
 {
-    const QByteArray text = Ansi::fromUnicode(m_oedit->text());
+    const QByteArray text = Ansi::fromUnicode(m_specialEdit->text());
     PageActions::run(m_host, this, AuxSearch::specialSearch(selectedSpecial(), text), m_dialogs,
                      text);
 }
 
-void AuxSearchPage::StockButtonClick()
+void AuxSearchPage::showStockQuote()
 {
     // An item counts as chosen while the box shows its caption.
     const int item = m_stock->findText(m_stock->currentText(), Qt::MatchExactly);
@@ -180,7 +180,7 @@ void AuxSearchPage::StockButtonClick()
                      m_dialogs);
 }
 
-void AuxSearchPage::newsClick(AuxSearch::News button)
+void AuxSearchPage::openNewsDigest(AuxSearch::News button)
 {
     PageActions::run(m_host, this, AuxSearch::newsDigest(button), m_dialogs);
 }

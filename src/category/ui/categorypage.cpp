@@ -26,56 +26,56 @@ CategoryPage::CategoryPage(PageHost* host, QWidget* parent) : QWidget(parent), m
     layout->setSpacing(6);
 
     auto* prompt = new QLabel(QStringLiteral("请输入要搜索的关键字段"), this);
-    prompt->setObjectName(QStringLiteral("Label5"));
+    prompt->setObjectName(QStringLiteral("categoryKeywordPrompt"));
     layout->addWidget(prompt);
 
     m_keywordEdit = new QLineEdit(this);
-    m_keywordEdit->setObjectName(QStringLiteral("searchurl2"));
+    m_keywordEdit->setObjectName(QStringLiteral("categoryKeyword"));
     layout->addWidget(m_keywordEdit);
 
     auto* buttons = new QHBoxLayout;
     m_fieldButton = new QToolButton(this);
-    m_fieldButton->setObjectName(QStringLiteral("ToolbarButton972"));
+    m_fieldButton->setObjectName(QStringLiteral("categoryFormButton"));
     m_fieldButton->setText(QStringLiteral("字段设置"));
     m_fieldButton->setPopupMode(QToolButton::InstantPopup);
     m_fieldButton->setToolButtonStyle(Qt::ToolButtonTextOnly);
     m_fieldButton->setMenu(m_host->fastSearchPage()->keywordFormMenu());
     buttons->addWidget(m_fieldButton);
     buttons->addStretch(1);
-    m_flsearch = new QPushButton(QStringLiteral("搜 索"), this);
-    m_flsearch->setObjectName(QStringLiteral("flsearch"));
-    buttons->addWidget(m_flsearch);
+    m_searchButton = new QPushButton(QStringLiteral("搜 索"), this);
+    m_searchButton->setObjectName(QStringLiteral("categorySearchButton"));
+    buttons->addWidget(m_searchButton);
     layout->addLayout(buttons);
 
-    m_webcb = new QComboBox(this);
-    m_webcb->setObjectName(QStringLiteral("webcb"));
-    m_webcb->addItems(CategoryTable::captions());
-    m_webcb->setMaxVisibleItems(CategoryTable::count());
-    layout->addWidget(m_webcb);
+    m_categoryBox = new QComboBox(this);
+    m_categoryBox->setObjectName(QStringLiteral("categoryBox"));
+    m_categoryBox->addItems(CategoryTable::captions());
+    m_categoryBox->setMaxVisibleItems(CategoryTable::count());
+    layout->addWidget(m_categoryBox);
 
-    m_weblistbox = new QListWidget(this);
-    m_weblistbox->setObjectName(QStringLiteral("weblistbox"));
-    layout->addWidget(m_weblistbox, 1);
+    m_engineList = new QListWidget(this);
+    m_engineList->setObjectName(QStringLiteral("categoryEngines"));
+    layout->addWidget(m_engineList, 1);
 
-    m_searchurl = new QLineEdit(this);
-    m_searchurl->setObjectName(QStringLiteral("searchurl"));
-    m_searchurl->hide();
+    m_convertedKeyword = new QLineEdit(this);
+    m_convertedKeyword->setObjectName(QStringLiteral("categoryConvertedKeyword"));
+    m_convertedKeyword->hide();
 
     // The start state is not the category's own ticks: the main window ticks engines 0 to 5.
-    m_webcb->setCurrentIndex(CategoryTable::StartCategory);
-    webcbChange(CategoryTable::StartCategory);
+    m_categoryBox->setCurrentIndex(CategoryTable::StartCategory);
+    showCategoryEngines(CategoryTable::StartCategory);
     setTicks(CategoryTable::startTicks());
 
-    connect(m_webcb, &QComboBox::currentIndexChanged, this, &CategoryPage::webcbChange);
-    connect(m_flsearch, &QPushButton::clicked, this, &CategoryPage::flsearchClick);
-    connect(m_keywordEdit, &QLineEdit::returnPressed, this, &CategoryPage::flsearchClick);
+    connect(m_categoryBox, &QComboBox::currentIndexChanged, this, &CategoryPage::showCategoryEngines);
+    connect(m_searchButton, &QPushButton::clicked, this, &CategoryPage::searchCategory);
+    connect(m_keywordEdit, &QLineEdit::returnPressed, this, &CategoryPage::searchCategory);
 }
 
-void CategoryPage::webcbChange(int category)
+void CategoryPage::showCategoryEngines(int category)
 {
-    m_weblistbox->clear();
+    m_engineList->clear();
     for (const QString& caption : CategoryTable::engineCaptions(category)) {
-        auto* item = new QListWidgetItem(caption, m_weblistbox);
+        auto* item = new QListWidgetItem(caption, m_engineList);
         item->setFlags(Qt::ItemIsEnabled | Qt::ItemIsSelectable | Qt::ItemIsUserCheckable);
         item->setCheckState(Qt::Unchecked);
     }
@@ -85,18 +85,18 @@ void CategoryPage::webcbChange(int category)
 QList<bool> CategoryPage::ticks() const
 {
     QList<bool> result;
-    for (int i = 0; i < m_weblistbox->count(); ++i)
-        result.append(m_weblistbox->item(i)->checkState() == Qt::Checked);
+    for (int i = 0; i < m_engineList->count(); ++i)
+        result.append(m_engineList->item(i)->checkState() == Qt::Checked);
     return result;
 }
 
 void CategoryPage::setTicks(const QList<bool>& ticks)
 {
-    for (int i = 0; i < m_weblistbox->count(); ++i)
-        m_weblistbox->item(i)->setCheckState(ticks.value(i) ? Qt::Checked : Qt::Unchecked);
+    for (int i = 0; i < m_engineList->count(); ++i)
+        m_engineList->item(i)->setCheckState(ticks.value(i) ? Qt::Checked : Qt::Unchecked);
 }
 
-void CategoryPage::flsearchClick()
+void CategoryPage::searchCategory()
 {
     // The tabs open with window messages running in between; a second press meanwhile would
     // interleave two searches.
@@ -105,7 +105,7 @@ void CategoryPage::flsearchClick()
     const IniFile& file = m_host->categoryFile();
     const CategorySearch::Run run =
         CategorySearch::search(Ansi::fromUnicode(m_keywordEdit->text()),
-                               m_host->fastSearchPage()->keywordForm(), m_webcb->currentIndex(),
+                               m_host->fastSearchPage()->keywordForm(), m_categoryBox->currentIndex(),
                                ticks(), [&file](const QByteArray& section, const QByteArray& key) {
                                    return file.readString(section, key);
                                });
@@ -115,7 +115,7 @@ void CategoryPage::flsearchClick()
     m_searching = true;
     const QPointer<CategoryPage> alive(this);
     m_host->showBrowser();
-    m_searchurl->setText(Ansi::toUnicode(run.convertedKeyword));
+    m_convertedKeyword->setText(Ansi::toUnicode(run.convertedKeyword));
     QCoreApplication::processEvents();
     for (const QByteArray& address : run.addresses) {
         // Closing the window while the tabs open ends the search with it.

@@ -10,7 +10,7 @@ class QPushButton;
 class QToolButton;
 class PageHost;
 
-// TabSheet4 "分类搜索" of pagecon: for every ticked engine of the chosen category, the engine's
+// The category search page ("分类搜索"): for every ticked engine of the chosen category, the engine's
 // own result page in a new browser tab.
 class CategoryPage : public QWidget
 {
@@ -19,9 +19,9 @@ class CategoryPage : public QWidget
     explicit CategoryPage(PageHost* host, QWidget* parent = nullptr);
 
     // Engine list refilled with the category's engines and its default ticks.
-    void webcbChange(int category);
+    void showCategoryEngines(int category);
     // "搜 索".
-    void flsearchClick();
+    void searchCategory();
 
     // Tick states of the engine list, in list order.
     QList<bool> ticks() const;
@@ -31,9 +31,9 @@ class CategoryPage : public QWidget
     PageHost* m_host;
     QLineEdit* m_keywordEdit;
     QToolButton* m_fieldButton;
-    QPushButton* m_flsearch;
-    QComboBox* m_webcb;
-    QListWidget* m_weblistbox;
-    QLineEdit* m_searchurl;
+    QPushButton* m_searchButton;
+    QComboBox* m_categoryBox;
+    QListWidget* m_engineList;
+    QLineEdit* m_convertedKeyword;
     bool m_searching = false;
 };

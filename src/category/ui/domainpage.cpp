@@ -41,7 +41,7 @@ DomainPage::DomainPage(PageHost* host, QWidget* parent) : QWidget(parent), m_hos
     layout->setSpacing(6);
 
     auto* image7 = new QLabel(this);
-    image7->setObjectName(QStringLiteral("Image7"));
+    image7->setObjectName(QStringLiteral("domainImage"));
     image7->setPixmap(PagePictures::banner(QStringLiteral("域名注册"),
                                            QStringLiteral("Domain Names"), QColor(0x6a1b9a),
                                            QSize(210, 48)));
@@ -49,19 +49,19 @@ DomainPage::DomainPage(PageHost* host, QWidget* parent) : QWidget(parent), m_hos
     layout->addWidget(image7);
 
     auto* nameRow = new QHBoxLayout;
-    nameRow->addWidget(label("Label20", QStringLiteral("WWW."), this));
-    m_furl = new QLineEdit(this);
-    m_furl->setObjectName(QStringLiteral("furl"));
-    nameRow->addWidget(m_furl, 1);
+    nameRow->addWidget(label("wwwLabel", QStringLiteral("WWW."), this));
+    m_domainEdit = new QLineEdit(this);
+    m_domainEdit->setObjectName(QStringLiteral("domainEdit"));
+    nameRow->addWidget(m_domainEdit, 1);
     layout->addLayout(nameRow);
     auto* checkRow = new QHBoxLayout;
     checkRow->addStretch(1);
     auto* check = new QPushButton(QStringLiteral("注册/查询"), this);
-    check->setObjectName(QStringLiteral("SuperSkinButton1"));
+    check->setObjectName(QStringLiteral("domainCheckButton"));
     checkRow->addWidget(check);
     layout->addLayout(checkRow);
     connect(check, &QPushButton::clicked, this, &DomainPage::checkDomain);
-    connect(m_furl, &QLineEdit::returnPressed, this, &DomainPage::checkDomain);
+    connect(m_domainEdit, &QLineEdit::returnPressed, this, &DomainPage::checkDomain);
 
     for (const AuxSearch::DomainBox& box : AuxSearch::domainBoxes()) {
         auto* c = new QCheckBox(box.caption, this);
@@ -84,18 +84,18 @@ DomainPage::DomainPage(PageHost* host, QWidget* parent) : QWidget(parent), m_hos
     line->setFrameShadow(QFrame::Sunken);
     layout->addWidget(line);
 
-    layout->addWidget(label("Label18", QStringLiteral("通用域名注册"), this,
+    layout->addWidget(label("commonNameHeading", QStringLiteral("通用域名注册"), this,
                             "QLabel { color: blue; font-weight: bold; }"));
-    layout->addWidget(label("Label21", QStringLiteral("立即注册你的CNNIC通用网址"), this));
+    layout->addWidget(label("commonNameText", QStringLiteral("立即注册你的CNNIC通用网址"), this));
     layout->addWidget(
-        label("Label22", QStringLiteral("(免费试用10天)"), this, "QLabel { color: red; }"));
+        label("commonNameTrial", QStringLiteral("(免费试用10天)"), this, "QLabel { color: red; }"));
     m_quickDomain = new QLineEdit(this);
-    m_quickDomain->setObjectName(QStringLiteral("furl2"));
+    m_quickDomain->setObjectName(QStringLiteral("commonNameEdit"));
     layout->addWidget(m_quickDomain);
     auto* quickRow = new QHBoxLayout;
     quickRow->addStretch(1);
     auto* quick = new QPushButton(QStringLiteral("快速注册"), this);
-    quick->setObjectName(QStringLiteral("SuperSkinButton3"));
+    quick->setObjectName(QStringLiteral("commonNameButton"));
     quickRow->addWidget(quick);
     layout->addLayout(quickRow);
     connect(quick, &QPushButton::clicked, this, &DomainPage::quickCheckDomain);
@@ -105,12 +105,12 @@ DomainPage::DomainPage(PageHost* host, QWidget* parent) : QWidget(parent), m_hos
     // The maker's second site and the outside site behind the two small pictures.
     auto* pictures = new QHBoxLayout;
     auto* image3 = m_secondSite = new QLabel(this);
-    image3->setObjectName(QStringLiteral("Image3"));
+    image3->setObjectName(QStringLiteral("productBanner"));
     image3->setPixmap(PagePictures::banner(QStringLiteral("Vantorin"), QString(), QColor(0x2e7d32),
                                            QSize(100, 30)));
     image3->setToolTip(QStringLiteral("访问我们的网站"));
     auto* image14 = new QLabel(this);
-    image14->setObjectName(QStringLiteral("Image14"));
+    image14->setObjectName(QStringLiteral("webBanner"));
     image14->setPixmap(
         PagePictures::banner(QStringLiteral("Web"), QString(), QColor(0x00838f), QSize(100, 30)));
     for (QLabel* picture : {image3, image14}) {
@@ -145,7 +145,7 @@ QList<bool> DomainPage::domainTicks() const
 void DomainPage::checkDomain()
 {
     PageActions::run(m_host, this,
-                     AuxSearch::domainCheck(Ansi::fromUnicode(m_furl->text()), domainTicks()),
+                     AuxSearch::domainCheck(Ansi::fromUnicode(m_domainEdit->text()), domainTicks()),
                      m_dialogs);
 }
 

@@ -10,7 +10,7 @@ class QLabel;
 class QLineEdit;
 class PageHost;
 
-// TabSheet2 "域名申请" of pagecon: domain-name checks and the common-name registration.
+// The domain page ("域名申请"): domain-name checks and the common-name registration.
 class DomainPage : public QWidget
 {
     Q_OBJECT
@@ -33,7 +33,7 @@ class DomainPage : public QWidget
   private:
     PageHost* m_host;
     PageDialogs m_dialogs = PageDialogs::standard();
-    QLineEdit* m_furl;
+    QLineEdit* m_domainEdit;
     QLineEdit* m_quickDomain;
     QList<QCheckBox*> m_boxes; // parameter order
     QLabel* m_secondSite = nullptr; // the other picture leads to the outside site

@@ -22,32 +22,31 @@ LinkCheckPage::LinkCheckPage(QWidget* parent) : QWidget(parent)
         return label;
     };
     m_urlLabel = new LinkLabel(QStringLiteral("About:blank"), this);
-    m_urlLabel->setObjectName(QStringLiteral("UrlLabel2"));
-    m_stage = plainLabel("Label6", LinkCheck::InitialStage);
-    m_outcome = plainLabel("Label7", LinkCheck::InitialOutcome);
+    m_urlLabel->setObjectName(QStringLiteral("checkedAddress"));
+    m_stage = plainLabel("stageText", LinkCheck::InitialStage);
+    m_outcome = plainLabel("outcomeText", LinkCheck::InitialOutcome);
     m_check = new QToolButton(this);
     m_check->setObjectName(QStringLiteral("checkButton"));
     m_check->setText(QStringLiteral("链接检查"));
     m_check->setAutoRaise(true);
-    auto* image = new HomeImage("Image13", 5, this);
+    auto* image = new HomeImage("linkCheckImage", 5, this);
 
     auto* grid = new QGridLayout(this);
     grid->setContentsMargins(6, 4, 6, 4);
-    grid->addWidget(plainLabel("Label3", QStringLiteral("URL :")), 0, 0);
+    grid->addWidget(plainLabel("addressHeading", QStringLiteral("URL :")), 0, 0);
     grid->addWidget(m_urlLabel, 0, 1);
-    grid->addWidget(plainLabel("Label4", QStringLiteral("情况:")), 1, 0);
+    grid->addWidget(plainLabel("stageHeading", QStringLiteral("情况:")), 1, 0);
     grid->addWidget(m_stage, 1, 1);
-    grid->addWidget(plainLabel("Label5", QStringLiteral("结果:")), 2, 0);
+    grid->addWidget(plainLabel("outcomeHeading", QStringLiteral("结果:")), 2, 0);
     grid->addWidget(m_outcome, 2, 1);
     grid->addWidget(m_check, 3, 0, 1, 2, Qt::AlignLeft);
     grid->addWidget(image, 0, 2, 4, 1, Qt::AlignTop | Qt::AlignRight);
     grid->setColumnStretch(1, 1);
     grid->setRowStretch(4, 1);
 
-    m_iedown = new Downloader(this);
-    m_iedown->setObjectName(QStringLiteral("iedown"));
-    LinkCheck::applySettings(*m_iedown);
-    m_checker = new LinkChecker(m_iedown, this);
+    m_downloader = new Downloader(this);
+    m_downloader->setObjectName(QStringLiteral("linkDownloader"));
+    m_checker = new LinkChecker(m_downloader, this);
     connect(m_checker, &LinkChecker::stageChanged, m_stage, &QLabel::setText);
     connect(m_checker, &LinkChecker::outcomeChanged, m_outcome, &QLabel::setText);
 
@@ -74,8 +73,8 @@ void LinkCheckPage::checkLink()
 void LinkCheckPage::showAndCheck()
 {
     for (QWidget* w = parentWidget(); w; w = w->parentWidget()) {
-        if (auto* pagelm = qobject_cast<QTabWidget*>(w)) {
-            pagelm->setCurrentWidget(this);
+        if (auto* infoTabs = qobject_cast<QTabWidget*>(w)) {
+            infoTabs->setCurrentWidget(this);
             break;
         }
     }

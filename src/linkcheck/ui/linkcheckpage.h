@@ -8,8 +8,8 @@ class QLabel;
 class QToolButton;
 class Downloader;
 
-// TabSheet9 "链接检查" of the information bar: the address under check and the check's
-// stage and outcome. The page owns the main window's downloader iedown; its progress,
+// The link check page of the results' information bar ("链接检查"): the address under check
+// and the check's stage and outcome. The page owns the downloader that checks; its progress,
 // response and completion handlers are those of LinkChecker.
 class LinkCheckPage : public QWidget
 {
@@ -17,20 +17,20 @@ class LinkCheckPage : public QWidget
   public:
     explicit LinkCheckPage(QWidget* parent = nullptr);
 
-    // The selected result's trimmed address: caption and address of UrlLabel2.
+    // The selected result's trimmed address: caption and address of the address link.
     void setAddress(const QByteArray& address);
-    // Label6 "...", Label7 " ..." (another row was selected).
+    // Stage "...", outcome " ..." (another row was selected).
     void resetLabels();
 
     LinkLabel* urlLabel() const { return m_urlLabel; }
     QLabel* stage() const { return m_stage; }
     QLabel* outcome() const { return m_outcome; }
     QToolButton* checkButton() const { return m_check; }
-    Downloader* iedown() const { return m_iedown; }
+    Downloader* downloader() const { return m_downloader; }
     LinkChecker* checker() const { return m_checker; }
 
   public slots:
-    // Checks the address of UrlLabel2 as it stands.
+    // Checks the address of the address link as it stands.
     void checkLink();
     // The results page's check commands: show this page first, then check.
     void showAndCheck();
@@ -40,6 +40,6 @@ class LinkCheckPage : public QWidget
     QLabel* m_stage;
     QLabel* m_outcome;
     QToolButton* m_check;
-    Downloader* m_iedown;
+    Downloader* m_downloader;
     LinkChecker* m_checker;
 };

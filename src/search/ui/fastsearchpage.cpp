@@ -30,10 +30,10 @@ const struct
     const char* name;
     KeywordForm form;
     const char* caption;
-} kForms[] = {{"N13", KeywordForm::All, "全部关键字段"},
-              {"N15", KeywordForm::Any, "任意关键字段"},
-              {"N16", KeywordForm::Logic, "逻辑关键字段"},
-              {"N18", KeywordForm::Exact, "精确关键短语"}};
+} kForms[] = {{"formAll", KeywordForm::All, "全部关键字段"},
+              {"formAny", KeywordForm::Any, "任意关键字段"},
+              {"formLogic", KeywordForm::Logic, "逻辑关键字段"},
+              {"formExact", KeywordForm::Exact, "精确关键短语"}};
 
 const struct
 {
@@ -53,11 +53,11 @@ FastSearchPage::FastSearchPage(PageHost* host, QWidget* parent) : QWidget(parent
     layout->setSpacing(6);
 
     auto* prompt = new QLabel(QStringLiteral("请输入要搜索的关键字段"), this);
-    prompt->setObjectName(QStringLiteral("Label1"));
+    prompt->setObjectName(QStringLiteral("keywordPrompt"));
     layout->addWidget(prompt);
 
     m_keywordBox = new QComboBox(this);
-    m_keywordBox->setObjectName(QStringLiteral("edit1"));
+    m_keywordBox->setObjectName(QStringLiteral("keywordBox"));
     m_keywordBox->setEditable(true);
     m_keywordBox->setInsertPolicy(QComboBox::NoInsert);
     m_keywordBox->setMaxVisibleItems(KeywordHistory::Size);
@@ -71,7 +71,7 @@ FastSearchPage::FastSearchPage(PageHost* host, QWidget* parent) : QWidget(parent
     setFocusProxy(m_keywordBox);
 
     m_keywordFormMenu = new QMenu(this);
-    m_keywordFormMenu->setObjectName(QStringLiteral("PopupMenu1"));
+    m_keywordFormMenu->setObjectName(QStringLiteral("keywordFormMenu"));
     auto* forms = new QActionGroup(m_keywordFormMenu);
     forms->setExclusive(true);
     for (const auto& form : kForms) {
@@ -85,12 +85,12 @@ FastSearchPage::FastSearchPage(PageHost* host, QWidget* parent) : QWidget(parent
 
     auto* buttons = new QHBoxLayout;
     m_formButton = new QToolButton(this);
-    m_formButton->setObjectName(QStringLiteral("ToolbarButton971"));
+    m_formButton->setObjectName(QStringLiteral("keywordFormButton"));
     m_formButton->setText(QStringLiteral("字段设置"));
     m_formButton->setMenu(m_keywordFormMenu);
     m_formButton->setPopupMode(QToolButton::InstantPopup);
     m_searchButton = new QPushButton(QStringLiteral("搜 索"), this);
-    m_searchButton->setObjectName(QStringLiteral("searchbutton"));
+    m_searchButton->setObjectName(QStringLiteral("searchButton"));
     m_stopButton = new QPushButton(QStringLiteral("停止"), this);
     m_stopButton->setObjectName(QStringLiteral("stopSearch"));
     m_stopButton->setToolTip(QStringLiteral("停止搜索 (Esc)"));
@@ -122,21 +122,21 @@ FastSearchPage::FastSearchPage(PageHost* host, QWidget* parent) : QWidget(parent
     }
     m_categories.first()->setChecked(true);
 
-    m_edit = new QLineEdit(this);
-    m_edit->setObjectName(QStringLiteral("Edit"));
-    m_edit->hide();
+    m_convertedKeyword = new QLineEdit(this);
+    m_convertedKeyword->setObjectName(QStringLiteral("convertedKeyword"));
+    m_convertedKeyword->hide();
     layout->addStretch(1);
-    layout->addWidget(new HomeImage("Image12", 9, this), 0, Qt::AlignHCenter);
+    layout->addWidget(new HomeImage("homeImage", 9, this), 0, Qt::AlignHCenter);
 
-    connect(m_searchButton, &QPushButton::clicked, this, &FastSearchPage::searchbuttonClick);
+    connect(m_searchButton, &QPushButton::clicked, this, &FastSearchPage::startSearch);
     connect(m_stopButton, &QPushButton::clicked, this, &FastSearchPage::stopSearches);
     connect(m_clearHistoryButton, &QToolButton::clicked, this, &FastSearchPage::clearHistory);
     showHistory(KeywordHistory::read());
     connect(m_stopAction, &QAction::triggered, this, &FastSearchPage::stopSearches);
     connect(m_keywordBox->lineEdit(), &QLineEdit::returnPressed, this,
-            &FastSearchPage::searchbuttonClick);
+            &FastSearchPage::startSearch);
     if (QAction* search = m_host->command(Command::ToolbarSearch))
-        connect(search, &QAction::triggered, this, &FastSearchPage::searchbuttonClick);
+        connect(search, &QAction::triggered, this, &FastSearchPage::startSearch);
 }
 
 KeywordForm FastSearchPage::keywordForm() const
@@ -165,7 +165,7 @@ QRadioButton* FastSearchPage::selectedCategory() const
     return qobject_cast<QRadioButton*>(m_group->checkedButton());
 }
 
-void FastSearchPage::searchbuttonClick()
+void FastSearchPage::startSearch()
 {
     ResultsPage* results = m_host->resultsPage();
     m_host->showPage(results);
@@ -179,7 +179,7 @@ void FastSearchPage::searchbuttonClick()
     KeywordHistory::write(history);
     showHistory(history);
     m_keyword = Keyword::forRequest(Ansi::fromUnicode(typed), keywordForm());
-    m_edit->setText(Ansi::toUnicode(m_keyword));
+    m_convertedKeyword->setText(Ansi::toUnicode(m_keyword));
     if (const QRadioButton* category = selectedCategory())
         results->startWorker(category->objectName().toLatin1(), m_keyword);
 }

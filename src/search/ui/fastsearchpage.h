@@ -18,7 +18,7 @@ class QToolButton;
 class PageHost;
 class ResultListPage;
 
-// TabSheet1 "快速搜索" of pagecon: keyword box, keyword forms, search categories, search
+// The fast search page ("快速搜索"): keyword box, keyword forms, search categories, search
 // button.
 class FastSearchPage : public QWidget
 {
@@ -30,7 +30,7 @@ class FastSearchPage : public QWidget
 
     QComboBox* keywordBox() const { return m_keywordBox; }
     // The hidden field `Edit` that holds the converted keyword.
-    QLineEdit* edit() const { return m_edit; }
+    QLineEdit* convertedKeyword() const { return m_convertedKeyword; }
     // The converted keyword as the workers get it.
     QByteArray keyword() const { return m_keyword; }
     QPushButton* searchButton() const { return m_searchButton; }
@@ -40,7 +40,7 @@ class FastSearchPage : public QWidget
     // "清除历史": empties the keyword history.
     QToolButton* clearHistoryButton() const { return m_clearHistoryButton; }
 
-    // PopupMenu1, the keyword-form menu, shared with the category search: its checked item
+    // The keyword-form menu, shared with the category search: its checked item
     // says how a typed keyword is converted.
     QMenu* keywordFormMenu() const { return m_keywordFormMenu; }
     KeywordForm keywordForm() const;
@@ -62,7 +62,7 @@ class FastSearchPage : public QWidget
 
   public slots:
     // "搜 索": convert the keyword and start the selected category's worker.
-    void searchbuttonClick();
+    void startSearch();
     // Ends the running searches of both lists with the rows found so far.
     void stopSearches();
     void clearHistory();
@@ -73,7 +73,7 @@ class FastSearchPage : public QWidget
     PageHost* m_host;
     PageDialogs m_dialogs = PageDialogs::standard();
     QComboBox* m_keywordBox;
-    QLineEdit* m_edit;
+    QLineEdit* m_convertedKeyword;
     QByteArray m_keyword;
     QToolButton* m_formButton;
     QToolButton* m_clearHistoryButton;

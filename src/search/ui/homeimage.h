@@ -3,7 +3,7 @@
 #include <QLabel>
 
 // A picture that opens the product's home page with the system's open action when clicked
-// (Image12 on the fast search page, Image13 on the link check page).
+// (on the fast search page and on the link check page).
 class HomeImage : public QLabel
 {
     Q_OBJECT

@@ -25,28 +25,28 @@ const QList<int> kWidths = {200, 250, 150, 100, 60};
 NewsPage::NewsPage(PageHost* host, QWidget* parent)
     : ResultListPage(host, kHeaders, kWidths, parent)
 {
-    m_view->setObjectName(QStringLiteral("Listview2"));
+    m_view->setObjectName(QStringLiteral("newsList"));
     m_view->setShowGrid(true);
 
     m_newsMenu = new QMenu(this);
-    m_newsMenu->setObjectName(QStringLiteral("PopupMenu2"));
+    m_newsMenu->setObjectName(QStringLiteral("newsMenu"));
     QAction* browse =
         m_commands.add(Command::NewsOpen, m_newsMenu->addAction(QStringLiteral("快速浏览网址")));
-    browse->setObjectName(QStringLiteral("MenuItem3"));
+    browse->setObjectName(QStringLiteral("newsOpen"));
     QAction* system = m_commands.add(Command::NewsOpenInDefaultBrowser,
                                      m_newsMenu->addAction(QStringLiteral("启动默认浏览器浏览")));
-    system->setObjectName(QStringLiteral("MenuItem5"));
+    system->setObjectName(QStringLiteral("newsOpenInDefaultBrowser"));
     connect(browse, &QAction::triggered, this, &NewsPage::openNewsInBrowser);
     connect(system, &QAction::triggered, this, &NewsPage::openNewsInDefaultBrowser);
 
     m_newsUrlLink = new LinkLabel(QStringLiteral("about:blank"), this);
-    m_newsUrlLink->setObjectName(QStringLiteral("UrlLabel3"));
+    m_newsUrlLink->setObjectName(QStringLiteral("newsAddress"));
     m_newsTitle = new QLabel(QStringLiteral("Title:"), this);
-    m_newsTitle->setObjectName(QStringLiteral("Label25"));
+    m_newsTitle->setObjectName(QStringLiteral("newsTitle"));
     m_newsTitle->setTextFormat(Qt::PlainText);
     auto* urlLine = new QHBoxLayout;
     auto* urlHeading = new QLabel(QStringLiteral("URL :"), this);
-    urlHeading->setObjectName(QStringLiteral("Label24"));
+    urlHeading->setObjectName(QStringLiteral("newsAddressHeading"));
     urlLine->addWidget(urlHeading);
     urlLine->addWidget(m_newsUrlLink, 1);
 
@@ -61,7 +61,7 @@ NewsPage::NewsPage(PageHost* host, QWidget* parent)
     connect(m_view->selectionModel(), &QItemSelectionModel::selectionChanged, this,
             [this](const QItemSelection& selected) {
                 if (!selected.isEmpty())
-                    Listview2SelectItem(selected.indexes().first().row());
+                    showNewsItem(selected.indexes().first().row());
             });
     connect(m_view, &QWidget::customContextMenuRequested, this, [this](const QPoint& pos) {
         m_newsMenu->popup(m_view->viewport()->mapToGlobal(pos));
@@ -71,10 +71,10 @@ NewsPage::NewsPage(PageHost* host, QWidget* parent)
     {
         Command command;
         void (NewsPage::*handler)();
-    } menu[] = {{Command::NewsFlash, &NewsPage::NewButtonClick},
-                {Command::StockNews, &NewsPage::stocknewsClick},
-                {Command::EntertainmentNews, &NewsPage::GameNewClick},
-                {Command::SportsNews, &NewsPage::sportClick}};
+    } menu[] = {{Command::NewsFlash, &NewsPage::showNewsFlash},
+                {Command::StockNews, &NewsPage::showStockNews},
+                {Command::EntertainmentNews, &NewsPage::showGameNews},
+                {Command::SportsNews, &NewsPage::showSportsNews}};
     for (const auto& item : menu)
         if (QAction* action = m_host->command(item.command))
             connect(action, &QAction::triggered, this, item.handler);
@@ -86,7 +86,7 @@ bool NewsPage::startDigest(const QByteArray& name)
     return startWorker(name);
 }
 
-void NewsPage::Listview2SelectItem(int row)
+void NewsPage::showNewsItem(int row)
 {
     if (row < 0 || row >= m_model->rowCount())
         return;
@@ -106,22 +106,22 @@ void NewsPage::openNewsInDefaultBrowser()
     openInDefaultBrowser(m_newsUrlLink->url());
 }
 
-void NewsPage::NewButtonClick()
+void NewsPage::showNewsFlash()
 {
     startDigest("csearcherNew");
 }
 
-void NewsPage::stocknewsClick()
+void NewsPage::showStockNews()
 {
     startDigest("csearcherGSKX");
 }
 
-void NewsPage::GameNewClick()
+void NewsPage::showGameNews()
 {
     startDigest("csearcherYlNew");
 }
 
-void NewsPage::sportClick()
+void NewsPage::showSportsNews()
 {
     startDigest("csearcherSPNew");
 }

@@ -6,7 +6,7 @@ class LinkLabel;
 class QLabel;
 class QMenu;
 
-// TabSheet7 "新闻资讯" of Pageweb: the news list `Listview2` that the news digests fill.
+// The news page ("新闻资讯"): the news list that the news digests fill.
 class NewsPage : public ResultListPage
 {
     Q_OBJECT
@@ -22,13 +22,13 @@ class NewsPage : public ResultListPage
     bool startDigest(const QByteArray& name);
 
   public slots:
-    void Listview2SelectItem(int row);
+    void showNewsItem(int row);
     void openNewsInBrowser(); // open in the built-in browser
     void openNewsInDefaultBrowser(); // open in the default browser
-    void NewButtonClick(); // the four digests
-    void stocknewsClick();
-    void GameNewClick();
-    void sportClick();
+    void showNewsFlash(); // the four digests
+    void showStockNews();
+    void showGameNews();
+    void showSportsNews();
 
   private:
     QMenu* m_newsMenu;

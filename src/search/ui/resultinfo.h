@@ -10,8 +10,8 @@ namespace ResultInfo {
 // A main-list row: the information bar and the link checker's address.
 struct ListInfo
 {
-    QString url;   // UrlLabel1 and UrlLabel2, caption and address: Trim(caption)
-    QString title; // Label2: "Title : " + Trim(cell 1)
+    QString url;   // the info bar's and link check's address links, caption and address: Trim(caption)
+    QString title; // the info bar's title: "Title : " + Trim(cell 1)
     QString memo;  // "Contents : " + cell 4 + CRLF + cell 1 + CRLF + "URL: " + caption
     bool operator==(const ListInfo&) const = default;
 };
@@ -20,8 +20,8 @@ ListInfo listInfo(const ResultRow& row);
 // A news-list row: nothing trimmed.
 struct NewsInfo
 {
-    QString url;   // UrlLabel3, caption and address
-    QString title; // Label25: "Title : " + cell 1
+    QString url;   // the news address link, caption and address
+    QString title; // the news title: "Title : " + cell 1
     bool operator==(const NewsInfo&) const = default;
 };
 NewsInfo newsInfo(const ResultRow& row);

@@ -53,7 +53,7 @@ QLabel* plainLabel(const char* name, const QString& text, QWidget* parent)
 ResultsPage::ResultsPage(PageHost* host, QWidget* parent)
     : ResultListPage(host, kHeaders, kWidths, parent, true)
 {
-    m_view->setObjectName(QStringLiteral("listview"));
+    m_view->setObjectName(QStringLiteral("resultList"));
     m_view->setMarkupColumns({EngineColumn, MarkerColumn});
     m_view->setLinkColumn(0);
     m_view->setDetailColumn(ContentsColumn);
@@ -84,10 +84,10 @@ ResultsPage::ResultsPage(PageHost* host, QWidget* parent)
     connect(m_view->selectionModel(), &QItemSelectionModel::selectionChanged, this,
             [this](const QItemSelection& selected) {
                 if (!selected.isEmpty())
-                    listviewSelectItem(selected.indexes().first().row());
+                    showResultItem(selected.indexes().first().row());
             });
     connect(m_view, &QWidget::customContextMenuRequested, this,
-            [this](const QPoint& pos) { m_pmemu->popup(m_view->viewport()->mapToGlobal(pos)); });
+            [this](const QPoint& pos) { m_listMenu->popup(m_view->viewport()->mapToGlobal(pos)); });
     connect(m_view, &ResultListView::linkClicked, this,
             [this](const QString& href) { ResultListPage::openInDefaultBrowser(href); });
     m_host->watchListAppearance(this, [this](const ListAppearance& look) { setAppearance(look); });
@@ -108,7 +108,7 @@ ResultsPage::ResultsPage(PageHost* host, QWidget* parent)
 void ResultsPage::buildToolbar()
 {
     m_toolbar = new QToolBar(this);
-    m_toolbar->setObjectName(QStringLiteral("ToolBar1"));
+    m_toolbar->setObjectName(QStringLiteral("resultsToolBar"));
     m_toolbar->setIconSize(QSize(16, 16));
     m_toolbar->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
     const struct
@@ -118,14 +118,14 @@ void ResultsPage::buildToolbar()
         const char* caption;
         const char* hint;
         int image;
-    } items[] = {{Command::ResultsOpen, "TBItem19", "快速浏览", "快速浏览网址", 6},
-                 {Command::ResultsOpenInDefaultBrowser, "defopen2", "默认浏览",
+    } items[] = {{Command::ResultsOpen, "resultsOpen", "快速浏览", "快速浏览网址", 6},
+                 {Command::ResultsOpenInDefaultBrowser, "resultsOpenInDefaultBrowser", "默认浏览",
                   "用系统默认浏览器浏览网址", 7},
-                 {Command::ResultsDetails, "showxx", "详细显示", "简要/详细显示搜索信息", 3},
-                 {Command::ResultsInfoBar, "TBItem16", "信息栏", "打开/关闭信息栏", 4},
-                 {Command::ResultsCheckLink, "TBItem17", "链接检查", "检查网址的有效性", 5},
-                 {Command::ResultsOptions, "options", "设置", "Vantorin系统设置", 9},
-                 {Command::ResultsIconLegend, "TBItem20", "图标帮助", "所有图标介绍", 8}};
+                 {Command::ResultsDetails, "resultsDetails", "详细显示", "简要/详细显示搜索信息", 3},
+                 {Command::ResultsInfoBar, "resultsInfoBar", "信息栏", "打开/关闭信息栏", 4},
+                 {Command::ResultsCheckLink, "resultsCheckLink", "链接检查", "检查网址的有效性", 5},
+                 {Command::ResultsOptions, "resultsOptions", "设置", "Vantorin系统设置", 9},
+                 {Command::ResultsIconLegend, "resultsIconLegend", "图标帮助", "所有图标介绍", 8}};
     for (const auto& item : items) {
         QAction* action =
             m_toolbar->addAction(Icons::legendImage(item.image), QString::fromUtf8(item.caption));
@@ -138,7 +138,7 @@ void ResultsPage::buildToolbar()
             qOverload<>(&ResultsPage::openInBrowser));
     connect(command(Command::ResultsOpenInDefaultBrowser), &QAction::triggered, this,
             qOverload<>(&ResultsPage::openInDefaultBrowser));
-    connect(command(Command::ResultsDetails), &QAction::triggered, this, &ResultsPage::showxxClick);
+    connect(command(Command::ResultsDetails), &QAction::triggered, this, &ResultsPage::toggleDetails);
     connect(command(Command::ResultsInfoBar), &QAction::triggered, this,
             &ResultsPage::toggleInfoBar);
     connect(command(Command::ResultsIconLegend), &QAction::triggered, this,
@@ -147,92 +147,92 @@ void ResultsPage::buildToolbar()
 
 void ResultsPage::buildMenu()
 {
-    m_pmemu = new QMenu(this);
-    m_pmemu->setObjectName(QStringLiteral("pmemu"));
+    m_listMenu = new QMenu(this);
+    m_listMenu->setObjectName(QStringLiteral("listMenu"));
     auto item = [this](Command command, const char* name, const char* caption) {
-        QAction* action = m_pmemu->addAction(QString::fromUtf8(caption));
+        QAction* action = m_listMenu->addAction(QString::fromUtf8(caption));
         action->setObjectName(QLatin1String(name));
         return m_commands.add(command, action);
     };
-    connect(item(Command::ListOpen, "MenuItem1", "快速浏览查看"), &QAction::triggered, this,
+    connect(item(Command::ListOpen, "listOpen", "快速浏览查看"), &QAction::triggered, this,
             qOverload<>(&ResultsPage::openInBrowser));
-    connect(item(Command::ListOpenInDefaultBrowser, "defopen", "用默认浏览器打开"),
+    connect(item(Command::ListOpenInDefaultBrowser, "listOpenInDefaultBrowser", "用默认浏览器打开"),
             &QAction::triggered, this, qOverload<>(&ResultsPage::openInDefaultBrowser));
-    connect(item(Command::ListOpenInNewTab, "openInNewTab", "在新标签页中打开"),
+    connect(item(Command::ListOpenInNewTab, "listOpenInNewTab", "在新标签页中打开"),
             &QAction::triggered, this, &ResultsPage::openSelectedInNewTab);
-    m_pmemu->addSeparator();
-    m_infoBarAction = item(Command::ListInfoBar, "n44", "显示/关闭信息栏");
+    m_listMenu->addSeparator();
+    m_infoBarAction = item(Command::ListInfoBar, "listInfoBar", "显示/关闭信息栏");
     m_infoBarAction->setCheckable(true);
     m_infoBarAction->setChecked(true);
     connect(m_infoBarAction, &QAction::triggered, this, &ResultsPage::toggleInfoBar);
-    item(Command::ListCheckLink, "N5", "检查网址的有效性");
+    item(Command::ListCheckLink, "listCheckLink", "检查网址的有效性");
     QAction* remove = item(Command::ListRemove, "removeRows", "删除");
     remove->setShortcut(QKeySequence::Delete);
     remove->setShortcutContext(Qt::WidgetShortcut);
     connect(remove, &QAction::triggered, this, &ResultsPage::removeSelectedRows);
-    m_pmemu->addSeparator();
-    m_detailedInfoAction = item(Command::ListDetailed, "n77", "详细显示信息");
+    m_listMenu->addSeparator();
+    m_detailedInfoAction = item(Command::ListDetailed, "listDetailed", "详细显示信息");
     m_detailedInfoAction->setCheckable(true);
-    m_defaultInfoAction = item(Command::ListBrief, "n88", "默认显示信息");
+    m_defaultInfoAction = item(Command::ListBrief, "listBrief", "默认显示信息");
     m_defaultInfoAction->setCheckable(true);
     m_defaultInfoAction->setChecked(true);
-    m_pmemu->setDefaultAction(m_defaultInfoAction);
-    connect(m_detailedInfoAction, &QAction::triggered, this, &ResultsPage::showxxClick);
-    connect(m_defaultInfoAction, &QAction::triggered, this, &ResultsPage::showxxClick);
+    m_listMenu->setDefaultAction(m_defaultInfoAction);
+    connect(m_detailedInfoAction, &QAction::triggered, this, &ResultsPage::toggleDetails);
+    connect(m_defaultInfoAction, &QAction::triggered, this, &ResultsPage::toggleDetails);
 }
 
 QWidget* ResultsPage::buildInfoBar()
 {
-    m_pagelm = new QTabWidget(this);
-    m_pagelm->setObjectName(QStringLiteral("pagelm"));
-    m_pagelm->setTabPosition(QTabWidget::South);
+    m_infoTabs = new QTabWidget(this);
+    m_infoTabs->setObjectName(QStringLiteral("infoTabs"));
+    m_infoTabs->setTabPosition(QTabWidget::South);
 
-    auto* info = new QWidget(m_pagelm);
-    info->setObjectName(QStringLiteral("TabSheet8"));
+    auto* info = new QWidget(m_infoTabs);
+    info->setObjectName(QStringLiteral("infoPage"));
     m_urlLink = new LinkLabel(QStringLiteral("about:blank"), info);
-    m_urlLink->setObjectName(QStringLiteral("UrlLabel1"));
-    m_titleLabel = plainLabel("Label2", QStringLiteral("Title:"), info);
-    m_memo = new QPlainTextEdit(info);
-    m_memo->setObjectName(QStringLiteral("memo"));
-    m_memo->setReadOnly(true);
+    m_urlLink->setObjectName(QStringLiteral("infoAddress"));
+    m_titleLabel = plainLabel("infoTitle", QStringLiteral("Title:"), info);
+    m_details = new QPlainTextEdit(info);
+    m_details->setObjectName(QStringLiteral("infoDetails"));
+    m_details->setReadOnly(true);
     auto* grid = new QGridLayout(info);
     grid->setContentsMargins(4, 2, 4, 2);
     grid->setVerticalSpacing(2);
-    grid->addWidget(plainLabel("Label1", QStringLiteral("URL :"), info), 0, 0);
+    grid->addWidget(plainLabel("infoAddressHeading", QStringLiteral("URL :"), info), 0, 0);
     grid->addWidget(m_urlLink, 0, 1);
     grid->addWidget(m_titleLabel, 1, 0, 1, 2);
-    grid->addWidget(m_memo, 2, 0, 1, 2);
+    grid->addWidget(m_details, 2, 0, 1, 2);
     grid->setColumnStretch(1, 1);
-    m_pagelm->addTab(info, QStringLiteral("信息栏"));
+    m_infoTabs->addTab(info, QStringLiteral("信息栏"));
     // A new search shows nothing of the previous list.
     connect(this, &ResultListPage::searchRunningChanged, this, [this](bool running) {
         if (running)
             clearInfoBar();
     });
 
-    m_linkCheck = new LinkCheckPage(m_pagelm);
+    m_linkCheck = new LinkCheckPage(m_infoTabs);
     for (Command check : {Command::ListCheckLink, Command::ResultsCheckLink})
         connect(command(check), &QAction::triggered, m_linkCheck, &LinkCheckPage::showAndCheck);
-    m_linkCheck->setObjectName(QStringLiteral("TabSheet9"));
-    m_pagelm->addTab(m_linkCheck, QStringLiteral("链接检查"));
+    m_linkCheck->setObjectName(QStringLiteral("linkCheckPage"));
+    m_infoTabs->addTab(m_linkCheck, QStringLiteral("链接检查"));
 
-    auto* firewall = new QWidget(m_pagelm);
-    firewall->setObjectName(QStringLiteral("TabSheet13"));
-    auto* text = plainLabel("Label8",
+    auto* firewall = new QWidget(m_infoTabs);
+    firewall->setObjectName(QStringLiteral("firewallPage"));
+    auto* text = plainLabel("firewallText",
                             QStringLiteral("为了您上网的安全，建议您安装并启用软件防火墙，"
                                            "防止恶意程序和黑客通过网络入侵您的电脑。"),
                             firewall);
     text->setWordWrap(true);
     auto* download = new LinkLabel(QStringLiteral("下载软件防火墙"), firewall);
-    download->setObjectName(QStringLiteral("UrlLabel4"));
+    download->setObjectName(QStringLiteral("firewallLink"));
     download->setUrl(QLatin1String(AuxHosts::HomePage) + QStringLiteral("firewall/"));
     auto* firewallLayout = new QVBoxLayout(firewall);
     firewallLayout->setContentsMargins(6, 4, 6, 4);
     firewallLayout->addWidget(text);
     firewallLayout->addWidget(download, 0, Qt::AlignLeft);
     firewallLayout->addStretch(1);
-    m_pagelm->addTab(firewall, QStringLiteral("软件防火墙"));
-    return m_pagelm;
+    m_infoTabs->addTab(firewall, QStringLiteral("软件防火墙"));
+    return m_infoTabs;
 }
 
 void ResultsPage::setAppearance(const ListAppearance& look)
@@ -245,7 +245,7 @@ void ResultsPage::setAppearance(const ListAppearance& look)
         m_view->setDetailColor(look.detailColor);
 }
 
-void ResultsPage::listviewSelectItem(int row)
+void ResultsPage::showResultItem(int row)
 {
     if (row < 0 || row >= m_model->rowCount())
         return;
@@ -265,7 +265,7 @@ void ResultsPage::listviewSelectItem(int row)
                 QStringLiteral(": ") + Ansi::toUnicode(TextOps::trim(other.cells.value(0))) +
                 QStringLiteral("\r\n") + Ansi::toUnicode(other.cells.value(3));
     }
-    m_memo->setPlainText(memo.replace(QStringLiteral("\r\n"), QStringLiteral("\n")));
+    m_details->setPlainText(memo.replace(QStringLiteral("\r\n"), QStringLiteral("\n")));
     m_linkCheck->resetLabels();
 }
 
@@ -274,7 +274,7 @@ void ResultsPage::clearInfoBar()
     m_urlLink->setCaption(QStringLiteral("about:blank"));
     m_urlLink->setUrl({});
     m_titleLabel->setText(QStringLiteral("Title:"));
-    m_memo->clear();
+    m_details->clear();
     m_linkCheck->setAddress({});
     m_linkCheck->resetLabels();
 }
@@ -289,7 +289,7 @@ void ResultsPage::openInDefaultBrowser()
     ResultListPage::openInDefaultBrowser(m_urlLink->url());
 }
 
-void ResultsPage::showxxClick()
+void ResultsPage::toggleDetails()
 {
     const bool show = !m_view->detailShown();
     m_view->setDetailShown(show);
@@ -299,8 +299,8 @@ void ResultsPage::showxxClick()
 
 void ResultsPage::toggleInfoBar()
 {
-    const bool visible = m_pagelm->isHidden();
-    m_pagelm->setVisible(visible);
+    const bool visible = m_infoTabs->isHidden();
+    m_infoTabs->setVisible(visible);
     m_infoBarAction->setChecked(visible);
 }
 

@@ -12,8 +12,8 @@ class QTabWidget;
 class QToolBar;
 struct ListAppearance;
 
-// TabSheet5 "Fast Search!" of Pageweb: the main result list `listview`, its toolbar, its
-// context menu `pmemu` and the information bar `pagelm`; also the record-file commands.
+// The results page ("Fast Search!"): the main result list, its toolbar, its context menu
+// and the information bar; also the record-file commands.
 class ResultsPage : public ResultListPage
 {
     Q_OBJECT
@@ -24,11 +24,11 @@ class ResultsPage : public ResultListPage
     explicit ResultsPage(PageHost* host, QWidget* parent = nullptr);
 
     QToolBar* toolbar() const { return m_toolbar; }
-    QMenu* pmemu() const { return m_pmemu; }
-    QTabWidget* pagelm() const { return m_pagelm; }
+    QMenu* listMenu() const { return m_listMenu; }
+    QTabWidget* infoTabs() const { return m_infoTabs; }
     LinkLabel* urlLink() const { return m_urlLink; }
     QLabel* titleLabel() const { return m_titleLabel; }
-    QPlainTextEdit* memo() const { return m_memo; }
+    QPlainTextEdit* details() const { return m_details; }
     LinkCheckPage* linkCheckPage() const { return m_linkCheck; }
 
     // The list's font, detail font and colour, URL colour and background.
@@ -44,12 +44,12 @@ class ResultsPage : public ResultListPage
     bool saveRecordFile(const QString& name);
 
   public slots:
-    void listviewSelectItem(int row);
-    void openInBrowser();    // also MenuItem1: open in the built-in browser
-    void openInDefaultBrowser();    // also defopen: open in the default browser
+    void showResultItem(int row);
+    void openInBrowser();    // also the list menu: open in the built-in browser
+    void openInDefaultBrowser();    // also the list menu: open in the default browser
     void clearInfoBar();            // as at start: no row shown
-    void showxxClick();      // also n77, n88: detail lines on or off
-    void toggleInfoBar();    // also n44: information bar on or off
+    void toggleDetails();      // also the list menu: detail lines on or off
+    void toggleInfoBar();    // also the list menu: information bar on or off
     void openRecordFile();   // open a record file in place of the list
     void appendRecordFile(); // add a record file's rows to the list
     void saveRecordFile(); // save the list to a record file
@@ -60,14 +60,14 @@ class ResultsPage : public ResultListPage
     QWidget* buildInfoBar();
 
     QToolBar* m_toolbar = nullptr;
-    QMenu* m_pmemu = nullptr;
+    QMenu* m_listMenu = nullptr;
     QAction* m_infoBarAction = nullptr;
     QAction* m_detailedInfoAction = nullptr;
     QAction* m_defaultInfoAction = nullptr;
-    QTabWidget* m_pagelm = nullptr;
+    QTabWidget* m_infoTabs = nullptr;
     LinkLabel* m_urlLink = nullptr;
     QLabel* m_titleLabel = nullptr;
-    QPlainTextEdit* m_memo = nullptr;
+    QPlainTextEdit* m_details = nullptr;
     LinkCheckPage* m_linkCheck = nullptr;
     bool m_unsaved = false;
 };

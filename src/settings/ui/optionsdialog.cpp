@@ -209,16 +209,16 @@ OptionsDialog::OptionsDialog(PageHost* host, QWidget* parent)
     outer->addLayout(body, 1);
 
     auto* panel1 = new QFrame(this);
-    panel1->setObjectName(QStringLiteral("Panel1"));
+    panel1->setObjectName(QStringLiteral("headerPanel"));
     panel1->setFixedWidth(104);
     auto* image1 = new QLabel(panel1);
-    image1->setObjectName(QStringLiteral("Image1"));
+    image1->setObjectName(QStringLiteral("headerImage"));
     image1->setGeometry(0, 0, 104, 300);
     image1->setPixmap(sidePicture(QSize(104, 300)));
     body->addWidget(panel1);
 
     m_pages = new QTabWidget(this);
-    m_pages->setObjectName(QStringLiteral("PageControl1"));
+    m_pages->setObjectName(QStringLiteral("optionPages"));
     m_pages->setUsesScrollButtons(false);
     m_pages->setStyleSheet(QStringLiteral(
         "QTabBar::tab { border: 1px solid #a0a0a0; border-radius: 3px; padding: 3px 8px;"
@@ -231,10 +231,10 @@ OptionsDialog::OptionsDialog(PageHost* host, QWidget* parent)
         const char* caption;
         const char* glyph;
         QRgb color;
-    } pages[] = {{"TabSheet1", "字体设置", "字", 0x6a1b9a},
-                 {"TabSheet2", "网络设置", "网", 0x1565c0},
-                 {"TabSheet4", "快速搜索引擎", "搜", 0xe65100},
-                 {"TabSheet5", "其它设置", "它", 0x2e7d32}};
+    } pages[] = {{"fontsPage", "字体设置", "字", 0x6a1b9a},
+                 {"networkPage", "网络设置", "网", 0x1565c0},
+                 {"enginesPage", "快速搜索引擎", "搜", 0xe65100},
+                 {"otherPage", "其它设置", "它", 0x2e7d32}};
     for (const auto& p : pages) {
         auto* page = new QWidget(m_pages);
         page->setObjectName(QLatin1String(p.name));
@@ -248,7 +248,7 @@ OptionsDialog::OptionsDialog(PageHost* host, QWidget* parent)
     body->addWidget(m_pages, 1);
 
     auto* line = new QFrame(this);
-    line->setObjectName(QStringLiteral("Bevel1"));
+    line->setObjectName(QStringLiteral("buttonLine"));
     line->setFrameShape(QFrame::HLine);
     line->setFrameShadow(QFrame::Sunken);
     outer->addWidget(line);
@@ -265,7 +265,7 @@ OptionsDialog::OptionsDialog(PageHost* host, QWidget* parent)
     connect(ok, &QPushButton::clicked, this, &OptionsDialog::confirm);
     connect(exit, &QPushButton::clicked, this, &OptionsDialog::quit);
 
-    formCreate();
+    loadSettings();
     showPage(Page::Engines);
 }
 
@@ -275,7 +275,7 @@ void OptionsDialog::buildFontPage(QWidget* page)
 {
     auto* layout = new QVBoxLayout(page);
     auto* heading = new QLabel(QStringLiteral("快速搜索引擎--字体和颜色设置"), page);
-    heading->setObjectName(QStringLiteral("Label1"));
+    heading->setObjectName(QStringLiteral("fontsHeading"));
     QFont bold = heading->font();
     bold.setBold(true);
     heading->setFont(bold);
@@ -284,14 +284,14 @@ void OptionsDialog::buildFontPage(QWidget* page)
     auto* grid = new QGridLayout;
     grid->setColumnStretch(1, 1);
     grid->setVerticalSpacing(6);
-    m_fontpanl = previewPanel("fontpanl", QStringLiteral("Vantorin"), page);
-    m_urlPreview = previewPanel("Panel3", QStringLiteral("http://www.vantorin.com/"), page);
+    m_listFontPreview = previewPanel("listFontPreview", QStringLiteral("Vantorin"), page);
+    m_urlPreview = previewPanel("urlColorPreview", QStringLiteral("http://www.vantorin.com/"), page);
     QFont underlined = m_urlPreview->font();
     underlined.setUnderline(true);
     m_urlPreview->setFont(underlined);
-    m_fontPreview = previewPanel("fontpanl2", QStringLiteral("Vantorin"), page);
-    m_colorPreview = previewPanel("colorpanl2", QStringLiteral("Vantorin"), page);
-    m_mainpanl = previewPanel("mainpanl", QStringLiteral("Vantorin"), page);
+    m_fontPreview = previewPanel("detailFontPreview", QStringLiteral("Vantorin"), page);
+    m_colorPreview = previewPanel("detailColorPreview", QStringLiteral("Vantorin"), page);
+    m_backgroundPreview = previewPanel("backgroundPreview", QStringLiteral("Vantorin"), page);
     const struct
     {
         const char* label;
@@ -300,13 +300,13 @@ void OptionsDialog::buildFontPage(QWidget* page)
         const char* caption;
         void (OptionsDialog::*handler)();
     } rows[] = {
-        {"字体:", m_fontpanl, "listFontButton", "Font..", &OptionsDialog::chooseListFont},
+        {"字体:", m_listFontPreview, "listFontButton", "Font..", &OptionsDialog::chooseListFont},
         {"网址颜色:", m_urlPreview, "urlColorButton", "Colors", &OptionsDialog::chooseUrlColor},
         {"内容介绍的字体设置", m_fontPreview, "detailFontButton", "Font..",
          &OptionsDialog::chooseDetailFont},
         {"内容介绍字体颜色:", m_colorPreview, "detailColorButton", "Colors",
          &OptionsDialog::chooseDetailColor},
-        {"搜索界面颜色:", m_mainpanl, "backgroundButton", "Colors", &OptionsDialog::chooseBackground},
+        {"搜索界面颜色:", m_backgroundPreview, "backgroundButton", "Colors", &OptionsDialog::chooseBackground},
     };
     int row = 0;
     for (const auto& r : rows) {
@@ -328,31 +328,31 @@ void OptionsDialog::buildNetworkPage(QWidget* page)
     auto* layout = new QVBoxLayout(page);
 
     auto* proxy = new QGroupBox(QStringLiteral("代理服务器设置"), page);
-    proxy->setObjectName(QStringLiteral("GroupBox2"));
+    proxy->setObjectName(QStringLiteral("proxyGroup"));
     auto* grid = new QGridLayout(proxy);
-    m_pocheck = checkBox("pocheck", QStringLiteral("使用代理服务器"), proxy);
-    m_poip = lineEdit("poip", proxy);
-    m_poport = lineEdit("poport", proxy);
-    m_pouser = lineEdit("pouser", proxy);
-    m_popass = lineEdit("popass", proxy);
-    m_popass->setEchoMode(QLineEdit::Password);
-    m_serverProblem = problemLabel("poipProblem", proxy);
-    m_portProblem = problemLabel("poportProblem", proxy);
+    m_proxyBox = checkBox("proxyBox", QStringLiteral("使用代理服务器"), proxy);
+    m_proxyHost = lineEdit("proxyHost", proxy);
+    m_proxyPort = lineEdit("proxyPort", proxy);
+    m_proxyUser = lineEdit("proxyUser", proxy);
+    m_proxyPassword = lineEdit("proxyPassword", proxy);
+    m_proxyPassword->setEchoMode(QLineEdit::Password);
+    m_serverProblem = problemLabel("proxyHostProblem", proxy);
+    m_portProblem = problemLabel("proxyPortProblem", proxy);
     m_passwordPlace = new QLabel(proxy);
     m_passwordPlace->setObjectName(QStringLiteral("passwordPlace"));
     m_passwordPlace->setWordWrap(true);
     m_passwordPlace->setStyleSheet(QStringLiteral("color: #555555;"));
-    grid->addWidget(m_pocheck, 0, 0, 1, 4);
+    grid->addWidget(m_proxyBox, 0, 0, 1, 4);
     grid->addWidget(new QLabel(QStringLiteral("代理服务器地址:"), proxy), 1, 0);
-    grid->addWidget(m_poip, 1, 1);
+    grid->addWidget(m_proxyHost, 1, 1);
     grid->addWidget(new QLabel(QStringLiteral("端口号:"), proxy), 1, 2);
-    grid->addWidget(m_poport, 1, 3);
+    grid->addWidget(m_proxyPort, 1, 3);
     grid->addWidget(m_serverProblem, 2, 1);
     grid->addWidget(m_portProblem, 2, 2, 1, 2);
     grid->addWidget(new QLabel(QStringLiteral("用户名:"), proxy), 3, 0);
-    grid->addWidget(m_pouser, 3, 1);
+    grid->addWidget(m_proxyUser, 3, 1);
     grid->addWidget(new QLabel(QStringLiteral("密码:"), proxy), 3, 2);
-    grid->addWidget(m_popass, 3, 3);
+    grid->addWidget(m_proxyPassword, 3, 3);
     grid->addWidget(m_passwordPlace, 4, 0, 1, 4);
     grid->setVerticalSpacing(3);
     grid->setColumnStretch(1, 2);
@@ -369,29 +369,29 @@ void OptionsDialog::buildNetworkPage(QWidget* page)
     layout->addLayout(agentLine);
 
     auto* browser = new QGroupBox(QStringLiteral("启动浏览器设置"), page);
-    browser->setObjectName(QStringLiteral("GroupBox6"));
+    browser->setObjectName(QStringLiteral("browserGroup"));
     auto* bgrid = new QGridLayout(browser);
-    m_hwset = checkBox("hwset", QStringLiteral("设置默认浏览器"), browser);
-    m_httpw = lineEdit("httpw", browser);
-    m_httpw->setReadOnly(true);
+    m_useBrowserBox = checkBox("useBrowserBox", QStringLiteral("设置默认浏览器"), browser);
+    m_browserCommandEdit = lineEdit("browserCommandEdit", browser);
+    m_browserCommandEdit->setReadOnly(true);
     QPushButton* choose = button("chooseBrowserButton", QStringLiteral("选择浏览器"), browser);
     QPushButton* restore = button("restoreBrowserButton", QStringLiteral("还原设置"), browser);
     connect(choose, &QPushButton::clicked, this, &OptionsDialog::chooseBrowser);
     connect(restore, &QPushButton::clicked, this, &OptionsDialog::restoreBrowserCommand);
     auto* label13 = new QLabel(QStringLiteral("现默认浏览器路径:"), browser);
-    label13->setObjectName(QStringLiteral("Label13"));
-    m_lhw = new ElidedLabel(browser);
-    m_lhw->setObjectName(QStringLiteral("LHW"));
-    m_lhw->setMinimumWidth(1);
-    m_lhw->setTextFormat(Qt::PlainText);
-    m_lhw->setTextInteractionFlags(Qt::TextSelectableByMouse);
-    m_lhw->setStyleSheet(QStringLiteral("color: #1a4d99;"));
-    bgrid->addWidget(m_hwset, 0, 0);
+    label13->setObjectName(QStringLiteral("browserCommandHeading"));
+    m_browserCommandLabel = new ElidedLabel(browser);
+    m_browserCommandLabel->setObjectName(QStringLiteral("browserCommandLabel"));
+    m_browserCommandLabel->setMinimumWidth(1);
+    m_browserCommandLabel->setTextFormat(Qt::PlainText);
+    m_browserCommandLabel->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    m_browserCommandLabel->setStyleSheet(QStringLiteral("color: #1a4d99;"));
+    bgrid->addWidget(m_useBrowserBox, 0, 0);
     bgrid->addWidget(choose, 0, 2);
-    bgrid->addWidget(m_httpw, 1, 0, 1, 2);
+    bgrid->addWidget(m_browserCommandEdit, 1, 0, 1, 2);
     bgrid->addWidget(restore, 1, 2);
     bgrid->addWidget(label13, 2, 0, 1, 3);
-    bgrid->addWidget(m_lhw, 3, 0, 1, 3);
+    bgrid->addWidget(m_browserCommandLabel, 3, 0, 1, 3);
     bgrid->setColumnStretch(1, 1);
     layout->addWidget(browser);
     layout->addStretch(1);
@@ -401,7 +401,7 @@ void OptionsDialog::buildEnginesPage(QWidget* page)
 {
     auto* layout = new QVBoxLayout(page);
     auto* group = new QGroupBox(QStringLiteral("快速搜索引擎选择"), page);
-    group->setObjectName(QStringLiteral("GroupBox7"));
+    group->setObjectName(QStringLiteral("categoryGroup"));
     auto* grid = new QGridLayout(group);
     m_categories = new QButtonGroup(this);
     const QList<EngineChoice::Category>& categories = EngineChoice::categories();
@@ -412,15 +412,15 @@ void OptionsDialog::buildEnginesPage(QWidget* page)
         grid->addWidget(radio, i, 0);
     }
     connect(m_categories, &QButtonGroup::idClicked, this, &OptionsDialog::showCategory);
-    m_listbox = new QListWidget(group);
-    m_listbox->setObjectName(QStringLiteral("listbox"));
-    grid->addWidget(m_listbox, 0, 1, int(categories.size()) - 1, 1);
-    m_savesearch = button("savesearch", QString(), group);
-    QPalette red = m_savesearch->palette();
+    m_engineList = new QListWidget(group);
+    m_engineList->setObjectName(QStringLiteral("engineList"));
+    grid->addWidget(m_engineList, 0, 1, int(categories.size()) - 1, 1);
+    m_saveEnginesButton = button("saveEnginesButton", QString(), group);
+    QPalette red = m_saveEnginesButton->palette();
     red.setColor(QPalette::ButtonText, Qt::red);
-    m_savesearch->setPalette(red);
-    connect(m_savesearch, &QPushButton::clicked, this, &OptionsDialog::savesearchClick);
-    grid->addWidget(m_savesearch, int(categories.size()) - 1, 1);
+    m_saveEnginesButton->setPalette(red);
+    connect(m_saveEnginesButton, &QPushButton::clicked, this, &OptionsDialog::saveCategoryEngines);
+    grid->addWidget(m_saveEnginesButton, int(categories.size()) - 1, 1);
     grid->setColumnStretch(1, 1);
     layout->addWidget(group);
 }
@@ -429,22 +429,22 @@ void OptionsDialog::buildOtherPage(QWidget* page)
 {
     auto* layout = new QVBoxLayout(page);
     auto* group = new QGroupBox(page);
-    group->setObjectName(QStringLiteral("GroupBox3"));
+    group->setObjectName(QStringLiteral("promptGroup"));
     auto* box = new QVBoxLayout(group);
     auto* note = new QLabel(QStringLiteral("提示可以为你免除你的操作失误"), group);
-    note->setObjectName(QStringLiteral("Label5"));
+    note->setObjectName(QStringLiteral("promptNote"));
     note->setStyleSheet(QStringLiteral("color: red;"));
     box->addWidget(note);
-    m_askOnExitBox = checkBox("CheckBox1", QStringLiteral("关闭\" Vantorin\"时总是提示"), group);
-    m_askOnCloseAllBox = checkBox("CheckBox2", QStringLiteral("关闭Web Explorer 所有页时是提示"), group);
-    m_maximizedBox = checkBox("CheckBox3", QStringLiteral("Vantorin启动后窗口永远最大化"), group);
+    m_askOnExitBox = checkBox("askOnExitBox", QStringLiteral("关闭\" Vantorin\"时总是提示"), group);
+    m_askOnCloseAllBox = checkBox("askOnCloseAllBox", QStringLiteral("关闭Web Explorer 所有页时是提示"), group);
+    m_maximizedBox = checkBox("maximizedBox", QStringLiteral("Vantorin启动后窗口永远最大化"), group);
     for (QCheckBox* check : {m_askOnExitBox, m_askOnCloseAllBox, m_maximizedBox})
         box->addWidget(check);
     box->addStretch(1);
     layout->addWidget(group);
 }
 
-void OptionsDialog::formCreate()
+void OptionsDialog::loadSettings()
 {
     m_namesFile = EngineChoice::namesPath();
     const Settings::Values stored = Settings::Store().readAll();
@@ -453,28 +453,28 @@ void OptionsDialog::formCreate()
     m_askOnCloseAllBox->setChecked(stored.closeAll);
     m_maximizedBox->setChecked(stored.maximized);
 
-    m_fontD = {stored.fontName, Settings::usableFontSize(stored.fontSize),
+    m_listFont = {stored.fontName, Settings::usableFontSize(stored.fontSize),
                fontOf(stored.fontName, stored.fontSize, stored.fontItalic, stored.fontBold)};
     m_detailFont = {stored.fontName2, Settings::usableFontSize(stored.fontSize2),
                     fontOf(stored.fontName2, stored.fontSize2, stored.fontItalic2, stored.fontBold2)};
-    m_colord = stored.urlColor;
+    m_urlColor = stored.urlColor;
     m_detailColor = stored.font2Color;
     m_backgroundColor = stored.mainpanColor;
-    showFontPreview(m_fontpanl, m_fontD);
+    showFontPreview(m_listFontPreview, m_listFont);
     showFontPreview(m_fontPreview, m_detailFont);
-    setPanelColor(m_urlPreview, QPalette::WindowText, m_colord);
+    setPanelColor(m_urlPreview, QPalette::WindowText, m_urlColor);
     setPanelColor(m_colorPreview, QPalette::WindowText, m_detailColor);
-    setPanelColor(m_mainpanl, QPalette::Window, m_backgroundColor);
+    setPanelColor(m_backgroundPreview, QPalette::Window, m_backgroundColor);
 
-    m_pocheck->setChecked(stored.useProxy);
+    m_proxyBox->setChecked(stored.useProxy);
     m_loadedServer = stored.proxyServer;
     m_loadedUser = stored.proxyUsername;
     m_loadedPassword = stored.proxyPassword;
-    m_poip->setText(Ansi::toUnicode(stored.proxyServer));
-    m_pouser->setText(Ansi::toUnicode(stored.proxyUsername));
-    m_popass->setText(Ansi::toUnicode(stored.proxyPassword));
+    m_proxyHost->setText(Ansi::toUnicode(stored.proxyServer));
+    m_proxyUser->setText(Ansi::toUnicode(stored.proxyUsername));
+    m_proxyPassword->setText(Ansi::toUnicode(stored.proxyPassword));
     m_userAgent->setText(QString::fromLatin1(stored.userAgent));
-    m_poport->setText(QString::number(stored.proxyPort));
+    m_proxyPort->setText(QString::number(stored.proxyPort));
     m_passwordPlace->setText(
         Settings::Store().passwordInSecretStore()
             ? QStringLiteral("密码保存在系统的密码保管服务中。")
@@ -514,12 +514,12 @@ void OptionsDialog::installCommands(PageHost* host)
         QTimer::singleShot(500, main, [host, page] { showFor(host, Page(page)); });
 }
 
-QFont OptionsDialog::fontD() const
+QFont OptionsDialog::listFont() const
 {
-    return m_fontD.font;
+    return m_listFont.font;
 }
 
-QFont OptionsDialog::fontD2() const
+QFont OptionsDialog::detailFont() const
 {
     return m_detailFont.font;
 }
@@ -565,27 +565,27 @@ void OptionsDialog::showFontPreview(QLabel* panel, const FontValue& value)
 bool OptionsDialog::checkFields()
 {
     const QString server =
-        OptionsRules::proxyServerProblem(m_pocheck->isChecked(), m_poip->text());
-    const QString port = OptionsRules::proxyPortProblem(m_poport->text());
-    showProblem(m_serverProblem, m_poip, server);
-    showProblem(m_portProblem, m_poport, port);
+        OptionsRules::proxyServerProblem(m_proxyBox->isChecked(), m_proxyHost->text());
+    const QString port = OptionsRules::proxyPortProblem(m_proxyPort->text());
+    showProblem(m_serverProblem, m_proxyHost, server);
+    showProblem(m_portProblem, m_proxyPort, port);
     if (server.isEmpty() && port.isEmpty())
         return true;
     showPage(Page::Network);
-    (server.isEmpty() ? m_poport : m_poip)->setFocus();
+    (server.isEmpty() ? m_proxyPort : m_proxyHost)->setFocus();
     return false;
 }
 
 void OptionsDialog::chooseListFont()
 {
-    runFontDialog(m_fontD);
-    showFontPreview(m_fontpanl, m_fontD);
+    runFontDialog(m_listFont);
+    showFontPreview(m_listFontPreview, m_listFont);
 }
 
 void OptionsDialog::chooseUrlColor()
 {
-    runColorDialog(m_colord);
-    setPanelColor(m_urlPreview, QPalette::WindowText, m_colord);
+    runColorDialog(m_urlColor);
+    setPanelColor(m_urlPreview, QPalette::WindowText, m_urlColor);
 }
 
 void OptionsDialog::chooseDetailFont()
@@ -603,7 +603,7 @@ void OptionsDialog::chooseDetailColor()
 void OptionsDialog::chooseBackground()
 {
     runColorDialog(m_backgroundColor);
-    setPanelColor(m_mainpanl, QPalette::Window, m_backgroundColor);
+    setPanelColor(m_backgroundPreview, QPalette::Window, m_backgroundColor);
 }
 
 void OptionsDialog::showCategory(int category)
@@ -612,25 +612,25 @@ void OptionsDialog::showCategory(int category)
     if (category < 0 || category >= categories.size())
         return;
     m_categories->button(category)->setChecked(true);
-    m_savesearch->setText(QStringLiteral("保存 ") +
+    m_saveEnginesButton->setText(QStringLiteral("保存 ") +
                           QString::fromUtf8(categories.at(category).captionUtf8) +
                           QStringLiteral(" 设置"));
-    m_listbox->clear();
+    m_engineList->clear();
     // The flags are read afresh: a save may have moved them to the user's own copy.
     const QList<EngineChoice::Line> lines =
         EngineChoice::read(category, m_namesFile, EngineChoice::flagsReadPath());
     for (const EngineChoice::Line& line : lines) {
-        auto* item = new QListWidgetItem(line.name, m_listbox);
+        auto* item = new QListWidgetItem(line.name, m_engineList);
         item->setFlags(Qt::ItemIsEnabled | Qt::ItemIsSelectable | Qt::ItemIsUserCheckable);
         item->setCheckState(line.on ? Qt::Checked : Qt::Unchecked);
     }
 }
 
-void OptionsDialog::savesearchClick()
+void OptionsDialog::saveCategoryEngines()
 {
     QList<bool> ticks;
-    for (int i = 0; i < m_listbox->count(); ++i)
-        ticks.append(m_listbox->item(i)->checkState() == Qt::Checked);
+    for (int i = 0; i < m_engineList->count(); ++i)
+        ticks.append(m_engineList->item(i)->checkState() == Qt::Checked);
     if (!EngineChoice::write(selectedCategory(), ticks, EngineChoice::flagsWritePath()))
         message(QStringLiteral("搜索引擎设置无法保存到 fastsetup.dat。"));
 }
@@ -639,7 +639,7 @@ void OptionsDialog::chooseBrowser()
 {
     const QString path = m_fileDialog(this);
     if (!path.isEmpty())
-        m_httpw->setText(path);
+        m_browserCommandEdit->setText(path);
 }
 
 void OptionsDialog::restoreBrowserCommand()
@@ -653,13 +653,13 @@ void OptionsDialog::restoreBrowserCommand()
     if (!Registry::SetHttpOpenCommand(*command))
         message(QStringLiteral("无法还原默认浏览器设置。"));
     showCommand(Registry::GetHttpOpenCommand());
-    m_hwset->setChecked(false);
+    m_useBrowserBox->setChecked(false);
 }
 
 void OptionsDialog::confirm()
 {
     const std::optional<QByteArray> command =
-        OptionsRules::commandOnConfirm(m_hwset->isChecked(), m_httpw->text(), m_shownCommand);
+        OptionsRules::commandOnConfirm(m_useBrowserBox->isChecked(), m_browserCommandEdit->text(), m_shownCommand);
     if (!command) {
         message(QStringLiteral("请先选择浏览器，或者不选“设置默认浏览器”。"));
         return;
@@ -671,20 +671,20 @@ void OptionsDialog::confirm()
     v.closeApp = m_askOnExitBox->isChecked();
     v.closeAll = m_askOnCloseAllBox->isChecked();
     v.maximized = m_maximizedBox->isChecked();
-    v.useProxy = m_pocheck->isChecked();
-    v.proxyServer = OptionsRules::editedText(m_poip->text(), m_loadedServer);
-    v.proxyUsername = OptionsRules::editedText(m_pouser->text(), m_loadedUser);
-    v.proxyPassword = OptionsRules::editedText(m_popass->text(), m_loadedPassword);
-    OptionsRules::proxyPortProblem(m_poport->text(), &v.proxyPort);
-    v.fontName = m_fontD.name;
-    v.fontSize = m_fontD.size;
-    v.fontItalic = m_fontD.font.italic();
-    v.fontBold = m_fontD.font.bold();
+    v.useProxy = m_proxyBox->isChecked();
+    v.proxyServer = OptionsRules::editedText(m_proxyHost->text(), m_loadedServer);
+    v.proxyUsername = OptionsRules::editedText(m_proxyUser->text(), m_loadedUser);
+    v.proxyPassword = OptionsRules::editedText(m_proxyPassword->text(), m_loadedPassword);
+    OptionsRules::proxyPortProblem(m_proxyPort->text(), &v.proxyPort);
+    v.fontName = m_listFont.name;
+    v.fontSize = m_listFont.size;
+    v.fontItalic = m_listFont.font.italic();
+    v.fontBold = m_listFont.font.bold();
     v.fontName2 = m_detailFont.name;
     v.fontSize2 = m_detailFont.size;
     v.fontItalic2 = m_detailFont.font.italic();
     v.fontBold2 = m_detailFont.font.bold();
-    v.urlColor = m_colord;
+    v.urlColor = m_urlColor;
     v.font2Color = m_detailColor;
     v.mainpanColor = m_backgroundColor;
     v.oldSet = m_shownCommand;
@@ -698,15 +698,15 @@ void OptionsDialog::confirm()
     if (m_host) {
         if (v.useProxy) {
             ProxySettings proxy;
-            proxy.server = m_poip->text().trimmed();
+            proxy.server = m_proxyHost->text().trimmed();
             proxy.port = v.proxyPort;
-            proxy.user = m_pouser->text();
-            proxy.password = m_popass->text();
+            proxy.user = m_proxyUser->text();
+            proxy.password = m_proxyPassword->text();
             OptionsRules::applyProxy(*m_host->clients(), proxy);
         }
         ListAppearance look = m_host->listAppearance();
-        look.font = m_fontD.font;
-        look.urlColor = colorFromBgr(m_colord);
+        look.font = m_listFont.font;
+        look.urlColor = colorFromBgr(m_urlColor);
         look.detailColor = colorFromBgr(m_detailColor);
         look.background = colorFromBgr(m_backgroundColor);
         m_host->setListAppearance(look);
@@ -725,8 +725,8 @@ void OptionsDialog::quit()
 void OptionsDialog::showCommand(const QByteArray& command)
 {
     m_shownCommand = command;
-    m_lhw->setText(QFile::decodeName(command));
-    m_lhw->setToolTip(m_lhw->text());
+    m_browserCommandLabel->setText(QFile::decodeName(command));
+    m_browserCommandLabel->setToolTip(m_browserCommandLabel->text());
 }
 
 void OptionsDialog::message(const QString& text)

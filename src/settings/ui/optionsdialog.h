@@ -16,8 +16,7 @@ class QTabWidget;
 class PageHost;
 
 // The options window: list fonts and colours, proxy, browser command, prompts, and which
-// engines each fast search category uses. Controls carry their historic object names
-// (fontpanl, poip, hwset, listbox, savesearch, CheckBox1 ...).
+// engines each fast search category uses.
 class OptionsDialog : public QDialog
 {
     Q_OBJECT
@@ -48,9 +47,9 @@ class OptionsDialog : public QDialog
     void setMessageBox(MessageBox box) { m_message = std::move(box); }
 
     // The values the dialogs hold (what confirming stores).
-    QFont fontD() const;
-    QFont fontD2() const;
-    int colord() const { return m_colord; }
+    QFont listFont() const;
+    QFont detailFont() const;
+    int urlColor() const { return m_urlColor; }
     int detailColor() const { return m_detailColor; }
     int backgroundColor() const { return m_backgroundColor; }
     int selectedCategory() const;
@@ -62,7 +61,7 @@ class OptionsDialog : public QDialog
     void chooseDetailColor(); // detail-line colour
     void chooseBackground(); // background
     void showCategory(int category);
-    void savesearchClick();
+    void saveCategoryEngines();
     void chooseBrowser(); // "选择浏览器"
     void restoreBrowserCommand(); // "还原设置"
     void confirm(); // "确认"
@@ -81,7 +80,7 @@ class OptionsDialog : public QDialog
     void buildNetworkPage(QWidget* page);
     void buildEnginesPage(QWidget* page);
     void buildOtherPage(QWidget* page);
-    void formCreate();
+    void loadSettings();
     bool runFontDialog(FontValue& value);
     bool runColorDialog(int& value);
     void showFontPreview(QLabel* panel, const FontValue& value);
@@ -97,41 +96,41 @@ class OptionsDialog : public QDialog
     MessageBox m_message;
 
     QTabWidget* m_pages = nullptr;
-    QLabel* m_fontpanl = nullptr;
+    QLabel* m_listFontPreview = nullptr;
     QLabel* m_urlPreview = nullptr;
     QLabel* m_fontPreview = nullptr;
     QLabel* m_colorPreview = nullptr;
-    QLabel* m_mainpanl = nullptr;
-    QCheckBox* m_pocheck = nullptr;
-    QLineEdit* m_poip = nullptr;
-    QLineEdit* m_poport = nullptr;
+    QLabel* m_backgroundPreview = nullptr;
+    QCheckBox* m_proxyBox = nullptr;
+    QLineEdit* m_proxyHost = nullptr;
+    QLineEdit* m_proxyPort = nullptr;
     QLabel* m_serverProblem = nullptr;
     QLabel* m_portProblem = nullptr;
     QLabel* m_passwordPlace = nullptr; // where the password is kept
     QLabel* m_fontProblem = nullptr;
-    QLineEdit* m_pouser = nullptr;
-    QLineEdit* m_popass = nullptr;
+    QLineEdit* m_proxyUser = nullptr;
+    QLineEdit* m_proxyPassword = nullptr;
     QLineEdit* m_userAgent = nullptr;
-    QCheckBox* m_hwset = nullptr;
-    QLineEdit* m_httpw = nullptr;
-    QLabel* m_lhw = nullptr;
+    QCheckBox* m_useBrowserBox = nullptr;
+    QLineEdit* m_browserCommandEdit = nullptr;
+    QLabel* m_browserCommandLabel = nullptr;
     QButtonGroup* m_categories = nullptr;
-    QListWidget* m_listbox = nullptr;
-    QPushButton* m_savesearch = nullptr;
+    QListWidget* m_engineList = nullptr;
+    QPushButton* m_saveEnginesButton = nullptr;
     QCheckBox* m_askOnExitBox = nullptr;
     QCheckBox* m_askOnCloseAllBox = nullptr;
     QCheckBox* m_maximizedBox = nullptr;
 
-    FontValue m_fontD;
+    FontValue m_listFont;
     FontValue m_detailFont;
-    int m_colord = 0;
+    int m_urlColor = 0;
     int m_detailColor = 0;
     int m_backgroundColor = 0;
     // As loaded, so that fields left alone are stored byte for byte.
     QByteArray m_loadedServer;
     QByteArray m_loadedUser;
     QByteArray m_loadedPassword;
-    QByteArray m_shownCommand; // what LHW shows
+    QByteArray m_shownCommand; // what the browser command label shows
     QString m_namesFile;       // fastsearch.dat
     QString m_flagsFile;       // fastsetup.dat as read
 };

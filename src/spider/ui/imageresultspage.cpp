@@ -104,7 +104,7 @@ ImageResultsPage::ImageResultsPage(PageHost* host, QWidget* parent)
     auto* splitter = new QSplitter(Qt::Vertical, this);
     splitter->setChildrenCollapsible(false);
     m_previewHost = new QWidget(splitter);
-    m_previewHost->setObjectName(QStringLiteral("web2Host"));
+    m_previewHost->setObjectName(QStringLiteral("previewHost"));
     m_previewHost->setAutoFillBackground(true);
     QPalette white = m_previewHost->palette();
     white.setColor(QPalette::Window, Qt::white);
@@ -114,7 +114,7 @@ ImageResultsPage::ImageResultsPage(PageHost* host, QWidget* parent)
     m_previewLayout->setContentsMargins(0, 0, 0, 0);
 
     m_imageList = new QTreeWidget(splitter);
-    m_imageList->setObjectName(QStringLiteral("listview4"));
+    m_imageList->setObjectName(QStringLiteral("imageList"));
     m_imageList->setColumnCount(3);
     m_imageList->setHeaderLabels(
         {QStringLiteral("类型"), QStringLiteral("网址(URL)"), QStringLiteral(":::")});
@@ -134,12 +134,12 @@ ImageResultsPage::ImageResultsPage(PageHost* host, QWidget* parent)
     splitter->setSizes({300, 300});
 
     m_typeNameLabel = new QLabel(QStringLiteral("类型名称:"), this);
-    m_typeNameLabel->setObjectName(QStringLiteral("la14"));
+    m_typeNameLabel->setObjectName(QStringLiteral("typeNameLabel"));
     m_typeNameLabel->setMinimumWidth(110);
-    m_ll = new QLabel(QStringLiteral("网址:"), this);
-    m_ll->setObjectName(QStringLiteral("ll"));
+    m_pictureHeading = new QLabel(QStringLiteral("网址:"), this);
+    m_pictureHeading->setObjectName(QStringLiteral("pictureHeading"));
     m_pictureLink = new LinkLabel(QStringLiteral("现在无搜寻记录"), this);
-    m_pictureLink->setObjectName(QStringLiteral("url2"));
+    m_pictureLink->setObjectName(QStringLiteral("pictureLink"));
     m_pictureLink->setMinimumWidth(1);
     m_pictureLink->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
     m_savePicturesButton = new QPushButton(QStringLiteral("保存图片"), this);
@@ -161,7 +161,7 @@ ImageResultsPage::ImageResultsPage(PageHost* host, QWidget* parent)
     auto* info = new QHBoxLayout;
     info->setContentsMargins(4, 0, 4, 0);
     info->addWidget(m_typeNameLabel);
-    info->addWidget(m_ll);
+    info->addWidget(m_pictureHeading);
     info->addWidget(m_pictureLink, 1);
     info->addWidget(m_savePicturesButton);
     info->addWidget(m_saveListButton);
@@ -204,10 +204,10 @@ WebView* ImageResultsPage::preview()
         m_factory = m_ownFactory.get();
     }
     m_preview = m_factory->createView();
-    m_preview->setObjectName(QStringLiteral("web2"));
+    m_preview->setObjectName(QStringLiteral("preview"));
     m_preview->setRegisterAsDropTarget(true);
     if (QWidget* widget = m_preview->widget()) {
-        widget->setObjectName(QStringLiteral("web2View"));
+        widget->setObjectName(QStringLiteral("previewView"));
         m_previewLayout->addWidget(widget);
     }
     return m_preview;
@@ -242,10 +242,10 @@ void ImageResultsPage::selectionChanged(const QItemSelection& selected)
     if (!item || !item->isSelected() || !selected.contains(m_imageList->indexFromItem(item, 0)))
         item = m_imageList->itemFromIndex(selected.indexes().constLast());
     if (item)
-        listview4SelectItem(item);
+        showPictureItem(item);
 }
 
-void ImageResultsPage::listview4SelectItem(QTreeWidgetItem* item)
+void ImageResultsPage::showPictureItem(QTreeWidgetItem* item)
 {
     m_typeNameLabel->setText(QStringLiteral("类型名称:") + item->text(0));
     const QString url = item->text(1);

@@ -17,7 +17,7 @@ class WebView;
 class WebViewFactory;
 struct LinkFound;
 
-// TabSheet12 "图片搜索" of Pageweb: the links the image spider found, a preview preview of the
+// The image results page ("图片搜索"): the links the image spider found, a preview of the
 // selected one and "保存图片". The preview's view is made the first time it is needed.
 class ImageResultsPage : public QWidget
 {
@@ -53,7 +53,7 @@ class ImageResultsPage : public QWidget
 
   public slots:
     void addFoundLink(const LinkFound& link);
-    void listview4SelectItem(QTreeWidgetItem* item);
+    void showPictureItem(QTreeWidgetItem* item);
     void savePictures(); // "保存图片"
     void saveList();     // "保存列表"
 
@@ -74,7 +74,7 @@ class ImageResultsPage : public QWidget
     QVBoxLayout* m_previewLayout;
     QTreeWidget* m_imageList;
     QLabel* m_typeNameLabel;
-    QLabel* m_ll;
+    QLabel* m_pictureHeading;
     QLabel* m_pictureLink;
     QPushButton* m_savePicturesButton;
     QPushButton* m_saveListButton;

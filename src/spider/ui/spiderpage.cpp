@@ -48,32 +48,32 @@ QSpinBox* spin(const char* name, int low, int high, int value, QWidget* parent)
 SpiderPage::SpiderPage(PageHost* host, QWidget* parent)
     : QWidget(parent), m_host(host), m_scanner(new SiteScanner(this))
 {
-    m_scanner->setObjectName(QStringLiteral("HttpScan1"));
+    m_scanner->setObjectName(QStringLiteral("siteScanner"));
     m_scanner->setTypeFilterEnabled(true);
 
     m_message = [this](const QString& text) {
         QMessageBox::information(this, ImageSpider::messageTitle(), text);
     };
 
-    auto* title = named(new QLabel(QStringLiteral("网际蜘蛛图片搜索程序"), this), "Label15");
+    auto* title = named(new QLabel(QStringLiteral("网际蜘蛛图片搜索程序"), this), "spiderTitle");
     QFont bold = title->font();
     bold.setBold(true);
     title->setFont(bold);
-    auto* version = named(new QLabel(QStringLiteral("ver.1.2"), this), "Label8");
-    m_addressEdit = named(new QLineEdit(ImageSpider::AddressHint, this), "fedit1");
-    m_searchButton = button("fsButton2", QStringLiteral("搜 索"), this);
+    auto* version = named(new QLabel(QStringLiteral("ver.1.2"), this), "spiderVersion");
+    m_addressEdit = named(new QLineEdit(ImageSpider::AddressHint, this), "addressEdit");
+    m_searchButton = button("spiderSearchButton", QStringLiteral("搜 索"), this);
     m_stopButton = button("stopButton", QStringLiteral("停 止"), this);
-    auto* typesHeading = named(new QLabel(QStringLiteral("搜索类型"), this), "Label19");
-    m_typeList = named(new QListWidget(this), "ListBox1");
+    auto* typesHeading = named(new QLabel(QStringLiteral("搜索类型"), this), "typesHeading");
+    m_typeList = named(new QListWidget(this), "typeList");
     m_typeList->addItems({QStringLiteral("gif"), QStringLiteral("jpg"), QStringLiteral("bmp"),
                           QStringLiteral("png")});
     m_clearTypesButton = button("clearTypesButton", QStringLiteral("清除所有类型"), this);
-    m_typeEdit = named(new QLineEdit(this), "fedit2");
-    m_addlist = button("addlist", QStringLiteral("添加类型"), this);
-    auto* depthLabel = named(new QLabel(QStringLiteral("搜索层数"), this), "Label16");
-    m_depthBox = spin("editint1", 3, 30, 3, this);
-    auto* spidersLabel = named(new QLabel(QStringLiteral("网际蛛蛛数"), this), "Label17");
-    m_spiderCountBox = spin("editint2", 2, 10, 2, this);
+    m_typeEdit = named(new QLineEdit(this), "typeEdit");
+    m_addTypeButton = button("addTypeButton", QStringLiteral("添加类型"), this);
+    auto* depthLabel = named(new QLabel(QStringLiteral("搜索层数"), this), "depthLabel");
+    m_depthBox = spin("depthBox", 3, 30, 3, this);
+    auto* spidersLabel = named(new QLabel(QStringLiteral("网际蛛蛛数"), this), "spiderCountLabel");
+    m_spiderCountBox = spin("spiderCountBox", 2, 10, 2, this);
     auto* scopeLabel = named(new QLabel(QStringLiteral("搜索范围"), this), "scopeLabel");
     m_scopeBox = named(new QComboBox(this), "scopeBox");
     m_scopeBox->addItems(ImageSpider::scopeChoices());
@@ -99,7 +99,7 @@ SpiderPage::SpiderPage(PageHost* host, QWidget* parent)
     layout->addWidget(m_clearTypesButton);
     auto* add = new QHBoxLayout;
     add->addWidget(m_typeEdit, 1);
-    add->addWidget(m_addlist);
+    add->addWidget(m_addTypeButton);
     layout->addLayout(add);
     layout->addSpacing(6);
     auto* numbers = new QGridLayout;
@@ -117,7 +117,7 @@ SpiderPage::SpiderPage(PageHost* host, QWidget* parent)
     connect(m_searchButton, &QPushButton::clicked, this, &SpiderPage::startScan);
     connect(m_stopButton, &QPushButton::clicked, this, &SpiderPage::stopScan);
     connect(m_clearTypesButton, &QPushButton::clicked, this, &SpiderPage::clearTypes);
-    connect(m_addlist, &QPushButton::clicked, this, &SpiderPage::addlistClick);
+    connect(m_addTypeButton, &QPushButton::clicked, this, &SpiderPage::addType);
     connect(m_errorsButton, &QPushButton::clicked, this, &SpiderPage::showErrors);
 
     m_report = [this](const QString& text) {
@@ -254,7 +254,7 @@ void SpiderPage::clearTypes()
     m_typeList->clear();
 }
 
-void SpiderPage::addlistClick()
+void SpiderPage::addType()
 {
     // Mail addresses are never files to list: say so rather than add a line that is no type.
     if (ImageSpider::refusesType(m_typeEdit->text())) {

@@ -17,8 +17,8 @@ class QSpinBox;
 class SiteScanner;
 class PageHost;
 
-// TabSheet11 "网际蜘蛛" of pagecon: the image spider controls. Owns the spider HttpScan1,
-// whose found links the results page (TabSheet12) lists.
+// The spider page ("网际蜘蛛"): the image spider controls. Owns the site scanner, whose found
+// links the image results page lists.
 class SpiderPage : public QWidget
 {
     Q_OBJECT
@@ -37,7 +37,7 @@ class SpiderPage : public QWidget
     QListWidget* typeList() const { return m_typeList; }
     QPushButton* clearTypesButton() const { return m_clearTypesButton; }
     QLineEdit* typeEdit() const { return m_typeEdit; }
-    QPushButton* addlist() const { return m_addlist; }
+    QPushButton* addTypeButton() const { return m_addTypeButton; }
     QSpinBox* depthBox() const { return m_depthBox; }
     QSpinBox* spiderCountBox() const { return m_spiderCountBox; }
     QComboBox* scopeBox() const { return m_scopeBox; }
@@ -52,7 +52,7 @@ class SpiderPage : public QWidget
     void startScan();        // "搜 索"
     void stopScan(); // "停 止"
     void clearTypes(); // "清除所有类型"
-    void addlistClick();          // "添加类型"
+    void addType();          // "添加类型"
     void showErrors();            // "错误列表"
 
   signals:
@@ -74,7 +74,7 @@ class SpiderPage : public QWidget
     QListWidget* m_typeList;
     QPushButton* m_clearTypesButton;
     QLineEdit* m_typeEdit;
-    QPushButton* m_addlist;
+    QPushButton* m_addTypeButton;
     QSpinBox* m_depthBox;
     QSpinBox* m_spiderCountBox;
     QComboBox* m_scopeBox;

@@ -1,7 +1,8 @@
 // Upgrader3: puts the files of a downloaded release in place once the program has ended,
 // then starts the program again.
 //
-//   Upgrader3 [--pid=PID] [--timeout=SECONDS] [--no-restart] PROGRAM +PARAMSMETHOD [FILE.uTMP...]
+//   Upgrader3 [--pid=PID] [--lock-fd=FD] [--timeout=SECONDS] [--no-restart] PROGRAM
+//             +PARAMSMETHOD [FILE.uTMP...]
 //
 // PROGRAM       full path of the program's executable; the files lie in its folder.
 // +PARAMSMETHOD "+", the parameter to restart the program with, and one method digit:
@@ -12,6 +13,8 @@
 //               without ".uTMP". Without any, every *.uTMP file in the folder is taken.
 // --pid         wait until this process (the program) has ended; without it, wait until
 //               PROGRAM can be opened for writing.
+// --lock-fd     an inherited descriptor of the program folder's upgrade lock: kept open while
+//               the files are replaced, so that no start of the program sweeps them away.
 // --timeout     give up waiting after this many seconds (default 600): nothing is replaced.
 // --no-restart  replace (and run a setup program) but do not start the program: the
 //               command-line tool waits for the replacement instead.
@@ -82,6 +85,12 @@ std::optional<Options> parse(int argc, char** argv)
             o.pid = std::strtol(argv[i] + 6, nullptr, 10);
         } else if (a.rfind("--timeout=", 0) == 0) {
             o.timeoutSeconds = std::strtod(argv[i] + 10, nullptr);
+        } else if (a.rfind("--lock-fd=", 0) == 0) {
+            // The program's upgrade lock, held while the files are replaced and closed for
+            // whatever is started afterwards.
+            const int fd = int(std::strtol(argv[i] + 10, nullptr, 10));
+            if (fd > 2)
+                ::fcntl(fd, F_SETFD, FD_CLOEXEC);
         } else if (a == "--no-restart") {
             o.restart = false;
         } else if (a == "--") {
@@ -218,7 +227,7 @@ int main(int argc, char** argv)
 {
     const std::optional<Options> parsed = parse(argc, argv);
     if (!parsed) {
-        std::fprintf(stderr, "usage: Upgrader3 [--pid=PID] [--timeout=SECONDS] [--no-restart] "
+        std::fprintf(stderr, "usage: Upgrader3 [--pid=PID] [--lock-fd=FD] [--timeout=SECONDS] [--no-restart] "
                              "PROGRAM +PARAMSMETHOD [FILE.uTMP...]\n");
         return 2;
     }

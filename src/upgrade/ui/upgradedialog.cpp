@@ -43,24 +43,24 @@ UpgradeDialog::UpgradeDialog(QWidget* parent)
     setFixedSize(415, 323);
 
     auto* panel = new QFrame(this);
-    panel->setObjectName(QStringLiteral("Panel1"));
+    panel->setObjectName(QStringLiteral("headerPanel"));
     panel->setGeometry(8, 8, 130, 262);
     panel->setFrameShape(QFrame::Panel);
     panel->setFrameShadow(QFrame::Sunken);
     auto* image = new QLabel(panel);
-    image->setObjectName(QStringLiteral("Image1"));
+    image->setObjectName(QStringLiteral("headerImage"));
     image->setGeometry(2, 2, 126, 258);
     image->setPixmap(upgradePicture(126, 258));
 
     m_title = new QLabel(QStringLiteral("Vantorin在线升级程序"), this);
-    m_title->setObjectName(QStringLiteral("Label1"));
+    m_title->setObjectName(QStringLiteral("titleLabel"));
     QFont bold = font;
     bold.setBold(true);
     bold.setPixelSize(16);
     m_title->setFont(bold);
     m_title->setGeometry(152, 16, 255, 24);
     auto* choose = new QLabel(QStringLiteral("请选择升级站点:"), this);
-    choose->setObjectName(QStringLiteral("Label2"));
+    choose->setObjectName(QStringLiteral("mirrorPrompt"));
     choose->setGeometry(152, 60, 255, 18);
 
     m_mirrors =
@@ -78,7 +78,7 @@ UpgradeDialog::UpgradeDialog(QWidget* parent)
         m_mirrorButtons.first()->setChecked(true);
 
     auto* line = new QFrame(this);
-    line->setObjectName(QStringLiteral("Bevel1"));
+    line->setObjectName(QStringLiteral("buttonLine"));
     line->setFrameShape(QFrame::HLine);
     line->setFrameShadow(QFrame::Sunken);
     line->setGeometry(8, 278, 399, 2);
@@ -93,7 +93,7 @@ UpgradeDialog::UpgradeDialog(QWidget* parent)
     connect(m_start, &QPushButton::clicked, this, &UpgradeDialog::startUpgrade);
     connect(m_close, &QPushButton::clicked, this, &UpgradeDialog::closeWindow);
 
-    formCreate();
+    loadSettings();
 }
 
 UpgradeDialog::~UpgradeDialog()
@@ -101,7 +101,7 @@ UpgradeDialog::~UpgradeDialog()
     delete m_wizard;
 }
 
-void UpgradeDialog::formCreate()
+void UpgradeDialog::loadSettings()
 {
     UpgradeSetup::configure(*m_auto);
     // The running program is the one the replacer starts again, in the folder its files
@@ -112,11 +112,11 @@ void UpgradeDialog::formCreate()
     if (!title.isEmpty())
         m_auto->setApplicationTitle(title);
 
-    m_auto->setPromptHandler([this](const UpgradePrompt& prompt) { return showPrompt(prompt); });
-    m_auto->setCredentialsHandler(
-        [this](const CredentialsPrompt& prompt, QString& user, QString& password) {
-            return askCredentials(prompt, user, password);
-        });
+    // Questions are asked from the event loop, after the upgrade's step has ended.
+    connect(m_auto, &AutoUpgrader::questionAsked, this, &UpgradeDialog::answerQuestion,
+            Qt::QueuedConnection);
+    connect(m_auto, &AutoUpgrader::credentialsWanted, this, &UpgradeDialog::answerCredentials,
+            Qt::QueuedConnection);
     connect(m_auto, &AutoUpgrader::aborted, this, &UpgradeDialog::autoAborted);
     connect(m_auto, &AutoUpgrader::noUpdateAvailable, this, &UpgradeDialog::autoNoUpdateAvailable);
     connect(m_auto, &AutoUpgrader::readOnlyInstall, this, &UpgradeDialog::autoReadOnlyInstall);
@@ -164,16 +164,61 @@ void UpgradeDialog::reject()
     using State = AutoUpgrader::State;
     const State state = m_auto->state();
     if (state == State::FetchingFiles || state == State::WaitingForFinish) {
-        if (!showPrompt(m_auto->abortQuestion()))
+        if (!confirmAbort())
             return;
-        m_auto->abort();
     }
     QDialog::reject();
+}
+
+bool UpgradeDialog::confirmAbort()
+{
+    // The transfer is held while the user thinks it over; yes stops it for good.
+    m_auto->pause();
+    QPointer<UpgradeDialog> self(this);
+    const bool yes = showPrompt(m_auto->abortQuestion());
+    if (!self)
+        return false;
+    if (yes)
+        m_auto->abort();
+    else
+        m_auto->resume();
+    return yes;
+}
+
+void UpgradeDialog::answerQuestion(const UpgradePrompt& question)
+{
+    QPointer<AutoUpgrader> upgrader(m_auto);
+    const bool yes = showPrompt(question);
+    if (upgrader)
+        upgrader->answer(yes);
+}
+
+void UpgradeDialog::answerCredentials(const CredentialsPrompt& prompt)
+{
+    QPointer<AutoUpgrader> upgrader(m_auto);
+    QString user = prompt.user;
+    QString password;
+    const bool given = UpgradePasswordDialog::ask(dialogParent(), prompt, user, password);
+    if (!upgrader)
+        return;
+    if (given)
+        upgrader->giveCredentials(user, password);
+    else
+        upgrader->answer(false);
 }
 
 void UpgradeDialog::autoAborted(const UpgradeFailure& failure)
 {
     closeWizard();
+    if (!failure.noticeText.isEmpty()) {
+        QPointer<UpgradeDialog> self(this);
+        showPrompt(UpgradePrompt{UpgradePrompt::Kind::ConnectionLost, UpgradePrompt::Icon::Error,
+                                 failure.noticeCaption, failure.noticeText,
+                                 UpgradeTexts::text(m_auto->language(), UpgradeTexts::Ok),
+                                 QString(), false});
+        if (!self)
+            return;
+    }
     showMessage(this, "autoAborted", QMessageBox::Warning, failure.message());
 }
 
@@ -191,11 +236,6 @@ void UpgradeDialog::autoNoUpdateAvailable()
 bool UpgradeDialog::showPrompt(const UpgradePrompt& prompt)
 {
     return showUpgradePrompt(dialogParent(), prompt);
-}
-
-bool UpgradeDialog::askCredentials(const CredentialsPrompt& prompt, QString& user, QString& password)
-{
-    return UpgradePasswordDialog::ask(dialogParent(), prompt, user, password);
 }
 
 QWidget* UpgradeDialog::dialogParent() const
@@ -232,11 +272,8 @@ void UpgradeDialog::closeWizard()
 
 void UpgradeDialog::wizardCancel()
 {
-    if (m_auto->state() != AutoUpgrader::State::FetchingFiles)
-        return;
-    // The files keep coming while the user thinks it over.
-    if (showPrompt(m_auto->abortQuestion()))
-        m_auto->abort();
+    if (m_auto->state() == AutoUpgrader::State::FetchingFiles)
+        confirmAbort();
 }
 
 void UpgradeDialog::wizardFinish()
@@ -269,5 +306,20 @@ bool UpgradeDialog::afterUpgradeStart(const QStringList& arguments)
 {
     // Creating the component clears away the replacer copy left in the temporary folder.
     AutoUpgrader upgrader;
+    AutoUpgrader::removeLeftDownloads(AppDir::exeDir());
     return upgrader.handleAfterRestart(arguments);
+}
+
+void UpgradeDialog::announceCompleted(QWidget* mainWindow)
+{
+    // Said only now that the new files are in place and running.
+    auto* box = new QMessageBox(
+        QMessageBox::Information, QStringLiteral("Vantorin"),
+        QStringLiteral("升级完成，当前版本 %1")
+            .arg(QString::fromLatin1(UpgradeSetup::installedVersion(
+                AppDir::filePath(QStringLiteral("fastsearch.dat"))))),
+        QMessageBox::Ok, mainWindow);
+    box->setObjectName(QStringLiteral("upgradeCompleted"));
+    box->setAttribute(Qt::WA_DeleteOnClose);
+    box->open();
 }

@@ -19,8 +19,8 @@ struct UpgradeOffer;
 struct UpgradePrompt;
 
 // The online upgrade window: the user picks one of four mirrors and starts the upgrade.
-// The upgrader component `auto` does the work; this window shows its questions, the
-// password dialog, the wizard and the two messages of its own.
+// The upgrader does the work; this window asks its questions, shows the password dialog, the
+// wizard and the two messages of its own.
 class UpgradeDialog : public QDialog
 {
     Q_OBJECT
@@ -36,7 +36,10 @@ class UpgradeDialog : public QDialog
     static void run(QWidget* mainWindow);
     // At program start: true when the file replacer restarted the program after an
     // upgrade; the replacer copy it ran from is cleared away then.
+    // The downloads of an upgrade that was killed are swept away then.
     static bool afterUpgradeStart(const QStringList& arguments);
+    // After such a start: tells the user that the upgrade is complete (without waiting).
+    static void announceCompleted(QWidget* mainWindow);
 
     AutoUpgrader* upgrader() const { return m_auto; }
     const QList<UpgradeMirror>& mirrors() const { return m_mirrors; }
@@ -57,12 +60,15 @@ class UpgradeDialog : public QDialog
     void reject() override;
 
   private:
-    void formCreate();
+    void loadSettings();
     void autoAborted(const UpgradeFailure& failure);
     void autoReadOnlyInstall(const QByteArray& version);
     void autoNoUpdateAvailable();
     bool showPrompt(const UpgradePrompt& prompt);
-    bool askCredentials(const CredentialsPrompt& prompt, QString& user, QString& password);
+    void answerQuestion(const UpgradePrompt& question);
+    void answerCredentials(const CredentialsPrompt& prompt);
+    // Pauses the download, asks whether to give it up and aborts or resumes it.
+    bool confirmAbort();
     void openWizard(const UpgradeOffer& offer);
     void closeWizard();
     void wizardCancel();

@@ -2,6 +2,6 @@
 
 #include <QPixmap>
 
-// The upgrade's side picture (the window's Image1 and the wizard's 118 x 218 picture),
+// The upgrade's side picture (the window's header image and the wizard's 118 x 218 picture),
 // drawn rather than shipped.
 QPixmap upgradePicture(int width, int height);

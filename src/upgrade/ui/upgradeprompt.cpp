@@ -21,12 +21,6 @@ QString upgradePromptName(UpgradePrompt::Kind kind)
         return QStringLiteral("continueUnstorable");
     case Kind::ConnectionLost:
         return QStringLiteral("connectionLost");
-    case Kind::NoUpdateAvailable:
-        return QStringLiteral("noUpdateAvailable");
-    case Kind::NoInfoFile:
-        return QStringLiteral("noInfoFile");
-    case Kind::HostUnreachable:
-        return QStringLiteral("hostUnreachable");
     case Kind::AskAbort:
         return QStringLiteral("askAbort");
     }

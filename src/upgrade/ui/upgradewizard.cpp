@@ -47,7 +47,7 @@ UpgradeWizard::UpgradeWizard(UpgradeTexts::Language language, QWidget* parent)
     outer->addLayout(body);
 
     m_picture = new QLabel(this);
-    m_picture->setObjectName(QStringLiteral("Pic118x218"));
+    m_picture->setObjectName(QStringLiteral("picture"));
     m_picture->setPixmap(upgradePicture(118, 218));
     m_picture->setFixedSize(118, 218);
     m_picture->setFrameShape(QFrame::Panel);
@@ -148,7 +148,7 @@ void UpgradeWizard::showProgress(const UpgradeProgress& progress)
 void UpgradeWizard::showCompleted(const QString& appTitle)
 {
     m_completed = true;
-    m_title->setText(UpgradeTexts::text(m_language, UpgradeTexts::UpgradeCompleted));
+    m_title->setText(UpgradeTexts::text(m_language, UpgradeTexts::DownloadCompleted));
     m_note->setText(UpgradeTexts::completedNote(m_language, appTitle));
     m_note->show();
     m_currentGroup->hide();

@@ -23,7 +23,7 @@ class UpgradeWizard : public QDialog
     // index is 0-based.
     void startFile(int index, int count, const QString& url);
     void showProgress(const UpgradeProgress& progress);
-    // After the last file: title "Upgrade completed!", the note, finish enabled.
+    // After the last file: title "Download completed!", the note, finish enabled.
     void showCompleted(const QString& appTitle);
     bool isCompleted() const { return m_completed; }
 

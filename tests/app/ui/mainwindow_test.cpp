@@ -80,7 +80,7 @@ TEST_F(MainWindowTest, CaptionsOfWindowMenusToolbarsAndPages)
     EXPECT_EQ(w.windowTitle(), "Vantorin专业版 ( Vantorin 2002 professional ver3.1 )");
 
     QStringList band;
-    for (QToolButton* button : w.findChild<QToolBar*>("ToolBarmenu")->findChildren<QToolButton*>())
+    for (QToolButton* button : w.findChild<QToolBar*>("menuToolBar")->findChildren<QToolButton*>())
         if (button->objectName().startsWith("band_"))
             band.append(button->text());
     EXPECT_EQ(band, (QStringList{"文件(&F)", "编辑(&E)", "查看(&V)", "新闻资讯", "增值服务",
@@ -125,17 +125,17 @@ TEST_F(MainWindowTest, CaptionsOfWindowMenusToolbarsAndPages)
     for (int command = 0; command <= int(Command::OrganizeFavorites); ++command)
         EXPECT_NE(w.command(Command(command)), nullptr) << command;
     EXPECT_EQ(w.led()->parentWidget(), w.ledToolBar());
-    EXPECT_EQ(w.findChild<QLabel*>("Panel4")->text(), "Vantorin - 让你网络搜索更轻松!");
+    EXPECT_EQ(w.findChild<QLabel*>("productStrip")->text(), "Vantorin - 让你网络搜索更轻松!");
 
-    EXPECT_EQ(tabTexts(w.pagecon()),
+    EXPECT_EQ(tabTexts(w.leftPages()),
               (QStringList{"快速搜索", "分类搜索", "网际蜘蛛", "辅助搜索", "域名申请", "收藏夹"}));
-    EXPECT_EQ(w.pagecon()->widget(0), (QWidget*)w.fastSearchPage());
-    EXPECT_EQ(w.pagecon()->widget(5), (QWidget*)w.favoritesPage());
-    EXPECT_EQ(tabTexts(w.pageweb()),
+    EXPECT_EQ(w.leftPages()->widget(0), (QWidget*)w.fastSearchPage());
+    EXPECT_EQ(w.leftPages()->widget(5), (QWidget*)w.favoritesPage());
+    EXPECT_EQ(tabTexts(w.rightPages()),
               (QStringList{"Fast Search!", "Web Explorer ", "新闻资讯", "图片搜索"}));
-    EXPECT_EQ(w.pageweb()->tabPosition(), QTabWidget::South);
+    EXPECT_EQ(w.rightPages()->tabPosition(), QTabWidget::South);
     w.showBrowser();
-    EXPECT_EQ(w.pageweb()->currentIndex(), 1);
+    EXPECT_EQ(w.rightPages()->currentIndex(), 1);
 
     // Browser page.
     EXPECT_EQ(actionTexts(w.browserPage()->navigationBar()->actions()),
@@ -147,7 +147,7 @@ TEST_F(MainWindowTest, CaptionsOfWindowMenusToolbarsAndPages)
     EXPECT_EQ(
         actionTexts(w.browserPage()->tabMenu()->actions()),
         (QStringList{"关闭当前窗口", "关闭所有页", "-", "前进", "后退", "刷新", "停止", "-"}));
-    EXPECT_EQ(w.browserPage()->tabStrip()->objectName(), "Tbcweb");
+    EXPECT_EQ(w.browserPage()->tabStrip()->objectName(), "tabStrip");
 }
 
 TEST_F(MainWindowTest, StatusBarPanels)
@@ -158,10 +158,10 @@ TEST_F(MainWindowTest, StatusBarPanels)
     QList<int> widths{w.progressBar()->parentWidget()->width()};
     for (int i = 1; i <= 4; ++i)
         widths.append(
-            w.statusBarWidget()->findChild<QLabel*>(QStringLiteral("sbPanel%1").arg(i))->width());
+            w.statusBarWidget()->findChild<QLabel*>(QStringLiteral("statusPanel%1").arg(i))->width());
     EXPECT_EQ(widths, (QList<int>{150, 240, 200, 100, 100}));
     EXPECT_EQ(w.progressBar()->geometry(), QRect(1, 2, 150, 16));
-    emit view(0)->statusTextChange("正在打开网页");
+    emit view(0)->statusTextChanged("正在打开网页");
     EXPECT_EQ(w.statusText(StatusPanel::Message), "正在打开网页");
 }
 
@@ -278,7 +278,7 @@ TEST_F(MainWindowTest, ButtonHintShowsInPanelOneOnlyAndGoes)
     EXPECT_EQ(w.statusText(StatusPanel::Message), "后退");
     EXPECT_EQ(w.statusText(StatusPanel::Transfer), "200 OK");
     EXPECT_EQ(w.statusText(StatusPanel::Product), "Vantorin Pro 3.1");
-    EXPECT_TRUE(w.statusBarWidget()->findChild<QLabel*>("sbPanel4")->isVisible());
+    EXPECT_TRUE(w.statusBarWidget()->findChild<QLabel*>("statusPanel4")->isVisible());
     QStatusTipEvent gone("");
     QApplication::sendEvent(&w, &gone);
     EXPECT_EQ(w.statusText(StatusPanel::Message), "完成");
@@ -564,7 +564,7 @@ INSTANTIATE_TEST_SUITE_P(
                                  }},
                       ToggleCase{"InfoPanel", Command::ToolbarInfoPanel,
                                  [](MainWindow& w, bool shown) {
-                                     EXPECT_EQ(w.pagecon()->isVisibleTo(&w), shown);
+                                     EXPECT_EQ(w.leftPages()->isVisibleTo(&w), shown);
                                  }}),
     [](const auto& info) { return std::string(info.param.name); });
 
@@ -572,7 +572,7 @@ TEST_F(MainWindowTest, DomainCommandShowsTheDomainPage)
 {
     MainWindow& w = window();
     w.command(Command::RegisterDomain)->trigger();
-    EXPECT_EQ(w.pagecon()->currentWidget(), static_cast<QWidget*>(w.domainPage()));
+    EXPECT_EQ(w.leftPages()->currentWidget(), static_cast<QWidget*>(w.domainPage()));
 }
 
 TEST(SmallWindows, ConfirmDialogLayout)
@@ -583,7 +583,7 @@ TEST(SmallWindows, ConfirmDialogLayout)
     EXPECT_EQ(form.windowTitle(), "关闭所有页");
     EXPECT_EQ(form.okButton()->text(), "确定");
     EXPECT_EQ(form.cancelButton()->text(), "取消");
-    EXPECT_FALSE(form.cbask()->isChecked());
+    EXPECT_FALSE(form.dontAskBox()->isChecked());
     EXPECT_TRUE(form.windowFlags() & Qt::WindowStaysOnTopHint);
 }
 

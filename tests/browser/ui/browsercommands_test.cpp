@@ -101,8 +101,8 @@ class BrowserCommandsTest : public MainWindowFixture
 
 TEST_F(BrowserCommandsTest, OfflineTwiceReturnsEveryViewToOnline)
 {
-    tabs()->addweb("http://a.cn/");
-    tabs()->addweb("http://b.cn/");
+    tabs()->openInNewTab("http://a.cn/");
+    tabs()->openInNewTab("http://b.cn/");
     QAction* item = window().command(Command::WorkOffline);
 
     trigger(Command::WorkOffline);
@@ -110,14 +110,14 @@ TEST_F(BrowserCommandsTest, OfflineTwiceReturnsEveryViewToOnline)
     for (WebView* v : tabs()->views())
         EXPECT_TRUE(v->offline());
     // A tab opened meanwhile works offline too.
-    tabs()->addweb("http://c.cn/");
+    tabs()->openInNewTab("http://c.cn/");
     EXPECT_TRUE(tabs()->currentView()->offline());
 
     trigger(Command::WorkOffline);
     EXPECT_FALSE(item->isChecked());
     for (WebView* v : tabs()->views())
         EXPECT_FALSE(v->offline());
-    tabs()->addweb("http://d.cn/");
+    tabs()->openInNewTab("http://d.cn/");
     EXPECT_FALSE(tabs()->currentView()->offline());
 }
 
@@ -160,8 +160,8 @@ TEST_F(BrowserCommandsTest, FullScreenTwiceRestoresTheFrame)
 
 TEST_F(BrowserCommandsTest, TextSizeActsOnTheCurrentViewOnly)
 {
-    tabs()->addweb("http://a.cn/");
-    tabs()->addweb("http://b.cn/");
+    tabs()->openInNewTab("http://a.cn/");
+    tabs()->openInNewTab("http://b.cn/");
     tabs()->selectTab(1);
     QAction* smaller = window().command(Command::TextSizeSmaller);
     EXPECT_TRUE(window().command(Command::TextSizeMedium)->isChecked());
@@ -181,7 +181,7 @@ TEST_F(BrowserCommandsTest, TextSizeActsOnTheCurrentViewOnly)
 
 TEST_F(BrowserCommandsTest, EditCommandsGoToTheCurrentView)
 {
-    tabs()->addweb("http://a.cn/");
+    tabs()->openInNewTab("http://a.cn/");
     trigger(Command::Copy);
     trigger(Command::SelectAll);
     const QList<QPair<WebView::Command, int>> expected = {{WebView::Copy, 0},
@@ -192,7 +192,7 @@ TEST_F(BrowserCommandsTest, EditCommandsGoToTheCurrentView)
 
 TEST_F(BrowserCommandsTest, ViewSourceOpensANewTab)
 {
-    tabs()->addweb("http://a.cn/x.htm");
+    tabs()->openInNewTab("http://a.cn/x.htm");
     trigger(Command::ViewSource);
     ASSERT_EQ(tabs()->count(), 3);
     EXPECT_EQ(view(2)->url, "view-source:http://a.cn/x.htm");
@@ -200,7 +200,7 @@ TEST_F(BrowserCommandsTest, ViewSourceOpensANewTab)
 
 TEST_F(BrowserCommandsTest, FindOpensTheBarOnTheCurrentView)
 {
-    tabs()->addweb("http://a.cn/");
+    tabs()->openInNewTab("http://a.cn/");
     window().show();
     trigger(Command::Find);
     EXPECT_TRUE(commands()->findBar()->isVisible());
@@ -241,12 +241,12 @@ TEST(SaveAs, FormatFollowsFilterAndSuffix)
 
 TEST_F(BrowserCommandsTest, OpenLocationTrimsAndUsesTheCurrentTab)
 {
-    tabs()->addweb("http://a.cn/");
-    window().pageweb()->setCurrentIndex(0);
+    tabs()->openInNewTab("http://a.cn/");
+    window().rightPages()->setCurrentIndex(0);
     commands()->openAddress("  \thttp://127.0.0.1:1/page.htm  ");
     EXPECT_EQ(tabs()->count(), 2);
     EXPECT_EQ(view(1)->navigations.last(), "http://127.0.0.1:1/page.htm");
-    EXPECT_EQ(window().pageweb()->currentWidget(), window().browserPage());
+    EXPECT_EQ(window().rightPages()->currentWidget(), window().browserPage());
 
     commands()->openAddress("   ");
     EXPECT_EQ(view(1)->navigations.size(), 2);
@@ -287,7 +287,7 @@ TEST(OpenLocationDialog, OkWaitsForAnAddress)
     EXPECT_FALSE(dialog.okButton()->isEnabled());
     dialog.setText("   ");
     EXPECT_FALSE(dialog.okButton()->isEnabled());
-    dialog.opurl()->setEditText("/tmp/a.htm");
+    dialog.locationBox()->setEditText("/tmp/a.htm");
     EXPECT_TRUE(dialog.okButton()->isEnabled());
     EXPECT_EQ(OpenLocationDialog::browseFilters().first().left(6), "HTML文件");
     EXPECT_EQ(OpenLocationDialog::browseFilters().size(), 10);
@@ -319,13 +319,13 @@ TEST_F(BrowserCommandsTest, FavouritesFromAFolderOfShortcutsOpenInTheRightTab)
     EXPECT_EQ(list->item(1)->text(), "a");
     EXPECT_EQ(list->item(3)->text(), "新浪");
     EXPECT_EQ(list->currentRow(), 0);
-    window().pageweb()->setCurrentIndex(0);
+    window().rightPages()->setCurrentIndex(0);
 
     // The blank first tab is reused ...
     page->activate(3);
     EXPECT_EQ(tabs()->count(), 1);
     EXPECT_EQ(view(0)->url, "http://www.sina.com.cn/");
-    EXPECT_EQ(window().pageweb()->currentWidget(), window().browserPage());
+    EXPECT_EQ(window().rightPages()->currentWidget(), window().browserPage());
     // ... a tab showing a page is not.
     view(0)->load("新浪首页", "新浪首页");
     page->activate(1);
@@ -390,11 +390,11 @@ TEST_F(BrowserCommandsTest, FavouritesMenuListsTheFolderWithSubmenus)
     EXPECT_EQ(actionTexts(tools->actions().at(0)->menu()->actions()), QStringList{"d"});
 
     // A shortcut opens like one of the favourites page: in the blank tab.
-    window().pageweb()->setCurrentIndex(0);
+    window().rightPages()->setCurrentIndex(0);
     tools->actions().at(1)->trigger();
     EXPECT_EQ(tabs()->count(), 1);
     EXPECT_EQ(view(0)->url, "http://t.cn/");
-    EXPECT_EQ(window().pageweb()->currentWidget(), window().browserPage());
+    EXPECT_EQ(window().rightPages()->currentWidget(), window().browserPage());
 
     // The menu follows the folder the next time it opens, without doubles.
     QFile::remove(m_userData.filePath("Favorites/a.url"));
@@ -407,9 +407,9 @@ TEST_F(BrowserCommandsTest, FavouritesMenuListsTheFolderWithSubmenus)
 TEST_F(BrowserCommandsTest, FileMenuClosesTheCurrentTabAndAllTabs)
 {
     window().setAskOnCloseAll(false);
-    tabs()->addweb("http://a.cn/");
-    tabs()->addweb("http://b.cn/");
-    tabs()->addweb("http://c.cn/");
+    tabs()->openInNewTab("http://a.cn/");
+    tabs()->openInNewTab("http://b.cn/");
+    tabs()->openInNewTab("http://c.cn/");
     tabs()->selectTab(1);
     trigger(Command::CloseTab);
     ASSERT_EQ(tabs()->count(), 3);
@@ -423,7 +423,7 @@ TEST_F(BrowserCommandsTest, AddressBoxOpensOrSearchesAndWritesTheHistory)
 {
     m_dir.createFile("fastsearch.dat", "[Yahoo]\nsurl=http://127.0.0.1:1/search?p=\nsurl2=&x=1\n");
     AddressBox* box = window().browserPage()->addressBox();
-    window().pageweb()->setCurrentIndex(0);
+    window().rightPages()->setCurrentIndex(0);
 
     struct Case
     {
@@ -441,7 +441,7 @@ TEST_F(BrowserCommandsTest, AddressBoxOpensOrSearchesAndWritesTheHistory)
         emit box->lineEdit()->returnPressed();
         EXPECT_EQ(view(0)->navigations.last(), QString::fromUtf8(c.navigated)) << c.typed;
     }
-    EXPECT_EQ(window().pageweb()->currentWidget(), window().browserPage());
+    EXPECT_EQ(window().rightPages()->currentWidget(), window().browserPage());
     // Addresses are remembered newest first; searches are not addresses.
     EXPECT_EQ(Registry::typedUrls(),
               (QList<QByteArray>{"http://127.0.0.1:8080/a?b=1", "http://www.sina.com.cn"}));
@@ -463,7 +463,7 @@ TEST_F(BrowserCommandsTest, AddressBoxFollowsTheCurrentTab)
 {
     AddressBox* box = window().browserPage()->addressBox();
     EXPECT_EQ(box->currentText(), ""); // the blank page shows no address
-    tabs()->addweb("http://a.cn/");
+    tabs()->openInNewTab("http://a.cn/");
     view(1)->load("a", "a");
     EXPECT_EQ(box->currentText(), "http://a.cn/");
     tabs()->selectTab(0);

@@ -37,6 +37,12 @@ class DownloadsTest : public ::testing::Test
     {
         Registry::setStorePath(m_dir.filePath("registry.ini"));
         auto& s = m_server.server();
+        // The name as an older server sends it: raw GBK bytes.
+        s.Get("/gbk", [this](const httplib::Request&, httplib::Response& res) {
+            res.set_header("Content-Disposition",
+                           "attachment; filename=\"\xd6\xd0\xce\xc4\xb1\xa8\xb1\xed.txt\"");
+            res.set_content(m_whole, "application/octet-stream");
+        });
         s.Get("/file.bin", [this](const httplib::Request&, httplib::Response& res) {
             res.set_header("Content-Disposition", "attachment; filename=\"file.bin\"");
             res.set_content(m_whole, "application/octet-stream");
@@ -69,9 +75,10 @@ class DownloadsTest : public ::testing::Test
         m_page.show();
         m_page.tabManager()->buildFirstTab();
         m_downloads.watch(engine()->page()->profile());
+        // Each answer of the file dialog once; then the user cancels it.
         m_downloads.setChooser([this](const QString& suggested) {
-            m_suggested = suggested;
-            return m_target;
+            m_suggested << suggested;
+            return m_targets.isEmpty() ? QString() : m_targets.takeFirst();
         });
         m_downloads.setMessageFunction([this](const QString& text) { m_messages.append(text); });
         QDir().mkpath(m_dir.filePath("saved"));
@@ -107,20 +114,22 @@ class DownloadsTest : public ::testing::Test
     EngineWebViewFactory m_factory;
     BrowserPage m_page{&m_factory};
     DownloadManager m_downloads{&m_page};
-    QString m_target;
-    QString m_suggested;
+    QStringList m_targets;
+    QStringList m_suggested;
     QStringList m_messages;
 };
 
 TEST_F(DownloadsTest, FileLinkIsSavedWholeUnderTheChosenName)
 {
-    m_target = m_dir.filePath("saved/mine.bin");
+    const QString target = m_dir.filePath("saved/mine.bin");
+    m_targets = {target};
     open("/file.bin");
     ASSERT_TRUE(Wait::until([&] { return list().count() == 1; }, 20000));
-    EXPECT_TRUE(m_suggested.endsWith("file.bin")) << m_suggested.toStdString();
+    ASSERT_EQ(m_suggested.size(), 1);
+    EXPECT_TRUE(m_suggested[0].endsWith("file.bin")) << m_suggested[0].toStdString();
     ASSERT_TRUE(Wait::until([&] { return list().at(0).state != Download::InProgress; }, 20000));
     EXPECT_EQ(list().at(0).state, Download::Completed) << list().at(0).error.toStdString();
-    QFile saved(m_target);
+    QFile saved(target);
     ASSERT_TRUE(saved.open(QIODevice::ReadOnly));
     EXPECT_EQ(saved.readAll().toStdString(), m_whole);
     EXPECT_EQ(QDir(m_dir.filePath("saved")).entryList(QDir::Files), QStringList{"mine.bin"});
@@ -134,11 +143,12 @@ TEST_F(DownloadsTest, FileLinkIsSavedWholeUnderTheChosenName)
 
 TEST_F(DownloadsTest, CancelledDownloadLeavesNoFile)
 {
-    m_target = m_dir.filePath("saved/slow.bin");
+    const QString target = m_dir.filePath("saved/slow.bin");
+    m_targets = {target};
     open("/slow.bin");
     ASSERT_TRUE(Wait::until([&] { return list().count() == 1 && list().at(0).received > 0; },
                                20000));
-    EXPECT_FALSE(QFileInfo::exists(m_target));
+    EXPECT_FALSE(QFileInfo::exists(target));
     // The list opened with the download selected, its size shown whole; 取消 ends it.
     QTreeWidget* rows = m_downloads.window()->list();
     ASSERT_EQ(rows->topLevelItemCount(), 1);
@@ -172,7 +182,7 @@ TEST_F(DownloadsTest, FolderThatCannotTakeTheFileSaysWhy)
                           {"/huge.bin", m_dir.filePath("saved/huge.bin"), "磁盘空间不足"}};
     for (const Case& c : cases) {
         m_messages.clear();
-        m_target = c.target;
+        m_targets = {c.target}; // then the dialog, offered again, is cancelled
         open(c.path);
         ASSERT_TRUE(Wait::until([&] { return !m_messages.isEmpty() && !anyRunning(); }, 20000))
             << c.path;
@@ -185,6 +195,54 @@ TEST_F(DownloadsTest, FolderThatCannotTakeTheFileSaysWhy)
         }
         EXPECT_FALSE(QFileInfo::exists(c.target));
     }
+    EXPECT_TRUE(savedFiles().isEmpty()) << savedFiles().join(' ').toStdString();
+}
+
+// A folder refused at once is followed by the file dialog again, and the second choice saves.
+TEST_F(DownloadsTest, RefusedFolderOffersTheDialogAgain)
+{
+    const QString target = m_dir.filePath("saved/file.bin");
+    m_targets = {QStringLiteral("/proc/vantorin-test.bin"), target};
+    open("/file.bin");
+    ASSERT_TRUE(Wait::until([&] { return list().count() == 1 && !anyRunning(); }, 20000));
+    ASSERT_EQ(m_messages.size(), 1);
+    EXPECT_TRUE(m_messages[0].startsWith("无法写入文件夹 /proc")) << m_messages[0].toStdString();
+    EXPECT_EQ(m_suggested.size(), 2);
+    EXPECT_EQ(m_suggested.value(1), QStringLiteral("/proc/vantorin-test.bin"));
+    EXPECT_EQ(list().at(0).state, Download::Completed) << list().at(0).error.toStdString();
+    EXPECT_EQ(savedFiles(), QStringList{"file.bin"});
+}
+
+TEST_F(DownloadsTest, GbkNameFromTheServerIsReadAsChinese)
+{
+    m_targets = {m_dir.filePath("saved/x.txt")};
+    open("/gbk");
+    ASSERT_TRUE(Wait::until([&] { return !m_suggested.isEmpty(); }, 20000));
+    EXPECT_TRUE(m_suggested[0].endsWith(QStringLiteral("/中文报表.txt"))) << m_suggested[0].toStdString();
+}
+
+// Quitting with a download running asks first: going on keeps it, cancelling removes its file.
+TEST_F(DownloadsTest, QuittingWhileDownloadingAsksFirst)
+{
+    QList<int> asked;
+    bool cancelAndQuit = false;
+    m_downloads.setQuitQuestion([&](int running) {
+        asked << running;
+        return cancelAndQuit;
+    });
+    EXPECT_TRUE(m_downloads.confirmQuit());
+    EXPECT_TRUE(asked.isEmpty()) << "nothing running, nothing asked";
+
+    m_targets = {m_dir.filePath("saved/slow.bin")};
+    open("/slow.bin");
+    ASSERT_TRUE(Wait::until([&] { return list().count() == 1 && list().at(0).received > 0; },
+                               20000));
+    EXPECT_FALSE(m_downloads.confirmQuit());
+    EXPECT_EQ(list().at(0).state, Download::InProgress);
+    cancelAndQuit = true;
+    EXPECT_TRUE(m_downloads.confirmQuit());
+    EXPECT_EQ(asked, (QList<int>{1, 1}));
+    EXPECT_EQ(list().at(0).state, Download::Cancelled);
     EXPECT_TRUE(savedFiles().isEmpty()) << savedFiles().join(' ').toStdString();
 }
 

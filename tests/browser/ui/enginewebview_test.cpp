@@ -64,7 +64,7 @@ TEST_F(EngineTabsTest, LocalPageInNewTabShowsItsShortCaption)
         << caption(0).toStdString();
 
     const QString file = m_dir.createFile("news.htm", page("Caption test page"));
-    m_page.tabManager()->addweb(file);
+    m_page.tabManager()->openInNewTab(file);
     ASSERT_EQ(m_page.tabManager()->count(), 2);
     EXPECT_TRUE(Wait::until([&] { return caption(1) == "Caption t..."; }, 20000))
         << caption(1).toStdString();
@@ -78,12 +78,12 @@ TEST_F(EngineTabsTest, ChineseCaptionsCountTwoBytesACharacter)
     const QString fourChars = m_dir.createFile(
         "four.htm", "<html><head><meta charset=\"gbk\"><title>\xcb\xc4\xb8\xf6\xd7\xd6"
                     "a</title></head><body></body></html>");
-    m_page.tabManager()->addweb(fourChars);
+    m_page.tabManager()->openInNewTab(fourChars);
     EXPECT_TRUE(Wait::until([&] { return caption(1) == QStringLiteral("四个字a"); }, 20000))
         << caption(1).toStdString();
 
     // Nine characters take 18 bytes: four fit into nine.
-    m_page.tabManager()->addweb(m_dir.createFile("nine.htm", page("一二三四五六七八九")));
+    m_page.tabManager()->openInNewTab(m_dir.createFile("nine.htm", page("一二三四五六七八九")));
     EXPECT_TRUE(Wait::until([&] { return caption(2) == QStringLiteral("一二三四..."); }, 20000))
         << caption(2).toStdString();
 }
@@ -112,7 +112,7 @@ TEST_F(EngineTabsTest, BackFlagFollowsHistoryAndWindowCloseClosesTab)
     const QString second = m_dir.createFile("second.htm", page("second"));
     const QString closing = m_dir.createFile(
         "close.htm", page("closing", "<a id=\"x\" href=\"#\" onclick=\"window.close()\">x</a>"));
-    m_page.tabManager()->addweb(m_dir.createFile("first.htm", page("first")));
+    m_page.tabManager()->openInNewTab(m_dir.createFile("first.htm", page("first")));
     WebView* view = m_page.tabManager()->currentView();
     ASSERT_TRUE(Wait::until([&] { return caption(1) == "first"; }, 20000));
     view->navigate(second);
@@ -124,7 +124,7 @@ TEST_F(EngineTabsTest, BackFlagFollowsHistoryAndWindowCloseClosesTab)
     EXPECT_TRUE(Wait::until([&] { return m_page.tabManager()->canGoForward(1); }, 20000));
 
     // The engine lets a script close a tab whose history holds one page.
-    m_page.tabManager()->addweb(closing);
+    m_page.tabManager()->openInNewTab(closing);
     ASSERT_TRUE(Wait::until([&] { return caption(2) == "closing"; }, 20000));
     static_cast<EngineWebView*>(m_page.tabManager()->currentView())
         ->engineView()

@@ -108,7 +108,7 @@ class CategoryPagesTest : public QObject, public MainWindowFixture
             urls.append(QUrl::fromPercentEncoding(view(i)->navigations.value(0).toUtf8()));
         return urls;
     }
-    int pageweb() { return window().pageweb()->currentIndex(); }
+    int rightPages() { return window().rightPages()->currentIndex(); }
     void click(const char* name) { child<QAbstractButton>(name)->click(); }
 
     ResultListModel* list(bool news)
@@ -154,21 +154,21 @@ QList<bool> bits(const char* pattern)
 
 TEST_F(CategoryPagesTest, CategoryPageStartsOnChineseSitesWithEnginesZeroToFiveTicked)
 {
-    auto* webcb = child<QComboBox>("webcb");
-    EXPECT_EQ(webcb->count(), 19);
-    EXPECT_EQ(webcb->currentIndex(), 9);
-    EXPECT_EQ(webcb->currentText(), "网站搜索[中文]");
-    auto* engines = child<QListWidget>("weblistbox");
+    auto* categories = child<QComboBox>("categoryBox");
+    EXPECT_EQ(categories->count(), 19);
+    EXPECT_EQ(categories->currentIndex(), 9);
+    EXPECT_EQ(categories->currentText(), "网站搜索[中文]");
+    auto* engines = child<QListWidget>("categoryEngines");
     ASSERT_EQ(engines->count(), 20);
     EXPECT_EQ(engines->item(9)->text(), "21CN  [简体]");
     EXPECT_EQ(window().categoryPage()->ticks(), bits("11111100000000000000"));
-    EXPECT_TRUE(child<QLineEdit>("searchurl")->isHidden());
+    EXPECT_TRUE(child<QLineEdit>("categoryConvertedKeyword")->isHidden());
 
     // Choosing a category applies its own ticks.
-    webcb->setCurrentIndex(16);
+    categories->setCurrentIndex(16);
     EXPECT_EQ(engines->item(2)->text(), "DelphiPages [VCL控件]");
     EXPECT_EQ(window().categoryPage()->ticks(), bits("111001"));
-    webcb->setCurrentIndex(9);
+    categories->setCurrentIndex(9);
     EXPECT_EQ(window().categoryPage()->ticks(), bits("11110000000000000000"));
 }
 
@@ -176,12 +176,12 @@ TEST_F(CategoryPagesTest, SearchOpensOneNewTabPerTickedEngineInListOrder)
 {
     CategoryPage* page = window().categoryPage();
     page->setTicks(bits("10101101"));
-    child<QLineEdit>("searchurl2")->setText("mp3  下载");
+    child<QLineEdit>("categoryKeyword")->setText("mp3  下载");
     const int before = tabs().count();
-    click("flsearch");
+    click("categorySearchButton");
 
-    EXPECT_EQ(pageweb(), 1);
-    EXPECT_EQ(child<QLineEdit>("searchurl")->text(), "mp3++下载");
+    EXPECT_EQ(rightPages(), 1);
+    EXPECT_EQ(child<QLineEdit>("categoryConvertedKeyword")->text(), "mp3++下载");
     EXPECT_EQ(tabs().count(), before + 5);
     EXPECT_EQ(tabs().currentIndex(), tabs().count() - 1);
     EXPECT_EQ(openedFrom(before),
@@ -194,11 +194,11 @@ TEST_F(CategoryPagesTest, SearchOpensOneNewTabPerTickedEngineInListOrder)
 TEST_F(CategoryPagesTest, SearchUsesTheSharedKeywordForm)
 {
     QMenu* forms = window().fastSearchPage()->keywordFormMenu();
-    EXPECT_EQ(child<QToolButton>("ToolbarButton972")->menu(), forms);
+    EXPECT_EQ(child<QToolButton>("categoryFormButton")->menu(), forms);
     FastSearchPage* fast = window().fastSearchPage();
     EXPECT_TRUE(fast->keywordFormAction(KeywordForm::All)->isChecked());
     window().categoryPage()->setTicks(bits("1"));
-    child<QLineEdit>("searchurl2")->setText("a b");
+    child<QLineEdit>("categoryKeyword")->setText("a b");
 
     const struct
     {
@@ -211,8 +211,8 @@ TEST_F(CategoryPagesTest, SearchUsesTheSharedKeywordForm)
     for (const auto& c : cases) {
         fast->keywordFormAction(c.form)->trigger();
         const int before = tabs().count();
-        click("flsearch");
-        EXPECT_EQ(child<QLineEdit>("searchurl")->text(), c.converted) << c.converted;
+        click("categorySearchButton");
+        EXPECT_EQ(child<QLineEdit>("categoryConvertedKeyword")->text(), c.converted) << c.converted;
         EXPECT_EQ(openedFrom(before),
                   QStringList{QStringLiteral("http://a.test/s?q=%1&x=1").arg(c.converted)})
             << c.converted;
@@ -225,19 +225,19 @@ TEST_F(CategoryPagesTest, SearchUsesTheSharedKeywordForm)
 
 TEST_F(CategoryPagesTest, EmptyKeywordOpensNothingAndKeepsThePage)
 {
-    window().pageweb()->setCurrentIndex(2);
+    window().rightPages()->setCurrentIndex(2);
     const int before = tabs().count();
-    click("flsearch");
+    click("categorySearchButton");
     EXPECT_EQ(tabs().count(), before);
-    EXPECT_EQ(pageweb(), 2);
+    EXPECT_EQ(rightPages(), 2);
     EXPECT_TRUE(m_messages.isEmpty());
 
     // With nothing ticked the browser page is shown all the same.
     window().categoryPage()->setTicks({});
-    child<QLineEdit>("searchurl2")->setText("x");
-    click("flsearch");
+    child<QLineEdit>("categoryKeyword")->setText("x");
+    click("categorySearchButton");
     EXPECT_EQ(tabs().count(), before);
-    EXPECT_EQ(pageweb(), 1);
+    EXPECT_EQ(rightPages(), 1);
 }
 
 TEST_F(CategoryPagesTest, EmptyFieldsGiveTheirMessages)
@@ -246,19 +246,19 @@ TEST_F(CategoryPagesTest, EmptyFieldsGiveTheirMessages)
     const QString domain = "请填写要注册域名的名称";
     const int before = tabs().count();
 
-    child<QLineEdit>("oedit")->clear();
-    click("OtherButton");
-    child<QComboBox>("Stock")->setEditText(QString());
-    click("StockButton");
-    EXPECT_EQ(pageweb(), 1); // the stock look-up shows the browser before it checks
-    window().pageweb()->setCurrentIndex(0);
-    child<QComboBox>("Stock")->setEditText("请选择...");
-    click("StockButton");
-    EXPECT_EQ(pageweb(), 1);
-    child<QLineEdit>("furl")->clear();
-    click("SuperSkinButton1");
-    child<QLineEdit>("furl2")->clear();
-    click("SuperSkinButton3");
+    child<QLineEdit>("specialEdit")->clear();
+    click("specialSearchButton");
+    child<QComboBox>("stockType")->setEditText(QString());
+    click("stockButton");
+    EXPECT_EQ(rightPages(), 1); // the stock look-up shows the browser before it checks
+    window().rightPages()->setCurrentIndex(0);
+    child<QComboBox>("stockType")->setEditText("请选择...");
+    click("stockButton");
+    EXPECT_EQ(rightPages(), 1);
+    child<QLineEdit>("domainEdit")->clear();
+    click("domainCheckButton");
+    child<QLineEdit>("commonNameEdit")->clear();
+    click("commonNameButton");
 
     EXPECT_EQ(m_messages, (QStringList{keyword, keyword, "请选择搜索引擎", domain, domain}));
     EXPECT_EQ(tabs().count(), before);
@@ -267,26 +267,26 @@ TEST_F(CategoryPagesTest, EmptyFieldsGiveTheirMessages)
 
 TEST_F(CategoryPagesTest, StockStartsWithPromptAndOpensItemFourWithCode0005)
 {
-    auto* stock = child<QComboBox>("Stock");
+    auto* stock = child<QComboBox>("stockType");
     EXPECT_EQ(stock->currentText(), "请选择...");
     EXPECT_EQ(stock->currentIndex(), -1);
     ASSERT_EQ(stock->count(), 7);
     EXPECT_EQ(stock->itemText(4), "香港股市[Sina]");
-    EXPECT_EQ(child<QLineEdit>("StockEdit")->text(), "99999999");
+    EXPECT_EQ(child<QLineEdit>("stockCode")->text(), "99999999");
 
     stock->setCurrentIndex(4);
-    child<QLineEdit>("StockEdit")->setText("0005");
+    child<QLineEdit>("stockCode")->setText("0005");
     const int before = tabs().count();
-    click("StockButton");
-    EXPECT_EQ(pageweb(), 1);
+    click("stockButton");
+    EXPECT_EQ(rightPages(), 1);
     EXPECT_EQ(openedFrom(before),
               QStringList{QString(AuxHosts::SinaStock) +
                           "/cgi-bin/hk/stock/quote/q.cgi?symbol=0005&country=HK&option=1"});
 
     // An empty code leaves nothing in its place.
     stock->setCurrentIndex(1);
-    child<QLineEdit>("StockEdit")->clear();
-    click("StockButton");
+    child<QLineEdit>("stockCode")->clear();
+    click("stockButton");
     EXPECT_EQ(openedFrom(before + 1),
               QStringList{QString(AuxHosts::SohuStock) + "/stock_image/realtime_table.php?code="});
     EXPECT_TRUE(m_messages.isEmpty());
@@ -298,24 +298,24 @@ TEST_F(CategoryPagesTest, DomainCheckNavigatesTheCurrentTabWithTickedDomainsInOr
                           "/whois/mcheck.net?idUser=" + AuxHosts::RegistrarAccount +
                           "&query=example";
     EXPECT_EQ(window().domainPage()->domainTicks(), bits("110000000000"));
-    child<QLineEdit>("furl")->setText("example");
+    child<QLineEdit>("domainEdit")->setText("example");
     const int before = tabs().count();
-    window().pageweb()->setCurrentIndex(0);
-    click("SuperSkinButton1");
-    EXPECT_EQ(pageweb(), 1);
+    window().rightPages()->setCurrentIndex(0);
+    click("domainCheckButton");
+    EXPECT_EQ(rightPages(), 1);
     EXPECT_EQ(tabs().count(), before);
     EXPECT_EQ(view(tabs().currentIndex())->url, start + "&com=.com&net=.net");
 
     for (QCheckBox* box : window().domainPage()->findChildren<QCheckBox*>())
         box->setChecked(true);
-    click("SuperSkinButton1");
+    click("domainCheckButton");
     EXPECT_EQ(view(tabs().currentIndex())->url,
               start + "&com=.com&net=.net&org=.org&cc=.cc&tv=.tv&sh=.sh&biz=.biz&info=.info"
                       "&netcn=.net.cn&govcn=.gov.cn&orgcn=.org.cn&comcn=.com.cn");
     EXPECT_EQ(tabs().count(), before);
 
-    child<QLineEdit>("furl2")->setText("通用");
-    click("SuperSkinButton3");
+    child<QLineEdit>("commonNameEdit")->setText("通用");
+    click("commonNameButton");
     EXPECT_EQ(openedFrom(before),
               QStringList{QString(AuxHosts::Registrar) + "/CNAddress/mcheck.jsp?idUser=" +
                           AuxHosts::RegistrarAccount + "&queryt=通用"});
@@ -324,20 +324,20 @@ TEST_F(CategoryPagesTest, DomainCheckNavigatesTheCurrentTabWithTickedDomainsInOr
 TEST_F(CategoryPagesTest, AnonymousVisitWithThePromptOpensThePromptItself)
 {
     EXPECT_TRUE(child<QRadioButton>("DelphiVCL")->isChecked());
-    EXPECT_TRUE(child<QLineEdit>("oedit")->text().isEmpty());
+    EXPECT_TRUE(child<QLineEdit>("specialEdit")->text().isEmpty());
     click("MnRB");
-    EXPECT_EQ(child<QLineEdit>("oedit")->text(), "http://请输入要匿名访问的网址");
+    EXPECT_EQ(child<QLineEdit>("specialEdit")->text(), "http://请输入要匿名访问的网址");
     const int before = tabs().count();
-    click("OtherButton");
-    EXPECT_EQ(pageweb(), 1);
+    click("specialSearchButton");
+    EXPECT_EQ(rightPages(), 1);
     EXPECT_EQ(openedFrom(before),
               QStringList{QString(AuxHosts::AnonymousVisit) +
                           "/taker/cgi-bin/anon-www.cgi/http://请输入要匿名访问的网址"});
 
     click("Pingg");
-    EXPECT_EQ(child<QLineEdit>("oedit")->text(), "http://请输入要进行评估的网站网址");
-    child<QLineEdit>("oedit")->setText("http://example.test/");
-    click("OtherButton");
+    EXPECT_EQ(child<QLineEdit>("specialEdit")->text(), "http://请输入要进行评估的网站网址");
+    child<QLineEdit>("specialEdit")->setText("http://example.test/");
+    click("specialSearchButton");
     EXPECT_EQ(openedFrom(before + 1),
               QStringList{QString(AuxHosts::SiteEvaluation) +
                           "/bin/go?istate=start&util=page_summary&url=http://example.test/"});
@@ -348,17 +348,17 @@ TEST_F(CategoryPagesTest, SpecialSearchesFillTheMainListWithTheTypedText)
     m_pages.serve("DelphiVCL", 2);
     m_pages.serve("astalavista", 1);
     click("Crksoft");
-    EXPECT_EQ(child<QLineEdit>("oedit")->text(), "请输入要软件名称[英文]");
-    child<QLineEdit>("oedit")->setText("zip");
-    window().pageweb()->setCurrentIndex(1);
-    click("OtherButton");
-    EXPECT_EQ(pageweb(), 0);
+    EXPECT_EQ(child<QLineEdit>("specialEdit")->text(), "请输入要软件名称[英文]");
+    child<QLineEdit>("specialEdit")->setText("zip");
+    window().rightPages()->setCurrentIndex(1);
+    click("specialSearchButton");
+    EXPECT_EQ(rightPages(), 0);
     ASSERT_TRUE(waitForWorkers());
     EXPECT_EQ(captions(false), QList<QByteArray>{"http://astalavista/1"});
 
     click("DelphiVCL");
-    child<QLineEdit>("oedit")->setText("grid");
-    click("OtherButton");
+    child<QLineEdit>("specialEdit")->setText("grid");
+    click("specialSearchButton");
     EXPECT_EQ(list(false)->rowCount(), 0); // cleared at once
     ASSERT_TRUE(waitForWorkers());
     EXPECT_EQ(captions(false), (QList<QByteArray>{"http://DelphiVCL/1", "http://DelphiVCL/2"}));
@@ -366,8 +366,8 @@ TEST_F(CategoryPagesTest, SpecialSearchesFillTheMainListWithTheTypedText)
               (std::vector<std::string>{"/astalavista?q=zip&n=1", "/DelphiVCL?q=grid&n=1"}));
 
     // Blanks are not refused.
-    child<QLineEdit>("oedit")->setText("  ");
-    click("OtherButton");
+    child<QLineEdit>("specialEdit")->setText("  ");
+    click("specialSearchButton");
     EXPECT_EQ(window().resultsPage()->activeWorkers(), 1);
     ASSERT_TRUE(waitForWorkers());
     EXPECT_TRUE(m_messages.isEmpty());
@@ -380,15 +380,15 @@ TEST_F(CategoryPagesTest, NewsButtonsFillTheNewsListWithTheirDigests)
     {
         const char* button;
         const char* firstSource;
-    } cases[] = {{"NewButton", "Fastyeahnews"},
-                 {"stocknews", "FastsinaGSDP"},
-                 {"GameNew", "FastsinaHotnew"},
-                 {"sport", "Fastsinaspnew"}};
+    } cases[] = {{"newsFlashButton", "Fastyeahnews"},
+                 {"stockNewsButton", "FastsinaGSDP"},
+                 {"gameNewsButton", "FastsinaHotnew"},
+                 {"sportsNewsButton", "Fastsinaspnew"}};
     for (const auto& c : cases) {
         m_pages.serve(c.firstSource, 1);
-        window().pageweb()->setCurrentIndex(0);
+        window().rightPages()->setCurrentIndex(0);
         click(c.button);
-        EXPECT_EQ(pageweb(), 2) << c.button;
+        EXPECT_EQ(rightPages(), 2) << c.button;
         ASSERT_TRUE(waitForWorkers()) << c.button;
         EXPECT_EQ(captions(true).value(0), QByteArray("http://") + c.firstSource + "/1")
             << c.button;
@@ -401,7 +401,7 @@ TEST_F(CategoryPagesTest, LinkCommandsOpenTheirTargets)
     const int before = tabs().count();
     for (Command link : {Command::BrowserHome, Command::ProductHomePage, Command::BrowserMail})
         window().command(link)->trigger();
-    for (const char* name : {"Image3", "Image14"}) {
+    for (const char* name : {"productBanner", "webBanner"}) {
         auto* picture = child<QWidget>(name);
         ASSERT_NE(picture, nullptr);
         EXPECT_EQ(picture->cursor().shape(), Qt::PointingHandCursor) << name;
@@ -415,18 +415,18 @@ TEST_F(CategoryPagesTest, LinkCommandsOpenTheirTargets)
     EXPECT_EQ(m_shell.value(2).scheme(), "mailto");
     EXPECT_EQ(tabs().count(), before);
 
-    window().pageweb()->setCurrentIndex(0);
+    window().rightPages()->setCurrentIndex(0);
     window().command(Command::ToolbarTextMessage)->trigger();
-    EXPECT_EQ(pageweb(), 1);
+    EXPECT_EQ(rightPages(), 1);
     window().command(Command::TextMessage)->trigger();
     window().command(Command::BrowserTextMessage)->trigger();
-    EXPECT_TRUE(window().pagecon()->isVisibleTo(&window()));
-    window().pageweb()->setCurrentIndex(0);
+    EXPECT_TRUE(window().leftPages()->isVisibleTo(&window()));
+    window().rightPages()->setCurrentIndex(0);
     window().command(Command::HelpTopics)->trigger();
-    EXPECT_FALSE(window().pagecon()->isVisibleTo(&window()));
-    EXPECT_EQ(pageweb(), 1);
+    EXPECT_FALSE(window().leftPages()->isVisibleTo(&window()));
+    EXPECT_EQ(rightPages(), 1);
     window().command(Command::ToolbarHelp)->trigger();
-    EXPECT_FALSE(window().pagecon()->isVisibleTo(&window()));
+    EXPECT_FALSE(window().leftPages()->isVisibleTo(&window()));
 
     const QString phone = local(m_dir, "Mphone.htm");
     const QString help = local(m_dir, "help.htm");

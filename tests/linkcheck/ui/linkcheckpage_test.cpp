@@ -71,11 +71,11 @@ TEST_F(LinkCheckPageTest, StartsWithTheWaitingTextsAndTheDownloaderSettings)
     EXPECT_EQ(page.stage()->text(), "Wait..");
     EXPECT_EQ(page.outcome()->text(), "Wait ..");
     EXPECT_EQ(page.checkButton()->text(), "链接检查");
-    Downloader* d = page.iedown();
-    EXPECT_EQ(d->timeOut(), 60000);
-    EXPECT_EQ(d->userAgent(), "Mozilla/4.0 (compatible; MSIE 5.0; Win32)");
-    EXPECT_EQ(d->additionalHeader(),
-              QStringList{"Content-Type: application/x-www-form-urlencoded"});
+    const DownloadRequest r = LinkCheck::request(QStringLiteral("http://127.0.0.1/"));
+    EXPECT_EQ(r.timeOutMs, 60000);
+    EXPECT_EQ(r.userAgent, "Mozilla/4.0 (compatible; MSIE 5.0; Win32)");
+    EXPECT_EQ(r.headerLines, QStringList{"Content-Type: application/x-www-form-urlencoded"});
+    EXPECT_TRUE(r.headOnly);
 }
 
 struct OutcomeCase
@@ -148,18 +148,18 @@ TEST(LinkCheckCommands, ContextMenuItemShowsThePageAndChecks)
     QWidget results;
     auto* menu = new QMenu(&results);
     QAction* item = menu->addAction(QStringLiteral("检查网址的有效性"));
-    auto* pagelm = new QTabWidget(&results);
-    pagelm->addTab(new QWidget, QStringLiteral("信息栏"));
-    auto* page = new LinkCheckPage(pagelm);
+    auto* infoTabs = new QTabWidget(&results);
+    infoTabs->addTab(new QWidget, QStringLiteral("信息栏"));
+    auto* page = new LinkCheckPage(infoTabs);
     QObject::connect(item, &QAction::triggered, page, &LinkCheckPage::showAndCheck);
-    pagelm->addTab(page, QStringLiteral("链接检查"));
-    ASSERT_EQ(pagelm->currentIndex(), 0);
+    infoTabs->addTab(page, QStringLiteral("链接检查"));
+    ASSERT_EQ(infoTabs->currentIndex(), 0);
 
     page->setAddress(QByteArray::fromStdString(server.url("/ok")));
     bool idle = false;
     QObject::connect(page->checker(), &LinkChecker::idle, [&] { idle = true; });
     item->trigger();
-    EXPECT_EQ(pagelm->currentIndex(), 1);
+    EXPECT_EQ(infoTabs->currentIndex(), 1);
     ASSERT_TRUE(Wait::until([&] { return idle; }));
     EXPECT_EQ(page->stage()->text(), "Finished...");
     EXPECT_EQ(page->outcome()->text(), "OK");

@@ -215,7 +215,7 @@ TEST_F(MainWindowLinkCheck, ToolbarItemShowsThePageAndChecks)
     QAction* item = results->command(Command::ResultsCheckLink);
     ASSERT_NE(item, nullptr);
     item->trigger();
-    EXPECT_EQ(results->pagelm()->currentWidget(), page);
+    EXPECT_EQ(results->infoTabs()->currentWidget(), page);
     ASSERT_TRUE(Wait::until([&] { return idle; }));
     EXPECT_EQ(page->stage()->text(), "Finished...");
     EXPECT_EQ(page->outcome()->text(), "OK");

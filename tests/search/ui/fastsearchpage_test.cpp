@@ -143,7 +143,7 @@ TEST_F(FastSearchUi, StartState)
     EXPECT_EQ(fast()->selectedCategory()->objectName(), "websearch");
     EXPECT_EQ(fast()->categories().size(), 8);
     EXPECT_EQ(fast()->keywordForm(), KeywordForm::All);
-    EXPECT_TRUE(fast()->edit()->isHidden());
+    EXPECT_TRUE(fast()->convertedKeyword()->isHidden());
     ResultListView* listview = results()->view();
     EXPECT_EQ(listview->rowHeight(), 18);
     EXPECT_FALSE(listview->detailShown());
@@ -154,10 +154,10 @@ TEST_F(FastSearchUi, StartState)
     EXPECT_EQ(headers, QStringList({"URL", "Title", "Search", "", "Contents", ":::"}));
     EXPECT_EQ(results()->urlLink()->caption(), "about:blank");
     EXPECT_EQ(results()->urlLink()->url(), "");
-    EXPECT_EQ(results()->pagelm()->tabText(1), "链接检查");
-    EXPECT_EQ(results()->pagelm()->count(), 3);
+    EXPECT_EQ(results()->infoTabs()->tabText(1), "链接检查");
+    EXPECT_EQ(results()->infoTabs()->count(), 3);
     EXPECT_TRUE(results()->command(Command::ListInfoBar)->isChecked());
-    EXPECT_EQ(results()->pmemu()->defaultAction(), act(Command::ListBrief));
+    EXPECT_EQ(results()->listMenu()->defaultAction(), act(Command::ListBrief));
 }
 
 struct FormCase
@@ -183,7 +183,7 @@ TEST_P(KeywordForms, MenuItemShapesTheKeyword)
     EXPECT_TRUE(item->isChecked());
 
     search(QString::fromUtf8(GetParam().typed));
-    EXPECT_EQ(fast()->edit()->text(), QString::fromUtf8(GetParam().converted));
+    EXPECT_EQ(fast()->convertedKeyword()->text(), QString::fromUtf8(GetParam().converted));
     EXPECT_EQ(fast()->keyword(), QByteArray(GetParam().converted));
     EXPECT_TRUE(m_messages.isEmpty());
     EXPECT_TRUE(waitForWorkers());
@@ -199,8 +199,8 @@ INSTANTIATE_TEST_SUITE_P(Forms, KeywordForms,
 
 TEST_F(FastSearchUi, EmptyKeywordShowsTheMessageAndStartsNothing)
 {
-    fast()->edit()->setText("kept");
-    m_window->pageweb()->setCurrentIndex(2);
+    fast()->convertedKeyword()->setText("kept");
+    m_window->rightPages()->setCurrentIndex(2);
     fill(mainList(), {ResultRow{"http://old/", {"old"}}});
 
     act(Command::ToolbarSearch)->trigger();
@@ -208,8 +208,8 @@ TEST_F(FastSearchUi, EmptyKeywordShowsTheMessageAndStartsNothing)
     search("   ");
 
     EXPECT_EQ(m_messages, (QStringList{"请填写搜索的关键字段", "请填写搜索的关键字段"}));
-    EXPECT_EQ(m_window->pageweb()->currentWidget(), results());
-    EXPECT_EQ(fast()->edit()->text(), "kept");
+    EXPECT_EQ(m_window->rightPages()->currentWidget(), results());
+    EXPECT_EQ(fast()->convertedKeyword()->text(), "kept");
     EXPECT_EQ(mainList()->rowCount(), 1);
     EXPECT_EQ(m_window->searchWorkers()->running(), 0);
     EXPECT_TRUE(m_pages.targets().empty());
@@ -230,7 +230,7 @@ TEST_F(FastSearchUi, SearchButtonFillsTheListInEngineOrder)
     // Nothing of the previous list or search stays on show.
     EXPECT_EQ(results()->urlLink()->caption(), "about:blank");
     EXPECT_EQ(results()->titleLabel()->text(), "Title:");
-    EXPECT_TRUE(results()->memo()->toPlainText().isEmpty());
+    EXPECT_TRUE(results()->details()->toPlainText().isEmpty());
     EXPECT_EQ(m_window->statusText(StatusPanel::Finished), "");
     ASSERT_TRUE(waitForWorkers());
     EXPECT_TRUE(Wait::until([&] {
@@ -265,7 +265,7 @@ TEST_F(FastSearchUi, NewsMenuFillsTheNewsList)
     m_pages.serve("Fastyeahnews", 2);
     m_pages.serve("FastSinanews", 1);
     act(Command::NewsFlash)->trigger();
-    EXPECT_EQ(m_window->pageweb()->currentWidget(), news());
+    EXPECT_EQ(m_window->rightPages()->currentWidget(), news());
     ASSERT_TRUE(waitForWorkers());
     EXPECT_EQ(captions(news()->model()),
               (QList<QByteArray>{"http://Fastyeahnews/1", "http://Fastyeahnews/2",
@@ -290,7 +290,7 @@ TEST_F(FastSearchUi, OtherPagesStartWorkersIntoTheirLists)
     ASSERT_TRUE(waitForWorkers());
     EXPECT_EQ(captions(news()->model()).value(0), "http://Fastyeahnews/1");
     EXPECT_EQ(captions(mainList()), QList<QByteArray>{"http://Yahoo/1"});
-    EXPECT_EQ(m_window->pageweb()->currentIndex(), 0);
+    EXPECT_EQ(m_window->rightPages()->currentIndex(), 0);
 }
 
 TEST_F(FastSearchUi, SelectionFillsTheInformationBar)
@@ -306,13 +306,13 @@ TEST_F(FastSearchUi, SelectionFillsTheInformationBar)
     EXPECT_EQ(check->urlLabel()->caption(), "http://a/x");
     EXPECT_EQ(check->urlLabel()->url(), "http://a/x");
     EXPECT_EQ(results()->titleLabel()->text(), "Title : Title");
-    EXPECT_EQ(results()->memo()->toPlainText(), "Contents : desc\n Title \nURL:   http://a/x \t");
+    EXPECT_EQ(results()->details()->toPlainText(), "Contents : desc\n Title \nURL:   http://a/x \t");
     EXPECT_EQ(check->stage()->text(), "...");
     EXPECT_EQ(check->outcome()->text(), " ...");
 
     results()->view()->selectRow(1); // fewer cells than the bar shows
     EXPECT_EQ(results()->titleLabel()->text(), "Title : ");
-    EXPECT_EQ(results()->memo()->toPlainText(), "Contents : \n\nURL: http://short/");
+    EXPECT_EQ(results()->details()->toPlainText(), "Contents : \n\nURL: http://short/");
 }
 
 TEST_F(FastSearchUi, NewsSelectionKeepsBlanks)
@@ -331,7 +331,7 @@ TEST_F(FastSearchUi, NothingOpensBeforeASelection)
          {Command::ResultsOpen, Command::ResultsOpenInDefaultBrowser, Command::ListOpen,
           Command::ListOpenInDefaultBrowser, Command::NewsOpen, Command::NewsOpenInDefaultBrowser})
         act(open)->trigger();
-    EXPECT_EQ(m_window->pageweb()->currentIndex(), 0);
+    EXPECT_EQ(m_window->rightPages()->currentIndex(), 0);
     EXPECT_EQ(currentView()->navigations.size(), navigations);
     EXPECT_TRUE(m_opened.urls.isEmpty());
 }
@@ -345,7 +345,7 @@ TEST_F(FastSearchUi, SelectedResultOpensInTheCurrentTabOrTheDefaultBrowser)
     EXPECT_EQ(m_window->tabManager()->count(), 0); // the browser starts with the first open
 
     act(Command::ResultsOpen)->trigger();
-    EXPECT_EQ(m_window->pageweb()->currentWidget(), m_window->browserPage());
+    EXPECT_EQ(m_window->rightPages()->currentWidget(), m_window->browserPage());
     EXPECT_EQ(currentView()->navigations.last(), "http://a/x");
     news()->command(Command::NewsOpen)->trigger();
     EXPECT_EQ(currentView()->navigations.last(), "http://n/1");
@@ -410,10 +410,10 @@ TEST_F(FastSearchUi, InformationBarToggle)
 {
     QAction* n44 = results()->command(Command::ListInfoBar);
     act(Command::ResultsInfoBar)->trigger();
-    EXPECT_TRUE(results()->pagelm()->isHidden());
+    EXPECT_TRUE(results()->infoTabs()->isHidden());
     EXPECT_FALSE(n44->isChecked());
     n44->trigger();
-    EXPECT_FALSE(results()->pagelm()->isHidden());
+    EXPECT_FALSE(results()->infoTabs()->isHidden());
     EXPECT_TRUE(n44->isChecked());
 }
 
@@ -504,7 +504,7 @@ TEST_F(FastSearchUi, UrlCellIsALinkAndARowOpensInANewTab)
                       Qt::LeftButton, Qt::NoModifier);
     QApplication::sendEvent(listview->viewport(), &twice);
     EXPECT_EQ(m_window->tabManager()->count(), tabs + 1);
-    EXPECT_EQ(m_window->pageweb()->currentWidget(), m_window->browserPage());
+    EXPECT_EQ(m_window->rightPages()->currentWidget(), m_window->browserPage());
     EXPECT_EQ(currentView()->navigations.value(0), "http://a/x");
 
     results()->view()->selectRow(0);
@@ -513,7 +513,7 @@ TEST_F(FastSearchUi, UrlCellIsALinkAndARowOpensInANewTab)
     EXPECT_EQ(newTab->text(), "在新标签页中打开");
     newTab->trigger();
     EXPECT_EQ(m_window->tabManager()->count(), tabs + 2);
-    EXPECT_TRUE(fast()->findChild<QLabel*>("Image12"));
+    EXPECT_TRUE(fast()->findChild<QLabel*>("homeImage"));
 }
 
 TEST_F(FastSearchUi, StatusLineTellsHowEveryEngineDid)
@@ -531,7 +531,7 @@ TEST_F(FastSearchUi, StatusLineTellsHowEveryEngineDid)
     m_pages.servePage("Sohu2", "<html>no records</html>");
 
     search("C++ 教程");
-    EXPECT_EQ(fast()->edit()->text(), QStringLiteral("C%2B%2B+教程"));
+    EXPECT_EQ(fast()->convertedKeyword()->text(), QStringLiteral("C%2B%2B+教程"));
     ASSERT_TRUE(waitForWorkers());
     EXPECT_EQ(captions(mainList()),
               (QList<QByteArray>{"http://Yahoo/1", "http://Yahoo/2", "http://Sohu/1"}));
@@ -797,8 +797,8 @@ TEST_F(FastSearchUi, ThreeEnginesFindingOneAddressMakeOneRow)
               QStringLiteral("共 4 条结果（合并 2 条重复） · 4 个引擎：3 正常，1 页面不存在（Sohu2）"));
     // The others' words are in the information bar.
     results()->view()->selectRow(2);
-    EXPECT_TRUE(results()->memo()->toPlainText().contains(QStringLiteral("必应: Same too\nfrom bing")))
-        << results()->memo()->toPlainText().toStdString();
+    EXPECT_TRUE(results()->details()->toPlainText().contains(QStringLiteral("必应: Same too\nfrom bing")))
+        << results()->details()->toPlainText().toStdString();
 
     // Combined: what most engines found first; the choice is kept in the settings.
     QComboBox* order = results()->orderBox();
@@ -892,7 +892,7 @@ TEST_F(FastSearchUi, DeleteRemovesTheSelectedRows)
     QAction* remove = results()->command(Command::ListRemove);
     ASSERT_TRUE(remove);
     EXPECT_EQ(remove->text(), QStringLiteral("删除"));
-    EXPECT_TRUE(results()->pmemu()->actions().contains(remove));
+    EXPECT_TRUE(results()->listMenu()->actions().contains(remove));
     remove->trigger();
     EXPECT_EQ(captions(mainList()), QList<QByteArray>{"http://b/"});
 }

@@ -57,7 +57,7 @@ class OptionsTest : public MainWindowFixture
     }
     void click(const char* name) { control<QPushButton>(name)->click(); }
     void pickCategory(const char* radio) { control<QRadioButton>(radio)->click(); }
-    QListWidget* list() { return control<QListWidget>("listbox"); }
+    QListWidget* list() { return control<QListWidget>("engineList"); }
     QList<bool> ticks()
     {
         QList<bool> result;
@@ -83,23 +83,23 @@ TEST_F(OptionsTest, OpensOnTheEnginesPageWithTheFirstCategory)
     EXPECT_EQ(f.windowTitle(), "Vantorin设置");
     EXPECT_EQ(f.size(), QSize(594, 349));
     EXPECT_TRUE(f.windowFlags() & Qt::WindowStaysOnTopHint);
-    auto* pages = control<QTabWidget>("PageControl1");
+    auto* pages = control<QTabWidget>("optionPages");
     QStringList captions;
     for (int i = 0; i < pages->count(); ++i)
         captions << pages->tabText(i);
     EXPECT_EQ(captions, (QStringList{"字体设置", "网络设置", "快速搜索引擎", "其它设置"}));
-    EXPECT_EQ(pages->currentWidget()->objectName(), "TabSheet4");
+    EXPECT_EQ(pages->currentWidget()->objectName(), "enginesPage");
     EXPECT_TRUE(control<QRadioButton>("websearch2")->isChecked());
-    EXPECT_EQ(control<QPushButton>("savesearch")->text(), "保存 网站搜索[中文] 设置");
+    EXPECT_EQ(control<QPushButton>("saveEnginesButton")->text(), "保存 网站搜索[中文] 设置");
     QStringList names;
     for (int i = 0; i < list()->count(); ++i)
         names << list()->item(i)->text();
     EXPECT_EQ(names, (QStringList{"雅虎", "新浪", "搜狐", "搜狐网页"}));
-    EXPECT_EQ(control<QCheckBox>("CheckBox1")->text(), "关闭\" Vantorin\"时总是提示");
-    EXPECT_FALSE(control<QCheckBox>("hwset")->isChecked());
-    EXPECT_TRUE(control<QLineEdit>("httpw")->text().isEmpty());
+    EXPECT_EQ(control<QCheckBox>("askOnExitBox")->text(), "关闭\" Vantorin\"时总是提示");
+    EXPECT_FALSE(control<QCheckBox>("useBrowserBox")->isChecked());
+    EXPECT_TRUE(control<QLineEdit>("browserCommandEdit")->text().isEmpty());
     // The password is masked, and the window says where it is kept.
-    EXPECT_EQ(control<QLineEdit>("popass")->echoMode(), QLineEdit::Password);
+    EXPECT_EQ(control<QLineEdit>("proxyPassword")->echoMode(), QLineEdit::Password);
     EXPECT_TRUE(control<QLabel>("passwordPlace")->text().contains("设置文件"));
 }
 
@@ -138,8 +138,8 @@ TEST_F(OptionsTest, WithoutAFileConfirmWritesTheDefaults)
 
 TEST_F(OptionsTest, ExitWritesNothing)
 {
-    control<QCheckBox>("CheckBox3")->setChecked(false);
-    control<QCheckBox>("hwset")->setChecked(true);
+    control<QCheckBox>("maximizedBox")->setChecked(false);
+    control<QCheckBox>("useBrowserBox")->setChecked(true);
     click("quitButton");
     EXPECT_EQ(form().result(), QDialog::Rejected);
     EXPECT_FALSE(settingsExist());
@@ -152,7 +152,7 @@ TEST_F(OptionsTest, CategorySwitchingLosesUnsavedTicks)
     setTick(0, false);
     setTick(3, false);
     pickCategory("weben");
-    EXPECT_EQ(control<QPushButton>("savesearch")->text(), "保存 网站搜索[英文] 设置");
+    EXPECT_EQ(control<QPushButton>("saveEnginesButton")->text(), "保存 网站搜索[英文] 设置");
     // GoogleEn, YahooEn, Excite, GoCom have no name in this folder: empty lines.
     ASSERT_EQ(list()->count(), 4);
     EXPECT_TRUE(list()->item(0)->text().isEmpty());
@@ -166,7 +166,7 @@ TEST_F(OptionsTest, UntickingSinaInOneCategoryUnticksItInTheOther)
     pickCategory("websearch"); // YahooWeb, Sohu2, Sina, china, 163
     ASSERT_EQ(list()->item(2)->text(), "新浪");
     setTick(2, false);
-    click("savesearch");
+    click("saveEnginesButton");
     pickCategory("websearch2"); // Yahoo, Sina, Sohu, Sohu2
     EXPECT_EQ(ticks(), (QList<bool>{true, false, true, true}));
     // The save stands even when the window is left with "退出".
@@ -179,11 +179,11 @@ TEST_F(OptionsTest, UntickingSinaInOneCategoryUnticksItInTheOther)
 
 TEST_F(OptionsTest, ProxyGoesToSixClientsWhenTicked)
 {
-    control<QCheckBox>("pocheck")->setChecked(true);
-    control<QLineEdit>("poip")->setText("127.0.0.1");
-    control<QLineEdit>("poport")->setText("3128");
-    control<QLineEdit>("pouser")->setText("用户");
-    control<QLineEdit>("popass")->setText("secret");
+    control<QCheckBox>("proxyBox")->setChecked(true);
+    control<QLineEdit>("proxyHost")->setText("127.0.0.1");
+    control<QLineEdit>("proxyPort")->setText("3128");
+    control<QLineEdit>("proxyUser")->setText("用户");
+    control<QLineEdit>("proxyPassword")->setText("secret");
     click("confirmButton");
     HttpClients* clients = window().clients();
     for (int n = 1; n <= 6; ++n) {
@@ -204,8 +204,8 @@ TEST_F(OptionsTest, UntickedProxyLeavesTheClientsAsTheyAre)
     m_dir.createFile("Quorvane.ini", "[netproxy]\nUse_Proxy=1\nProxyServer=127.0.0.2\n");
     HttpClients* clients = window().clients();
     ASSERT_EQ(clients->client(HttpClientId::FollowA)->proxy().server, "127.0.0.2"); // from the start
-    control<QCheckBox>("pocheck")->setChecked(false);
-    control<QLineEdit>("poip")->setText("127.0.0.3");
+    control<QCheckBox>("proxyBox")->setChecked(false);
+    control<QLineEdit>("proxyHost")->setText("127.0.0.3");
     click("confirmButton");
     EXPECT_EQ(clients->client(HttpClientId::FollowA)->proxy().server, "127.0.0.2");
     EXPECT_TRUE(clients->client(HttpClientId::NoFollowA)->proxy().server.isEmpty());
@@ -216,10 +216,10 @@ TEST_F(OptionsTest, ChosenBrowserIsWrittenAsQuotedPathWithNoHome)
 {
     Registry::SetHttpOpenCommand("/usr/bin/old-web %1");
     form().setFileDialog([](QWidget*) { return QStringLiteral("C:\\Web\\b.exe"); });
-    EXPECT_EQ(control<QLabel>("LHW")->text(), "/usr/bin/old-web %1");
+    EXPECT_EQ(control<QLabel>("browserCommandLabel")->text(), "/usr/bin/old-web %1");
     click("chooseBrowserButton");
-    EXPECT_EQ(control<QLineEdit>("httpw")->text(), "C:\\Web\\b.exe");
-    control<QCheckBox>("hwset")->setChecked(true);
+    EXPECT_EQ(control<QLineEdit>("browserCommandEdit")->text(), "C:\\Web\\b.exe");
+    control<QCheckBox>("useBrowserBox")->setChecked(true);
     click("confirmButton");
     EXPECT_EQ(Registry::GetHttpOpenCommand(), "\"C:\\Web\\b.exe\"-nohome");
     // The command shown before is kept for the restore.
@@ -229,7 +229,7 @@ TEST_F(OptionsTest, ChosenBrowserIsWrittenAsQuotedPathWithNoHome)
 TEST_F(OptionsTest, ConfirmWithBoxTickedAndNoBrowserWritesNothing)
 {
     Registry::SetHttpOpenCommand("/usr/bin/web");
-    control<QCheckBox>("hwset")->setChecked(true);
+    control<QCheckBox>("useBrowserBox")->setChecked(true);
     click("confirmButton");
     EXPECT_EQ(m_messages.size(), 1);
     EXPECT_NE(form().result(), QDialog::Accepted);
@@ -251,11 +251,11 @@ TEST_F(OptionsTest, RestoreWritesTheSavedCommandBack)
 {
     m_dir.createFile("Quorvane.ini", "[]\nOldSet=\"/usr/bin/saved\"-nohome\n");
     Registry::SetHttpOpenCommand("\"/opt/other\"-nohome");
-    control<QCheckBox>("hwset")->setChecked(true);
+    control<QCheckBox>("useBrowserBox")->setChecked(true);
     click("restoreBrowserButton");
     EXPECT_EQ(Registry::GetHttpOpenCommand(), "\"/usr/bin/saved\"-nohome");
-    EXPECT_EQ(control<QLabel>("LHW")->text(), "\"/usr/bin/saved\"-nohome");
-    EXPECT_FALSE(control<QCheckBox>("hwset")->isChecked());
+    EXPECT_EQ(control<QLabel>("browserCommandLabel")->text(), "\"/usr/bin/saved\"-nohome");
+    EXPECT_FALSE(control<QCheckBox>("useBrowserBox")->isChecked());
     EXPECT_TRUE(m_messages.isEmpty());
 }
 
@@ -271,19 +271,19 @@ TEST_F(OptionsTest, DialogsFillThePreviewsAndConfirmAppliesThemToTheList)
         return true;
     });
     click("listFontButton");
-    EXPECT_EQ(control<QLabel>("fontpanl")->font().family(), "DejaVu Serif");
-    EXPECT_EQ(control<QLabel>("fontpanl")->font().pointSize(), 14);
+    EXPECT_EQ(control<QLabel>("listFontPreview")->font().family(), "DejaVu Serif");
+    EXPECT_EQ(control<QLabel>("listFontPreview")->font().pointSize(), 14);
     click("urlColorButton");
-    EXPECT_EQ(control<QLabel>("Panel3")->palette().color(QPalette::WindowText), QColor(10, 20, 30));
+    EXPECT_EQ(control<QLabel>("urlColorPreview")->palette().color(QPalette::WindowText), QColor(10, 20, 30));
     click("backgroundButton");
-    EXPECT_EQ(control<QLabel>("mainpanl")->palette().color(QPalette::Window), QColor(10, 20, 30));
+    EXPECT_EQ(control<QLabel>("backgroundPreview")->palette().color(QPalette::Window), QColor(10, 20, 30));
     // A cancelled dialog keeps its value, and the preview shows it again.
     form().setColorDialog([](QColor& color, QWidget*) {
         color = Qt::green;
         return false;
     });
     click("detailColorButton");
-    EXPECT_EQ(control<QLabel>("colorpanl2")->palette().color(QPalette::WindowText),
+    EXPECT_EQ(control<QLabel>("detailColorPreview")->palette().color(QPalette::WindowText),
               colorFromBgr(8388736));
 
     click("confirmButton");
@@ -324,9 +324,9 @@ class RefusedValues : public OptionsTest, public testing::WithParamInterface<Ref
 TEST_P(RefusedValues, StayOpenWithTheReasonBesideTheFieldAndWriteNothing)
 {
     const RefusedCase& c = GetParam();
-    control<QCheckBox>("pocheck")->setChecked(c.useProxy);
-    control<QLineEdit>("poip")->setText(QString::fromUtf8(c.server));
-    control<QLineEdit>("poport")->setText(QString::fromUtf8(c.port));
+    control<QCheckBox>("proxyBox")->setChecked(c.useProxy);
+    control<QLineEdit>("proxyHost")->setText(QString::fromUtf8(c.server));
+    control<QLineEdit>("proxyPort")->setText(QString::fromUtf8(c.port));
     click("confirmButton");
     EXPECT_NE(form().result(), QDialog::Accepted);
     EXPECT_FALSE(settingsExist());
@@ -336,8 +336,8 @@ TEST_P(RefusedValues, StayOpenWithTheReasonBesideTheFieldAndWriteNothing)
     EXPECT_TRUE(problem->text().contains(QString::fromUtf8(c.reason))) << problem->text().toStdString();
 
     // Mended, the same window confirms and the reasons go.
-    control<QLineEdit>("poip")->setText("proxy.example");
-    control<QLineEdit>("poport")->setText("8080");
+    control<QLineEdit>("proxyHost")->setText("proxy.example");
+    control<QLineEdit>("proxyPort")->setText("8080");
     click("confirmButton");
     EXPECT_EQ(form().result(), QDialog::Accepted);
     EXPECT_TRUE(problem->isHidden());
@@ -347,17 +347,17 @@ TEST_P(RefusedValues, StayOpenWithTheReasonBesideTheFieldAndWriteNothing)
 INSTANTIATE_TEST_SUITE_P(
     Cases, RefusedValues,
     testing::Values(
-        RefusedCase{"NoAddressWhileOn", true, "", "80", "poipProblem", "必须填写地址"},
-        RefusedCase{"AddressWithSpaces", true, "proxy host", "80", "poipProblem", "不能有空格"},
-        RefusedCase{"PortTooLarge", true, "p", "99999999", "poportProblem", "1-65535"},
-        RefusedCase{"PortZero", false, "", "0", "poportProblem", "1-65535"},
-        RefusedCase{"PortOfLetters", true, "p", "eighty", "poportProblem", "1-65535"}));
+        RefusedCase{"NoAddressWhileOn", true, "", "80", "proxyHostProblem", "必须填写地址"},
+        RefusedCase{"AddressWithSpaces", true, "proxy host", "80", "proxyHostProblem", "不能有空格"},
+        RefusedCase{"PortTooLarge", true, "p", "99999999", "proxyPortProblem", "1-65535"},
+        RefusedCase{"PortZero", false, "", "0", "proxyPortProblem", "1-65535"},
+        RefusedCase{"PortOfLetters", true, "p", "eighty", "proxyPortProblem", "1-65535"}));
 
 TEST_F(OptionsTest, FontSizesOutsideSixToSeventyTwoAreRefusedAndItalicIsKept)
 {
     // An older file's size no list can show reads as the default.
     m_dir.createFile("Quorvane.ini", "[Font]\nFontSize=400\n");
-    EXPECT_EQ(control<QLabel>("fontpanl")->font().pointSize(), 9);
+    EXPECT_EQ(control<QLabel>("listFontPreview")->font().pointSize(), 9);
     int size = 400;
     form().setFontDialog([&size](QFont& font, QWidget*) {
         font = QFont(QStringLiteral("DejaVu Serif"), size);
@@ -368,7 +368,7 @@ TEST_F(OptionsTest, FontSizesOutsideSixToSeventyTwoAreRefusedAndItalicIsKept)
     QLabel* problem = control<QLabel>("fontProblem");
     EXPECT_FALSE(problem->isHidden());
     EXPECT_TRUE(problem->text().contains("6 到 72"));
-    EXPECT_EQ(form().fontD().pointSize(), 9);
+    EXPECT_EQ(form().listFont().pointSize(), 9);
 
     size = 72;
     click("listFontButton");
@@ -395,8 +395,8 @@ TEST_P(OptionsCommandTest, ConfirmCopiesThePromptFlags)
         auto* form = qobject_cast<OptionsDialog*>(QApplication::activeModalWidget());
         ASSERT_TRUE(form);
         seen = true;
-        form->findChild<QCheckBox*>("CheckBox1")->setChecked(false);
-        form->findChild<QCheckBox*>("CheckBox2")->setChecked(false);
+        form->findChild<QCheckBox*>("askOnExitBox")->setChecked(false);
+        form->findChild<QCheckBox*>("askOnCloseAllBox")->setChecked(false);
         form->findChild<QPushButton*>("confirmButton")->click();
     });
     w.command(GetParam())->trigger();
@@ -412,7 +412,7 @@ TEST_P(OptionsCommandTest, ExitLeavesThePromptFlags)
     QTimer::singleShot(0, [&] {
         auto* form = qobject_cast<OptionsDialog*>(QApplication::activeModalWidget());
         ASSERT_TRUE(form);
-        form->findChild<QCheckBox*>("CheckBox2")->setChecked(false);
+        form->findChild<QCheckBox*>("askOnCloseAllBox")->setChecked(false);
         form->close(); // the title-bar button
     });
     w.command(GetParam())->trigger();

@@ -150,7 +150,7 @@ class SpiderPagesTest : public MainWindowFixture
     void addType(const QString& text)
     {
         spider->typeEdit()->setText(text);
-        spider->addlist()->click();
+        spider->addTypeButton()->click();
     }
 
     TestServer m_server;
@@ -195,7 +195,7 @@ TEST_F(SpiderPagesTest, ScanListsWantedLinksInOrderAndEveryLinkReachesTheFile)
     spider->spiderCountBox()->setValue(4);
     ASSERT_TRUE(scanTo(url("/")));
     EXPECT_EQ(status(), "图片搜索完成：4 个文件，0 个错误");
-    EXPECT_EQ(m_window->pageweb()->currentWidget(), results); // shown with the first file
+    EXPECT_EQ(m_window->rightPages()->currentWidget(), results); // shown with the first file
     EXPECT_EQ(spider->addressEdit()->text(), url("/"));
     EXPECT_TRUE(spider->searchButton()->isEnabled());
     EXPECT_EQ(scan->depthSearchLevel(), 5);
@@ -476,7 +476,7 @@ TEST_F(SpiderPagesTest, PreviewShowsThePictureInTheWebEngine)
     EngineWebViewFactory engine;
     results->setViewFactory(&engine);
     m_window->resize(900, 700);
-    m_window->pageweb()->setCurrentWidget(results);
+    m_window->rightPages()->setCurrentWidget(results);
     m_window->show();
     results->imageList()->addTopLevelItem(new QTreeWidgetItem({"gif  ", url("/pics/a.gif")}));
     results->imageList()->setCurrentItem(results->imageList()->topLevelItem(0));

@@ -287,9 +287,9 @@ TEST_F(UpgradeWindow, OffersTheFourMirrorsWithTheFirstChosen)
     UpgradeDialog& w = window();
     EXPECT_EQ(w.windowTitle(), "Vantorin在线升级程序");
     EXPECT_EQ(w.size(), QSize(415, 323));
-    EXPECT_EQ(w.findChild<QLabel*>("Label1")->text(), "Vantorin在线升级程序");
-    EXPECT_TRUE(w.findChild<QLabel*>("Label1")->font().bold());
-    EXPECT_EQ(w.findChild<QLabel*>("Label2")->text(), "请选择升级站点:");
+    EXPECT_EQ(w.findChild<QLabel*>("titleLabel")->text(), "Vantorin在线升级程序");
+    EXPECT_TRUE(w.findChild<QLabel*>("titleLabel")->font().bold());
+    EXPECT_EQ(w.findChild<QLabel*>("mirrorPrompt")->text(), "请选择升级站点:");
     EXPECT_EQ(w.startButton()->text(), "开始升级");
     EXPECT_EQ(w.closeButton()->text(), "关闭");
 
@@ -450,9 +450,11 @@ TEST_F(UpgradeWindow, NewerVersionAsksThenDownloadsInTheWizardAndRestarts)
     ASSERT_TRUE(wizard->isCompleted());
     EXPECT_TRUE(wizard->isVisible());
     EXPECT_EQ(wizard->windowTitle(), "Application update wizard");
-    EXPECT_EQ(wizard->titleLabel()->text(), "Upgrade completed!");
-    EXPECT_EQ(wizard->noteLabel()->text(), "The update of Vantorin(Vantorin) has been successfully "
-                                           "completed.\n\nPress the OK button to restart program.");
+    EXPECT_EQ(wizard->titleLabel()->text(), "Download completed!");
+    // Nothing is in place yet: the wizard says the files are downloaded, not installed.
+    EXPECT_EQ(wizard->noteLabel()->text(),
+              "The new version of Vantorin(Vantorin) has been downloaded.\n\nPress the OK button "
+              "to install it and restart the program.");
     EXPECT_FALSE(wizard->currentGroup()->isVisible());
     EXPECT_FALSE(wizard->allGroup()->isVisible());
     EXPECT_FALSE(wizard->cancelButton()->isEnabled());
@@ -601,9 +603,15 @@ TEST_F(UpgradeWindow, CancellingTheWizardAsksBeforeItAborts)
     EXPECT_EQ(wizard->allLabel()->text(), "Downloading 1 of 1");
     EXPECT_FALSE(window().startButton()->isEnabled());
 
-    // No: the download goes on.
-    m_modals.click("askAbort", "noButton");
+    // While the question is open the transfer is held; no: the download goes on.
+    bool heldWhileAsked = false;
+    m_modals.on("askAbort", [&](QWidget* box) {
+        heldWhileAsked = window().upgrader()->isPaused();
+        namedButton(box, "noButton")->click();
+    });
     wizard->cancelButton()->click();
+    EXPECT_TRUE(heldWhileAsked);
+    EXPECT_FALSE(window().upgrader()->isPaused());
     EXPECT_EQ(window().upgrader()->state(), AutoUpgrader::State::FetchingFiles);
     ASSERT_EQ(window().wizard(), wizard);
 
@@ -665,8 +673,9 @@ TEST(UpgradeWizardTest, StartsWithTheDownloadTextsOfItsLanguage)
     EXPECT_EQ(chinese.finishButton()->text(), "(&N)下一個 >");
     EXPECT_EQ(chinese.cancelButton()->text(), "(&C)取消");
     chinese.showCompleted("Vantorin");
-    EXPECT_EQ(chinese.titleLabel()->text(), "升級完成!");
-    EXPECT_EQ(chinese.noteLabel()->text(), "Vantorin 已經升級完成,\n\n請按[確定]鍵重新啟動程式.");
+    EXPECT_EQ(chinese.titleLabel()->text(), "下載完成!");
+    EXPECT_EQ(chinese.noteLabel()->text(),
+              "Vantorin 的新版本已經下載完成,\n\n請按[確定]鍵安裝並重新啟動程式.");
     EXPECT_EQ(chinese.finishButton()->text(), "(&O)確定");
 }
 

@@ -765,7 +765,7 @@ bool MainWindow::eventFilter(QObject* watched, QEvent* event)
         const auto* click = static_cast<QMouseEvent*>(event);
         const int index = m_browserPage->tabStrip()->tabAt(click->position().toPoint());
         if (click->button() == Qt::MiddleButton && index >= 0) {
-            tabManager()->deletewb(index);
+            tabManager()->closeTabAt(index);
             return true;
         }
     }

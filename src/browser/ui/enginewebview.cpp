@@ -140,7 +140,7 @@ EngineWebView::EngineWebView(QObject* parent) : WebView(parent)
                 if (why.isEmpty())
                     return;
                 const QUrl url = m_noticeStandsFor.isEmpty() ? m_page->url() : m_noticeStandsFor;
-                emit statusTextChange(why);
+                emit statusTextChanged(why);
                 emit engineFailed(why);
                 showNotice(failurePage(url, why), url);
             });

@@ -460,7 +460,7 @@ TEST_F(MainWindowTest, BrowserKeysAndMiddleClick)
 
     // The first tab comes with the browser, the new one beside it.
     w.command(Command::NewTab)->trigger();
-    EXPECT_EQ(w.pageweb()->currentWidget(), w.browserPage());
+    EXPECT_EQ(w.rightPages()->currentWidget(), w.browserPage());
     ASSERT_EQ(w.tabManager()->count(), 2);
     EXPECT_EQ(view(1)->navigations, QStringList{w.tabManager()->blankPagePath()});
     w.command(Command::CloseTab)->trigger();

@@ -135,7 +135,7 @@ TEST_F(EngineTabsTest, BackFlagFollowsHistoryAndWindowCloseClosesTab)
 
 TEST_F(EngineTabsTest, EngineProcessEndingKeepsTheTabsAndSaysWhy)
 {
-    m_page.tabManager()->addweb(m_dir.createFile("kept.htm", page("kept")));
+    m_page.tabManager()->openInNewTab(m_dir.createFile("kept.htm", page("kept")));
     ASSERT_TRUE(Wait::until([&] { return caption(1) == "kept"; }, 20000));
     QStringList failures;
     QObject::connect(m_page.tabManager(), &TabManager::engineFailed,

@@ -330,7 +330,7 @@ TEST_P(RefusedValues, StayOpenWithTheReasonBesideTheFieldAndWriteNothing)
     click("confirmButton");
     EXPECT_NE(form().result(), QDialog::Accepted);
     EXPECT_FALSE(settingsExist());
-    EXPECT_EQ(control<QTabWidget>("PageControl1")->currentWidget()->objectName(), "TabSheet2");
+    EXPECT_EQ(control<QTabWidget>("optionPages")->currentWidget()->objectName(), "networkPage");
     QLabel* problem = control<QLabel>(c.problemLabel);
     EXPECT_FALSE(problem->isHidden());
     EXPECT_TRUE(problem->text().contains(QString::fromUtf8(c.reason))) << problem->text().toStdString();

@@ -329,7 +329,7 @@ TEST_F(UpgradeWindow, SameVersionSaysNoUpgradeIsNeeded)
     waitUntilSettled();
     ASSERT_EQ(m_modals.names(), QStringList{"autoNoUpdateAvailable"});
     const auto& box = m_modals.seen().front();
-    EXPECT_EQ(box.caption, "Information");
+    EXPECT_EQ(box.caption, "Vantorin(Vantorin)");
     EXPECT_EQ(box.text, "没有发现最新的升级数据包,您现在的软件版本无须升级!!");
     EXPECT_EQ(box.icon, QMessageBox::Information);
     EXPECT_EQ(window().wizard(), nullptr);
@@ -365,7 +365,7 @@ TEST_P(UpgradeWindowEnds, WithItsMessage)
     waitUntilSettled();
     ASSERT_EQ(m_modals.names(), c.boxes);
     const auto& box = m_modals.seen().back();
-    EXPECT_EQ(box.caption, "Information");
+    EXPECT_EQ(box.caption, "Vantorin(Vantorin)");
     EXPECT_TRUE(box.text.startsWith(QString::fromUtf8(c.text))) << box.text.toStdString();
     EXPECT_EQ(box.icon, QMessageBox::Warning);
     EXPECT_TRUE(window().isVisible());
@@ -418,7 +418,7 @@ TEST_F(UpgradeWindow, ReadOnlyProgramFolderPointsToThePackageManager)
     waitUntilSettled();
     ASSERT_EQ(m_modals.names(), QStringList{"readOnlyInstall"});
     const auto& box = m_modals.seen().front();
-    EXPECT_EQ(box.caption, "Information");
+    EXPECT_EQ(box.caption, "Vantorin(Vantorin)");
     EXPECT_EQ(box.text, "新版本 311 已发布，请用系统的软件包管理器升级");
     EXPECT_EQ(box.icon, QMessageBox::Information);
     EXPECT_EQ(window().wizard(), nullptr);
@@ -548,7 +548,7 @@ TEST_F(UpgradeWindow, ProtectedInfoFileAsksForUserNameAndPassword)
     EXPECT_TRUE(dialogText.contains(QString::fromStdString(m_mirror.url("/secret/vantorin3.inf"))));
     EXPECT_EQ(labels, (QStringList{"User Name", "Password", "&OK", "&Cancel"}));
     EXPECT_TRUE(hidden);
-    EXPECT_EQ(m_modals.seen()[1].caption, "Information");
+    EXPECT_EQ(m_modals.seen()[1].caption, "Vantorin(Vantorin)");
     EXPECT_EQ(m_modals.seen()[1].text, "软件升级失败!!");
     EXPECT_EQ(m_modals.seen()[1].icon, QMessageBox::Warning);
 

@@ -756,10 +756,10 @@ int main(int argc, char** argv)
         } else if (args[i] == QStringLiteral("--keep-lists") && i + 1 < args.size()) {
             keepLists = args[++i];
         } else if (args[i] == QStringLiteral("--cli") && i + 1 < args.size()) {
-            const QString spec = args[++i];
-            const qsizetype eq = spec.indexOf(QLatin1Char('='));
-            crawlers.push_back({eq > 0 ? spec.left(eq) : spec,
-                                QStringList{spec.mid(eq + 1)} + oursArgs, true, {}});
+            const QString labelled = args[++i];
+            const qsizetype eq = labelled.indexOf(QLatin1Char('='));
+            crawlers.push_back({eq > 0 ? labelled.left(eq) : labelled,
+                                QStringList{labelled.mid(eq + 1)} + oursArgs, true, {}});
         } else {
             fprintf(stderr, "usage: bench_spider [--runs N] [--cli LABEL=PATH]... "
                             "[--keep-lists DIR] [--analysis]\n");

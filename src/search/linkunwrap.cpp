@@ -57,10 +57,10 @@ std::optional<QString> bingTarget(const QUrl& url)
 
 } // namespace
 
-std::optional<LinkUnwrap> LinkUnwrap::parse(const QByteArray& spec, QString* error)
+std::optional<LinkUnwrap> LinkUnwrap::parse(const QByteArray& rules, QString* error)
 {
     LinkUnwrap unwrap;
-    QByteArray words = spec;
+    QByteArray words = rules;
     words.replace(',', ' ');
     for (const QByteArray& word : words.simplified().split(' ')) {
         if (word.isEmpty())
@@ -75,7 +75,7 @@ std::optional<LinkUnwrap> LinkUnwrap::parse(const QByteArray& spec, QString* err
         } else {
             if (error)
                 *error = QStringLiteral("unwrap=%1: unknown form %2 (param:NAME, segment:NAME, bing)")
-                             .arg(QString::fromUtf8(spec), QString::fromUtf8(word));
+                             .arg(QString::fromUtf8(rules), QString::fromUtf8(word));
             return std::nullopt;
         }
     }

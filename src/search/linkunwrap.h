@@ -22,7 +22,7 @@ class LinkUnwrap
     };
 
     // The forms of an unwrap= value; nullopt when one of them is unknown (*error names it).
-    static std::optional<LinkUnwrap> parse(const QByteArray& spec, QString* error);
+    static std::optional<LinkUnwrap> parse(const QByteArray& rules, QString* error);
 
     bool isEmpty() const { return m_forms.isEmpty(); }
     // The target of link (an absolute address), by the first form that fits.

@@ -1,3 +1,6 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// Copyright (C) 2026 The Vantorin developers
+
 // Record scan speed on generated result pages of 1 MB and 10 MB, one record per ~1 KB, in the
 // layout of one engine (the site search's "Sohu" rules). Prints MB/s and rows/s per size;
 // equal figures for both sizes show the cost grows linearly with the page. Then the whole

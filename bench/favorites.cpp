@@ -1,3 +1,6 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// Copyright (C) 2026 The Vantorin developers
+
 // Listing and opening a large Favorites folder: 5,000 Internet shortcuts (a quarter with GBK
 // names, as copied from an older system) in one folder. Prints the time to list the folder
 // (read, classify, sort by pinyin) and to resolve every shortcut to its address.

@@ -1,3 +1,6 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// Copyright (C) 2026 The Vantorin developers
+
 // The fast search result list under load: 100 000 rows arriving from a search worker (a real
 // worker fetching one page of 100 000 records from a loopback server, rows queued to the list
 // as in a search), and a 100 000-row record file opened and saved. Then the time from an

@@ -1,3 +1,6 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// Copyright (C) 2026 The Vantorin developers
+
 // A search of five engines on 127.0.0.1 that each answer after a fixed delay: the time from
 // the start to the last row, against the slowest engine alone and against the sum of all
 // delays (what asking them one after another would take).

@@ -1,3 +1,6 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// Copyright (C) 2026 The Vantorin developers
+
 // Crawls generated sites served by nginx on 127.0.0.1 and compares the whole run of
 // `vantorin-cli spider --depth 3 --spiders 6` with `wget -r -l 2` (one connection) and
 // `wget2 -r -l 2 --max-threads=6`, all three fetching the same pages in the same run: a site of

@@ -1,3 +1,6 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// Copyright (C) 2026 The Vantorin developers
+
 // Start-up as the user meets it: from process start, through the splash and the main window's
 // start sequence, to the window shown; then the memory of every process of the program (ours
 // and the web engine's helpers) three seconds after the window came up.

@@ -1,3 +1,6 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// Copyright (C) 2026 The Vantorin developers
+
 // Loopback throughput of the HTTP client and the downloader: one large body, then many small
 // requests one at a time and all at once, from a server that closes every connection and
 // from one that keeps it open. Prints MB/s, requests/s and the connections the transfer

@@ -1,3 +1,6 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// Copyright (C) 2026 The Vantorin developers
+
 // The marker scan with fuzzed definition values and a fuzzed page together, for every
 // engine's rules: it ends, moves forward, and every row it gives has a caption and cells.
 #include "fuzzsupport.h"

@@ -1,3 +1,6 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// Copyright (C) 2026 The Vantorin developers
+
 // The upgrade info file a mirror sends, as the upgrade reads it: every key the upgrade asks
 // for, the file list and the names the files are saved under.
 #include "fuzzsupport.h"

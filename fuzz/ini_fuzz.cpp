@@ -1,3 +1,6 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// Copyright (C) 2026 The Vantorin developers
+
 // The INI module on any file contents, and one write of a fuzzed section, key and value into
 // it: reads never fail, a write that succeeds reads back as written and leaves every other
 // key's value alone, and a refused write leaves the file byte for byte as it was.

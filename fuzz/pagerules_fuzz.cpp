@@ -1,3 +1,6 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// Copyright (C) 2026 The Vantorin developers
+
 // The XPath and JSON rules with fuzzed expressions, paths, link forms and blocked signs over a
 // fuzzed answer: nothing crashes, a rule that cannot be read is a fault and gives no row, and
 // every row has a link.

@@ -1,3 +1,6 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// Copyright (C) 2026 The Vantorin developers
+
 // The record-file reader on any file: delimiter detection, line splitting and field
 // splitting. Every line gives at most one row (a quoted line break joins lines), and what is
 // read is written and read back to as many rows.

@@ -1,3 +1,6 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// Copyright (C) 2026 The Vantorin developers
+
 // Reading what a server sends before the body: status lines and header lines, one per call
 // as libcurl hands them over, then the address as it would go on the wire for a Location and
 // the progress texts computed from an announced length.

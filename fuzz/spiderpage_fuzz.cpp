@@ -1,3 +1,6 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// Copyright (C) 2026 The Vantorin developers
+
 // The spider's analysis of one fetched page as the scan takes it: the tag walk, the value
 // checks, the page's base and refresh, resolution and typing of every found link, and the
 // same for the page read as a style sheet.

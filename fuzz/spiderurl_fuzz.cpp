@@ -1,3 +1,6 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// Copyright (C) 2026 The Vantorin developers
+
 // URL splitting and combining as the spider does it, on any address and any relative
 // reference: parts stay within their limits, and a combined address splits again.
 #include "fuzzsupport.h"

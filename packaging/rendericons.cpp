@@ -1,3 +1,6 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// Copyright (C) 2026 The Vantorin developers
+
 // Renders the program icon into an icon-theme tree: DIR/<size>x<size>/apps/vantorin.png.
 #include "app/icons.h"
 

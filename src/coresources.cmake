@@ -1,3 +1,5 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
+# Copyright (C) 2026 The Vantorin developers
 # The core library's sources: every subsystem's non-widget code (widget code of a subsystem lives
 # in its ui/ folder). Shared by the program's build and the fuzz build.
 set(VANTORIN_CORE_DIRS platform net search category browser spider linkcheck settings upgrade)

@@ -1,3 +1,6 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// Copyright (C) 2026 The Vantorin developers
+
 #pragma once
 
 // Hosts and addresses behind the auxiliary look-ups and link commands. Services that still

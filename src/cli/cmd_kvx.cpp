@@ -1,3 +1,6 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// Copyright (C) 2026 The Vantorin developers
+
 // vantorin-cli kvx [--save NAME] [--format tsv|json] FILE...
 // Reads record files in order into one list, as the append command does, prints its rows,
 // and with --save saves the list as the save command does for the name chosen in its dialog.

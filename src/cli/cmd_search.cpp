@@ -1,3 +1,6 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// Copyright (C) 2026 The Vantorin developers
+
 // vantorin-cli convert, extract, search and news: the keyword forms, the record scan on a
 // saved page, and the search workers exactly as the program runs them.
 #include "cli/command.h"

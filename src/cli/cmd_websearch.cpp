@@ -1,3 +1,6 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// Copyright (C) 2026 The Vantorin developers
+
 // vantorin-cli websearch [--dir DIR] [--form all|any|logic|exact] [--ticks LIST] INDEX KEYWORD...
 // Prints, one a line, the addresses the category search opens in new tabs for the category
 // at INDEX (0 to 18): the typed words joined by single blanks and converted by the form

@@ -1,3 +1,6 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// Copyright (C) 2026 The Vantorin developers
+
 // The downloader (link checker) against misbehaving servers: each request finishes once with the
 // binding code its failure maps to, a request to a sound server finishes normally meanwhile,
 // and memory stays bounded.

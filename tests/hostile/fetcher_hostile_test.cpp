@@ -1,3 +1,6 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// Copyright (C) 2026 The Vantorin developers
+
 // The spider's page fetcher against misbehaving servers: the hostile address ends in a
 // time-out report, an error report or a bounded page, the sound address queued beside it is
 // fetched all the same, and the scan runs dry on its own.

@@ -1,3 +1,6 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// Copyright (C) 2026 The Vantorin developers
+
 // The search workers' HTTP client against misbehaving servers: every get ends (with an error
 // or, where the answer is still usable, a body), memory stays bounded, and a get through the
 // same instance to a sound server goes on meanwhile.

@@ -1,3 +1,6 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// Copyright (C) 2026 The Vantorin developers
+
 // A process killed at any moment of a save never leaves the file half-written or missing:
 // a child saves in a loop, the test kills it after a random short time, and the file must
 // then be exactly one of the states the saves produce.

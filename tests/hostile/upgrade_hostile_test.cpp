@@ -1,3 +1,6 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// Copyright (C) 2026 The Vantorin developers
+
 // The upgrade's transfers against misbehaving mirrors, for the info file (in memory) and for a
 // release file (on disk): each ends on its own with the outcome the upgrade turns into its
 // message (a trickle, never silent for long, is ended by the user once bytes came in), a

@@ -1,4 +1,6 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
+# Copyright (C) 2026 The Vantorin developers
 # Installs the built tree into a temporary DESTDIR as a system-wide install (prefix /usr) and
 # checks what lands there: the file list, the links on the path, the desktop entry, the
 # AppStream metainfo and the icons.

@@ -1,3 +1,6 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// Copyright (C) 2026 The Vantorin developers
+
 // vantorin-cli convert, extract, search and news, run as a program against loopback
 // servers, temporary definition files and the fixture pages.
 #include "common/searchtesting.h"

@@ -1,3 +1,6 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// Copyright (C) 2026 The Vantorin developers
+
 // Chinese result pages in the encodings engines really serve, fetched from a loopback server
 // by the search workers and vantorin-cli: the rows, a saved record file and the printed
 // lines hold the right Chinese whatever the page's set.

@@ -1,3 +1,6 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// Copyright (C) 2026 The Vantorin developers
+
 // Result pages read by XPath and JSON rules, redirect links turned into their targets,
 // verification pages told apart, and the requests a definition can ask for.
 #include "common/tempdir.h"

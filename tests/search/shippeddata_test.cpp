@@ -1,3 +1,6 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// Copyright (C) 2026 The Vantorin developers
+
 // The definition files that ship beside the program: every section the workers and the
 // options window read is there, and its rules read a result page of its service.
 #include "platform/ini.h"

@@ -1,3 +1,6 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// Copyright (C) 2026 The Vantorin developers
+
 // Link finding on small loopback sites: each case is a few pages, the links that must and must
 // not be reported, and the pages that must and must not be fetched.
 #include "scanfixture.h"

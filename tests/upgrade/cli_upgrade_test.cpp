@@ -1,3 +1,6 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// Copyright (C) 2026 The Vantorin developers
+
 // vantorin-cli upgrade, upgrade-sign and upgrade-keygen, run as a user would: the tool lies in
 // a program folder of its own beside Upgrader3, the data files and the program, and upgrades
 // from a mirror on 127.0.0.1 that serves a release folder from disk.

@@ -1,3 +1,6 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// Copyright (C) 2026 The Vantorin developers
+
 #include "common/releasekey.h"
 #include "common/tempdir.h"
 #include "upgrade/upgradesetup.h"

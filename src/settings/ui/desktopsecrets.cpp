@@ -1,3 +1,6 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// Copyright (C) 2026 The Vantorin developers
+
 #include "settings/ui/desktopsecrets.h"
 
 // glib's headers declare a member named "signals", which Qt defines as a keyword.

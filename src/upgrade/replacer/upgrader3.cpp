@@ -1,3 +1,6 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// Copyright (C) 2026 The Vantorin developers
+
 // Upgrader3: puts the files of a downloaded release in place once the program has ended,
 // then starts the program again.
 //

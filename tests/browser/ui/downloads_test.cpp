@@ -1,3 +1,6 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// Copyright (C) 2026 The Vantorin developers
+
 // Downloads on the real web engine from a loopback server into a temporary folder.
 #include "browser/tabmanager.h"
 #include "browser/ui/browserpage.h"

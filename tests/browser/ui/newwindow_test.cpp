@@ -1,3 +1,6 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// Copyright (C) 2026 The Vantorin developers
+
 // Pages that ask for new windows, on the real web engine with pages from a loopback server.
 #include "browser/tabmanager.h"
 #include "browser/ui/browserpage.h"

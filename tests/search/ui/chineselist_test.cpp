@@ -1,3 +1,6 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// Copyright (C) 2026 The Vantorin developers
+
 // The result and news lists show the Chinese of GBK pages and of record files the older
 // Windows program wrote, whatever the locale.
 #include "common/searchtesting.h"

@@ -17,8 +17,8 @@
 #include <QProcess>
 #include <QTemporaryDir>
 #include <chrono>
-#include <ctime>
 #include <cstdio>
+#include <ctime>
 
 namespace {
 
@@ -143,10 +143,10 @@ void measureCommand(qsizetype bytes, double scanSeconds)
         QProcess process;
         process.setStandardOutputFile(QProcess::nullDevice());
         const auto start = std::chrono::steady_clock::now();
-        process.start(cli, {QStringLiteral("extract"), QStringLiteral("--section"),
-                            QStringLiteral("Sohu"), QStringLiteral("--as"),
-                            QStringLiteral("csearcher"), QStringLiteral("--dir"), dir.path(),
-                            pageFile.fileName()});
+        process.start(cli,
+                      {QStringLiteral("extract"), QStringLiteral("--section"),
+                       QStringLiteral("Sohu"), QStringLiteral("--as"), QStringLiteral("csearcher"),
+                       QStringLiteral("--dir"), dir.path(), pageFile.fileName()});
         if (!process.waitForFinished(60000) || process.exitCode() != 0) {
             std::printf("vantorin-cli extract failed: %s\n",
                         process.readAllStandardError().constData());

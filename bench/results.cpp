@@ -12,6 +12,7 @@
 // (the record file, or made-up rows) and keeps it up, for a look at the list; with
 // --show-merged a search of loopback engines that found addresses alike.
 #include "app/mainwindow.h"
+#include "guibench.h"
 #include "platform/appdir.h"
 #include "search/searchsession.h"
 #include "search/searchworkers.h"
@@ -20,17 +21,16 @@
 #include "search/ui/resultlistmodel.h"
 #include "search/ui/resultlistview.h"
 #include "search/ui/resultspage.h"
-#include "guibench.h"
 
 #include <QApplication>
 #include <QComboBox>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
+#include <QItemSelectionModel>
 #include <QTabWidget>
 #include <QTemporaryDir>
 #include <QTimer>
-#include <QItemSelectionModel>
 #include <algorithm>
 #include <array>
 #include <atomic>
@@ -160,8 +160,8 @@ int showMerged(QApplication& app)
     const auto page = [](const std::vector<std::array<const char*, 3>>& records) {
         std::string text = "<html><body><ul>\n";
         for (const auto& r : records)
-            text += std::string("<li><h3><a href=\"") + r[0] + "\">" + r[1] + "</a></h3><p>" + r[2] +
-                    " </p></li>\n";
+            text += std::string("<li><h3><a href=\"") + r[0] + "\">" + r[1] + "</a></h3><p>" +
+                    r[2] + " </p></li>\n";
         return text + "</ul></body></html>\n";
     };
     const std::string yahoo = page({{"https://www.python.org/", "Welcome to Python.org",
@@ -170,16 +170,15 @@ int showMerged(QApplication& app)
                                      "Python is an easy to learn, powerful programming language."},
                                     {"https://zh.wikipedia.org/wiki/Python", "Python - 维基百科",
                                      "Python是一种广泛使用的解释型、高级和通用的编程语言。"}});
-    const std::string bing = page({{"https://python.org", "Python 官方网站",
-                                    "Python 编程语言的官方网站，提供下载与文档。"},
-                                   {"https://www.runoob.com/python3/", "Python3 教程 | 菜鸟教程",
-                                    "Python 是一个高层次的结合了解释性、编译性、互动性的脚本语言。"}});
-    const std::string so = page({{"http://www.python.org/?utm_source=so", "Python",
-                                  "Python 官网"},
-                                 {"https://www.runoob.com/python3/", "Python3 教程",
-                                  "菜鸟教程 Python3"},
-                                 {"https://pypi.org/", "PyPI · The Python Package Index",
-                                  "Find, install and publish Python packages."}});
+    const std::string bing = page(
+        {{"https://python.org", "Python 官方网站", "Python 编程语言的官方网站，提供下载与文档。"},
+         {"https://www.runoob.com/python3/", "Python3 教程 | 菜鸟教程",
+          "Python 是一个高层次的结合了解释性、编译性、互动性的脚本语言。"}});
+    const std::string so =
+        page({{"http://www.python.org/?utm_source=so", "Python", "Python 官网"},
+              {"https://www.runoob.com/python3/", "Python3 教程", "菜鸟教程 Python3"},
+              {"https://pypi.org/", "PyPI · The Python Package Index",
+               "Find, install and publish Python packages."}});
     server.Get("/Yahoo", [&](const httplib::Request&, httplib::Response& res) {
         res.set_content(yahoo, "text/html; charset=utf-8");
     });
@@ -200,8 +199,9 @@ int showMerged(QApplication& app)
     for (const auto& [section, name] : std::vector<std::pair<const char*, const char*>>{
              {"Yahoo", "Yahoo!"}, {"Sina", "必应"}, {"Sohu", "360"}, {"Sohu2", "DuckDuckGo"}})
         definitions += QByteArray("[") + section + "]\nname=" + name + "\nsurl=" + base + "/" +
-                       section + "?q=\nstring1=<li>\nstring2=</h3>\nstring3=\"\nstring4=</p>\n"
-                                 "string5=http\npage=&p={page}\n";
+                       section +
+                       "?q=\nstring1=<li>\nstring2=</h3>\nstring3=\"\nstring4=</p>\n"
+                       "string5=http\npage=&p={page}\n";
     QFile file(dir.filePath(QStringLiteral("fastsearch.dat")));
     if (file.open(QIODevice::WriteOnly))
         file.write(definitions);
@@ -213,9 +213,8 @@ int showMerged(QApplication& app)
     window->fastSearchPage()->keywordBox()->setEditText(QStringLiteral("python"));
     window->show();
     window->fastSearchPage()->startSearch();
-    QObject::connect(window->resultsPage()->session(), &SearchSession::finished, window, [window] {
-        window->resultsPage()->view()->selectRow(0);
-    });
+    QObject::connect(window->resultsPage()->session(), &SearchSession::finished, window,
+                     [window] { window->resultsPage()->view()->selectRow(0); });
     const int code = app.exec();
     server.stop();
     serving.join();
@@ -370,10 +369,10 @@ int main(int argc, char** argv)
     const auto rowsFor = [](const QByteArray& host, int count) {
         EngineRows rows;
         for (int i = 0; i < count; ++i)
-            rows.rows.append(ResultRow{"http://" + host + QByteArray::number(i) + ".example/",
-                                       {"Title " + QByteArray::number(i),
-                                        engineCell("http://e/", host.constData()), ".",
-                                        "Description"}});
+            rows.rows.append(
+                ResultRow{"http://" + host + QByteArray::number(i) + ".example/",
+                          {"Title " + QByteArray::number(i),
+                           engineCell("http://e/", host.constData()), ".", "Description"}});
         return rows;
     };
     model->clear();
@@ -387,8 +386,8 @@ int main(int argc, char** argv)
     int insertBatches = 0;
     qint64 longestTurn = 0;
     QElapsedTimer turn;
-    const QMetaObject::Connection counting = QObject::connect(
-        model, &ResultListModel::batchInserted, [&] { ++insertBatches; });
+    const QMetaObject::Connection counting =
+        QObject::connect(model, &ResultListModel::batchInserted, [&] { ++insertBatches; });
     clock.restart();
     model->enqueue(earlier);
     while (model->queued() > 0) {
@@ -401,9 +400,10 @@ int main(int argc, char** argv)
     const QModelIndexList selected = results->view()->selectionModel()->selectedRows();
     const QByteArray selectedCaption =
         selected.isEmpty() ? QByteArray("(none)") : model->row(selected.first().row()).caption;
-    std::printf("results: 10 000 rows inserted above a row  %8lld ms, %d batches, longest event-loop "
-                "turn %lld ms\n",
-                insertMs, insertBatches, longestTurn);
+    std::printf(
+        "results: 10 000 rows inserted above a row  %8lld ms, %d batches, longest event-loop "
+        "turn %lld ms\n",
+        insertMs, insertBatches, longestTurn);
     std::printf("results: selection afterwards              %s at row %d (was row 100)\n",
                 selectedCaption.constData(), selected.isEmpty() ? -1 : selected.first().row());
 

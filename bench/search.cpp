@@ -40,8 +40,8 @@ void measure(const std::map<std::string, int>& delays, int port, const QString& 
 {
     QByteArray definitions;
     for (const char* section : engines)
-        definitions += QByteArray("[") + section + "]\nsurl=http://127.0.0.1:" +
-                       QByteArray::number(port) + "/" + section +
+        definitions += QByteArray("[") + section +
+                       "]\nsurl=http://127.0.0.1:" + QByteArray::number(port) + "/" + section +
                        "?q=\nstring1=<li>\nstring2=</h3>\nstring3=\"\nstring4=</p>\n"
                        "string5=http\n";
     QFile file(dir + QStringLiteral("/fastsearch.dat"));

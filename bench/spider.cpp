@@ -78,16 +78,20 @@ QByteArray manualChapter(int n)
     const QByteArray prev = QByteArray::number(std::max(n - 1, 1));
     const QByteArray next = QByteArray::number(std::min(n + 1, ManualChapters));
     QByteArray body = "<!DOCTYPE html><html lang=\"en\"><head><meta charset=\"utf-8\">"
-                      "<title>Chapter " + QByteArray::number(n) + "</title></head><body>\n"
-                      "<div class=\"navheader\"><a accesskey=\"p\" href=\"ch" + prev +
+                      "<title>Chapter " +
+                      QByteArray::number(n) +
+                      "</title></head><body>\n"
+                      "<div class=\"navheader\"><a accesskey=\"p\" href=\"ch" +
+                      prev +
                       ".html\"><img alt=\"\" src=\"images/prev.gif\"></a> <a accesskey=\"u\" "
-                      "href=\"index.html\">up</a> <a accesskey=\"n\" href=\"ch" + next +
-                      ".html\"><img alt=\"\" src=\"images/next.gif\"></a></div>\n";
+                      "href=\"index.html\">up</a> <a accesskey=\"n\" href=\"ch" +
+                      next + ".html\"><img alt=\"\" src=\"images/next.gif\"></a></div>\n";
     for (int i = 0; i < 80; ++i)
         body += "<p class=\"para\">The <code class=\"option\">--level</code> option, described in "
                 "<a class=\"xref\" href=\"ch1.html#level\" title=\"Levels\">the options "
                 "chapter</a>, limits how deep the walk goes; see the figure "
-                "<img src=\"figures/fig" + QByteArray::number(n) + "_" + QByteArray::number(i) +
+                "<img src=\"figures/fig" +
+                QByteArray::number(n) + "_" + QByteArray::number(i) +
                 ".png\" alt=\"figure\" width=\"400\" height=\"300\"> for an example, and the "
                 "index for more.</p>\n";
     return body + "</body></html>\n";
@@ -223,22 +227,36 @@ class Nginx
         // folder.
         if (geteuid() == 0)
             c += "user root;\n";
-        c += "error_log " + p + "/error.log warn;\n"
+        c += "error_log " + p +
+             "/error.log warn;\n"
              "events { worker_connections 1024; }\n"
              "http {\n"
              "  types { text/html html; image/gif gif; image/jpeg jpg; image/png png; }\n"
              "  default_type application/octet-stream;\n"
              "  log_format requests '$status $request_uri';\n"
-             "  access_log " + p + "/access.log requests;\n"
-             "  client_body_temp_path " + p + "/body;\n"
-             "  proxy_temp_path " + p + "/proxy;\n"
-             "  fastcgi_temp_path " + p + "/fastcgi;\n"
-             "  uwsgi_temp_path " + p + "/uwsgi;\n"
-             "  scgi_temp_path " + p + "/scgi;\n"
+             "  access_log " +
+             p +
+             "/access.log requests;\n"
+             "  client_body_temp_path " +
+             p +
+             "/body;\n"
+             "  proxy_temp_path " +
+             p +
+             "/proxy;\n"
+             "  fastcgi_temp_path " +
+             p +
+             "/fastcgi;\n"
+             "  uwsgi_temp_path " +
+             p +
+             "/uwsgi;\n"
+             "  scgi_temp_path " +
+             p +
+             "/scgi;\n"
              "  sendfile on; tcp_nopush on; tcp_nodelay on;\n"
              "  keepalive_requests 100000;\n"
-             "  server { listen 127.0.0.1:" + QByteArray::number(port) + "; root " +
-             siteRoot.toUtf8() + "; }\n"
+             "  server { listen 127.0.0.1:" +
+             QByteArray::number(port) + "; root " + siteRoot.toUtf8() +
+             "; }\n"
              "}\n";
         return c;
     }
@@ -256,9 +274,9 @@ double seconds(const timespec& t)
 
 struct RunFigures
 {
-    double wall = 0;   // seconds
-    double cpu = 0;    // user + system seconds of the tool
-    long peakKb = 0;   // its largest resident size
+    double wall = 0; // seconds
+    double cpu = 0;  // user + system seconds of the tool
+    long peakKb = 0; // its largest resident size
     int exitCode = -1;
     QList<QByteArray> requests; // what the server answered it, sorted
 };
@@ -367,7 +385,8 @@ void compareCrawlers(const char* title, std::vector<Crawler>& crawlers, const QB
             server.newRequests();
             const QString out = work + QStringLiteral("/out.txt");
             const QString err = work + QStringLiteral("/err.txt");
-            RunFigures f = runTool(crawler.args + QStringList{QString::fromLatin1(start)}, out, err);
+            RunFigures f =
+                runTool(crawler.args + QStringList{QString::fromLatin1(start)}, out, err);
             f.requests = server.newRequests();
             std::sort(f.requests.begin(), f.requests.end());
             int pages = 0;
@@ -376,13 +395,15 @@ void compareCrawlers(const char* title, std::vector<Crawler>& crawlers, const QB
             printf("  run %d %-8s %.3f s  cpu %.3f s  %4d pages  %5.0f pages/s  peak %5ld kB%s\n",
                    run, qPrintable(crawler.label), f.wall, f.cpu, pages,
                    f.wall > 0 ? pages / f.wall : 0, f.peakKb,
-                   f.exitCode == 0 ? "" : qPrintable(QStringLiteral("  (exit %1)").arg(f.exitCode)));
+                   f.exitCode == 0 ? ""
+                                   : qPrintable(QStringLiteral("  (exit %1)").arg(f.exitCode)));
             if (firstRequests.isEmpty())
                 firstRequests = f.requests;
             else if (f.requests != firstRequests)
                 printf("    asked for other pages than %s: %d requests against %d, such as %s\n",
                        qPrintable(crawlers.front().label), int(f.requests.size()),
-                       int(firstRequests.size()), firstDifference(f.requests, firstRequests).constData());
+                       int(firstRequests.size()),
+                       firstDifference(f.requests, firstRequests).constData());
             if (crawler.ours) {
                 const QList<QByteArray> list = sortedLines(out);
                 if (firstList.isEmpty()) {
@@ -402,7 +423,7 @@ void compareCrawlers(const char* title, std::vector<Crawler>& crawlers, const QB
     printf("  %s\n", listsAgree ? qPrintable(QStringLiteral("picture lists: the same %1 rows in "
                                                             "every run of ours")
                                                  .arg(firstList.size()))
-                                 : "picture lists: DIFFER between runs of ours");
+                                : "picture lists: DIFFER between runs of ours");
     double reference = 0;
     for (const Crawler& crawler : crawlers) {
         std::vector<double> wall, cpu, peak;
@@ -430,13 +451,17 @@ void compareCrawlers(const char* title, std::vector<Crawler>& crawlers, const QB
 QByteArray manualPage(int n)
 {
     QByteArray body = "<!DOCTYPE html><html lang=\"en\"><head><meta charset=\"utf-8\">"
-                      "<title>Chapter " + QByteArray::number(n) + "</title>"
+                      "<title>Chapter " +
+                      QByteArray::number(n) +
+                      "</title>"
                       "<link rel=\"stylesheet\" href=\"../style.css\"></head><body>\n"
                       "<div class=\"navheader\"><table width=\"100%\" summary=\"nav\"><tr>"
                       "<td align=\"left\"><a accesskey=\"p\" href=\"ch" +
-                      QByteArray::number(n - 1) + ".html\"><img alt=\"\" src=\"./images/prev.gif\">"
+                      QByteArray::number(n - 1) +
+                      ".html\"><img alt=\"\" src=\"./images/prev.gif\">"
                       "</a></td><td align=\"right\"><a accesskey=\"n\" href=\"ch" +
-                      QByteArray::number(n + 1) + ".html\"><img alt=\"\" src=\"./images/next.gif\">"
+                      QByteArray::number(n + 1) +
+                      ".html\"><img alt=\"\" src=\"./images/next.gif\">"
                       "</a></td></tr></table></div>\n<div class=\"toc\"><dl>\n";
     for (int i = 0; i < 40; ++i)
         body += "<dt><span class=\"sect1\"><a href=\"ch" + QByteArray::number(n) + "s" +
@@ -448,7 +473,9 @@ QByteArray manualPage(int n)
         body += "<p class=\"para\">The <code class=\"option\">--level</code> option, described in "
                 "<a class=\"xref\" href=\"options.html#level\" title=\"Levels\">the options "
                 "chapter</a>, limits how deep the walk goes; see the figure "
-                "<img src=\"figures/fig" + QByteArray::number(i) + ".png\" alt=\"figure\" "
+                "<img src=\"figures/fig" +
+                QByteArray::number(i) +
+                ".png\" alt=\"figure\" "
                 "width=\"400\" height=\"300\"> for an example, and the index for more.</p>\n";
     return body + "</body></html>\n";
 }
@@ -482,8 +509,8 @@ bool lxmlRateWith(const QString& python, const QString& folder, LxmlRate* rate);
 bool lxmlRate(const QString& folder, LxmlRate* rate)
 {
     // The system's Python first: a Python of the user's own (pyenv, venv) may lack lxml.
-    for (const QString& python :
-         {QStringLiteral("/usr/bin/python3"), QStandardPaths::findExecutable(QStringLiteral("python3"))}) {
+    for (const QString& python : {QStringLiteral("/usr/bin/python3"),
+                                  QStandardPaths::findExecutable(QStringLiteral("python3"))}) {
         if (!python.isEmpty() && QFileInfo(python).isExecutable() &&
             lxmlRateWith(python, folder, rate))
             return true;
@@ -585,9 +612,9 @@ void compareWithLxml(const QString& folder, const AnalysisRate& ours)
                lxml.mbPerSecond, lxml.linksPerSecond, ours.mbPerSecond / lxml.mbPerSecond,
                ours.linksPerSecond / lxml.linksPerSecond);
         printf("links in one pass over the corpus: ours %lld, lxml %lld\n",
-               static_cast<long long>(ours.linksPerPass), static_cast<long long>(lxml.linksPerPass));
-    }
-    else
+               static_cast<long long>(ours.linksPerPass),
+               static_cast<long long>(lxml.linksPerPass));
+    } else
         printf("lxml: not installed (python3-lxml), comparison skipped\n");
 }
 
@@ -709,8 +736,8 @@ void measurePageHandling(SiteScanner& scan, const QByteArray& start, const QStri
     printf("  page handling during the crawl: %lld pages, %.1f MB, %lld link values\n",
            static_cast<long long>(figures.pages), double(figures.bytes) / 1e6,
            static_cast<long long>(figures.values));
-    for (const auto& [what, ns] : {std::pair{"wall", figures.nanoseconds},
-                                   std::pair{"CPU", figures.cpuNanoseconds}}) {
+    for (const auto& [what, ns] :
+         {std::pair{"wall", figures.nanoseconds}, std::pair{"CPU", figures.cpuNanoseconds}}) {
         const double seconds = double(ns) / 1e9;
         printf("    %s time %.3f s = %.0f MB/s, %.0f links/s\n", what, seconds,
                double(figures.bytes) / 1e6 / seconds, double(figures.values) / seconds);
@@ -722,8 +749,8 @@ QString findProgram(const QString& name)
     // nginx sits in sbin, which a user's PATH may lack.
     QString path = QStandardPaths::findExecutable(name);
     if (path.isEmpty())
-        path = QStandardPaths::findExecutable(name, {QStringLiteral("/usr/sbin"),
-                                                     QStringLiteral("/usr/local/sbin")});
+        path = QStandardPaths::findExecutable(
+            name, {QStringLiteral("/usr/sbin"), QStringLiteral("/usr/local/sbin")});
     return path;
 }
 
@@ -743,16 +770,20 @@ int main(int argc, char** argv)
     int runs = 5;
     QString keepLists;
     std::vector<Crawler> crawlers;
-    const QStringList oursArgs = {QStringLiteral("spider"), QStringLiteral("--depth"),
-                                  QStringLiteral("3"),      QStringLiteral("--spiders"),
-                                  QStringLiteral("6"),      QStringLiteral("--types"),
-                                  QStringLiteral("gif,jpg,bmp,png"), QStringLiteral("--results"),
+    const QStringList oursArgs = {QStringLiteral("spider"),
+                                  QStringLiteral("--depth"),
+                                  QStringLiteral("3"),
+                                  QStringLiteral("--spiders"),
+                                  QStringLiteral("6"),
+                                  QStringLiteral("--types"),
+                                  QStringLiteral("gif,jpg,bmp,png"),
+                                  QStringLiteral("--results"),
                                   tmp.filePath(QStringLiteral("results.txt"))};
-    crawlers.push_back({QStringLiteral("ours"),
-                        QStringList{app.applicationDirPath() + QStringLiteral("/vantorin-cli")} +
-                            oursArgs,
-                        true,
-                        {}});
+    crawlers.push_back(
+        {QStringLiteral("ours"),
+         QStringList{app.applicationDirPath() + QStringLiteral("/vantorin-cli")} + oursArgs,
+         true,
+         {}});
     for (int i = 1; i < args.size(); ++i) {
         if (args[i] == QStringLiteral("--runs") && i + 1 < args.size()) {
             runs = std::max(1, args[++i].toInt());
@@ -762,7 +793,9 @@ int main(int argc, char** argv)
             const QString labelled = args[++i];
             const qsizetype eq = labelled.indexOf(QLatin1Char('='));
             crawlers.push_back({eq > 0 ? labelled.left(eq) : labelled,
-                                QStringList{labelled.mid(eq + 1)} + oursArgs, true, {}});
+                                QStringList{labelled.mid(eq + 1)} + oursArgs,
+                                true,
+                                {}});
         } else {
             fprintf(stderr, "usage: bench_spider [--runs N] [--cli LABEL=PATH]... "
                             "[--keep-lists DIR] [--analysis]\n");
@@ -799,15 +832,14 @@ int main(int argc, char** argv)
         if (wget2.isEmpty())
             printf("wget2: not installed, left out of the comparison\n");
         else
-            crawlers.push_back({QStringLiteral("wget2-6"),
-                                {wget2, "-r", "-l", "2", "-q", "--max-threads=6", "-P", files,
-                                 "-nH", "--robots=off", "--filter-urls", "--reject",
-                                 "gif,jpg,bmp,png"},
-                                false,
-                                {}});
+            crawlers.push_back(
+                {QStringLiteral("wget2-6"),
+                 {wget2, "-r", "-l", "2", "-q", "--max-threads=6", "-P", files, "-nH",
+                  "--robots=off", "--filter-urls", "--reject", "gif,jpg,bmp,png"},
+                 false,
+                 {}});
         const QByteArray origin = "http://127.0.0.1:" + QByteArray::number(nginx.port());
-        printf("nginx on 127.0.0.1:%d; each run is a whole process, start to exit\n",
-               nginx.port());
+        printf("nginx on 127.0.0.1:%d; each run is a whole process, start to exit\n", nginx.port());
         QDir().mkpath(tmp.filePath(QStringLiteral("work")));
         if (!keepLists.isEmpty())
             QDir().mkpath(keepLists);
@@ -817,7 +849,8 @@ int main(int argc, char** argv)
                         keepLists.isEmpty() ? QString() : keepLists + QStringLiteral("/small.txt"));
         compareCrawlers("manual", manual, origin + "/m/index.html", runs, nginx,
                         tmp.filePath(QStringLiteral("work")),
-                        keepLists.isEmpty() ? QString() : keepLists + QStringLiteral("/manual.txt"));
+                        keepLists.isEmpty() ? QString()
+                                            : keepLists + QStringLiteral("/manual.txt"));
     }
 
     compareWithLxml(tmp.filePath("corpus"), analysis);

@@ -10,8 +10,8 @@
 // requests tenfold, and a single round then reports a change that is not there.
 // The server is a bare thread-per-connection one with a deep backlog: a shallow backlog drops
 // simultaneous connects, which then wait a second for the SYN retry and swamp the figures.
-#include "net/httpclient.h"
 #include "net/downloader.h"
+#include "net/httpclient.h"
 #include "net/transferengine.h"
 
 #include <QCoreApplication>
@@ -86,7 +86,7 @@ class Server
                     if (head.find("\r\n\r\n") == std::string::npos)
                         break;
                     again = head.find("/keep") != std::string::npos;
-                    const std::string& out = again ? kept
+                    const std::string& out = again                                    ? kept
                                              : head.find("/big") != std::string::npos ? big
                                                                                       : small;
                     size_t done = 0;
@@ -130,8 +130,7 @@ struct Figure
 };
 
 // Runs round (which returns its rate) count times: the median rate and the two extremes.
-template <typename Round>
-Figure measure(int count, Round round)
+template <typename Round> Figure measure(int count, Round round)
 {
     std::vector<double> rates;
     for (int i = 0; i < count; ++i)
@@ -145,8 +144,8 @@ void print(const char* label, const Figure& f, int decimals, const char* unit,
            const std::string& detail = {})
 {
     std::printf("%s %8.*f %s%s   [rounds %.*f-%.*f]\n", label, decimals, f.median, unit,
-                detail.empty() ? "" : (" (" + detail + ")").c_str(), decimals, f.slowest,
-                decimals, f.fastest);
+                detail.empty() ? "" : (" (" + detail + ")").c_str(), decimals, f.slowest, decimals,
+                f.fastest);
 }
 
 } // namespace

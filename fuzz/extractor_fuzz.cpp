@@ -17,9 +17,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     const EngineRule& rule = rules[fdp.ConsumeIntegralInRange<qsizetype>(0, rules.size() - 1)];
     EngineDef def;
     for (QByteArray* field :
-         {&def.recordStart, &def.recordEnd, &def.urlEnd, &def.descriptionEnd, &def.urlStart, &def.urlPrefix,
-          &def.layoutADescriptionEnd, &def.layoutAUrlStart, &def.layoutBUrlStart, &def.altUrlEnd, &def.urlStartAlt1, &def.urlStartAlt2,
-          &def.urlStartAlt3, &def.urlStartAlt4})
+         {&def.recordStart, &def.recordEnd, &def.urlEnd, &def.descriptionEnd, &def.urlStart,
+          &def.urlPrefix, &def.layoutADescriptionEnd, &def.layoutAUrlStart, &def.layoutBUrlStart,
+          &def.altUrlEnd, &def.urlStartAlt1, &def.urlStartAlt2, &def.urlStartAlt3,
+          &def.urlStartAlt4})
         *field = Fuzz::takeField(fdp, 24);
     const QByteArray page = Fuzz::takeRest(fdp);
 

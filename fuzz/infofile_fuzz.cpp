@@ -39,7 +39,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     // The signed part is a prefix of the text, and nothing random verifies.
     const UpgradeSignature::SignedText parts = UpgradeSignature::split(text);
     FUZZ_CHECK(text.startsWith(parts.content));
-    FUZZ_CHECK(parts.signature.isEmpty() || parts.signature.size() == UpgradeSignature::SignatureBytes);
+    FUZZ_CHECK(parts.signature.isEmpty() ||
+               parts.signature.size() == UpgradeSignature::SignatureBytes);
     FUZZ_CHECK(!UpgradeSignature::verifiedContent(text, UpgradeSignature::builtInKeys()));
     InfoFile::method(text);
     InfoFile::upgradeExists(text, InfoFile::VersionControl::ByNumber, versionNumber, versionDate);

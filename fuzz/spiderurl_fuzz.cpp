@@ -4,8 +4,8 @@
 // URL splitting and combining as the spider does it, on any address and any relative
 // reference: parts stay within their limits, and a combined address splits again.
 #include "fuzzsupport.h"
-#include "spider/urlparts.h"
 #include "spider/sortedurlset.h"
+#include "spider/urlparts.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {

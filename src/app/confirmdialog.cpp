@@ -42,7 +42,8 @@ ConfirmDialog::ConfirmDialog(QWidget* parent)
     connect(m_cancel, &QPushButton::clicked, this, &QDialog::reject);
 }
 
-void ConfirmDialog::setTexts(const QString& caption, const QString& question, const QString& checkText)
+void ConfirmDialog::setTexts(const QString& caption, const QString& question,
+                             const QString& checkText)
 {
     setWindowTitle(caption);
     m_label->setText(question);

@@ -22,6 +22,7 @@
 #include "platform/ansicodec.h"
 #include "platform/appdir.h"
 #include "platform/registry.h"
+#include "platform/version.h"
 #include "search/searchworkers.h"
 #include "search/ui/fastsearchpage.h"
 #include "search/ui/newspage.h"
@@ -32,7 +33,6 @@
 #include "spider/ui/imageresultspage.h"
 #include "spider/ui/spiderpage.h"
 #include "upgrade/ui/upgradedialog.h"
-#include "platform/version.h"
 
 #include <QAction>
 #include <QActionGroup>
@@ -81,7 +81,8 @@ MainWindow::MainWindow(WebViewFactory* factory, QWidget* parent)
       m_workers(std::make_unique<SearchWorkers>(*m_clients))
 {
     setObjectName(QStringLiteral("MainWindow"));
-    setWindowTitle(QStringLiteral("Vantorin专业版 ( Vantorin 2002 professional ver%1 )").arg(programVersion()));
+    setWindowTitle(QStringLiteral("Vantorin专业版 ( Vantorin 2002 professional ver%1 )")
+                       .arg(programVersion()));
     setFont(songFont());
     resize(743, 536);
     m_ask = [this](const QString& caption, const QString& question, const QString& check) {
@@ -139,11 +140,12 @@ void MainWindow::buildMenus()
                QKeySequence(Qt::CTRL | Qt::Key_T));
     addCommand(file, Command::OpenLocation, "fileOpenLocation", QStringLiteral("打开Web Explorer"),
                QKeySequence(Qt::CTRL | Qt::Key_L));
-    addCommand(file, Command::OpenRecords, "fileOpenRecords", QStringLiteral("打开Fast Search!记录"),
-               QKeySequence(Qt::CTRL | Qt::Key_O));
-    addCommand(file, Command::AppendRecords, "appendRecords", QStringLiteral("追加Fast Search!记录"));
-    addCommand(file, Command::SaveRecords, "fileSaveRecords", QStringLiteral("保存Fast Search!记录"),
-               QKeySequence(Qt::CTRL | Qt::Key_S));
+    addCommand(file, Command::OpenRecords, "fileOpenRecords",
+               QStringLiteral("打开Fast Search!记录"), QKeySequence(Qt::CTRL | Qt::Key_O));
+    addCommand(file, Command::AppendRecords, "appendRecords",
+               QStringLiteral("追加Fast Search!记录"));
+    addCommand(file, Command::SaveRecords, "fileSaveRecords",
+               QStringLiteral("保存Fast Search!记录"), QKeySequence(Qt::CTRL | Qt::Key_S));
     addCommand(file, Command::SavePage, "fileSaveWeb", QStringLiteral("保存Web Explorer"));
     addCommand(file, Command::SavePageAs, "fileSaveAs", QStringLiteral("另存Web Explorer"),
                QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_S));
@@ -232,7 +234,8 @@ void MainWindow::buildMenus()
     textSize->addSeparator();
     addCommand(textSize, Command::TextSizeUp, "textSizeUp", QStringLiteral("增大"),
                QKeySequence(Qt::CTRL | Qt::Key_Plus))
-        ->setShortcuts({QKeySequence(Qt::CTRL | Qt::Key_Plus), QKeySequence(Qt::CTRL | Qt::Key_Equal)});
+        ->setShortcuts(
+            {QKeySequence(Qt::CTRL | Qt::Key_Plus), QKeySequence(Qt::CTRL | Qt::Key_Equal)});
     addCommand(textSize, Command::TextSizeDown, "textSizeDown", QStringLiteral("减小"),
                QKeySequence(Qt::CTRL | Qt::Key_Minus));
     m_commands.find(Command::TextSizeMedium)->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_0));
@@ -248,18 +251,21 @@ void MainWindow::buildMenus()
     addCommand(news, Command::NewsFlash, "newsFlash", QStringLiteral("新闻快讯"));
     addCommand(news, Command::SportsNews, "newsSports", QStringLiteral("体育快报"));
     addCommand(news, Command::StockNews, "newsStock", QStringLiteral("股市快讯"));
-    addCommand(news, Command::EntertainmentNews, "newsEntertainment", QStringLiteral("娱乐/电玩资讯"));
+    addCommand(news, Command::EntertainmentNews, "newsEntertainment",
+               QStringLiteral("娱乐/电玩资讯"));
 
     QMenu* services = topMenu("menuServices", QStringLiteral("增值服务"));
-    connect(addCommand(services, Command::RegisterDomain, "servicesDomain", QStringLiteral("域名申请")),
-            &QAction::triggered, this, [this] { m_leftPages->setCurrentWidget(m_domainPage); });
+    connect(
+        addCommand(services, Command::RegisterDomain, "servicesDomain", QStringLiteral("域名申请")),
+        &QAction::triggered, this, [this] { m_leftPages->setCurrentWidget(m_domainPage); });
     services->addSeparator();
     addCommand(services, Command::TextMessage, "servicesTextMessage", QStringLiteral("手机短信"));
 
     QMenu* options = topMenu("menuOptions", QStringLiteral("设置(&O)"));
     addCommand(options, Command::Options, "optionsOptions", QStringLiteral("Vantorin设置"));
     options->addSeparator();
-    addCommand(options, Command::InternetOptions, "optionsInternet", QStringLiteral("Internet选项"));
+    addCommand(options, Command::InternetOptions, "optionsInternet",
+               QStringLiteral("Internet选项"));
     options->addSeparator();
     addCommand(options, Command::Upgrade, "optionsUpgrade", QStringLiteral("在线升级"));
 
@@ -272,14 +278,14 @@ void MainWindow::buildMenus()
     QMenu* help = topMenu("menuHelp", QStringLiteral("帮助(&H)"));
     addCommand(help, Command::HelpTopics, "helpTopics", QStringLiteral("帮助主题"));
     addCommand(help, Command::ProductHomePage, "helpHomePage", QStringLiteral("软件主页"));
-    connect(addCommand(help, Command::EngineSelfTest, "engineSelfTestMenu",
-                       QStringLiteral("引擎自检")),
-            &QAction::triggered, this, [this] {
-                auto* dialog = new SelfTestDialog(*m_clients, this);
-                dialog->setAttribute(Qt::WA_DeleteOnClose);
-                dialog->show();
-                dialog->start();
-            });
+    connect(
+        addCommand(help, Command::EngineSelfTest, "engineSelfTestMenu", QStringLiteral("引擎自检")),
+        &QAction::triggered, this, [this] {
+            auto* dialog = new SelfTestDialog(*m_clients, this);
+            dialog->setAttribute(Qt::WA_DeleteOnClose);
+            dialog->show();
+            dialog->start();
+        });
     help->addSeparator();
     connect(addCommand(help, Command::About, "helpAbout", QStringLiteral("关于本软件")),
             &QAction::triggered, this, &MainWindow::showAbout);
@@ -326,18 +332,18 @@ void MainWindow::buildToolbars()
         action->setObjectName(QLatin1String(name));
         return m_commands.add(command, action);
     };
-    button(Command::ToolbarOpenRecords, "toolOpenRecords", QStringLiteral("打 开"), QStringLiteral("开"),
-           0x3a7bd5);
-    button(Command::ToolbarSaveRecords, "toolSaveRecords", QStringLiteral("保 存"), QStringLiteral("存"),
-           0x37474f);
+    button(Command::ToolbarOpenRecords, "toolOpenRecords", QStringLiteral("打 开"),
+           QStringLiteral("开"), 0x3a7bd5);
+    button(Command::ToolbarSaveRecords, "toolSaveRecords", QStringLiteral("保 存"),
+           QStringLiteral("存"), 0x37474f);
     m_mainToolBar->addSeparator();
     button(Command::ToolbarSearch, "toolSearch", QStringLiteral("搜 索"), QStringLiteral("搜"),
            0xe65100);
     m_mainToolBar->addSeparator();
     button(Command::ToolbarTextMessage, "toolTextMessage", QStringLiteral("手机短信"),
            QStringLiteral("信"), 0x2e7d32);
-    button(Command::ToolbarFullScreen, "toolFullScreen", QStringLiteral("全 屏"), QStringLiteral("全"),
-           0x00838f);
+    button(Command::ToolbarFullScreen, "toolFullScreen", QStringLiteral("全 屏"),
+           QStringLiteral("全"), 0x00838f);
     connect(button(Command::ToolbarInfoPanel, "toolInfoPanel", QStringLiteral("信息栏"),
                    QStringLiteral("栏"), 0x6a1b9a),
             &QAction::triggered, this, &MainWindow::toggleInfoPanel);
@@ -693,8 +699,9 @@ void MainWindow::watchListAppearance(QObject* receiver,
     connect(this, &MainWindow::listAppearanceChanged, receiver, std::move(apply));
 }
 
-MainWindow::AskAnswer MainWindow::askWithConfirmDialog(const QString& caption, const QString& question,
-                                          const QString& check)
+MainWindow::AskAnswer MainWindow::askWithConfirmDialog(const QString& caption,
+                                                       const QString& question,
+                                                       const QString& check)
 {
     ConfirmDialog form(this);
     form.setTexts(caption, question, check);

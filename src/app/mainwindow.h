@@ -144,9 +144,9 @@ class MainWindow : public QMainWindow, public PageHost
   public slots:
     void showAbout();               // AboutDialog, modal
     void showIconLegend() override; // one more IconLegendDialog, not waited for
-    void toggleToolbars();  // "工具栏"
-    void toggleStatusBar(); // "状态栏"
-    void toggleInfoPanel(); // "信息栏": the left pages shown or hidden
+    void toggleToolbars();          // "工具栏"
+    void toggleStatusBar();         // "状态栏"
+    void toggleInfoPanel();         // "信息栏": the left pages shown or hidden
 
   signals:
     void listAppearanceChanged(const ListAppearance& look);
@@ -167,7 +167,7 @@ class MainWindow : public QMainWindow, public PageHost
     void buildStatusBar();
     void loadSettings();
     AskAnswer askWithConfirmDialog(const QString& caption, const QString& question,
-                              const QString& check);
+                                   const QString& check);
 
     std::unique_ptr<WebViewFactory> m_ownFactory;
     std::unique_ptr<HttpClients> m_clients;

@@ -19,7 +19,8 @@ QList<QTranslator*> install(QCoreApplication* app)
     const QString folder = QLibraryInfo::path(QLibraryInfo::TranslationsPath);
     for (const char* catalogue : {"qtbase", "qtwebengine"}) {
         auto* translator = new QTranslator(app);
-        if (translator->load(chinese, QString::fromLatin1(catalogue), QStringLiteral("_"), folder) &&
+        if (translator->load(chinese, QString::fromLatin1(catalogue), QStringLiteral("_"),
+                             folder) &&
             app->installTranslator(translator)) {
             installed.append(translator);
         } else {

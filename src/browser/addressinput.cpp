@@ -47,9 +47,9 @@ Decision interpret(const QString& typed)
     static const QRegularExpression schemePart(QStringLiteral("^([A-Za-z][A-Za-z0-9+.-]*):"));
     const QRegularExpressionMatch scheme = schemePart.match(text);
     if (scheme.hasMatch() && !looksLikeHost(text)) {
-        static const QStringList openable = {QStringLiteral("http"), QStringLiteral("https"),
-                                             QStringLiteral("ftp"), QStringLiteral("file"), QStringLiteral("about"),
-                                             QStringLiteral("view-source")};
+        static const QStringList openable = {
+            QStringLiteral("http"), QStringLiteral("https"), QStringLiteral("ftp"),
+            QStringLiteral("file"), QStringLiteral("about"), QStringLiteral("view-source")};
         if (!openable.contains(scheme.captured(1).toLower()))
             return {Decision::Search, text};
         const QUrl url(text);

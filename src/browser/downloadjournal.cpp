@@ -71,7 +71,8 @@ QStringList DownloadJournal::sweep(const QString& folder)
         {QLatin1String(prefix) + QLatin1Char('*') + QLatin1String(suffix)}, QDir::Files);
     for (const QString& name : lists) {
         const QString path = dir.filePath(name);
-        const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW);
+        const int fd =
+            ::open(QFile::encodeName(path).constData(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW);
         if (fd < 0)
             continue;
         if (::flock(fd, LOCK_EX | LOCK_NB) != 0) {

@@ -80,7 +80,8 @@ bool finish(const QString& tempPath, const QString& finalPath, QString* error)
     if (!QFileInfo(tempPath).isFile())
         return fail(QStringLiteral("临时文件不见了"));
     if (QFileInfo::exists(finalPath) && !QFile::remove(finalPath))
-        return fail(QStringLiteral("无法替换已有的文件 %1").arg(QDir::toNativeSeparators(finalPath)));
+        return fail(
+            QStringLiteral("无法替换已有的文件 %1").arg(QDir::toNativeSeparators(finalPath)));
     QFile temp(tempPath);
     if (!temp.rename(finalPath))
         return fail(temp.errorString());
@@ -100,7 +101,9 @@ QString sizeText(qint64 bytes)
         value /= 1024;
         ++unit;
     }
-    return QStringLiteral("%1 %2").arg(value, 0, 'f', value < 10 ? 1 : 0).arg(QLatin1String(units[unit]));
+    return QStringLiteral("%1 %2")
+        .arg(value, 0, 'f', value < 10 ? 1 : 0)
+        .arg(QLatin1String(units[unit]));
 }
 
 QString speedText(double bytesPerSecond)

@@ -9,7 +9,8 @@
 
 namespace CategorySearch {
 
-QByteArray engineAddress(const QByteArray& url, const QByteArray& keyword, const QByteArray& urlTail)
+QByteArray engineAddress(const QByteArray& url, const QByteArray& keyword,
+                         const QByteArray& urlTail)
 {
     return TextOps::trim(url + keyword + urlTail);
 }

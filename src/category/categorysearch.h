@@ -18,7 +18,8 @@ namespace CategorySearch {
 using HalvesReader = std::function<QByteArray(const QByteArray& section, const QByteArray& key)>;
 
 // URL + keyword + URL2 with bytes of code 32 and below dropped at both ends.
-QByteArray engineAddress(const QByteArray& url, const QByteArray& keyword, const QByteArray& urlTail);
+QByteArray engineAddress(const QByteArray& url, const QByteArray& keyword,
+                         const QByteArray& urlTail);
 
 // The addresses to open in new tabs, in list order, one per ticked engine. The keyword is
 // already converted by the keyword form; its bytes go in as they are. Ticks missing at the

@@ -107,7 +107,8 @@ void reportFaultyDefinitions()
 {
     QObject::connect(RuleNotices::instance(), &RuleNotices::faultyDefinition,
                      [](const QByteArray& section, const QString& fault) {
-                         Cli::error(QStringLiteral("[%1] %2").arg(QString::fromUtf8(section), fault));
+                         Cli::error(
+                             QStringLiteral("[%1] %2").arg(QString::fromUtf8(section), fault));
                      });
 }
 
@@ -247,19 +248,18 @@ int extractCommand(QList<QByteArray> args)
     Cli::FormatPrinter printer(*format);
     const QList<QByteArray> engines = {def.displayName(rule->section).toUtf8()};
     // A saved page came from the section's own address: relative links resolve against it.
-    const Extractor::Verdict verdict =
-        Extractor::read(*rule, def, texts, Extractor::Answer{page, def.surl, {}},
-                        [&](const ResultRow& row) {
-                            printer.add(row, Cli::plainRow(row, rule->list, engines));
-                        });
+    const Extractor::Verdict verdict = Extractor::read(
+        *rule, def, texts, Extractor::Answer{page, def.surl, {}},
+        [&](const ResultRow& row) { printer.add(row, Cli::plainRow(row, rule->list, engines)); });
     printer.flush();
     if (!verdict.fault.isEmpty()) {
-        Cli::error(QStringLiteral("[%1] %2").arg(QString::fromLatin1(rule->section), verdict.fault));
+        Cli::error(
+            QStringLiteral("[%1] %2").arg(QString::fromLatin1(rule->section), verdict.fault));
         return Cli::Failed;
     }
     if (verdict.blocked) {
         Cli::error(QStringLiteral("[%1] %2").arg(QString::fromLatin1(rule->section),
-                                                QStringLiteral("被拦截 (验证码)")));
+                                                 QStringLiteral("被拦截 (验证码)")));
         return Cli::Failed;
     }
     return Cli::Ok;

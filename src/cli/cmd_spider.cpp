@@ -154,8 +154,8 @@ int runSpider(const QList<QByteArray>& args)
                        .arg(queueLimit));
     if (pages == 0) {
         // Nothing was fetched at all: no list can be trusted to be complete, or even begun.
-        const QByteArray reason = startFailure.isEmpty() ? "no HTML page was answered"
-                                                         : startFailure;
+        const QByteArray reason =
+            startFailure.isEmpty() ? "no HTML page was answered" : startFailure;
         Cli::error(QStringLiteral("the starting page could not be fetched: ") +
                    QString::fromLocal8Bit(url + " (" + reason + ')'));
         return Cli::Failed;

@@ -192,8 +192,7 @@ int keygenCommand(const QList<QByteArray>& args)
     return Cli::Ok;
 }
 
-const Cli::Registration upgradeRegistration("upgrade", "[--mirror URL] [--check]",
-                                            upgradeCommand);
+const Cli::Registration upgradeRegistration("upgrade", "[--mirror URL] [--check]", upgradeCommand);
 const Cli::Registration signRegistration("upgrade-sign", "KEYFILE INFOFILE", signCommand);
 const Cli::Registration keygenRegistration("upgrade-keygen", "KEYFILE", keygenCommand);
 

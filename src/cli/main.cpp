@@ -4,7 +4,6 @@
 #include "cli/command.h"
 
 #include <QCoreApplication>
-
 #include <cstdio>
 #include <map>
 #include <string>
@@ -44,10 +43,18 @@ void appendEscaped(QByteArray& out, const QByteArray& field)
         if (p == end)
             break;
         switch (*p) {
-        case '\\': out.append("\\\\", 2); break;
-        case '\t': out.append("\\t", 2); break;
-        case '\r': out.append("\\r", 2); break;
-        default: out.append("\\n", 2); break;
+        case '\\':
+            out.append("\\\\", 2);
+            break;
+        case '\t':
+            out.append("\\t", 2);
+            break;
+        case '\r':
+            out.append("\\r", 2);
+            break;
+        default:
+            out.append("\\n", 2);
+            break;
         }
         ++p;
     }

@@ -188,4 +188,3 @@ QString BindResultText(quint32 code)
         return QStringLiteral("Error: ") + QString::number(qint32(code));
     }
 }
-

@@ -50,4 +50,3 @@ constexpr quint32 MimeTypeAvailable = 13;
 QString BindStatusText(quint32 code);
 QString ResponseCodeText(int code);
 QString BindResultText(quint32 code);
-

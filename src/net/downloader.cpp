@@ -135,7 +135,9 @@ struct Downloader::Running
     }
     void progress(quint32 status, qint64 bytes = 0, qint64 total = 0)
     {
-        post([o = owner, id = id, status, bytes, total] { progressed(o, id, status, bytes, total); });
+        post([o = owner, id = id, status, bytes, total] {
+            progressed(o, id, status, bytes, total);
+        });
     }
     void abort()
     {

@@ -90,10 +90,9 @@ HttpResponse HttpClient::fetch(const QByteArray& url, const RequestOptions& opti
     if (options.post) {
         request.hasBody = true;
         request.body = options.postData;
-        const bool typed = std::any_of(options.headers.cbegin(), options.headers.cend(),
-                                       [](const QByteArray& header) {
-                                           return header.toLower().startsWith("content-type:");
-                                       });
+        const bool typed = std::any_of(
+            options.headers.cbegin(), options.headers.cend(),
+            [](const QByteArray& header) { return header.toLower().startsWith("content-type:"); });
         if (!typed)
             request.headers.push_back("Content-Type: application/x-www-form-urlencoded");
     }

@@ -131,10 +131,10 @@ enum class HttpClientId {
 class HttpClients
 {
   public:
-    static constexpr HttpClientId All[] = {
-        HttpClientId::FollowA, HttpClientId::NoFollowA, HttpClientId::FollowB,
-        HttpClientId::FollowC, HttpClientId::FollowD,   HttpClientId::NoFollowB,
-        HttpClientId::Quiet};
+    static constexpr HttpClientId All[] = {HttpClientId::FollowA, HttpClientId::NoFollowA,
+                                           HttpClientId::FollowB, HttpClientId::FollowC,
+                                           HttpClientId::FollowD, HttpClientId::NoFollowB,
+                                           HttpClientId::Quiet};
 
     HttpClients();
     ~HttpClients();

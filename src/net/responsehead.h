@@ -14,13 +14,13 @@ struct ResponseHead
     // without end cannot make us keep more than this.
     static constexpr qsizetype DefaultKeep = 256 * 1024;
 
-    int status = 0;              // 0 when the status line carries no number
-    qint64 contentLength = -1;   // -1 when absent or not a number
-    QByteArray location;         // trimmed value, empty when absent
-    QByteArray contentType;      // trimmed value, empty when absent
-    QByteArray raw;              // the head's lines as received, at most `keep` bytes
+    int status = 0;            // 0 when the status line carries no number
+    qint64 contentLength = -1; // -1 when absent or not a number
+    QByteArray location;       // trimmed value, empty when absent
+    QByteArray contentType;    // trimmed value, empty when absent
+    QByteArray raw;            // the head's lines as received, at most `keep` bytes
     qsizetype keep = DefaultKeep;
-    bool complete = false;       // the blank line that ends the head has been seen
+    bool complete = false; // the blank line that ends the head has been seen
 };
 
 enum class HeadLine { StatusLine, Field, End, Other };

@@ -442,7 +442,8 @@ Outcome perform(const Request& request, const Hooks& hooks, Cancel& cancel)
 
     r.outcome.code = code;
     if (code != CURLE_OK)
-        r.outcome.errorText = QString::fromUtf8(errorText[0] ? errorText : curl_easy_strerror(code));
+        r.outcome.errorText =
+            QString::fromUtf8(errorText[0] ? errorText : curl_easy_strerror(code));
     return r.outcome;
 }
 

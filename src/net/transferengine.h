@@ -56,7 +56,7 @@ enum class ProxyMode {
 
 struct Request
 {
-    QByteArray url; // sent exactly as given
+    QByteArray url;    // sent exactly as given
     QByteArray method; // empty: GET, or POST when there is a body
     QByteArray body;
     bool hasBody = false;
@@ -69,14 +69,14 @@ struct Request
     long maxRedirects = 0;
 
     ProxyMode proxyMode = ProxyMode::None;
-    QByteArray proxy; // host, or host:port
+    QByteArray proxy;   // host, or host:port
     long proxyPort = 0; // 0: from proxy or the default
     QByteArray proxyUser, proxyPassword;
     long proxyAuth = 0; // CURLAUTH_* mask, 0: libcurl's default
     QByteArray noProxy;
 
     QByteArray user, password; // sent only when user or password is set
-    long httpAuth = 0;          // CURLAUTH_* mask, 0: libcurl's default
+    long httpAuth = 0;         // CURLAUTH_* mask, 0: libcurl's default
 
     int timeoutMs = 0;        // whole transfer, 0 = none
     int connectTimeoutMs = 0; // 0 = libcurl's default
@@ -84,7 +84,7 @@ struct Request
     long bufferSize = 0;      // 0 = libcurl's default
 
     std::shared_ptr<CookieJar> cookies; // none: cookies neither kept nor sent
-    QByteArray cookie; // "name=value; ..." sent as well, in the one Cookie line
+    QByteArray cookie;                  // "name=value; ..." sent as well, in the one Cookie line
     // Where connections are kept for the next transfer; none: closed when this one ends.
     std::shared_ptr<Connections> connections;
 };

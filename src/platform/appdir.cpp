@@ -83,8 +83,7 @@ void setExeDir(const QString& dir)
 bool mayWriteIn(const QString& dir)
 {
     const QString folder = withSlash(dir);
-    return !QFileInfo::exists(folder + QStringLiteral("package-managed")) &&
-           folderWritable(folder);
+    return !QFileInfo::exists(folder + QStringLiteral("package-managed")) && folderWritable(folder);
 }
 
 QString userDataDir()

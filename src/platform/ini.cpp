@@ -251,7 +251,8 @@ bool nameUnnamedFile(int fd, QByteArray& tmpl)
     for (int attempt = 0; attempt < 100; ++attempt) {
         for (qsizetype i = x; i < tmpl.size(); ++i)
             tmpl[i] = letters[QRandomGenerator::global()->bounded(int(sizeof letters) - 1)];
-        if (::linkat(AT_FDCWD, proc.constData(), AT_FDCWD, tmpl.constData(), AT_SYMLINK_FOLLOW) == 0)
+        if (::linkat(AT_FDCWD, proc.constData(), AT_FDCWD, tmpl.constData(), AT_SYMLINK_FOLLOW) ==
+            0)
             return true;
         if (errno != EEXIST)
             return false;

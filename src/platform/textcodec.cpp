@@ -114,8 +114,8 @@ bool isBlank(char c)
 
 bool isLabelChar(char c)
 {
-    return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') ||
-           c == '-' || c == '_' || c == '.' || c == ':';
+    return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '-' ||
+           c == '_' || c == '.' || c == ':';
 }
 
 // The label after "charset" at pos: blanks, "=", blanks and an opening quote skipped; the
@@ -148,15 +148,32 @@ QByteArray canonicalName(const QByteArray& label)
     if (name.isEmpty() || name.size() > 40 || !std::all_of(name.cbegin(), name.cend(), isLabelChar))
         return {};
     static const std::map<QByteArray, QByteArray> aliases = {
-        {"gb2312", Chinese},        {"gbk", Chinese},           {"x-gbk", Chinese},
-        {"gb18030", Chinese},       {"gb_2312", Chinese},       {"gb_2312-80", Chinese},
-        {"csgb2312", Chinese},      {"chinese", Chinese},       {"iso-ir-58", Chinese},
-        {"cp936", Chinese},         {"ms936", Chinese},         {"windows-936", Chinese},
-        {"euc-cn", Chinese},        {"x-euc-cn", Chinese},      {"utf-8", Utf8},
-        {"utf8", Utf8},             {"unicode-1-1-utf-8", Utf8}, {"iso-8859-1", "WINDOWS-1252"},
-        {"iso8859-1", "WINDOWS-1252"}, {"latin1", "WINDOWS-1252"}, {"l1", "WINDOWS-1252"},
-        {"us-ascii", "WINDOWS-1252"},  {"ascii", "WINDOWS-1252"},  {"big5", "BIG5-HKSCS"},
-        {"x-x-big5", "BIG5-HKSCS"},    {"cn-big5", "BIG5-HKSCS"},
+        {"gb2312", Chinese},
+        {"gbk", Chinese},
+        {"x-gbk", Chinese},
+        {"gb18030", Chinese},
+        {"gb_2312", Chinese},
+        {"gb_2312-80", Chinese},
+        {"csgb2312", Chinese},
+        {"chinese", Chinese},
+        {"iso-ir-58", Chinese},
+        {"cp936", Chinese},
+        {"ms936", Chinese},
+        {"windows-936", Chinese},
+        {"euc-cn", Chinese},
+        {"x-euc-cn", Chinese},
+        {"utf-8", Utf8},
+        {"utf8", Utf8},
+        {"unicode-1-1-utf-8", Utf8},
+        {"iso-8859-1", "WINDOWS-1252"},
+        {"iso8859-1", "WINDOWS-1252"},
+        {"latin1", "WINDOWS-1252"},
+        {"l1", "WINDOWS-1252"},
+        {"us-ascii", "WINDOWS-1252"},
+        {"ascii", "WINDOWS-1252"},
+        {"big5", "BIG5-HKSCS"},
+        {"x-x-big5", "BIG5-HKSCS"},
+        {"cn-big5", "BIG5-HKSCS"},
     };
     if (auto it = aliases.find(name); it != aliases.end())
         return it->second;
@@ -227,7 +244,8 @@ QByteArray charsetOfMeta(const QByteArray& page)
 {
     // Declarations count only near the top, as browsers read them.
     const QByteArray head = page.left(4096).toLower();
-    for (qsizetype meta = head.indexOf("<meta"); meta >= 0; meta = head.indexOf("<meta", meta + 5)) {
+    for (qsizetype meta = head.indexOf("<meta"); meta >= 0;
+         meta = head.indexOf("<meta", meta + 5)) {
         qsizetype close = head.indexOf('>', meta);
         if (close < 0)
             close = head.size();
@@ -244,7 +262,8 @@ QByteArray charsetOfMeta(const QByteArray& page)
 QByteArray pageCharset(const QByteArray& contentType, const QByteArray& page,
                        const QByteArray& override)
 {
-    for (const QByteArray& label : {override, charsetOfContentType(contentType), charsetOfMeta(page)}) {
+    for (const QByteArray& label :
+         {override, charsetOfContentType(contentType), charsetOfMeta(page)}) {
         if (label.isEmpty())
             continue;
         const QByteArray name = canonicalName(label);

@@ -76,9 +76,9 @@ EngineJob makeJob(const EngineRule& rule, const IniFile& definitions, const QByt
     job.client = client;
     QByteArray query = keyword;
     if (useTestKeyword) {
-        const QByteArray typed =
-            job.def.testKeyword.isEmpty() ? QByteArray(SearchDefaults::TestKeyword)
-                                          : job.def.testKeyword;
+        const QByteArray typed = job.def.testKeyword.isEmpty()
+                                     ? QByteArray(SearchDefaults::TestKeyword)
+                                     : job.def.testKeyword;
         query = Keyword::forRequest(typed, KeywordForm::All);
     }
     // News sources fetch surl alone; a POST carries the keyword in its form, and the page
@@ -88,8 +88,8 @@ EngineJob makeJob(const EngineRule& rule, const IniFile& definitions, const QByt
     if (rule.list == ResultList::News) {
         job.address = job.def.surl;
     } else if (job.def.isPost()) {
-        job.address = page <= 1 || !job.def.page.isEmpty() ? job.def.surl + job.def.surl2
-                                                           : QByteArray();
+        job.address =
+            page <= 1 || !job.def.page.isEmpty() ? job.def.surl + job.def.surl2 : QByteArray();
     } else {
         job.address = job.def.pageAddress(inRequest, page);
     }
@@ -105,8 +105,8 @@ EngineJob makeJob(const EngineRule& rule, const IniFile& definitions, const QByt
     job.options.userAgent = !job.def.agent.isEmpty() ? job.def.agent
                             : !userAgent.isEmpty()   ? userAgent
                                                      : QByteArray(SearchDefaults::UserAgent);
-    job.options.timeoutMs =
-        1000 * (job.def.timeoutSeconds > 0 ? job.def.timeoutSeconds : SearchDefaults::TimeoutSeconds);
+    job.options.timeoutMs = 1000 * (job.def.timeoutSeconds > 0 ? job.def.timeoutSeconds
+                                                               : SearchDefaults::TimeoutSeconds);
     return job;
 }
 
@@ -126,18 +126,18 @@ QList<EngineJob> jobsFor(const RosterEntry& entry, const QByteArray& keyword,
     const char* flagName = entry.flagFileName();
     const IniFile flags(flagName ? AppDir::readPath(QString::fromLatin1(flagName)) : QString());
     // The auxiliary searches take the keyword as typed; it still must not cut the query.
-    const QByteArray query = entry.keyword == KeywordSource::Oedit ? Keyword::escape(keyword)
-                                                                  : keyword;
+    const QByteArray query =
+        entry.keyword == KeywordSource::Oedit ? Keyword::escape(keyword) : keyword;
     QList<EngineJob> jobs;
     for (qsizetype slot = 0; slot < entry.engines.size(); ++slot) {
         const RosterEngine& engine = entry.engines.at(slot);
         const EngineRule* rule = Engines::find(engine.section, entry.name);
         if (!rule || !enabled(flagName ? &flags : nullptr, engine.section))
             continue;
-        if (page > 1 && std::none_of(sections.begin(), sections.end(),
-                                     [&](const QByteArray& wanted) {
-                                         return qstricmp(wanted.constData(), engine.section) == 0;
-                                     }))
+        if (page > 1 &&
+            std::none_of(sections.begin(), sections.end(), [&](const QByteArray& wanted) {
+                return qstricmp(wanted.constData(), engine.section) == 0;
+            }))
             continue;
         EngineJob job = makeJob(*rule, definitions, query, false, userAgent,
                                 clients.client(engine.client), page);
@@ -162,14 +162,13 @@ QList<EngineJob> selfTestJobs(const QList<QByteArray>& sections, const QByteArra
             if (seen.contains(section))
                 continue;
             if (!sections.isEmpty() &&
-                std::none_of(sections.begin(), sections.end(), [&](const QByteArray& wanted) {
-                    return wanted.toLower() == section;
-                }))
+                std::none_of(sections.begin(), sections.end(),
+                             [&](const QByteArray& wanted) { return wanted.toLower() == section; }))
                 continue;
             const EngineRule* rule = Engines::find(engine.section, entry.name);
             const IniFile* flags = entry.flags == FlagFile::Setup    ? &setup
                                    : entry.flags == FlagFile::Search ? &definitions
-                                                                    : nullptr;
+                                                                     : nullptr;
             if (!rule || !enabled(flags, engine.section))
                 continue;
             seen.append(section);
@@ -233,9 +232,9 @@ EngineReport failureReport(const QByteArray& section, const HttpError& error)
     switch (error.kind()) {
     case HttpError::Kind::Status:
     case HttpError::Kind::Redirect:
-        report.outcome = report.status == 404    ? EngineReport::NotFound
+        report.outcome = report.status == 404   ? EngineReport::NotFound
                          : report.status >= 500 ? EngineReport::ServerError
-                                                 : EngineReport::Refused;
+                                                : EngineReport::Refused;
         break;
     case HttpError::Kind::Timeout:
         report.outcome = EngineReport::Timeout;
@@ -312,14 +311,14 @@ EngineResult run(const EngineJob& job, const std::atomic<bool>* cancel)
             texts.engineCell = EngineTexts::engineCellFor(
                 job.rule->home, Ansi::fromUnicode(job.def.displayName(section)));
         if (!job.keepPageBytes)
-            texts.pageCharset = PageCharset::of(section, job.def.charset, response.contentType,
-                                                response.body);
+            texts.pageCharset =
+                PageCharset::of(section, job.def.charset, response.contentType, response.body);
         const Extractor::Answer answer{
             response.body, response.finalUrl.isEmpty() ? job.address : response.finalUrl,
             response.contentType};
-        const Extractor::Verdict verdict = Extractor::read(
-            *job.rule, job.def, texts, answer,
-            [&](const ResultRow& row) { result.rows.append(row); });
+        const Extractor::Verdict verdict =
+            Extractor::read(*job.rule, job.def, texts, answer,
+                            [&](const ResultRow& row) { result.rows.append(row); });
         result.report.section = section;
         result.report.status = response.status;
         if (!verdict.fault.isEmpty()) {

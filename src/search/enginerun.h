@@ -34,9 +34,9 @@ struct EngineReport
     Outcome outcome = Ok;
     int rows = 0;
     qint64 ms = 0;
-    int status = 0; // the HTTP status of the answer, when one came
-    QString reason; // Unreachable, Faulty: why, in the user's words
-    QString detail; // what the transfer said, in English, for the tooltip and stderr
+    int status = 0;        // the HTTP status of the answer, when one came
+    QString reason;        // Unreachable, Faulty: why, in the user's words
+    QString detail;        // what the transfer said, in English, for the tooltip and stderr
     bool pageable = false; // the engine can be asked for a further page
 
     // "正常", "无结果", "被拒绝 (HTTP 403)", "页面不存在 (HTTP 404)", "服务器错误 (HTTP 502)",

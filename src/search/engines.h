@@ -64,9 +64,10 @@ enum class RuleFamily {
 struct EngineDef
 {
     QByteArray surl, surl2;
-    QByteArray recordStart, recordEnd, urlEnd, descriptionEnd, urlStart, urlPrefix, layoutADescriptionEnd, layoutAUrlStart, layoutBUrlStart;
+    QByteArray recordStart, recordEnd, urlEnd, descriptionEnd, urlStart, urlPrefix,
+        layoutADescriptionEnd, layoutAUrlStart, layoutBUrlStart;
     QByteArray altUrlEnd, urlStartAlt1, urlStartAlt2, urlStartAlt3, urlStartAlt4;
-    QByteArray charset; // the set the engine's pages are read in, over what they declare
+    QByteArray charset;     // the set the engine's pages are read in, over what they declare
     QByteArray agent;       // User-Agent for this engine; empty: the program's
     int timeoutSeconds = 0; // whole request; 0 or less: the default
     QByteArray testKeyword; // the self-test's query; empty: the default
@@ -101,8 +102,8 @@ struct EngineDef
     QByteArray cookie;
     QByteArray warmup;
 
-    QByteArray unwrap;          // redirect-link forms (LinkUnwrap)
-    QList<QByteArray> blocked;  // signs of a verification page (BlockedPage)
+    QByteArray unwrap;         // redirect-link forms (LinkUnwrap)
+    QList<QByteArray> blocked; // signs of a verification page (BlockedPage)
 
     static EngineDef read(const IniFile& file, const QByteArray& section);
     bool isPost() const { return method.compare("post", Qt::CaseInsensitive) == 0; }

@@ -29,8 +29,8 @@ QByteArray standardUrl(const QByteArray& record, const QByteArray& urlStart,
 QByteArray alternativeUrl(const QByteArray& record, const EngineDef& def, bool shorter)
 {
     qsizetype u = 0;
-    for (const QByteArray* marker :
-         {&def.urlStart, &def.urlStartAlt1, &def.urlStartAlt2, &def.urlStartAlt3, &def.urlStartAlt4}) {
+    for (const QByteArray* marker : {&def.urlStart, &def.urlStartAlt1, &def.urlStartAlt2,
+                                     &def.urlStartAlt3, &def.urlStartAlt4}) {
         u = find(*marker, record, 1);
         if (u != 0)
             break;
@@ -141,8 +141,8 @@ QString targetOf(const QString& link, const QUrl& base, const LinkUnwrap& unwrap
     if (link.isEmpty())
         return {};
     const QUrl url(link, QUrl::TolerantMode);
-    const QString absolute = base.isValid() && url.isRelative() ? base.resolved(url).toString()
-                                                                 : url.toString();
+    const QString absolute =
+        base.isValid() && url.isRelative() ? base.resolved(url).toString() : url.toString();
     const QString target = unwrap.apply(absolute);
     if (target == absolute)
         return target;
@@ -156,10 +156,10 @@ Verdict readByRules(const EngineRule& rule, const EngineDef& def, const EngineTe
 {
     Verdict verdict;
     // Rules read text, so the page is read in its set even when rows keep its bytes.
-    const QByteArray charset = !texts.pageCharset.isEmpty()
-                                   ? texts.pageCharset
-                                   : TextCodec::pageCharset(answer.contentType, answer.body,
-                                                            def.charset);
+    const QByteArray charset =
+        !texts.pageCharset.isEmpty()
+            ? texts.pageCharset
+            : TextCodec::pageCharset(answer.contentType, answer.body, def.charset);
     const QByteArray utf8 = TextCodec::decode(answer.body, charset).toUtf8();
     const auto out = [&](const QString& text) {
         return texts.pageCharset.isEmpty() ? TextCodec::encode(text, charset) : text.toUtf8();
@@ -192,8 +192,8 @@ Verdict readByRules(const EngineRule& rule, const EngineDef& def, const EngineTe
         const QString target = targetOf(item.url, base, unwrap);
         if (target.isEmpty())
             continue; // no link, no result
-        sink(makeRow(out(target), out(item.title), out(item.content), mainList, texts,
-                     markerCell, rule.closeParen));
+        sink(makeRow(out(target), out(item.title), out(item.content), mainList, texts, markerCell,
+                     rule.closeParen));
     }
     return verdict;
 }
@@ -221,10 +221,10 @@ Verdict read(const EngineRule& rule, const EngineDef& def, const EngineTexts& te
     if (!blocked->isEmpty()) {
         std::optional<PageQuery::HtmlPage> page;
         if (blocked->needsHtml())
-            page.emplace(TextCodec::decode(answer.body, TextCodec::pageCharset(
-                                                            answer.contentType, answer.body,
-                                                            def.charset))
-                             .toUtf8());
+            page.emplace(
+                TextCodec::decode(answer.body, TextCodec::pageCharset(answer.contentType,
+                                                                      answer.body, def.charset))
+                    .toUtf8());
         if (blocked->byPage(answer.body, page ? &*page : nullptr)) {
             verdict.blocked = true;
             return verdict;
@@ -252,16 +252,16 @@ void scan(const EngineRule& rule, const EngineDef& def, const EngineTexts& texts
     const bool mainList = rule.list == ResultList::Main;
     if (rule.caption != CaptionRule::YahooEn) {
         scanRecords(
-            page, Pass{def.recordStart, def.recordEnd, def.descriptionEnd}, mainList, rule.trimTitle, texts,
-            texts.markerCell, rule.closeParen,
+            page, Pass{def.recordStart, def.recordEnd, def.descriptionEnd}, mainList,
+            rule.trimTitle, texts, texts.markerCell, rule.closeParen,
             [&](const QByteArray& record) { return caption(rule, def, record); }, sink);
         return;
     }
     if (find(def.urlPrefix, page, 1) != 0) {
         // Layout A: the link begins one byte after the start of its marker.
         scanRecords(
-            page, Pass{def.urlStart, def.urlPrefix, def.layoutADescriptionEnd}, mainList, false, texts,
-            EngineTexts::blueDot(), false,
+            page, Pass{def.urlStart, def.urlPrefix, def.layoutADescriptionEnd}, mainList, false,
+            texts, EngineTexts::blueDot(), false,
             [&](const QByteArray& record) {
                 const qsizetype u = find(def.layoutAUrlStart, record, 1);
                 const qsizetype v = find(def.urlEnd, record, u + 1);

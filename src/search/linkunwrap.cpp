@@ -11,8 +11,8 @@ namespace {
 bool isWebAddress(const QString& target)
 {
     const QUrl url(target, QUrl::StrictMode);
-    return url.isValid() && (url.scheme() == QLatin1String("http") ||
-                             url.scheme() == QLatin1String("https")) &&
+    return url.isValid() &&
+           (url.scheme() == QLatin1String("http") || url.scheme() == QLatin1String("https")) &&
            !url.host().isEmpty();
 }
 
@@ -46,13 +46,15 @@ std::optional<QString> segmentValue(const QUrl& url, const QByteArray& name)
 
 std::optional<QString> bingTarget(const QUrl& url)
 {
-    if (!url.host().endsWith(QLatin1String("bing.com")) || !url.path().startsWith(QLatin1String("/ck/a")))
+    if (!url.host().endsWith(QLatin1String("bing.com")) ||
+        !url.path().startsWith(QLatin1String("/ck/a")))
         return std::nullopt;
     const std::optional<QString> u = queryValue(url, "u");
     if (!u || !u->startsWith(QLatin1String("a1")))
         return std::nullopt;
     const auto decoded = QByteArray::fromBase64Encoding(
-        u->mid(2).toLatin1(), QByteArray::Base64UrlEncoding | QByteArray::AbortOnBase64DecodingErrors);
+        u->mid(2).toLatin1(),
+        QByteArray::Base64UrlEncoding | QByteArray::AbortOnBase64DecodingErrors);
     if (!decoded)
         return std::nullopt;
     return QString::fromUtf8(*decoded);
@@ -77,8 +79,9 @@ std::optional<LinkUnwrap> LinkUnwrap::parse(const QByteArray& rules, QString* er
             unwrap.m_forms.append(Form{Form::Segment, word.mid(8)});
         } else {
             if (error)
-                *error = QStringLiteral("unwrap=%1: unknown form %2 (param:NAME, segment:NAME, bing)")
-                             .arg(QString::fromUtf8(rules), QString::fromUtf8(word));
+                *error =
+                    QStringLiteral("unwrap=%1: unknown form %2 (param:NAME, segment:NAME, bing)")
+                        .arg(QString::fromUtf8(rules), QString::fromUtf8(word));
             return std::nullopt;
         }
     }

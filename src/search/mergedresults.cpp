@@ -16,9 +16,9 @@ namespace {
 // Query parameters that only say where a visitor came from.
 bool isTracking(const QByteArray& name)
 {
-    static const QList<QByteArray> names = {"gclid",  "dclid",  "fbclid", "msclkid", "yclid",
-                                            "mc_cid", "mc_eid", "igshid", "_hsenc",  "_hsmi",
-                                            "spm",    "_ga"};
+    static const QList<QByteArray> names = {"gclid",  "dclid",  "fbclid", "msclkid",
+                                            "yclid",  "mc_cid", "mc_eid", "igshid",
+                                            "_hsenc", "_hsmi",  "spm",    "_ga"};
     const QByteArray lower = name.toLower();
     return lower.startsWith("utm_") || names.contains(lower);
 }
@@ -138,11 +138,11 @@ MergedResults::Plan MergedResults::prepare(int slot, int page, const QList<Resul
         Source source{page, slot, ++rank, row};
         const QByteArray key = m_merge ? addressKey(row.caption) : QByteArray();
         if (Entry* entry = key.isEmpty() ? nullptr : m_byKey.value(key)) {
-            const auto at = std::upper_bound(
-                entry->sources.begin(), entry->sources.end(), source,
-                [](const Source& x, const Source& y) {
-                    return std::tie(x.page, x.slot, x.rank) < std::tie(y.page, y.slot, y.rank);
-                });
+            const auto at = std::upper_bound(entry->sources.begin(), entry->sources.end(), source,
+                                             [](const Source& x, const Source& y) {
+                                                 return std::tie(x.page, x.slot, x.rank) <
+                                                        std::tie(y.page, y.slot, y.rank);
+                                             });
             const bool leads = at == entry->sources.begin();
             entry->sources.insert(at, source);
             refresh(*entry);
@@ -171,11 +171,10 @@ MergedResults::Plan MergedResults::prepare(int slot, int page, const QList<Resul
         plan.reorder = true;
     } else {
         const Entry& first = *m_waiting.front();
-        plan.insertAt = int(std::upper_bound(m_entries.begin(), m_entries.end(), first,
-                                             [this](const Entry& x, const auto& y) {
-                                                 return before(x, *y);
-                                             }) -
-                            m_entries.begin());
+        plan.insertAt =
+            int(std::upper_bound(m_entries.begin(), m_entries.end(), first,
+                                 [this](const Entry& x, const auto& y) { return before(x, *y); }) -
+                m_entries.begin());
     }
     m_insertAt = plan.insertAt;
     return plan;
@@ -210,8 +209,9 @@ std::vector<int> MergedResults::sort()
 {
     std::vector<int> order(m_entries.size());
     std::iota(order.begin(), order.end(), 0);
-    std::stable_sort(order.begin(), order.end(),
-                     [this](int x, int y) { return before(*m_entries[size_t(x)], *m_entries[size_t(y)]); });
+    std::stable_sort(order.begin(), order.end(), [this](int x, int y) {
+        return before(*m_entries[size_t(x)], *m_entries[size_t(y)]);
+    });
     std::vector<int> newIndex(order.size());
     std::vector<std::unique_ptr<Entry>> sorted;
     sorted.reserve(order.size());

@@ -33,7 +33,7 @@ class MergedResults
 
     struct Entry
     {
-        QByteArray key; // the address compared; empty: never merged
+        QByteArray key;        // the address compared; empty: never merged
         QList<Source> sources; // in engine order; none for rows read from a record file
         ResultRow shown;
         quint64 sequence = 0; // adding order, the last tie-break

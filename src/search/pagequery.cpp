@@ -102,8 +102,8 @@ bool compile(Context& context, const char* key, const QByteArray& expression, Co
     if (expression.isEmpty())
         return true;
     context.sink.message.clear();
-    out.expr = xmlXPathCtxtCompile(context.ctx, reinterpret_cast<const xmlChar*>(
-                                                    expression.constData()));
+    out.expr =
+        xmlXPathCtxtCompile(context.ctx, reinterpret_cast<const xmlChar*>(expression.constData()));
     if (!out.expr) {
         *error = ruleError(key, expression, context.sink.message);
         return false;

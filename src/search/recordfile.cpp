@@ -282,10 +282,10 @@ QByteArray serialize(const RecordList& list)
         const qsizetype cells = std::min<qsizetype>(row.cells.size(), list.columnCount);
         for (qsizetype k = 0; k < cells; ++k) {
             out += delimiter;
-            appendField(out,
-                        TextCodec::toUtf8Guessed(k == 1 ? plainEngineCell(row.cells[k])
-                                                        : row.cells[k]),
-                        delimiter);
+            appendField(
+                out,
+                TextCodec::toUtf8Guessed(k == 1 ? plainEngineCell(row.cells[k]) : row.cells[k]),
+                delimiter);
         }
         out += "\r\n";
     }

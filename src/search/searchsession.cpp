@@ -71,8 +71,9 @@ void SearchSession::takeReports(const QList<EngineReport>& reports)
     for (const EngineReport& report : reports) {
         if (report.outcome == EngineReport::Ok && report.pageable)
             m_pageable.append(report.section);
-        const auto known = std::find_if(m_reports.begin(), m_reports.end(),
-                                        [&](const EngineReport& r) { return r.section == report.section; });
+        const auto known =
+            std::find_if(m_reports.begin(), m_reports.end(),
+                         [&](const EngineReport& r) { return r.section == report.section; });
         if (known == m_reports.end()) {
             m_reports.append(report);
             continue;

@@ -14,7 +14,7 @@
 class SearchWorkers : public QObject
 {
     Q_OBJECT
-public:
+  public:
     using RowHandler = std::function<void(const ResultRow& row, ResultList list)>;
     using BatchHandler = std::function<void(const EngineRows& rows)>;
     using EndHandler = std::function<void(const SearchOutcome& outcome)>;
@@ -45,7 +45,7 @@ public:
     // Cancels every running worker and waits until all have ended.
     void shutdown();
 
-private:
+  private:
     const HttpClients& m_clients;
     bool m_keepPageBytes = false;
     QByteArray m_userAgent;

@@ -21,9 +21,9 @@ QByteArray strip(const QByteArray& text);
 // Drops leading and trailing bytes of code 32 and below (bytes 128..255 stay).
 QByteArray trim(const QByteArray& text);
 // Character references of shown text as characters in the 8-bit character set: &#NNN;,
-// &#xHH; and every name of HTML's list (&nbsp; and the other wide blanks become a blank). A reference
-// that is unknown, unterminated or names no character stays as it stands. With asciiOnly the
-// text is a page's own bytes in a set the program does not know, so only references to ASCII
+// &#xHH; and every name of HTML's list (&nbsp; and the other wide blanks become a blank). A
+// reference that is unknown, unterminated or names no character stays as it stands. With asciiOnly
+// the text is a page's own bytes in a set the program does not know, so only references to ASCII
 // characters are read and the others stay as written.
 QByteArray decodeEntities(const QByteArray& text, bool asciiOnly = false);
 

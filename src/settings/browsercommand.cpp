@@ -69,8 +69,9 @@ std::optional<Launch> parse(const QByteArray& command, const QString& address)
 
     launch.arguments = words(text, i);
     // Today's browsers take the old "-nohome" switch for an address or refuse to start.
-    launch.arguments.removeIf(
-        [](const QString& a) { return a.compare(QLatin1String("-nohome"), Qt::CaseInsensitive) == 0; });
+    launch.arguments.removeIf([](const QString& a) {
+        return a.compare(QLatin1String("-nohome"), Qt::CaseInsensitive) == 0;
+    });
     bool placed = false;
     for (QString& argument : launch.arguments) {
         if (argument.contains(QLatin1String("%1"))) {

@@ -27,14 +27,12 @@ IniFile writer(const QString& path)
     return ini;
 }
 
-template <typename Key, typename T>
-struct Field
+template <typename Key, typename T> struct Field
 {
     const Key* key;
     T Values::*member;
 };
-template <typename Key, typename T>
-constexpr Field<Key, T> field(const Key& key, T Values::*member)
+template <typename Key, typename T> constexpr Field<Key, T> field(const Key& key, T Values::*member)
 {
     return {&key, member};
 }
@@ -164,8 +162,8 @@ bool Store::writeProxyPassword(const QByteArray& password) const
 {
     if (passwordInSecretStore()) {
         SecretStore* secrets = SecretStore::installed();
-        const bool kept =
-            password.isEmpty() ? secrets->clear(PasswordSecret) : secrets->store(PasswordSecret, password);
+        const bool kept = password.isEmpty() ? secrets->clear(PasswordSecret)
+                                             : secrets->store(PasswordSecret, password);
         if (kept)
             return write(ProxyPassword, {});
     }

@@ -190,8 +190,7 @@ FetchJob::Attempt FetchJob::perform(int attempt)
         m_result.status = status;
         m_result.headers = head.raw.left(MaxHeaders);
         if (status == 401 || status == 407) {
-            halt = attempt > 0 ? Halt::Denied
-                               : (status == 401 ? Halt::Repeat401 : Halt::Repeat407);
+            halt = attempt > 0 ? Halt::Denied : (status == 401 ? Halt::Repeat401 : Halt::Repeat407);
             return false;
         }
         m_result.contentType = head.contentType.left(MaxContentType);

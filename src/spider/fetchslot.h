@@ -3,8 +3,8 @@
 
 #pragma once
 
-#include "spider/urlparts.h"
 #include "spider/fetchjob.h"
+#include "spider/urlparts.h"
 
 #include <memory>
 

@@ -306,7 +306,8 @@ void PageFetcher::stop()
     for (auto& slot : m_slots)
         slot->abort();
     // With no fetch running nothing else would come back to notice the end.
-    QMetaObject::invokeMethod(this, [this] { step(); }, Qt::QueuedConnection);
+    QMetaObject::invokeMethod(
+        this, [this] { step(); }, Qt::QueuedConnection);
 }
 
 ScanStats PageFetcher::stats() const

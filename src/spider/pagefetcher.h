@@ -3,8 +3,8 @@
 
 #pragma once
 
-#include "spider/urlparts.h"
 #include "spider/fetchslot.h"
+#include "spider/urlparts.h"
 #include "spider/urlqueue.h"
 
 #include <QObject>
@@ -15,8 +15,8 @@
 // A page answered with status 200, as handed to the page analysis.
 struct FetchedPage
 {
-    UrlParts url;          // where the page was found: the address after any redirects
-    QByteArray requested;  // the address that was asked for
+    UrlParts url;         // where the page was found: the address after any redirects
+    QByteArray requested; // the address that was asked for
     QByteArray referrer;
     int depth = 1;
     int marker = 32;

@@ -202,8 +202,7 @@ bool SiteScanner::stop()
 
 QByteArray SiteScanner::originOf(const UrlParts& parts)
 {
-    return parts.scheme() + "://" + parts.host().toLower() + ':' +
-           QByteArray::number(parts.port());
+    return parts.scheme() + "://" + parts.host().toLower() + ':' + QByteArray::number(parts.port());
 }
 
 void SiteScanner::askRobots(const UrlParts& parts, int depth)
@@ -480,8 +479,10 @@ void SiteScanner::flushResults()
 
 void SiteScanner::resultsFailed()
 {
-    const ScanError failure{QFile::encodeName(m_results.fileName()), quint32(m_results.error()),
-                            "I/O error: " + m_results.errorString().toLocal8Bit(), {}};
+    const ScanError failure{QFile::encodeName(m_results.fileName()),
+                            quint32(m_results.error()),
+                            "I/O error: " + m_results.errorString().toLocal8Bit(),
+                            {}};
     // One report is enough: further lines would fail the same way.
     m_results.close();
     emit error(failure);

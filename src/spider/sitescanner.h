@@ -3,10 +3,10 @@
 
 #pragma once
 
-#include "spider/urlparts.h"
 #include "spider/pagefetcher.h"
 #include "spider/robotsrules.h"
 #include "spider/sortedurlset.h"
+#include "spider/urlparts.h"
 
 #include <QFile>
 #include <QHash>
@@ -107,8 +107,8 @@ class SiteScanner : public QObject
     struct AnalysisFigures
     {
         qint64 pages = 0;
-        qint64 bytes = 0;  // page bodies analysed
-        qint64 values = 0; // link values taken through the found-link steps
+        qint64 bytes = 0;          // page bodies analysed
+        qint64 values = 0;         // link values taken through the found-link steps
         qint64 nanoseconds = 0;    // wall time in the analysis
         qint64 cpuNanoseconds = 0; // the analysing thread's own CPU time: the work, without the
                                    // time other threads (the fetches) had the processor

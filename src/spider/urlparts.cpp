@@ -149,7 +149,8 @@ QByteArray UrlParts::domainOf(const QByteArray& host)
     const qsizetype dot = host.lastIndexOf('.');
     if (dot < 1)
         return host;
-    if (std::all_of(host.begin(), host.end(), [](char c) { return c == '.' || (c >= '0' && c <= '9'); }))
+    if (std::all_of(host.begin(), host.end(),
+                    [](char c) { return c == '.' || (c >= '0' && c <= '9'); }))
         return host;
     const QByteArray head = host.left(dot);
     const qsizetype again = head.lastIndexOf('.');

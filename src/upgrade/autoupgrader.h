@@ -56,7 +56,7 @@ struct UpgradePrompt
         SkipLostFile,       // yes: skip the file and go on, no: abort
         ContinueUnstorable, // yes: skip the file and go on, no: abort
         ConnectionLost,     // a message: the connection broke off
-        AskAbort, // the wizard's cancel while files come in; yes: abort
+        AskAbort,           // the wizard's cancel while files come in; yes: abort
     };
     enum class Icon { Question, Information, Warning, Error };
     Kind kind;

@@ -70,7 +70,8 @@ QByteArray signInfo(const QByteArray& info, const QByteArray& privateKeyPem,
         for (const InfoFile::ListedFile& file : InfoFile::listedFiles(text)) {
             const QByteArray name = InfoFile::remoteFileName(file.url);
             if (!InfoFile::isSafeFileName(name))
-                return refuse(QStringLiteral("unsafe file name in ") + QString::fromLatin1(file.url));
+                return refuse(QStringLiteral("unsafe file name in ") +
+                              QString::fromLatin1(file.url));
             if (names.contains(name))
                 return refuse(QStringLiteral("%1 is listed twice").arg(QString::fromLatin1(name)));
             names.insert(name);

@@ -66,8 +66,8 @@ KeyPair generateKeyPair()
     if (!key)
         return {};
     Bio bio(BIO_new(BIO_s_mem()));
-    if (!bio || PEM_write_bio_PrivateKey(bio.get(), key.get(), nullptr, nullptr, 0, nullptr,
-                                         nullptr) != 1)
+    if (!bio ||
+        PEM_write_bio_PrivateKey(bio.get(), key.get(), nullptr, nullptr, 0, nullptr, nullptr) != 1)
         return {};
     char* data = nullptr;
     const long length = BIO_get_mem_data(bio.get(), &data);

@@ -46,8 +46,8 @@ bool sha256OfFile(const QString& path, QByteArray* digest, qint64* size);
 
 struct SignedText
 {
-    QByteArray content;      // the bytes the signature covers (the whole text without one)
-    QByteArray signature;    // decoded; empty when missing or malformed
+    QByteArray content;   // the bytes the signature covers (the whole text without one)
+    QByteArray signature; // decoded; empty when missing or malformed
     bool hasSignatureLine = false;
 };
 SignedText split(const QByteArray& infoText);

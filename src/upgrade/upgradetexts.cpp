@@ -22,7 +22,8 @@ const Table english = {
     "Transfer rate: %.1f Kb/s",
     "Estimated time left: %d:%.2d:%.2d",
     "Downloading %d of %d",
-    "The new version of %s has been downloaded.\n\nPress the OK button to install it and restart the program.",
+    "The new version of %s has been downloaded.\n\nPress the OK button to install it and restart "
+    "the program.",
     "Enter password",
     "User Name",
     "Password",

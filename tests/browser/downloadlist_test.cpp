@@ -94,7 +94,8 @@ TEST(DownloadFiles, FileNamesAreReadAsUtf8ElseAsGbk)
         EXPECT_EQ(DownloadFiles::decodedFileName(QString::fromLatin1(c.raw)), c.expected)
             << c.raw.toStdString();
     // Text the engine already decoded is left alone.
-    EXPECT_EQ(DownloadFiles::decodedFileName(QStringLiteral("报表.txt")), QStringLiteral("报表.txt"));
+    EXPECT_EQ(DownloadFiles::decodedFileName(QStringLiteral("报表.txt")),
+              QStringLiteral("报表.txt"));
 }
 
 TEST(DownloadFiles, RoomIsAskedOfTheFileSystem)
@@ -103,7 +104,8 @@ TEST(DownloadFiles, RoomIsAskedOfTheFileSystem)
     EXPECT_GT(DownloadFiles::freeBytes(dir.path()), 0);
     EXPECT_EQ(DownloadFiles::freeBytes(dir.filePath("missing")), -1);
     EXPECT_TRUE(DownloadFiles::folderProblem(dir.path(), 1).isEmpty());
-    EXPECT_TRUE(DownloadFiles::folderProblem(dir.path(), qint64(1) << 60).startsWith("磁盘空间不足"));
+    EXPECT_TRUE(
+        DownloadFiles::folderProblem(dir.path(), qint64(1) << 60).startsWith("磁盘空间不足"));
 }
 
 // A run killed while it downloads leaves its temporary files listed; the next start removes

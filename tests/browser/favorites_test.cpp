@@ -131,7 +131,8 @@ TEST_F(FavoritesFolder, CreatedOnFirstUseAndListsAForeignFolder)
     fclose(file);
     ASSERT_EQ(symlink((root() + "/zeta.url").constData(), (root() + "/link").constData()), 0);
 
-    EXPECT_EQ(names(root()), QStringList({"+Links", "Alpha", "link", "web", "zeta", "搜狐", "网易", "新浪"}));
+    EXPECT_EQ(names(root()),
+              QStringList({"+Links", "Alpha", "link", "web", "zeta", "搜狐", "网易", "新浪"}));
     EXPECT_EQ(Favorites::resolve(entry("新浪").nativePath), "http://www.sina.com.cn/");
     EXPECT_EQ(Favorites::resolve(entry("link").nativePath), "http://z.cn/");
     EXPECT_EQ(Favorites::resolve(entry("web").nativePath), "http://w.cn/");

@@ -22,7 +22,8 @@ ReadOnlyFolder::~ReadOnlyFolder()
 
 bool ReadOnlyFolder::setImmutable(bool on)
 {
-    const int fd = ::open(QFile::encodeName(m_path).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    const int fd =
+        ::open(QFile::encodeName(m_path).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (fd < 0)
         return false;
     int flags = 0;

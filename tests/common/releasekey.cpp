@@ -31,10 +31,9 @@ std::string sign(const std::string& info, const std::map<std::string, std::strin
             ReleaseSigner::Digest{UpgradeSignature::sha256(body), body.size()});
     };
     QString error;
-    const QByteArray out =
-        ReleaseSigner::signInfo(QByteArray::fromStdString(info),
-                                privateKeyPem.isEmpty() ? testKey().privateKeyPem : privateKeyPem,
-                                digestOf, &error);
+    const QByteArray out = ReleaseSigner::signInfo(
+        QByteArray::fromStdString(info),
+        privateKeyPem.isEmpty() ? testKey().privateKeyPem : privateKeyPem, digestOf, &error);
     EXPECT_FALSE(out.isEmpty()) << error.toStdString();
     return out.toStdString();
 }

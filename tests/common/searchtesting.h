@@ -27,11 +27,11 @@ QByteArray listPage(const QList<QList<QByteArray>>& records);
 
 // A loopback server answering GET /<section>?... with the page set for that section (404
 // when none), recording every request target in order. A request with a parameter page=N
-// gets addresses http://<section>/N/... in place of http://<section>/... One section can be made to hang
-// until release(), after which its page is served.
+// gets addresses http://<section>/N/... in place of http://<section>/... One section can be made to
+// hang until release(), after which its page is served.
 class PageServer
 {
-public:
+  public:
     PageServer();
     ~PageServer();
     // "http://127.0.0.1:<port>"
@@ -54,7 +54,7 @@ public:
     std::string userAgent(const std::string& section);
     void clear();
 
-private:
+  private:
     TestServer m_server;
     QByteArray m_base;
     std::mutex m_mutex;

@@ -10,7 +10,7 @@
 // A temporary folder removed with the object, with a helper to lay files in it.
 class TestDir
 {
-public:
+  public:
     TestDir() = default;
     QString path() const { return m_dir.path(); }
     // Path with trailing separator, as the program's folder is used.
@@ -20,6 +20,6 @@ public:
     QString createFile(const QString& name, const QByteArray& contents) const;
     QByteArray readFile(const QString& name) const;
 
-private:
+  private:
     QTemporaryDir m_dir;
 };

@@ -4,7 +4,6 @@
 #pragma once
 
 #include <httplib.h>
-
 #include <string>
 #include <thread>
 
@@ -12,7 +11,7 @@
 // life of the object. Add routes through server() before start().
 class TestServer
 {
-public:
+  public:
     TestServer() = default;
     ~TestServer() { stop(); }
     TestServer(const TestServer&) = delete;
@@ -26,7 +25,7 @@ public:
     // "http://127.0.0.1:<port>" followed by path.
     std::string url(const std::string& path = "/") const;
 
-private:
+  private:
     httplib::Server m_server;
     std::thread m_thread;
     int m_port = 0;

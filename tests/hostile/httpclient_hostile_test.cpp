@@ -106,13 +106,15 @@ TEST(HttpClientHostileSilent, WaitsUntilCancelledWithoutDisturbingOthers)
     std::atomic<bool> threw{false};
     std::thread stalled([&] {
         try {
-            clients.client(HttpClientId::FollowA)->get(QByteArray::fromStdString(silent.url()), &cancel);
+            clients.client(HttpClientId::FollowA)
+                ->get(QByteArray::fromStdString(silent.url()), &cancel);
         } catch (const HttpError&) {
             threw = true;
         }
     });
     for (int i = 0; i < 3; ++i)
-        EXPECT_EQ(clients.client(HttpClientId::FollowA)->get(QByteArray::fromStdString(good.url())), "fine");
+        EXPECT_EQ(clients.client(HttpClientId::FollowA)->get(QByteArray::fromStdString(good.url())),
+                  "fine");
     EXPECT_FALSE(threw);
     cancel = true;
     stalled.join();

@@ -83,8 +83,8 @@ void killLoop(TestDir& dir, const QString& file, int seed,
         const qsizetype before = left.size();
         sweepLeftovers(dir.path(), file, left);
         for (qsizetype k = before; k < left.size(); ++k)
-            EXPECT_GE(versionOf(left[k], version), 0) << "iteration " << i << ": "
-                                                      << left[k].left(120).toStdString();
+            EXPECT_GE(versionOf(left[k], version), 0)
+                << "iteration " << i << ": " << left[k].left(120).toStdString();
         version = found;
     }
     std::cout << "files left by kills: " << left.size() << " of " << Iterations << std::endl;

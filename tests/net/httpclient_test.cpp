@@ -69,7 +69,8 @@ TEST(HttpClient, ReturnsTheBodyByteForByte)
     });
     server.start();
     HttpClients clients;
-    const QByteArray got = clients.client(HttpClientId::Quiet)->get(QByteArray::fromStdString(server.url("/bin")));
+    const QByteArray got =
+        clients.client(HttpClientId::Quiet)->get(QByteArray::fromStdString(server.url("/bin")));
     EXPECT_EQ(got.toStdString(), body);
 }
 
@@ -125,8 +126,10 @@ TEST(HttpClient, UnannouncedSizeBeginsWithMinusOneAndClient7IsSilent)
     Recorder rec4, rec7;
     rec4.attach(clients.client(HttpClientId::FollowC));
     rec7.attach(clients.client(HttpClientId::Quiet));
-    EXPECT_EQ(clients.client(HttpClientId::FollowC)->get(QByteArray::fromStdString(server.url())), "abc");
-    EXPECT_EQ(clients.client(HttpClientId::Quiet)->get(QByteArray::fromStdString(server.url())), "abc");
+    EXPECT_EQ(clients.client(HttpClientId::FollowC)->get(QByteArray::fromStdString(server.url())),
+              "abc");
+    EXPECT_EQ(clients.client(HttpClientId::Quiet)->get(QByteArray::fromStdString(server.url())),
+              "abc");
     EXPECT_TRUE(rec4.events.contains("begin -1"));
     EXPECT_TRUE(rec7.events.isEmpty());
 }
@@ -233,7 +236,8 @@ TEST_F(HttpClientFailures, TransportFailuresThrow)
 {
     server.stop();
     EXPECT_THROW(clients.client(HttpClientId::FollowA)->get(url("/ok")), HttpError);
-    EXPECT_THROW(clients.client(HttpClientId::FollowA)->get("http://no-such-host.invalid/"), HttpError);
+    EXPECT_THROW(clients.client(HttpClientId::FollowA)->get("http://no-such-host.invalid/"),
+                 HttpError);
     EXPECT_THROW(clients.client(HttpClientId::FollowA)->get("file:///etc/passwd"), HttpError);
     EXPECT_THROW(clients.client(HttpClientId::FollowA)->get("ftp://127.0.0.1/"), HttpError);
 }
@@ -271,8 +275,9 @@ TEST(HttpClient, ConcurrentGetsOnOneInstanceAreIndependent)
         threads.emplace_back([&, t] {
             for (int i = 0; i < 5; ++i) {
                 const int n = t * 10 + i;
-                const QByteArray body = clients.client(HttpClientId::FollowB)->get(
-                    QByteArray::fromStdString(server.url("/n/" + std::to_string(n))));
+                const QByteArray body =
+                    clients.client(HttpClientId::FollowB)
+                        ->get(QByteArray::fromStdString(server.url("/n/" + std::to_string(n))));
                 if (body.size() == 1000 + n)
                     ++good;
             }
@@ -294,13 +299,16 @@ TEST(HttpClient, ProxyWithUserAndPassword)
                                            "Proxy-Authenticate: Basic realm=\"p\"\r\n"));
     });
     HttpClients clients;
-    clients.client(HttpClientId::NoFollowA)->setProxy({"127.0.0.1", proxy.port(), "user", "secret"});
-    EXPECT_EQ(clients.client(HttpClientId::NoFollowA)->get("http://search.example.invalid/s?q=a b"), "via proxy");
+    clients.client(HttpClientId::NoFollowA)
+        ->setProxy({"127.0.0.1", proxy.port(), "user", "secret"});
+    EXPECT_EQ(clients.client(HttpClientId::NoFollowA)->get("http://search.example.invalid/s?q=a b"),
+              "via proxy");
     EXPECT_EQ(proxy.requestLine(proxy.heads().size() - 1),
               "GET http://search.example.invalid/s?q=a%20b HTTP/1.1");
     // Without credentials the proxy's refusal is an error.
     clients.client(HttpClientId::NoFollowA)->setProxy({"127.0.0.1", proxy.port(), "", ""});
-    EXPECT_THROW(clients.client(HttpClientId::NoFollowA)->get("http://search.example.invalid/"), HttpError);
+    EXPECT_THROW(clients.client(HttpClientId::NoFollowA)->get("http://search.example.invalid/"),
+                 HttpError);
 }
 
 TEST(HttpClient, CancelStopsAStalledGet)
@@ -313,7 +321,8 @@ TEST(HttpClient, CancelStopsAStalledGet)
     });
     HttpClients clients;
     try {
-        clients.client(HttpClientId::FollowA)->get(QByteArray::fromStdString(server.url()), &cancel);
+        clients.client(HttpClientId::FollowA)
+            ->get(QByteArray::fromStdString(server.url()), &cancel);
         ADD_FAILURE() << "not cancelled";
     } catch (const HttpError& e) {
         EXPECT_EQ(e.kind(), HttpError::Kind::Cancelled);
@@ -326,7 +335,10 @@ TEST(HttpClient, UserAgentIsSentOnlyWhenGiven)
     HttpClients clients;
     RequestOptions options;
     options.userAgent = "Mozilla/4.0 (compatible; test)";
-    EXPECT_EQ(clients.client(HttpClientId::FollowA)->fetch(QByteArray::fromStdString(server.url()), options).body, "x");
+    EXPECT_EQ(clients.client(HttpClientId::FollowA)
+                  ->fetch(QByteArray::fromStdString(server.url()), options)
+                  .body,
+              "x");
     EXPECT_NE(server.heads().at(0).find("\r\nUser-Agent: Mozilla/4.0 (compatible; test)\r\n"),
               std::string::npos)
         << server.heads().at(0);
@@ -340,7 +352,8 @@ TEST(HttpClient, TimeOutEndsAStalledFetchAndSaysSo)
     RequestOptions options;
     options.timeoutMs = 200;
     try {
-        clients.client(HttpClientId::FollowA)->fetch(QByteArray::fromStdString(server.url()), options);
+        clients.client(HttpClientId::FollowA)
+            ->fetch(QByteArray::fromStdString(server.url()), options);
         ADD_FAILURE() << "no time-out";
     } catch (const HttpError& e) {
         EXPECT_EQ(e.kind(), HttpError::Kind::Timeout);
@@ -355,7 +368,9 @@ TEST(HttpClient, OversizedBodyFailsInsteadOfFillingMemory)
     });
     HttpClients clients;
     clients.client(HttpClientId::FollowA)->setMaxBodySize(1000);
-    EXPECT_THROW(clients.client(HttpClientId::FollowA)->get(QByteArray::fromStdString(server.url())), HttpError);
+    EXPECT_THROW(
+        clients.client(HttpClientId::FollowA)->get(QByteArray::fromStdString(server.url())),
+        HttpError);
 }
 
 } // namespace

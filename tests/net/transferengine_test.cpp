@@ -3,8 +3,8 @@
 
 #include "common/hostileserver.h"
 #include "common/netserver.h"
-#include "common/wait.h"
 #include "common/testserver.h"
+#include "common/wait.h"
 #include "net/downloader.h"
 #include "net/httpclient.h"
 #include "net/responsehead.h"
@@ -48,17 +48,17 @@ TEST_P(ReadHeadLine, TakesTheFactsOfTheLastHead)
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, ReadHeadLine,
-    ::testing::Values(
-        HeadCase{"HTTP/1.1 200 OK\nContent-Length: 12\nContent-Type:  text/html \n", 200, 12, "",
-                 "text/html", true},
-        HeadCase{"HTTP/1.1 200 OK\ncontent-length: -5", 200, -1, "", "", false},
-        HeadCase{"HTTP/1.1 200 OK\nContent-Length: 12x", 200, -1, "", "", false},
-        HeadCase{"HTTP/1.1 302 Found\nLocation: /next\n\nHTTP/1.1 404 Not Found\n", 404, -1, "",
-                 "", true},
-        HeadCase{"HTTP/1.1 100 Continue\n\nHTTP/1.0 301 Moved\nLOCATION:  http://h/x ", 301, -1,
-                 "http://h/x", "", false},
-        HeadCase{"HTTP/1.1 abc\nno colon here\n: empty name\n", 0, -1, "", "", true},
-        HeadCase{"garbage before any status", 0, -1, "", "", false}));
+    ::testing::Values(HeadCase{"HTTP/1.1 200 OK\nContent-Length: 12\nContent-Type:  text/html \n",
+                               200, 12, "", "text/html", true},
+                      HeadCase{"HTTP/1.1 200 OK\ncontent-length: -5", 200, -1, "", "", false},
+                      HeadCase{"HTTP/1.1 200 OK\nContent-Length: 12x", 200, -1, "", "", false},
+                      HeadCase{"HTTP/1.1 302 Found\nLocation: /next\n\nHTTP/1.1 404 Not Found\n",
+                               404, -1, "", "", true},
+                      HeadCase{
+                          "HTTP/1.1 100 Continue\n\nHTTP/1.0 301 Moved\nLOCATION:  http://h/x ",
+                          301, -1, "http://h/x", "", false},
+                      HeadCase{"HTTP/1.1 abc\nno colon here\n: empty name\n", 0, -1, "", "", true},
+                      HeadCase{"garbage before any status", 0, -1, "", "", false}));
 
 TEST(ReadHeadLine, KeepsNoMoreThanItsLimitAndStartsAfreshOnAStatusLine)
 {
@@ -84,14 +84,14 @@ class Reuse : public ::testing::Test
   protected:
     void SetUp() override
     {
-        server.server().Get(R"(/n/(\d+))", [this](const httplib::Request& req,
-                                                   httplib::Response& res) {
-            {
-                std::lock_guard lock(mutex);
-                ports.push_back(req.remote_port);
-            }
-            res.set_content("page " + std::string(req.matches[1]), "text/html");
-        });
+        server.server().Get(R"(/n/(\d+))",
+                            [this](const httplib::Request& req, httplib::Response& res) {
+                                {
+                                    std::lock_guard lock(mutex);
+                                    ports.push_back(req.remote_port);
+                                }
+                                res.set_content("page " + std::string(req.matches[1]), "text/html");
+                            });
         server.start();
     }
     std::string url(int n) { return server.url("/n/" + std::to_string(n)); }
@@ -165,8 +165,9 @@ TEST(ReuseClosed, AServerThatClosesGetsAFreshConnectionEachTime)
     });
     HttpClients clients;
     for (int n = 0; n < 3; ++n)
-        EXPECT_EQ(clients.client(HttpClientId::FollowA)->get(QByteArray::fromStdString(server.url())),
-                  "closed");
+        EXPECT_EQ(
+            clients.client(HttpClientId::FollowA)->get(QByteArray::fromStdString(server.url())),
+            "closed");
     EXPECT_EQ(server.connections(), 3);
 }
 

@@ -219,7 +219,7 @@ TEST(CliExtract, UnreadableInputExitsWithOne)
 
 class CliSearch : public testing::Test
 {
-protected:
+  protected:
     void define(const QList<QByteArray>& sections, const QByteArray& extra = {})
     {
         QByteArray text;
@@ -260,7 +260,8 @@ TEST_F(CliSearch, KeywordReachesTheEngineAsTyped)
 {
     define({"Yahoo", "Sina", "Sohu", "Sohu2"});
     m_pages.serve("Yahoo");
-    const CliResult r = cli({"search", "--dir", m_dir.path(), "websearch", "C++", "教程", "&", "#1"});
+    const CliResult r =
+        cli({"search", "--dir", m_dir.path(), "websearch", "C++", "教程", "&", "#1"});
     EXPECT_EQ(r.code, 0) << r.err.toStdString();
     std::string yahoo;
     for (const std::string& target : m_pages.targets())
@@ -354,19 +355,21 @@ TEST_F(CliSearch, JsonGivesOneObjectPerAddressWithEveryEngine)
 {
     define({"Yahoo", "Sina", "Sohu", "Sohu2"}, "name=Duck\n");
     m_dir.createFile("fastsetup.dat", "[Sohu]\nnum=0\n");
-    m_pages.servePage("Yahoo", listPage({{"http://a.cn/", "A", "da"}, {"http://same.cn/", "S", "ds"}})
-                                   .toStdString());
+    m_pages.servePage(
+        "Yahoo",
+        listPage({{"http://a.cn/", "A", "da"}, {"http://same.cn/", "S", "ds"}}).toStdString());
     m_pages.servePage("Sina", listPage({{"https://www.same.cn", "S2", "ds2"}}).toStdString());
     m_pages.servePage("Sohu2", listPage({{"http://same.cn/?utm_source=x", "S3", "ds3"},
                                          {"http://d.cn/", "D", "dd\tx"}})
                                    .toStdString());
     CliResult r = cli({"search", "--format", "json", "--dir", m_dir.path(), "websearch", "kw"});
     ASSERT_EQ(r.code, 0) << r.err.toStdString();
-    EXPECT_EQ(r.lines(),
-              (QList<QByteArray>{
-                  R"({"content":"da","engines":["Yahoo"],"rank":1,"title":"A","url":"http://a.cn/"})",
-                  R"({"content":"ds","engines":["Yahoo","Sina","Duck"],"rank":2,"title":"S","url":"http://same.cn/"})",
-                  R"({"content":"dd\tx","engines":["Duck"],"rank":3,"title":"D","url":"http://d.cn/"})"}));
+    EXPECT_EQ(
+        r.lines(),
+        (QList<QByteArray>{
+            R"({"content":"da","engines":["Yahoo"],"rank":1,"title":"A","url":"http://a.cn/"})",
+            R"({"content":"ds","engines":["Yahoo","Sina","Duck"],"rank":2,"title":"S","url":"http://same.cn/"})",
+            R"({"content":"dd\tx","engines":["Duck"],"rank":3,"title":"D","url":"http://d.cn/"})"}));
     // Reports name the engines, with the section last; then what was merged.
     const QList<QByteArray> report = r.err.trimmed().split('\n');
     ASSERT_EQ(report.size(), 4) << r.err.toStdString();
@@ -387,8 +390,8 @@ TEST_F(CliSearch, PagesAsksTheEnginesThatCanGiveMore)
 {
     define({"MyDriver"}, "page=&page={page}\n");
     m_pages.serve("MyDriver", 2);
-    const CliResult r =
-        cli({"search", "--pages", "3", "--format", "tsv", "--dir", m_dir.path(), "searchdevi", "kw"});
+    const CliResult r = cli(
+        {"search", "--pages", "3", "--format", "tsv", "--dir", m_dir.path(), "searchdevi", "kw"});
     ASSERT_EQ(r.code, 0) << r.err.toStdString();
     QList<QByteArray> captions;
     for (const QByteArray& line : r.lines())
@@ -411,14 +414,16 @@ TEST(CliKvx, FileWithoutRecordsIsRefused)
     dir.createFile("noise.KVX", noise);
     dir.createFile("empty.KVX", "");
     dir.createFile("good.KVX", "http://a.cn,A,Yahoo! \xC2\xB7 Bing,.,da\r\n");
-    CliResult r = cli({"kvx", dir.filePath("noise.KVX"), dir.filePath("good.KVX"),
-                       dir.filePath("empty.KVX")});
+    CliResult r = cli(
+        {"kvx", dir.filePath("noise.KVX"), dir.filePath("good.KVX"), dir.filePath("empty.KVX")});
     EXPECT_EQ(r.code, 1);
     EXPECT_EQ(r.lines(), (QList<QByteArray>{"http://a.cn\tA\tYahoo! \xC2\xB7 Bing\t.\tda"}));
     EXPECT_TRUE(r.err.contains("noise.KVX")) << r.err.toStdString();
     EXPECT_TRUE(r.err.contains("empty.KVX")) << r.err.toStdString();
     r = cli({"kvx", "--format", "json", dir.filePath("good.KVX")});
     EXPECT_EQ(r.code, 0);
-    EXPECT_EQ(r.out, R"({"content":"da","engines":["Yahoo!","Bing"],"rank":1,"title":"A","url":"http://a.cn"})"
-                     "\n");
+    EXPECT_EQ(
+        r.out,
+        R"({"content":"da","engines":["Yahoo!","Bing"],"rank":1,"title":"A","url":"http://a.cn"})"
+        "\n");
 }

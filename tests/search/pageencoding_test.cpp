@@ -49,16 +49,16 @@ class EncodingServer
   public:
     EncodingServer()
     {
-        m_server.server().Get(R"(/(\w+))", [this](const httplib::Request& req,
-                                                  httplib::Response& res) {
-            std::lock_guard lock(m_mutex);
-            auto it = m_pages.find(req.matches[1]);
-            if (it == m_pages.end()) {
-                res.status = 404;
-                return;
-            }
-            res.set_content(it->second.body.toStdString(), it->second.contentType);
-        });
+        m_server.server().Get(
+            R"(/(\w+))", [this](const httplib::Request& req, httplib::Response& res) {
+                std::lock_guard lock(m_mutex);
+                auto it = m_pages.find(req.matches[1]);
+                if (it == m_pages.end()) {
+                    res.status = 404;
+                    return;
+                }
+                res.set_content(it->second.body.toStdString(), it->second.contentType);
+            });
         m_server.start();
     }
     QByteArray base() const { return QByteArray::fromStdString(m_server.url("")); }
@@ -83,9 +83,9 @@ const Page utf8Page{"text/html", page("<meta charset=\"utf-8\">", baike, news)};
 // The header lies; the engine's charset= key knows better.
 const Page gbkMislabelled{"text/html; charset=iso-8859-1", page({}, baikeGbk, newsGbk)};
 // One byte that is no UTF-8 in the middle of the description.
-const Page invalidBytes{"text/html; charset=utf-8",
-                        page({}, baike, QStringLiteral("好").toUtf8() + "\xff" +
-                                            QStringLiteral("坏").toUtf8())};
+const Page invalidBytes{
+    "text/html; charset=utf-8",
+    page({}, baike, QStringLiteral("好").toUtf8() + "\xff" + QStringLiteral("坏").toUtf8())};
 
 class PageEncodingTest : public testing::Test
 {
@@ -98,7 +98,8 @@ class PageEncodingTest : public testing::Test
     void TearDown() override { AppDir::setExeDir({}); }
 
     // fastsearch.dat with the sections pointing at the server; extra lines by section.
-    void define(const QList<QByteArray>& sections, const std::map<QByteArray, QByteArray>& extra = {})
+    void define(const QList<QByteArray>& sections,
+                const std::map<QByteArray, QByteArray>& extra = {})
     {
         QByteArray text = "; test definitions\n";
         for (const QByteArray& section : sections) {
@@ -222,9 +223,9 @@ TEST_F(PageEncodingTest, CharsetKeyOverridesBadBytesOnlyLoseThemselves)
 TEST_F(PageEncodingTest, EntitiesBecomeCharactersOfTheDecodedText)
 {
     define({"Yahoo"});
-    m_server.serve("Yahoo", {"text/html; charset=GBK",
-                             page({}, baikeGbk + " &lt;&#20013;&gt; &amp;",
-                                  titleGbk + "&#x6587;&quot;")});
+    m_server.serve("Yahoo",
+                   {"text/html; charset=GBK",
+                    page({}, baikeGbk + " &lt;&#20013;&gt; &amp;", titleGbk + "&#x6587;&quot;")});
     const QList<TitleAndDescription> got = texts(run("csearcher"));
     ASSERT_EQ(got.size(), 1);
     EXPECT_EQ(got[0].title, baike + QStringLiteral(" <中> &").toUtf8());
@@ -320,7 +321,7 @@ TEST_F(PageEncodingTest, CliExtractReadsASavedPageByItsDeclaration)
     const QByteArray out =
         runCli({"extract", "--section", "Sina", "--as", "csearcher", "--dir", m_dir.path(), file});
     EXPECT_EQ(out.split('\t').value(1), title);
-    const QByteArray raw = runCli(
-        {"extract", "--section", "Sina", "--as", "csearcher", "--raw", "--dir", m_dir.path(), file});
+    const QByteArray raw = runCli({"extract", "--section", "Sina", "--as", "csearcher", "--raw",
+                                   "--dir", m_dir.path(), file});
     EXPECT_EQ(raw.split('\t').value(1), titleGbk);
 }

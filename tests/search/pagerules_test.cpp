@@ -12,9 +12,9 @@
 #include "search/extractor.h"
 #include "search/keyword.h"
 #include "search/linkunwrap.h"
+#include "search/mergedresults.h"
 #include "search/roster.h"
 #include "search/searchstatus.h"
-#include "search/mergedresults.h"
 #include "search/searchworker.h"
 
 #include <QElapsedTimer>
@@ -25,8 +25,8 @@ namespace {
 
 EngineRule mainRule()
 {
-    return EngineRule{"T",   "w",   ResultList::Main, CaptionRule::Plain, false, "E",
-                      "h/",  false, nullptr,          false,              nullptr};
+    return EngineRule{"T",     "w",   ResultList::Main, CaptionRule::Plain, false, "E", "h/", false,
+                      nullptr, false, nullptr};
 }
 
 EngineTexts utf8Texts()
@@ -55,7 +55,8 @@ struct Read
     Extractor::Verdict verdict;
 };
 
-Read read(const EngineDef& def, const QByteArray& page, const QByteArray& address = "https://s.example/search?q=x",
+Read read(const EngineDef& def, const QByteArray& page,
+          const QByteArray& address = "https://s.example/search?q=x",
           const EngineTexts& texts = utf8Texts())
 {
     Read out;
@@ -82,7 +83,8 @@ TEST(PageRules, XPathRowsCarryWholeTextAndAbsoluteLinksWithoutAds)
     EXPECT_TRUE(r.verdict.fault.isEmpty()) << r.verdict.fault.toStdString();
     ASSERT_EQ(r.rows.size(), 2);
     EXPECT_EQ(r.rows[0].caption, "https://a.example/doc?x=1&y=2");
-    EXPECT_EQ(r.rows[0].cells, (QList<QByteArray>{"Alpha Docs", "cell", "dot", "First snippet & more text"}));
+    EXPECT_EQ(r.rows[0].cells,
+              (QList<QByteArray>{"Alpha Docs", "cell", "dot", "First snippet & more text"}));
     EXPECT_EQ(r.rows[1].caption, "https://s.example/relative/page");
     EXPECT_EQ(r.rows[1].cells[0], "相对 链接");
 }
@@ -90,8 +92,9 @@ TEST(PageRules, XPathRowsCarryWholeTextAndAbsoluteLinksWithoutAds)
 TEST(PageRules, XPathRowsKeepThePagesBytesWhenAsked)
 {
     EngineDef def = xpathDef();
-    const QByteArray gbkPage = "<meta charset=\"gbk\">" + QByteArray(resultPage).replace(
-                                   "相对 链接", QByteArray("\xcf\xe0\xb6\xd4"));
+    const QByteArray gbkPage =
+        "<meta charset=\"gbk\">" +
+        QByteArray(resultPage).replace("相对 链接", QByteArray("\xcf\xe0\xb6\xd4"));
     EngineTexts raw = utf8Texts();
     raw.pageCharset.clear();
     const Read r = read(def, gbkPage, "https://s.example/", raw);
@@ -108,7 +111,8 @@ TEST(PageRules, NewsRowsGetTheirListsCells)
     texts.sourceTag = "Tag";
     texts.hasSourceTag = true;
     QList<ResultRow> rows;
-    Extractor::read(news, xpathDef(), texts, Extractor::Answer{resultPage, "https://s.example/", {}},
+    Extractor::read(news, xpathDef(), texts,
+                    Extractor::Answer{resultPage, "https://s.example/", {}},
                     [&](const ResultRow& row) { rows.append(row); });
     ASSERT_EQ(rows.size(), 2);
     EXPECT_EQ(rows[1].cells, (QList<QByteArray>{"相对 链接", "第二条)", "Tag"}));
@@ -170,20 +174,24 @@ TEST_P(LinkUnwrapForms, RedirectLinkBecomesItsTarget)
     QString error;
     const auto unwrap = LinkUnwrap::parse(GetParam().forms, &error);
     ASSERT_TRUE(unwrap) << error.toStdString();
-    EXPECT_EQ(unwrap->apply(QString::fromUtf8(GetParam().link)), QString::fromUtf8(GetParam().target));
+    EXPECT_EQ(unwrap->apply(QString::fromUtf8(GetParam().link)),
+              QString::fromUtf8(GetParam().target));
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Forms, LinkUnwrapForms,
     testing::Values(
         UnwrapCase{"param:uddg",
-                   "https://duckduckgo.com/l/?uddg=https%3A%2F%2Fwww.python.org%2Fdoc%2F%3Fa%3D1%2B2&rut=ab12",
+                   "https://duckduckgo.com/l/"
+                   "?uddg=https%3A%2F%2Fwww.python.org%2Fdoc%2F%3Fa%3D1%2B2&rut=ab12",
                    "https://www.python.org/doc/?a=1+2"},
         UnwrapCase{"segment:RU",
-                   "https://r.search.yahoo.com/_ylt=AwrFD/RV=2/RE=1/RO=10/RU=https%3a%2f%2fwww.geeksforgeeks.org%2fpython%2f/RK=2/RS=abc-",
+                   "https://r.search.yahoo.com/_ylt=AwrFD/RV=2/RE=1/RO=10/"
+                   "RU=https%3a%2f%2fwww.geeksforgeeks.org%2fpython%2f/RK=2/RS=abc-",
                    "https://www.geeksforgeeks.org/python/"},
         UnwrapCase{"bing",
-                   "https://www.bing.com/ck/a?!&&p=8e3&ptn=3&u=a1aHR0cHM6Ly96aC53aWtpcGVkaWEub3JnL3dpa2kvUXQ&ntb=1",
+                   "https://www.bing.com/ck/"
+                   "a?!&&p=8e3&ptn=3&u=a1aHR0cHM6Ly96aC53aWtpcGVkaWEub3JnL3dpa2kvUXQ&ntb=1",
                    "https://zh.wikipedia.org/wiki/Qt"},
         // Forms are tried in order; one that does not fit leaves the link to the next.
         UnwrapCase{"bing, param:uddg", "https://duckduckgo.com/l/?uddg=https%3A%2F%2Fa.example%2F",
@@ -193,13 +201,15 @@ INSTANTIATE_TEST_SUITE_P(
                    "https://plain.example/?q=1"},
         UnwrapCase{"param:uddg", "https://duckduckgo.com/l/?uddg=javascript%3Aalert(1)",
                    "https://duckduckgo.com/l/?uddg=javascript%3Aalert(1)"},
-        UnwrapCase{"bing", "https://www.bing.com/ck/a?u=a1%%%%", "https://www.bing.com/ck/a?u=a1%%%%"}));
+        UnwrapCase{"bing", "https://www.bing.com/ck/a?u=a1%%%%",
+                   "https://www.bing.com/ck/a?u=a1%%%%"}));
 
 TEST(PageRules, UnwrapAppliesToRuleAndMarkerRows)
 {
     EngineDef def = xpathDef();
     def.unwrap = "param:uddg";
-    const QByteArray page = R"(<li class="algo"><h2><a href="//duckduckgo.com/l/?uddg=https%3A%2F%2Ftarget.example%2Fa&amp;rut=1">T</a></h2><p>S</p></li>)";
+    const QByteArray page =
+        R"(<li class="algo"><h2><a href="//duckduckgo.com/l/?uddg=https%3A%2F%2Ftarget.example%2Fa&amp;rut=1">T</a></h2><p>S</p></li>)";
     const Read byRules = read(def, page, "https://html.duckduckgo.com/html/");
     ASSERT_EQ(byRules.rows.size(), 1);
     EXPECT_EQ(byRules.rows[0].caption, "https://target.example/a");
@@ -211,8 +221,8 @@ TEST(PageRules, UnwrapAppliesToRuleAndMarkerRows)
     markers.urlEnd = "\"";
     markers.descriptionEnd = "/p>";
     markers.unwrap = "param:uddg";
-    const Read byMarkers =
-        read(markers, QByteArray(page).replace("\"//duck", "\"https://duck"), "https://html.duckduckgo.com/html/");
+    const Read byMarkers = read(markers, QByteArray(page).replace("\"//duck", "\"https://duck"),
+                                "https://html.duckduckgo.com/html/");
     ASSERT_EQ(byMarkers.rows.size(), 1);
     EXPECT_EQ(byMarkers.rows[0].caption, "https://target.example/a");
 }
@@ -231,7 +241,9 @@ TEST(PageRules, VerificationPageIsBlockedWhateverTheFamily)
         {{"//form[@id='challenge-form']"}, "https://html.duckduckgo.com/html/", true},
         {{"xpath://form[@id='other']"}, "https://html.duckduckgo.com/html/", false},
         {{"text:anomaly.js"}, "https://html.duckduckgo.com/html/", true},
-        {{"host:wappass.baidu.com"}, "https://wappass.baidu.com/static/captcha/tuxing.html?x=1", true},
+        {{"host:wappass.baidu.com"},
+         "https://wappass.baidu.com/static/captcha/tuxing.html?x=1",
+         true},
         {{"host:baidu.com"}, "https://www.notbaidu.com/", false},
         {{"host:wappass.baidu.com", "text:nothing"}, "https://www.baidu.com/s", false},
     };
@@ -263,7 +275,11 @@ TEST(PageRules, MalformedDefinitionIsAFault)
         {"results xpath", [](EngineDef& d) { d.results = "//li[@class='algo'"; }},
         {"title xpath", [](EngineDef& d) { d.title = ".//h2/"; }},
         {"unknown function", [](EngineDef& d) { d.content = "nosuch(.//p)"; }},
-        {"json path", [](EngineDef& d) { d.family = RuleFamily::Json; d.results = "feed..entry"; }},
+        {"json path",
+         [](EngineDef& d) {
+             d.family = RuleFamily::Json;
+             d.results = "feed..entry";
+         }},
         {"unwrap form", [](EngineDef& d) { d.unwrap = "param:uddg base64"; }},
         {"method", [](EngineDef& d) { d.method = "put"; }},
         {"format", [](EngineDef& d) { d.format = "xml"; }},
@@ -305,7 +321,7 @@ TEST(PageRules, TenMegabytePageWithManyNodes)
 // Requests as the definitions ask for them, against a loopback server.
 class EngineRequestTest : public testing::Test
 {
-protected:
+  protected:
     void SetUp() override
     {
         Wait::ensureApp();
@@ -323,8 +339,9 @@ protected:
             m_contentType = req.get_header_value("Content-Type");
             m_referer = req.get_header_value("Referer");
             m_cookie = req.get_header_value("Cookie");
-            res.set_content(R"(<li class="algo"><h2><a href="https://a.example/">A</a></h2><p>S</p></li>)",
-                            "text/html; charset=utf-8");
+            res.set_content(
+                R"(<li class="algo"><h2><a href="https://a.example/">A</a></h2><p>S</p></li>)",
+                "text/html; charset=utf-8");
         };
         server.Post("/html/", answer);
         server.Get("/html/", answer);
@@ -374,9 +391,11 @@ protected:
 TEST_F(EngineRequestTest, PostWithFormHeaderCookieAndWarmup)
 {
     const EngineResult result = runDriverSearch(
-        "surl=" + m_base + "/html/\nmethod=post\npostdata=q={q}&b=&kl=cn-zh\n"
-        "header=Referer: https://html.example/\nheader2=X-Test: 1\ncookie=kl=cn-zh; df=\n"
-        "warmup=" + m_base + "/warm\n" + xpathKeys(),
+        "surl=" + m_base +
+            "/html/\nmethod=post\npostdata=q={q}&b=&kl=cn-zh\n"
+            "header=Referer: https://html.example/\nheader2=X-Test: 1\ncookie=kl=cn-zh; df=\n"
+            "warmup=" +
+            m_base + "/warm\n" + xpathKeys(),
         "c++ 程序");
     ASSERT_EQ(result.report.outcome, EngineReport::Ok) << result.report.outcomeText().toStdString();
     ASSERT_EQ(result.rows.size(), 1);
@@ -409,11 +428,13 @@ TEST_F(EngineRequestTest, RedirectToAChallengeIsBlockedAndNotAnAnswer)
     EXPECT_EQ(followed.report.outcomeText(), QStringLiteral("被拦截 (验证码)"));
     EXPECT_FALSE(followed.report.answered());
     EXPECT_TRUE(followed.rows.isEmpty());
-    EXPECT_EQ(SearchStatus::summary({followed.report}), QStringLiteral("1 个引擎：1 被拦截（MyDriver）"));
+    EXPECT_EQ(SearchStatus::summary({followed.report}),
+              QStringLiteral("1 个引擎：1 被拦截（MyDriver）"));
 
     // The page's own sign, read by the markers' family as well.
     const EngineResult byPage = runDriverSearch(
-        "surl=" + m_base + "/captcha?\nblocked=//form[@id='challenge-form']\nstring1=<li\nstring2=</h2>\n");
+        "surl=" + m_base +
+        "/captcha?\nblocked=//form[@id='challenge-form']\nstring1=<li\nstring2=</h2>\n");
     EXPECT_EQ(byPage.report.outcome, EngineReport::Blocked);
 }
 
@@ -423,8 +444,9 @@ TEST_F(EngineRequestTest, UnfollowedRedirectToAChallengeIsBlocked)
                      "[china]\nsurl=" + m_base + "/s?wd=\nblocked=host:127.0.0.1\n" + xpathKeys());
     const QList<EngineJob> jobs =
         EngineRun::jobsFor(*Roster::byName("searcherweb"), "kw", {}, m_clients);
-    const auto china = std::find_if(jobs.begin(), jobs.end(),
-                                    [](const EngineJob& j) { return qstrcmp(j.rule->section, "china") == 0; });
+    const auto china = std::find_if(jobs.begin(), jobs.end(), [](const EngineJob& j) {
+        return qstrcmp(j.rule->section, "china") == 0;
+    });
     ASSERT_NE(china, jobs.end());
     ASSERT_FALSE(china->client->followRedirects());
     EXPECT_EQ(EngineRun::run(*china, nullptr).report.outcome, EngineReport::Blocked);
@@ -450,7 +472,8 @@ TEST(PageRules, PageCannotPullInFilesOrEntities)
                                        "<!ENTITY leak SYSTEM \"file://" + secret.toUtf8() + "\">");
     const QByteArray page = "<!DOCTYPE html SYSTEM \"file://" + dtd.toUtf8() +
                             "\" [<!ENTITY inner SYSTEM \"file://" + secret.toUtf8() +
-                            "\">]><html><body><li class=\"algo\"><h2><a href=\"https://a.example/\">T &leak; &inner;</a></h2>"
+                            "\">]><html><body><li class=\"algo\"><h2><a "
+                            "href=\"https://a.example/\">T &leak; &inner;</a></h2>"
                             "<p>x</p></li></body></html>";
     const Read r = read(xpathDef(), page);
     ASSERT_EQ(r.rows.size(), 1);
@@ -461,12 +484,14 @@ TEST_F(EngineRequestTest, DuplicateCheckComparesTargetsNotRedirects)
 {
     auto& server = m_server.server();
     server.Get("/wrapped", [](const httplib::Request&, httplib::Response& res) {
-        res.set_content(R"(<li class="algo"><h2><a href="/l/?uddg=https%3A%2F%2Fsame.example%2Fpage&amp;rut=1">W</a></h2><p>S</p></li>)",
-                        "text/html");
+        res.set_content(
+            R"(<li class="algo"><h2><a href="/l/?uddg=https%3A%2F%2Fsame.example%2Fpage&amp;rut=1">W</a></h2><p>S</p></li>)",
+            "text/html");
     });
     server.Get("/plain", [](const httplib::Request&, httplib::Response& res) {
-        res.set_content(R"(<li class="algo"><h2><a href="https://same.example/page">P</a></h2><p>S</p></li>)",
-                        "text/html");
+        res.set_content(
+            R"(<li class="algo"><h2><a href="https://same.example/page">P</a></h2><p>S</p></li>)",
+            "text/html");
     });
     m_dir.createFile(QStringLiteral("fastsearch.dat"),
                      "[SinaNews]\nsurl=" + m_base + "/plain?q=\n" + xpathKeys() +
@@ -474,9 +499,9 @@ TEST_F(EngineRequestTest, DuplicateCheckComparesTargetsNotRedirects)
                          xpathKeys());
     SearchWorker worker(*Roster::byName("csearchfnews"), "kw", m_clients);
     QList<EngineRows> answers;
-    QObject::connect(&worker, &SearchWorker::engineAnswered, &worker,
-                     [&](const EngineRows& rows) { answers.append(rows); },
-                     Qt::DirectConnection);
+    QObject::connect(
+        &worker, &SearchWorker::engineAnswered, &worker,
+        [&](const EngineRows& rows) { answers.append(rows); }, Qt::DirectConnection);
     worker.start();
     ASSERT_TRUE(worker.wait(30000));
     ASSERT_EQ(answers.size(), 2);

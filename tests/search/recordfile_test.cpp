@@ -31,7 +31,8 @@ RecordList readBytes(const QByteArray& bytes, RecordList list = {})
 }
 
 // The marker cell holds quotes of its own, so it is written quoted.
-const QByteArray QuotedMarkerCell = "\"<IMG src=\"\"idx:14\"\"><FONT color=\"\"clBlue\"\">.</FONT>\"";
+const QByteArray QuotedMarkerCell =
+    "\"<IMG src=\"\"idx:14\"\"><FONT color=\"\"clBlue\"\">.</FONT>\"";
 
 TEST(RecordFile, SaveWritesCrlfLinesQuotingWhatNeedsItAndAppendsKvx)
 {
@@ -307,9 +308,8 @@ TEST(RecordFile, GbkFileOpensAsChineseAndSavesAsUtf8)
 {
     // The second GBK character's trail byte is "|", which must not split a field.
     const QByteArray pipeTrail = "\x81\x7c"; // U+4E85
-    const RecordList list =
-        readBytes("http://a/|" + BaikeGbk + "|e|m|" + ChineseGbk + pipeTrail + "\r\n" +
-                  "http://b/|" + ChineseGbk + "|e|m|x\r\n");
+    const RecordList list = readBytes("http://a/|" + BaikeGbk + "|e|m|" + ChineseGbk + pipeTrail +
+                                      "\r\n" + "http://b/|" + ChineseGbk + "|e|m|x\r\n");
     ASSERT_EQ(list.rows.size(), 2);
     EXPECT_EQ(list.delimiter, '|');
     EXPECT_EQ(list.rows[0].cells,

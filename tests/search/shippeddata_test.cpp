@@ -95,9 +95,9 @@ TEST_P(ShippedEngines, ReadTheirServicesPage)
     texts.pageCharset = TextCodec::pageCharset({}, page, def.charset);
     QList<ResultRow> rows;
     // A saved page is read as if it came from the section's own address.
-    const Extractor::Verdict verdict = Extractor::read(
-        *rule, def, texts, Extractor::Answer{page, def.surl, {}},
-        [&](const ResultRow& row) { rows.append(row); });
+    const Extractor::Verdict verdict =
+        Extractor::read(*rule, def, texts, Extractor::Answer{page, def.surl, {}},
+                        [&](const ResultRow& row) { rows.append(row); });
     EXPECT_FALSE(verdict.blocked);
     EXPECT_TRUE(verdict.fault.isEmpty()) << verdict.fault.toStdString();
     ASSERT_EQ(rows.size(), c.rows);
@@ -108,7 +108,8 @@ TEST_P(ShippedEngines, ReadTheirServicesPage)
         SCOPED_TRACE(row.caption.toStdString());
         // The result's own address, not the service's redirect or an advertisement.
         const QUrl target(QString::fromUtf8(row.caption));
-        EXPECT_TRUE(target.scheme() == QLatin1String("https") || target.scheme() == QLatin1String("http"));
+        EXPECT_TRUE(target.scheme() == QLatin1String("https") ||
+                    target.scheme() == QLatin1String("http"));
         for (const char* wrapper : {"duckduckgo.com/l/", "duckduckgo.com/y.js", "bing.com/ck/a",
                                     "r.search.yahoo.com", "so.com/link", "bing.com/aclk"})
             EXPECT_FALSE(row.caption.contains(wrapper));
@@ -169,7 +170,9 @@ INSTANTIATE_TEST_SUITE_P(
                     "https://finance.sina.com.cn/china/2025-12-13/doc-inhxkwka1.shtml"},
         ServiceCase{"Fastsinaspnew", "sinaroll.json", 3,
                     "https://finance.sina.com.cn/china/2025-12-13/doc-inhxkwka1.shtml"}),
-    [](const testing::TestParamInfo<ServiceCase>& info) { return std::string(info.param.section); });
+    [](const testing::TestParamInfo<ServiceCase>& info) {
+        return std::string(info.param.section);
+    });
 
 TEST(ShippedEngines, EveryRosterSectionHasItsPage)
 {

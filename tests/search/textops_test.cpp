@@ -122,21 +122,19 @@ TEST_P(DecodeEntities, ReferencesBecomeCharacters)
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, DecodeEntities,
-    testing::Values(EntityCase{"&lt;上海&gt; &amp;", "<上海> &"},
-                    EntityCase{"&quot;a&quot;&nbsp;b", "\"a\" b"},
-                    EntityCase{"&#20013;&#x6587;&#X41;", "中文A"},
-                    EntityCase{"&hellip;&copy;&mdash;", "…©—"},
-                    // The whole list of HTML's names, case as written, the longest included.
-                    EntityCase{"caf&eacute; &egrave;&rarr;&euro; &Eacute;", "café è→€ É"},
-                    EntityCase{"&CounterClockwiseContourIntegral;&zwnj;", "∳\u200C"},
-                    EntityCase{"&NotEqualTilde;&ensp;&emsp;&thinsp;", "≂\u0338   "},
-                    EntityCase{"&EACUTE; &Rarr &rarr", "&EACUTE; &Rarr &rarr"},
-                    EntityCase{"&amp;lt;", "&lt;"}, // one level only
-                    EntityCase{"a & b; c", "a & b; c"},
-                    EntityCase{"&unknown; &#; &#x; &#0; &#xD800; &#99999999;",
-                               "&unknown; &#; &#x; &#0; &#xD800; &#99999999;"},
-                    EntityCase{"&amp", "&amp"}, EntityCase{"tail &", "tail &"},
-                    EntityCase{"", ""}));
+    testing::Values(
+        EntityCase{"&lt;上海&gt; &amp;", "<上海> &"}, EntityCase{"&quot;a&quot;&nbsp;b", "\"a\" b"},
+        EntityCase{"&#20013;&#x6587;&#X41;", "中文A"}, EntityCase{"&hellip;&copy;&mdash;", "…©—"},
+        // The whole list of HTML's names, case as written, the longest included.
+        EntityCase{"caf&eacute; &egrave;&rarr;&euro; &Eacute;", "café è→€ É"},
+        EntityCase{"&CounterClockwiseContourIntegral;&zwnj;", "∳\u200C"},
+        EntityCase{"&NotEqualTilde;&ensp;&emsp;&thinsp;", "≂\u0338   "},
+        EntityCase{"&EACUTE; &Rarr &rarr", "&EACUTE; &Rarr &rarr"},
+        EntityCase{"&amp;lt;", "&lt;"}, // one level only
+        EntityCase{"a & b; c", "a & b; c"},
+        EntityCase{"&unknown; &#; &#x; &#0; &#xD800; &#99999999;",
+                   "&unknown; &#; &#x; &#0; &#xD800; &#99999999;"},
+        EntityCase{"&amp", "&amp"}, EntityCase{"tail &", "tail &"}, EntityCase{"", ""}));
 
 TEST(DecodeEntitiesAsciiOnly, LeavesOtherCharactersAsWritten)
 {

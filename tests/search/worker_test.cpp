@@ -23,7 +23,7 @@ namespace {
 
 class SearchWorkerTest : public testing::Test
 {
-protected:
+  protected:
     void SetUp() override
     {
         Wait::ensureApp();
@@ -136,7 +136,8 @@ TEST_F(SearchWorkerTest, MissingFlagFileSwitchesEverythingOn)
     for (const char* s : {"Yahoo", "Sina", "Sohu", "Sohu2"})
         serve(s);
     run("csearcher");
-    EXPECT_EQ(m_pages.sortedSections(), (std::vector<std::string>{"Sina", "Sohu", "Sohu2", "Yahoo"}));
+    EXPECT_EQ(m_pages.sortedSections(),
+              (std::vector<std::string>{"Sina", "Sohu", "Sohu2", "Yahoo"}));
 }
 
 TEST_F(SearchWorkerTest, KeywordGoesBetweenAddressHalvesInTheEnginesCharacterSet)
@@ -192,9 +193,9 @@ TEST_F(SearchWorkerTest, FailedEngineIsReportedAndTheOthersStillRun)
 TEST_F(SearchWorkerTest, UnreachableEngineBetweenTwoWorkingOnes)
 {
     const QByteArray gone = closedBase();
-    m_dir.createFile(QStringLiteral("fastsearch.dat"),
-                     loopbackSection("Yahoo", m_pages.base()) + loopbackSection("Sina", gone) +
-                         loopbackSection("Sohu", m_pages.base()));
+    m_dir.createFile(QStringLiteral("fastsearch.dat"), loopbackSection("Yahoo", m_pages.base()) +
+                                                           loopbackSection("Sina", gone) +
+                                                           loopbackSection("Sohu", m_pages.base()));
     m_dir.createFile(QStringLiteral("fastsetup.dat"), "[Sohu2]\nnum=0\n");
     serve("Yahoo", 2);
     serve("Sohu", 2);
@@ -546,17 +547,17 @@ TEST(SearchStatus, SummaryAndProgressTexts)
         return r;
     };
     EXPECT_EQ(SearchStatus::summary({}), QStringLiteral("0 个引擎"));
-    EXPECT_EQ(SearchStatus::summary({report("Yahoo", EngineReport::Ok),
-                                     report("Sina", EngineReport::Timeout),
-                                     report("Sohu", EngineReport::NoResults),
-                                     report("Sohu2", EngineReport::Unreachable),
-                                     report("163", EngineReport::Refused),
-                                     report("china", EngineReport::Unreachable)}),
-              QStringLiteral("6 个引擎：1 正常，1 无结果，1 被拒绝（163），1 超时（Sina），"
-                             "2 无法连接（Sohu2、china）"));
-    EXPECT_EQ(SearchStatus::statusLine(124, 17, {report("Yahoo", EngineReport::Ok),
-                                                  report("Sohu", EngineReport::Timeout)}),
-              QStringLiteral("共 124 条结果（合并 17 条重复） · 2 个引擎：1 正常，1 超时（Sohu）"));
+    EXPECT_EQ(
+        SearchStatus::summary(
+            {report("Yahoo", EngineReport::Ok), report("Sina", EngineReport::Timeout),
+             report("Sohu", EngineReport::NoResults), report("Sohu2", EngineReport::Unreachable),
+             report("163", EngineReport::Refused), report("china", EngineReport::Unreachable)}),
+        QStringLiteral("6 个引擎：1 正常，1 无结果，1 被拒绝（163），1 超时（Sina），"
+                       "2 无法连接（Sohu2、china）"));
+    EXPECT_EQ(
+        SearchStatus::statusLine(
+            124, 17, {report("Yahoo", EngineReport::Ok), report("Sohu", EngineReport::Timeout)}),
+        QStringLiteral("共 124 条结果（合并 17 条重复） · 2 个引擎：1 正常，1 超时（Sohu）"));
     EXPECT_EQ(SearchStatus::statusLine(3, 0, {report("Yahoo", EngineReport::Ok)}),
               QStringLiteral("共 3 条结果 · 1 个引擎：1 正常"));
     EXPECT_EQ(SearchStatus::progressText(QStringLiteral("Yahoo"), 2, 5),
@@ -643,8 +644,8 @@ TEST_F(SessionTest, NextPageAsksOnlyEnginesThatCanGiveOne)
     EXPECT_EQ(targetOf("Yahoo"), "/Yahoo?q=kw&n=1&page=2");
     EXPECT_EQ(targetOf("Sina"), "/Sina?q=kw&n=1&page=20");
     std::sort(m_rows.begin(), m_rows.end());
-    EXPECT_EQ(m_rows, (QList<QByteArray>{"http://Sina/20/1", "http://Sina/20/2",
-                                         "http://Yahoo/2/1", "http://Yahoo/2/2"}));
+    EXPECT_EQ(m_rows, (QList<QByteArray>{"http://Sina/20/1", "http://Sina/20/2", "http://Yahoo/2/1",
+                                         "http://Yahoo/2/2"}));
     // Rows add up over the pages; Sohu, never asked again, keeps its first page's report.
     ASSERT_EQ(m_session.reports().size(), 4);
     EXPECT_EQ(m_session.reports()[0].rows, 4);
@@ -658,11 +659,11 @@ QList<ResultRow> rowsOf(const QByteArray& engine, const QList<QByteArray>& addre
 {
     QList<ResultRow> rows;
     for (const QByteArray& address : addresses)
-        rows.append(ResultRow{address,
-                              {title + " " + engine,
-                               "<IMG src=\"idx:1\"><a href=\"h\"><FONT color=\"clgreen\">" +
-                                   engine + "</FONT></a>",
-                               ".", "D " + engine}});
+        rows.append(ResultRow{
+            address,
+            {title + " " + engine,
+             "<IMG src=\"idx:1\"><a href=\"h\"><FONT color=\"clgreen\">" + engine + "</FONT></a>",
+             ".", "D " + engine}});
     return rows;
 }
 
@@ -699,8 +700,9 @@ TEST(MergedResults, OneRowPerAddressInEngineOrderWhicheverAnswersFirst)
     results.commit();
     results.sort();
     add(results, 0, 1, rowsOf("Yahoo", {"http://a.cn/", "http://same.cn/?utm_source=y"}, "Other"));
-    EXPECT_EQ(captionsOf(results), (QList<QByteArray>{"http://a.cn/", "http://same.cn/?utm_source=y",
-                                                      "http://b.cn/", "http://c.cn/"}));
+    EXPECT_EQ(captionsOf(results),
+              (QList<QByteArray>{"http://a.cn/", "http://same.cn/?utm_source=y", "http://b.cn/",
+                                 "http://c.cn/"}));
     EXPECT_EQ(results.mergedRows(), 2);
     const MergedResults::Entry& same = results.at(1);
     EXPECT_EQ(same.engines, 3);
@@ -713,8 +715,9 @@ TEST(MergedResults, OneRowPerAddressInEngineOrderWhicheverAnswersFirst)
     // Combined: what more engines found first, then by the engines' own ranks.
     EXPECT_TRUE(results.setOrder(MergedResults::Order::Combined));
     results.sort();
-    EXPECT_EQ(captionsOf(results), (QList<QByteArray>{"http://same.cn/?utm_source=y", "http://a.cn/",
-                                                      "http://b.cn/", "http://c.cn/"}));
+    EXPECT_EQ(captionsOf(results),
+              (QList<QByteArray>{"http://same.cn/?utm_source=y", "http://a.cn/", "http://b.cn/",
+                                 "http://c.cn/"}));
 
     results.remove(0, 1);
     EXPECT_EQ(results.size(), 3);

@@ -44,9 +44,8 @@ class SpiderCli : public ScanFixture
         ScanFixture::SetUp();
         site.levels = 4;
         serve("/robots.txt", [](const httplib::Request&, httplib::Response& res) {
-            res.set_content(
-                "User-agent: *\nDisallow: /d2/p_1\n\nUser-agent: Other\nDisallow: /\n",
-                "text/plain");
+            res.set_content("User-agent: *\nDisallow: /d2/p_1\n\nUser-agent: Other\nDisallow: /\n",
+                            "text/plain");
         });
         serve(R"(/(d\d/.*)?)", [this](const httplib::Request& req, httplib::Response& res) {
             std::string body;
@@ -143,8 +142,8 @@ TEST_F(SpiderCli, TimeoutEndsAPageThatTricklesWithoutEnd)
     const QString start = QString::fromStdString(trickle.url("/slow.htm"));
     const CliRun run = runCli({"--timeout", "3", "--depth", "1", "--results", results(), start});
     EXPECT_EQ(run.exitCode, 1) << run.err.constData();
-    EXPECT_TRUE(run.err.startsWith("vantorin-cli: error\ttimeout : " + start.toUtf8() +
-                                   "\t0\tTimeOut"))
+    EXPECT_TRUE(
+        run.err.startsWith("vantorin-cli: error\ttimeout : " + start.toUtf8() + "\t0\tTimeOut"))
         << run.err.constData();
     EXPECT_TRUE(run.err.contains("could not be fetched: " + start.toUtf8() + " (TimeOut)"))
         << run.err.constData();
@@ -172,7 +171,8 @@ class ScopeCli : public SpiderCli
         serve("/scope/start.htm", [this](const httplib::Request&, httplib::Response& res) {
             const std::string other = server.url("/").replace(7, 9, "localhost");
             html(res, "<a href=in/page.htm>in</a><a href=/elsewhere.htm>out</a>"
-                      "<a href=\"" + other + "away.htm\">away</a><img src=here.gif>");
+                      "<a href=\"" +
+                          other + "away.htm\">away</a><img src=here.gif>");
         });
         for (const char* path : {"/scope/in/page.htm", "/elsewhere.htm", "/away.htm"})
             serve(path, [](const httplib::Request& req, httplib::Response& res) {
@@ -182,10 +182,9 @@ class ScopeCli : public SpiderCli
     }
     std::set<QByteArray> listed(const QStringList& options)
     {
-        const CliRun run = runCli(options + QStringList{"--results", results(), "--types",
-                                                         "gif,htm",
-                                                         QString::fromStdString(server.url(
-                                                             "/scope/start.htm"))});
+        const CliRun run =
+            runCli(options + QStringList{"--results", results(), "--types", "gif,htm",
+                                         QString::fromStdString(server.url("/scope/start.htm"))});
         EXPECT_EQ(run.exitCode, 0) << run.err.constData();
         std::set<QByteArray> lines;
         for (const QByteArray& line : run.out.split('\n'))
@@ -214,8 +213,8 @@ TEST_F(ScopeCli, ReportChoosesWhichLinksAreListed)
     const std::set<QByteArray> site = listed({"--report", "site"});
     EXPECT_TRUE(site.count(url("/scope/here.gif")));
     EXPECT_TRUE(site.count(url("/elsewhere.htm")));
-    EXPECT_FALSE(site.count(QByteArray::fromStdString(
-        server.url("/away.htm").replace(7, 9, "localhost"))));
+    EXPECT_FALSE(
+        site.count(QByteArray::fromStdString(server.url("/away.htm").replace(7, 9, "localhost"))));
     const std::set<QByteArray> path = listed({"--report", "path"});
     EXPECT_TRUE(path.count(url("/scope/here.gif")));
     EXPECT_FALSE(path.count(url("/elsewhere.htm")));
@@ -233,7 +232,7 @@ TEST_F(SpiderCli, RobotsRulesAreObeyedWhenAsked)
     EXPECT_EQ(hits("/d2/p_2.htm"), 1);
     // A refusal is named, with the page that held the link.
     EXPECT_TRUE(obeyed.err.contains("vantorin-cli: error\t" + url("/d2/p_1.htm") +
-                                     "\t0\trefused by robots.txt\tlinked from " + url("/")))
+                                    "\t0\trefused by robots.txt\tlinked from " + url("/")))
         << obeyed.err.constData();
     ASSERT_EQ(runCli(args).exitCode, 0);
     EXPECT_EQ(hits("/robots.txt"), 1); // not asked for without --robots
@@ -248,9 +247,8 @@ TEST_F(ScanFixture, CliSaysWhatItLeftOutAndFindsJpegByEitherName)
             body += "<a href=p" + std::to_string(i) + ".htm>p</a>";
         html(res, body);
     });
-    serve(R"(/p\d+\.htm)", [](const httplib::Request&, httplib::Response& res) {
-        html(res, "<p>x</p>");
-    });
+    serve(R"(/p\d+\.htm)",
+          [](const httplib::Request&, httplib::Response& res) { html(res, "<p>x</p>"); });
     server.start();
     const QString start = QString::fromStdString(server.url("/many.htm"));
     const QString results = dir.filePath(QStringLiteral("r.txt"));

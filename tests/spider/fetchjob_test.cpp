@@ -3,12 +3,12 @@
 
 #include "common/hostileserver.h"
 #include "common/netserver.h"
-#include "common/wait.h"
 #include "common/testserver.h"
+#include "common/wait.h"
 #include "spider/fetchjob.h"
 
-#include <gtest/gtest.h>
 #include <future>
+#include <gtest/gtest.h>
 #include <mutex>
 #include <set>
 

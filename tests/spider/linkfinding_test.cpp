@@ -12,7 +12,7 @@ namespace {
 struct Route
 {
     const char* path;
-    const char* body;          // served as text/html unless type says otherwise
+    const char* body; // served as text/html unless type says otherwise
     const char* type = "text/html";
     const char* redirect = ""; // answered 301 to this path when set
 };

@@ -1,9 +1,9 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // Copyright (C) 2026 The Vantorin developers
 
-#include "spider/urlparts.h"
-#include "spider/sortedurlset.h"
 #include "spider/pageanalysis.h"
+#include "spider/sortedurlset.h"
+#include "spider/urlparts.h"
 
 #include <gtest/gtest.h>
 
@@ -54,12 +54,9 @@ TEST(UrlParts, SplitsPartsAndDerivesResolutionPathAndDomain)
 TEST(UrlParts, DomainTable)
 {
     const std::pair<const char*, const char*> cases[] = {
-        {"a.b.c", "b.c"},
-        {"a.b.c.d", "c.d"},
-        {"b.c", "b"},
+        {"a.b.c", "b.c"},           {"a.b.c.d", "c.d"},         {"b.c", "b"},
         {"localhost", "localhost"}, // a dotless host is a site of its own
-        {"intranet", "intranet"},
-        {"127.0.0.1", "127.0.0.1"}, // and so is a numeric address
+        {"intranet", "intranet"},   {"127.0.0.1", "127.0.0.1"}, // and so is a numeric address
         {"10.0.0.1", "10.0.0.1"},
     };
     for (const auto& [host, domain] : cases)
@@ -280,4 +277,3 @@ TEST(KnownExtension, EveryEntryIsFoundAndCaseMatters)
     for (const char* ext : {"JPG", "htm", "html", "asp", ""})
         EXPECT_FALSE(isKnownExtension(ext)) << ext;
 }
-

@@ -19,8 +19,8 @@ RawServer::Handler pagesAndOneHang()
             }
             return;
         }
-        s.send(fd, RawServer::response(200, "OK", "<html>page</html>",
-                                       "Content-Type: text/html\r\n"));
+        s.send(fd,
+               RawServer::response(200, "OK", "<html>page</html>", "Content-Type: text/html\r\n"));
     };
 }
 

@@ -147,7 +147,7 @@ TEST_F(ScanFixture, NonHtmlAnswersAreDroppedSilently)
     EXPECT_EQ(links[1].typeLink, "txt");
     EXPECT_EQ(links[2].typeLink, "htm");
     EXPECT_EQ(hits("/doc.htm"), 1);
-    EXPECT_EQ(hits("/shot.GIF"), 0);  // not a page: reported, never fetched
+    EXPECT_EQ(hits("/shot.GIF"), 0); // not a page: reported, never fetched
     EXPECT_EQ(hits("/notes.txt"), 0);
     EXPECT_EQ(pages.size(), 1u);
     EXPECT_TRUE(errors.empty());
@@ -304,8 +304,7 @@ TEST_F(ScanFixture, StatisticsCountDoneRetriesAndErrors)
     });
     scan.setRetries(1);
     ScanStats last;
-    QObject::connect(&scan, &SiteScanner::statsChanged,
-                     [&](const ScanStats& s) { last = s; });
+    QObject::connect(&scan, &SiteScanner::statsChanged, [&](const ScanStats& s) { last = s; });
     ASSERT_TRUE(run("/"));
     EXPECT_EQ(last, (ScanStats{0, 0, 0, 1, 1, 1}));
 }

@@ -18,8 +18,8 @@
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <map>
-#include <optional>
 #include <mutex>
+#include <optional>
 #include <sys/file.h>
 #include <unistd.h>
 
@@ -200,7 +200,10 @@ class AutoUpgraderTest : public testing::Test
     }
 
     // The info file with the digests of the files the mirror serves, signed with the test key.
-    std::string signedInfo(const std::string& info) { return ReleaseKey::sign(info, m_mirror.bodies()); }
+    std::string signedInfo(const std::string& info)
+    {
+        return ReleaseKey::sign(info, m_mirror.bodies());
+    }
     // Signs and serves the info file, and runs the check until the component is idle again
     // or waits.
     void check(const std::string& info) { checkAsServed(signedInfo(info)); }
@@ -291,8 +294,8 @@ TEST_F(AutoUpgraderTest, NewerVersionAsksDownloadsAndVerifies)
     m_mirror.put("/bin/a.dat", "new contents");
     check("#VERSION=301 \r\n#message={Fixes\r\nmany things}\r\n#url=" + fileUrl("a.dat") + "\r\n");
     ASSERT_EQ(m_up->state(), State::WaitingForFinish) << m_events.join(';').toStdString();
-    EXPECT_EQ(m_events, (QStringList{"downloadStarted", "fileStarted 0/1 a.dat", "fileDone a.dat.uTMP",
-                                     "filesComplete"}));
+    EXPECT_EQ(m_events, (QStringList{"downloadStarted", "fileStarted 0/1 a.dat",
+                                     "fileDone a.dat.uTMP", "filesComplete"}));
     EXPECT_EQ(m_offer.version, "301");
     EXPECT_EQ(m_offer.message, QStringLiteral("Fixes\r\nmany things"));
 
@@ -459,7 +462,8 @@ TEST_F(AutoUpgraderTest, ShortFileIsConnectionLost)
     EXPECT_EQ(m_events.back(), QStringLiteral("aborted"));
     EXPECT_EQ(m_failure.kind, UpgradeFailure::Kind::ConnectionLost);
     EXPECT_EQ(m_failure.noticeCaption, QStringLiteral("Application update wizard"));
-    EXPECT_TRUE(m_failure.noticeText.startsWith(QStringLiteral("Connection with remote server lost.")));
+    EXPECT_TRUE(
+        m_failure.noticeText.startsWith(QStringLiteral("Connection with remote server lost.")));
     EXPECT_TRUE(uTmpFiles().isEmpty());
     EXPECT_TRUE(m_launched.isEmpty());
 }
@@ -467,9 +471,8 @@ TEST_F(AutoUpgraderTest, ShortFileIsConnectionLost)
 TEST_F(AutoUpgraderTest, CancelWhileDownloadingRemovesFiles)
 {
     m_mirror.put("/bin/a.dat", "a");
-    m_mirror.put("/update/vantorin3.inf",
-                 signedInfo("#version=301\n#url=" + fileUrl("a.dat") + "\n#url2=" +
-                            m_mirror.url("/slow.dat")));
+    m_mirror.put("/update/vantorin3.inf", signedInfo("#version=301\n#url=" + fileUrl("a.dat") +
+                                                     "\n#url2=" + m_mirror.url("/slow.dat")));
     m_up->checkUpdate();
     ASSERT_TRUE(
         Wait::until([this] { return !m_progress.empty() && m_progress.back().fileIndex == 1; }));
@@ -554,7 +557,8 @@ TEST_F(AutoUpgraderTest, OneUpgradeOfAFolderAtATime)
 
 TEST_F(AutoUpgraderTest, DestroyedWhileDownloading)
 {
-    m_mirror.put("/update/vantorin3.inf", signedInfo("#version=301\n#url=" + m_mirror.url("/slow.dat")));
+    m_mirror.put("/update/vantorin3.inf",
+                 signedInfo("#version=301\n#url=" + m_mirror.url("/slow.dat")));
     m_up->checkUpdate();
     ASSERT_TRUE(Wait::until([this] { return !m_progress.empty(); }));
     m_up.reset(); // stops the transfer and joins the worker
@@ -581,9 +585,9 @@ TEST_P(AutoUpgraderUnsafe, RefusesFileName)
     // Signed as it stands: the signing tool itself refuses such names.
     const std::string digest(64, '0');
     m_mirror.put("/bin/a.dat", "a");
-    checkAsServed(ReleaseKey::signAsIs("#version=301\n#url=" + fileUrl("a.dat") + "\n#sha256=" +
-                                       digest + "\n#url0=" + m_mirror.url(GetParam().path) +
-                                       "\n#sha2560=" + digest + "\n"));
+    checkAsServed(ReleaseKey::signAsIs(
+        "#version=301\n#url=" + fileUrl("a.dat") + "\n#sha256=" + digest +
+        "\n#url0=" + m_mirror.url(GetParam().path) + "\n#sha2560=" + digest + "\n"));
     EXPECT_EQ(m_events, QStringList{QStringLiteral("aborted")});
     EXPECT_EQ(m_failure.kind, UpgradeFailure::Kind::Unverified);
     EXPECT_TRUE(m_prompts.empty());
@@ -763,8 +767,7 @@ INSTANTIATE_TEST_SUITE_P(
                     1},
         RefusedCase{"signedByAnotherKey",
                     [](Fixture& f) {
-                        const QByteArray other =
-                            UpgradeSignature::generateKeyPair().privateKeyPem;
+                        const QByteArray other = UpgradeSignature::generateKeyPair().privateKeyPem;
                         f.serveInfo(ReleaseKey::sign(f.goodInfo(), f.mirror().bodies(), other));
                     },
                     1},
@@ -788,23 +791,25 @@ INSTANTIATE_TEST_SUITE_P(
                     1},
         RefusedCase{"fileListedTwice",
                     [](Fixture& f) {
-                        const std::string a = UpgradeSignature::sha256("release a").toHex().toStdString();
+                        const std::string a =
+                            UpgradeSignature::sha256("release a").toHex().toStdString();
                         f.serveInfo(ReleaseKey::signAsIs(
                             "#version=301\n#url=" + f.fileUrl("a.dat") + "\n#sha256=" + a +
-                            "\n#url0=" + f.mirror().url("/other/a.dat") + "\n#sha2560=" + a + "\n"));
+                            "\n#url0=" + f.mirror().url("/other/a.dat") + "\n#sha2560=" + a +
+                            "\n"));
                     },
                     1},
         RefusedCase{"fileWithoutDigest",
                     [](Fixture& f) {
-                        f.serveInfo(ReleaseKey::signAsIs("#version=301\n#url=" + f.fileUrl("a.dat") +
-                                                         "\n"));
+                        f.serveInfo(ReleaseKey::signAsIs(
+                            "#version=301\n#url=" + f.fileUrl("a.dat") + "\n"));
                     },
                     1},
         RefusedCase{"sizeOverTheLimit",
                     [](Fixture& f) {
                         f.serveInfo(ReleaseKey::signAsIs(
-                            "#version=301\n#url=" + f.fileUrl("a.dat") + "\n#sha256=" +
-                            std::string(64, 'a') + "\n#size=268435457\n"));
+                            "#version=301\n#url=" + f.fileUrl("a.dat") +
+                            "\n#sha256=" + std::string(64, 'a') + "\n#size=268435457\n"));
                     },
                     1},
         RefusedCase{"fileLargerThanSigned",
@@ -833,7 +838,8 @@ void PrintTo(const RedirectCase& c, std::ostream* os)
     *os << c.name;
 }
 
-class AutoUpgraderRedirect : public AutoUpgraderTest, public testing::WithParamInterface<RedirectCase>
+class AutoUpgraderRedirect : public AutoUpgraderTest,
+                             public testing::WithParamInterface<RedirectCase>
 {
 };
 
@@ -858,13 +864,12 @@ TEST_P(AutoUpgraderRedirect, ToAnotherProtocolIsRefused)
     EXPECT_TRUE(m_launched.isEmpty());
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Mirror, AutoUpgraderRedirect,
-    testing::Values(RedirectCase{"infoFileToFile", "/redirect/file", true},
-                    RedirectCase{"infoFileToFtp", "/redirect/ftp", true},
-                    RedirectCase{"releaseFileToFile", "/redirect/file", false},
-                    RedirectCase{"releaseFileToFtp", "/redirect/ftp", false}),
-    [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Mirror, AutoUpgraderRedirect,
+                         testing::Values(RedirectCase{"infoFileToFile", "/redirect/file", true},
+                                         RedirectCase{"infoFileToFtp", "/redirect/ftp", true},
+                                         RedirectCase{"releaseFileToFile", "/redirect/file", false},
+                                         RedirectCase{"releaseFileToFtp", "/redirect/ftp", false}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(AutoUpgraderTest, ReadOnlyProgramFolderLeavesTheUpgradeToThePackageManager)
 {

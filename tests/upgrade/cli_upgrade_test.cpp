@@ -53,11 +53,13 @@ class CliUpgrade : public testing::Test
     {
         m_server.server().set_mount_point("/update", m_release.path().toStdString());
         // A release file that takes its time: 1 MiB in blocks of 4 KiB, 20 ms apart.
-        m_server.server().Get("/slow/vantorin", [](const httplib::Request&, httplib::Response& res) {
+        m_server.server().Get("/slow/vantorin", [](const httplib::Request&,
+                                                   httplib::Response& res) {
             res.set_content_provider(slowBody().size(), "application/octet-stream",
                                      [](size_t offset, size_t, httplib::DataSink& sink) {
                                          std::this_thread::sleep_for(std::chrono::milliseconds(20));
-                                         const size_t n = std::min<size_t>(4096, slowBody().size() - offset);
+                                         const size_t n =
+                                             std::min<size_t>(4096, slowBody().size() - offset);
                                          sink.write(slowBody().data() + offset, n);
                                          return true;
                                      });
@@ -73,10 +75,10 @@ class CliUpgrade : public testing::Test
 
     void writeUpgradeIni(const std::string& key)
     {
-        m_program.createFile(QStringLiteral("upgrade.ini"),
-                             QByteArray::fromStdString("[link4]\naddress=" +
-                                                       m_server.url("/update/") +
-                                                       "\n[keys]\nmirror=" + key + "\n"));
+        m_program.createFile(
+            QStringLiteral("upgrade.ini"),
+            QByteArray::fromStdString("[link4]\naddress=" + m_server.url("/update/") +
+                                      "\n[keys]\nmirror=" + key + "\n"));
     }
 
     // The release: files in the mirror's folder and an info file listing them, signed with the
@@ -84,16 +86,16 @@ class CliUpgrade : public testing::Test
     void publish(const std::string& version)
     {
         m_release.createFile(QStringLiteral("vantorin"), programV2);
-        m_release.createFile(QStringLiteral("fastsearch.dat"), "[autoup]\r\nnumber=" +
-                                                                   QByteArray::fromStdString(version) +
-                                                                   "\r\n");
-        const std::string info = "#version=" + version + "\r\n#url=" +
-                                 m_server.url("/update/vantorin") + "\r\n#url2=" +
-                                 m_server.url("/update/fastsearch.dat") + "\r\n";
-        m_release.createFile(QStringLiteral("vantorin3.inf"),
-                             QByteArray::fromStdString(ReleaseKey::sign(
-                                 info, {{"vantorin", programV2.toStdString()},
-                                        {"fastsearch.dat", "[autoup]\r\nnumber=" + version + "\r\n"}})));
+        m_release.createFile(QStringLiteral("fastsearch.dat"),
+                             "[autoup]\r\nnumber=" + QByteArray::fromStdString(version) + "\r\n");
+        const std::string info = "#version=" + version +
+                                 "\r\n#url=" + m_server.url("/update/vantorin") +
+                                 "\r\n#url2=" + m_server.url("/update/fastsearch.dat") + "\r\n";
+        m_release.createFile(
+            QStringLiteral("vantorin3.inf"),
+            QByteArray::fromStdString(ReleaseKey::sign(
+                info, {{"vantorin", programV2.toStdString()},
+                       {"fastsearch.dat", "[autoup]\r\nnumber=" + version + "\r\n"}})));
     }
 
     // A release whose program file comes slowly, so that an upgrade can be caught midway.
@@ -101,17 +103,16 @@ class CliUpgrade : public testing::Test
     {
         Wait::ensureApp();
         const std::string info = "#version=301\r\n#url=" + m_server.url("/slow/vantorin") + "\r\n";
-        m_release.createFile(QStringLiteral("vantorin3.inf"),
-                             QByteArray::fromStdString(
-                                 ReleaseKey::sign(info, {{"vantorin", slowBody()}})));
+        m_release.createFile(
+            QStringLiteral("vantorin3.inf"),
+            QByteArray::fromStdString(ReleaseKey::sign(info, {{"vantorin", slowBody()}})));
     }
 
     // Starts an upgrade and returns once its download lies in the program folder.
     bool startUpgradeUntilDownloading(QProcess& p)
     {
         p.start(m_program.filePath(QStringLiteral("vantorin-cli")), {"upgrade"});
-        return p.waitForStarted() &&
-               Wait::until([this] { return !leftovers().isEmpty(); }, 30000);
+        return p.waitForStarted() && Wait::until([this] { return !leftovers().isEmpty(); }, 30000);
     }
 
     CliRun cli(const QStringList& args)
@@ -195,8 +196,7 @@ INSTANTIATE_TEST_SUITE_P(
         CheckCase{"unsigned", "301",
                   [](QByteArray& info) { info.truncate(info.indexOf("#signature=")); }, 1,
                   "version\t301\nnewer\tyes\nsigned\tno\n", "升级数据校验失败，已取消升级"},
-        CheckCase{"noInfoFile", "301",
-                  [](QByteArray& info) { info.clear(); }, 1, "",
+        CheckCase{"noInfoFile", "301", [](QByteArray& info) { info.clear(); }, 1, "",
                   "升级站点上没有升级信息文件"}),
     [](const auto& info) { return std::string(info.param.name); });
 
@@ -204,7 +204,7 @@ TEST_F(CliUpgrade, MirrorOptionAndUnreachableMirror)
 {
     publish("301");
     CliRun r = cli({"upgrade", "--check", "--mirror",
-                 QString::fromStdString(m_server.url("/update/vantorin3.inf"))});
+                    QString::fromStdString(m_server.url("/update/vantorin3.inf"))});
     EXPECT_EQ(r.exitCode, 0) << r.err.toStdString();
     EXPECT_EQ(r.out, "version\t301\nnewer\tyes\nsigned\tyes\n");
 
@@ -222,13 +222,14 @@ TEST_F(CliUpgrade, MirrorOptionAndUnreachableMirror)
 
 TEST_F(CliUpgrade, WrongUsage)
 {
-    for (const QStringList& args : {QStringList{"upgrade", "--bogus"},
-                                    QStringList{"upgrade", "--mirror"},
-                                    QStringList{"upgrade", "extra"}, QStringList{"upgrade-sign", "k"},
-                                    QStringList{"upgrade-keygen"}}) {
+    for (const QStringList& args :
+         {QStringList{"upgrade", "--bogus"}, QStringList{"upgrade", "--mirror"},
+          QStringList{"upgrade", "extra"}, QStringList{"upgrade-sign", "k"},
+          QStringList{"upgrade-keygen"}}) {
         const CliRun r = cli(args);
         EXPECT_EQ(r.exitCode, 2) << args.join(' ').toStdString();
-        EXPECT_TRUE(r.err.startsWith("usage: vantorin-cli " + args[0].toUtf8())) << r.err.toStdString();
+        EXPECT_TRUE(r.err.startsWith("usage: vantorin-cli " + args[0].toUtf8()))
+            << r.err.toStdString();
     }
 }
 

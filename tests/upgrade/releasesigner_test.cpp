@@ -43,8 +43,11 @@ TEST_F(ReleaseSignerTest, FillsDigestsFromTheFilesBesideAndSigns)
         UpgradeSignature::verifiedContent(out, {ReleaseKey::testKey().publicKey});
     ASSERT_TRUE(content);
     EXPECT_EQ(*content, "#version=3.1\r\n#message={新版本}\r\n#url=http://m/bin/a.exe\r\n"
-                        "#sha256=" + hexDigest("program") + "\r\n#url0=http://m/b.dat\r\n"
-                        "#size=7\r\n#sha2560=" + hexDigest("") + "\r\n#size0=0\r\n");
+                        "#sha256=" +
+                            hexDigest("program") +
+                            "\r\n#url0=http://m/b.dat\r\n"
+                            "#size=7\r\n#sha2560=" +
+                            hexDigest("") + "\r\n#size0=0\r\n");
     const QList<InfoFile::ListedFile> files = InfoFile::listedFiles(*content);
     ASSERT_EQ(files.size(), 2);
     EXPECT_EQ(files[1].size, "0");
@@ -96,7 +99,8 @@ TEST_P(ReleaseSignerRefuses, SaysWhy)
 INSTANTIATE_TEST_SUITE_P(
     Table, ReleaseSignerRefuses,
     testing::Values(RefusalCase{"missingFile", "#version=2\n#url=http://m/gone.exe\n", "gone.exe"},
-                    RefusalCase{"listedTwice", "#version=2\n#url=http://m/a.exe\n#url0=http://n/a.exe\n",
+                    RefusalCase{"listedTwice",
+                                "#version=2\n#url=http://m/a.exe\n#url0=http://n/a.exe\n",
                                 "listed twice"},
                     RefusalCase{"unsafeName", "#version=2\n#url=http://m/..\n", "unsafe"},
                     RefusalCase{"noVersion", "#url=http://m/a.exe\n", "version"},

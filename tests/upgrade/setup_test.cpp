@@ -75,10 +75,15 @@ TEST(UpgradeSetup, KeysOfUpgradeIniAreTrustedBesideTheProjectKey)
     const QByteArray own = ReleaseKey::testKey().publicKey;
     const QByteArray text = UpgradeSignature::encodePublicKey(own);
     const QString ini = dir.createFile("upgrade.ini", "[link4]\naddress=http://127.0.0.1/\n"
-                                                      "[KEYS]\nours=" + text + "\r\n"
-                                                      "again=" + text + "\n"
-                                                      "broken=not a key\n"
-                                                      "short=" + own.left(16).toBase64() + "\n");
+                                                      "[KEYS]\nours=" +
+                                                          text +
+                                                          "\r\n"
+                                                          "again=" +
+                                                          text +
+                                                          "\n"
+                                                          "broken=not a key\n"
+                                                          "short=" +
+                                                          own.left(16).toBase64() + "\n");
     EXPECT_EQ(UpgradeSetup::trustedKeys(ini), UpgradeSignature::builtInKeys() + QList{own});
     EXPECT_EQ(UpgradeSetup::trustedKeys(dir.filePath("missing.ini")),
               UpgradeSignature::builtInKeys());

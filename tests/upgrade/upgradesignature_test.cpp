@@ -70,7 +70,8 @@ INSTANTIATE_TEST_SUITE_P(
         TamperCase{"lineAddedBefore", [](QByteArray f) { return "#method=2\r\n" + f; }},
         TamperCase{"lineEndChanged", [](QByteArray f) { return f.replace("301\r\n", "301\n"); }},
         TamperCase{"keyAfterSignature", [](QByteArray f) { return f + "#url0=http://e/x\r\n"; }},
-        TamperCase{"signatureTruncated", [](QByteArray f) { return f.left(f.size() - 12) + "\r\n"; }},
+        TamperCase{"signatureTruncated",
+                   [](QByteArray f) { return f.left(f.size() - 12) + "\r\n"; }},
         TamperCase{"signatureMissing",
                    [](QByteArray f) { return f.left(f.indexOf("#signature=")); }},
         TamperCase{"signatureNotBase64",
@@ -78,11 +79,11 @@ INSTANTIATE_TEST_SUITE_P(
         TamperCase{"signatureOfAnotherText",
                    [](QByteArray) {
                        const QByteArray other = "#version=299\r\n";
-                       return sampleInfo + signatureLine(attach(
-                                         other, sign(ReleaseKey::testKey().privateKeyPem, other)));
+                       return sampleInfo +
+                              signatureLine(
+                                  attach(other, sign(ReleaseKey::testKey().privateKeyPem, other)));
                    }},
-        TamperCase{"signatureTwice",
-                   [](QByteArray f) { return f + signatureLine(f); }}),
+        TamperCase{"signatureTwice", [](QByteArray f) { return f + signatureLine(f); }}),
     [](const auto& i) { return std::string(i.param.name); });
 
 TEST(UpgradeSignature, SplitFindsTheLastLineOnly)
@@ -116,8 +117,8 @@ TEST(UpgradeSignature, PublicKeyText)
     EXPECT_TRUE(decodePublicKey("not a key").isEmpty());
     EXPECT_TRUE(decodePublicKey("").isEmpty());
     EXPECT_FALSE(verify(key.left(31), sampleInfo, QByteArray(SignatureBytes, 0)));
-    EXPECT_TRUE(publicKeyOf("-----BEGIN PRIVATE KEY-----\nAAAA\n-----END PRIVATE KEY-----\n")
-                    .isEmpty());
+    EXPECT_TRUE(
+        publicKeyOf("-----BEGIN PRIVATE KEY-----\nAAAA\n-----END PRIVATE KEY-----\n").isEmpty());
     EXPECT_TRUE(sign("garbage", sampleInfo).isEmpty());
 }
 

@@ -133,7 +133,8 @@ BrowserCommands::BrowserCommands(PageHost* host)
             return;
         QTimer::singleShot(0, this, [this, why] {
             m_engineFailureQueued = false;
-            showMessage(why + QStringLiteral("。网页已关闭，其余内容不受影响；刷新可重新打开网页。"));
+            showMessage(why +
+                        QStringLiteral("。网页已关闭，其余内容不受影响；刷新可重新打开网页。"));
         });
     });
 
@@ -398,7 +399,8 @@ QString BrowserCommands::documentName(const QString& title)
 {
     QString name;
     for (const QChar c : title.simplified())
-        name += c == QLatin1Char('/') || c == QLatin1Char('\\') || !c.isPrint() ? QLatin1Char('_') : c;
+        name +=
+            c == QLatin1Char('/') || c == QLatin1Char('\\') || !c.isPrint() ? QLatin1Char('_') : c;
     // Names stay within what file systems take (255 bytes), with room for ".pdf".
     while (name.toUtf8().size() > 200)
         name.chop(1);
@@ -619,7 +621,8 @@ void BrowserCommands::listFavorites()
     if (!menu)
         return;
     // The menu keeps its own items; the favourites folder follows them.
-    const QByteArray folder = m_favoritesPath.isEmpty() ? QByteArray() : Favorites::nativeFolderPath();
+    const QByteArray folder =
+        m_favoritesPath.isEmpty() ? QByteArray() : Favorites::nativeFolderPath();
     FavoritesMenu::fill(menu, folder, [this](const QString& url) {
         m_host->showBrowser();
         m_host->openInBlankTab(url);

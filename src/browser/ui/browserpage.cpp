@@ -10,8 +10,8 @@
 #include <QContextMenuEvent>
 #include <QDir>
 #include <QFrame>
-#include <QLabel>
 #include <QHBoxLayout>
+#include <QLabel>
 #include <QMenu>
 #include <QMouseEvent>
 #include <QSignalBlocker>
@@ -63,7 +63,8 @@ BrowserPage::BrowserPage(WebViewFactory* factory, QWidget* parent)
     addressRow->addWidget(addressLabel);
     addressRow->addWidget(m_addressBox, 1);
     addressRow->addWidget(go);
-    auto* downloads = new QAction(style()->standardIcon(QStyle::SP_ArrowDown), QStringLiteral("下载"), this);
+    auto* downloads =
+        new QAction(style()->standardIcon(QStyle::SP_ArrowDown), QStringLiteral("下载"), this);
     downloads->setObjectName(QStringLiteral("browserDownloads"));
     downloads->setToolTip(QStringLiteral("下载的文件"));
     downloads->setStatusTip(QStringLiteral("下载的文件"));
@@ -78,22 +79,23 @@ BrowserPage::BrowserPage(WebViewFactory* factory, QWidget* parent)
         addAction(m_navigationBar, Command::BrowserBack, "browserBack", QStringLiteral("后 退"),
                   QStringLiteral("后退"), QStyle::SP_ArrowBack);
     QAction* forward =
-        addAction(m_navigationBar, Command::BrowserForward, "browserForward", QStringLiteral("前 进"),
-                  QStringLiteral("前进"), QStyle::SP_ArrowForward);
+        addAction(m_navigationBar, Command::BrowserForward, "browserForward",
+                  QStringLiteral("前 进"), QStringLiteral("前进"), QStyle::SP_ArrowForward);
     addAction(m_navigationBar, Command::BrowserStop, "browserStop", QStringLiteral("停 止"), {},
               QStyle::SP_BrowserStop);
-    addAction(m_navigationBar, Command::BrowserRefresh, "browserRefresh", QStringLiteral("刷 新"), {},
-              QStyle::SP_BrowserReload);
-    addAction(m_navigationBar, Command::BrowserAddFavorite, "browserAddFavorite", QStringLiteral("添加收藏夹"),
-              {}, QStyle::SP_DialogYesButton);
+    addAction(m_navigationBar, Command::BrowserRefresh, "browserRefresh", QStringLiteral("刷 新"),
+              {}, QStyle::SP_BrowserReload);
+    addAction(m_navigationBar, Command::BrowserAddFavorite, "browserAddFavorite",
+              QStringLiteral("添加收藏夹"), {}, QStyle::SP_DialogYesButton);
     addAction(m_navigationBar, Command::BrowserHome, "browserHome", QStringLiteral("主页"),
               QStringLiteral("访问我们主页"), QStyle::SP_DirHomeIcon);
     addAction(m_navigationBar, Command::BrowserMail, "browserMail", QStringLiteral("E-mail to We"),
               QStringLiteral("发Email给我们"), QStyle::SP_FileDialogDetailedView);
-    addAction(m_navigationBar, Command::BrowserTextMessage, "browserTextMessage", QStringLiteral("短信"),
-              QStringLiteral("发手机短信息"), QStyle::SP_MessageBoxInformation);
-    addAction(m_navigationBar, Command::BrowserFullScreen, "browserFullScreen", QStringLiteral("全屏"), {},
-              QStyle::SP_TitleBarMaxButton);
+    addAction(m_navigationBar, Command::BrowserTextMessage, "browserTextMessage",
+              QStringLiteral("短信"), QStringLiteral("发手机短信息"),
+              QStyle::SP_MessageBoxInformation);
+    addAction(m_navigationBar, Command::BrowserFullScreen, "browserFullScreen",
+              QStringLiteral("全屏"), {}, QStyle::SP_TitleBarMaxButton);
     back->setEnabled(false);
     forward->setEnabled(false);
 
@@ -129,9 +131,8 @@ BrowserPage::BrowserPage(WebViewFactory* factory, QWidget* parent)
         action->setObjectName(QLatin1String(name));
         return m_commands.add(command, action);
     };
-    connect(
-        menuItem(Command::TabCloseCurrent, "tabCloseCurrent", QStringLiteral("关闭当前窗口")),
-        &QAction::triggered, this, &BrowserPage::closeTabUnderClickPoint);
+    connect(menuItem(Command::TabCloseCurrent, "tabCloseCurrent", QStringLiteral("关闭当前窗口")),
+            &QAction::triggered, this, &BrowserPage::closeTabUnderClickPoint);
     connect(menuItem(Command::TabCloseAll, "tabCloseAll", QStringLiteral("关闭所有页")),
             &QAction::triggered, m_manager, &TabManager::closeAll);
     m_tabMenu->addSeparator();

@@ -60,9 +60,7 @@ DownloadManager::DownloadManager(QWidget* window, const QString& journalFolder)
     m_choose = [this](const QString& suggested) {
         return QFileDialog::getSaveFileName(m_window, QStringLiteral("保存文件"), suggested);
     };
-    m_message = [this](const QString& text) {
-        showNotice(m_window, text, QStringLiteral("下载"));
-    };
+    m_message = [this](const QString& text) { showNotice(m_window, text, QStringLiteral("下载")); };
     removeLeftovers(journalFolder.isEmpty() ? DownloadManager::journalFolder() : journalFolder);
     m_askQuit = [this](int running) {
         QMessageBox box(QMessageBox::Question, QStringLiteral("Vantorin"),
@@ -122,8 +120,7 @@ DownloadManager::~DownloadManager() = default;
 
 QString DownloadManager::lastFolder()
 {
-    const QString folder =
-        QFile::decodeName(Registry::readString(folderKey, folderName));
+    const QString folder = QFile::decodeName(Registry::readString(folderKey, folderName));
     if (!folder.isEmpty() && QFileInfo(folder).isDir())
         return folder;
     const QString downloads = QDir::home().filePath(QStringLiteral("Downloads"));
@@ -136,8 +133,7 @@ void DownloadManager::watch(QWebEngineProfile* profile)
         return;
     m_profiles.insert(profile);
     connect(profile, &QWebEngineProfile::downloadRequested, this, &DownloadManager::take);
-    connect(profile, &QObject::destroyed, this,
-            [this, profile] { m_profiles.remove(profile); });
+    connect(profile, &QObject::destroyed, this, [this, profile] { m_profiles.remove(profile); });
 }
 
 DownloadsWindow* DownloadManager::window()
@@ -150,11 +146,12 @@ DownloadsWindow* DownloadManager::window()
 void DownloadManager::take(QWebEngineDownloadRequest* request)
 {
     // Saved pages are the save command's own business.
-    if (request->isSavePageDownload() || request->state() != QWebEngineDownloadRequest::DownloadRequested)
+    if (request->isSavePageDownload() ||
+        request->state() != QWebEngineDownloadRequest::DownloadRequested)
         return;
     const QString name = DownloadFiles::decodedFileName(request->suggestedFileName().isEmpty()
-                                                             ? request->downloadFileName()
-                                                             : request->suggestedFileName());
+                                                            ? request->downloadFileName()
+                                                            : request->suggestedFileName());
     QString suggested = QDir(lastFolder()).filePath(name);
     QString path;
     QString folder;

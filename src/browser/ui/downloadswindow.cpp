@@ -22,8 +22,8 @@ DownloadsWindow::DownloadsWindow(DownloadManager* manager, QWidget* parent)
     m_tree = new QTreeWidget(this);
     m_tree->setObjectName(QStringLiteral("downloadList"));
     m_tree->setRootIsDecorated(false);
-    m_tree->setHeaderLabels({QStringLiteral("名称"), QStringLiteral("大小"),
-                             QStringLiteral("速度"), QStringLiteral("状态")});
+    m_tree->setHeaderLabels({QStringLiteral("名称"), QStringLiteral("大小"), QStringLiteral("速度"),
+                             QStringLiteral("状态")});
     // Size, speed and state are shown whole ("3.6 MB / 40.0 MB"); the name takes the rest.
     m_tree->header()->setSectionResizeMode(0, QHeaderView::Stretch);
     for (int column = 1; column <= 3; ++column)
@@ -85,11 +85,11 @@ void DownloadsWindow::updateRow(int row)
     const Download& d = m_manager->list()->at(row);
     item->setText(0, d.fileName());
     item->setToolTip(0, d.finalPath + QLatin1Char('\n') + d.url);
-    item->setText(1, d.total >= 0 && d.state == Download::InProgress
-                         ? DownloadFiles::sizeText(d.received) + QStringLiteral(" / ") +
-                               DownloadFiles::sizeText(d.total)
-                         : DownloadFiles::sizeText(d.state == Download::InProgress ? d.received
-                                                                                   : d.total));
+    item->setText(
+        1, d.total >= 0 && d.state == Download::InProgress
+               ? DownloadFiles::sizeText(d.received) + QStringLiteral(" / ") +
+                     DownloadFiles::sizeText(d.total)
+               : DownloadFiles::sizeText(d.state == Download::InProgress ? d.received : d.total));
     item->setText(2, DownloadFiles::speedText(d.speed));
     item->setText(3, DownloadFiles::stateText(d));
     if (row == selectedRow())

@@ -69,7 +69,8 @@ CategoryPage::CategoryPage(PageHost* host, QWidget* parent) : QWidget(parent), m
     showCategoryEngines(CategoryTable::StartCategory);
     setTicks(CategoryTable::startTicks());
 
-    connect(m_categoryBox, &QComboBox::currentIndexChanged, this, &CategoryPage::showCategoryEngines);
+    connect(m_categoryBox, &QComboBox::currentIndexChanged, this,
+            &CategoryPage::showCategoryEngines);
     connect(m_searchButton, &QPushButton::clicked, this, &CategoryPage::searchCategory);
     connect(m_keywordEdit, &QLineEdit::returnPressed, this, &CategoryPage::searchCategory);
 }
@@ -106,12 +107,12 @@ void CategoryPage::searchCategory()
     if (m_searching)
         return;
     const IniFile& file = m_host->categoryFile();
-    const CategorySearch::Run run =
-        CategorySearch::search(Ansi::fromUnicode(m_keywordEdit->text()),
-                               m_host->fastSearchPage()->keywordForm(), m_categoryBox->currentIndex(),
-                               ticks(), [&file](const QByteArray& section, const QByteArray& key) {
-                                   return file.readString(section, key);
-                               });
+    const CategorySearch::Run run = CategorySearch::search(
+        Ansi::fromUnicode(m_keywordEdit->text()), m_host->fastSearchPage()->keywordForm(),
+        m_categoryBox->currentIndex(), ticks(),
+        [&file](const QByteArray& section, const QByteArray& key) {
+            return file.readString(section, key);
+        });
     if (!run.showBrowser)
         return;
 

@@ -13,8 +13,8 @@ class QPushButton;
 class QToolButton;
 class PageHost;
 
-// The category search page ("分类搜索"): for every ticked engine of the chosen category, the engine's
-// own result page in a new browser tab.
+// The category search page ("分类搜索"): for every ticked engine of the chosen category, the
+// engine's own result page in a new browser tab.
 class CategoryPage : public QWidget
 {
     Q_OBJECT

@@ -38,6 +38,6 @@ class DomainPage : public QWidget
     PageDialogs m_dialogs = PageDialogs::standard();
     QLineEdit* m_domainEdit;
     QLineEdit* m_quickDomain;
-    QList<QCheckBox*> m_boxes; // parameter order
+    QList<QCheckBox*> m_boxes;      // parameter order
     QLabel* m_secondSite = nullptr; // the other picture leads to the outside site
 };

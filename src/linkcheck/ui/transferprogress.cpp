@@ -20,13 +20,12 @@ TransferProgress::TransferProgress(QProgressBar* bar, Led* led, PanelSetter setP
 void TransferProgress::bind(HttpClient* client)
 {
     // Queued even when raised on this thread, so every event takes the same road in order.
-    connect(client, &HttpClient::status, this, &TransferProgress::showStatus,
-            Qt::QueuedConnection);
+    connect(client, &HttpClient::status, this, &TransferProgress::showStatus, Qt::QueuedConnection);
     connect(client, &HttpClient::workBegin, this, &TransferProgress::workBegins,
             Qt::QueuedConnection);
-    connect(client, &HttpClient::work, this, &TransferProgress::workProgresses, Qt::QueuedConnection);
-    connect(client, &HttpClient::workEnd, this, &TransferProgress::workEnds,
+    connect(client, &HttpClient::work, this, &TransferProgress::workProgresses,
             Qt::QueuedConnection);
+    connect(client, &HttpClient::workEnd, this, &TransferProgress::workEnds, Qt::QueuedConnection);
 }
 
 QString TransferProgress::workText(qint64 count, qint64 max)

@@ -212,8 +212,9 @@ void FastSearchPage::stopSearches()
 void FastSearchPage::followSearches(const QList<ResultListPage*>& lists)
 {
     const auto update = [this, lists] {
-        const bool running = std::any_of(lists.begin(), lists.end(),
-                                         [](const ResultListPage* list) { return list->isSearching(); });
+        const bool running =
+            std::any_of(lists.begin(), lists.end(),
+                        [](const ResultListPage* list) { return list->isSearching(); });
         m_stopButton->setEnabled(running);
         m_stopAction->setEnabled(running);
     };

@@ -66,9 +66,8 @@ NewsPage::NewsPage(PageHost* host, QWidget* parent)
                 if (!selected.isEmpty())
                     showNewsItem(selected.indexes().first().row());
             });
-    connect(m_view, &QWidget::customContextMenuRequested, this, [this](const QPoint& pos) {
-        m_newsMenu->popup(m_view->viewport()->mapToGlobal(pos));
-    });
+    connect(m_view, &QWidget::customContextMenuRequested, this,
+            [this](const QPoint& pos) { m_newsMenu->popup(m_view->viewport()->mapToGlobal(pos)); });
 
     const struct
     {

@@ -26,9 +26,9 @@ class NewsPage : public ResultListPage
 
   public slots:
     void showNewsItem(int row);
-    void openNewsInBrowser(); // open in the built-in browser
+    void openNewsInBrowser();        // open in the built-in browser
     void openNewsInDefaultBrowser(); // open in the default browser
-    void showNewsFlash(); // the four digests
+    void showNewsFlash();            // the four digests
     void showStockNews();
     void showGameNews();
     void showSportsNews();

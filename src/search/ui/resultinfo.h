@@ -13,7 +13,8 @@ namespace ResultInfo {
 // A main-list row: the information bar and the link checker's address.
 struct ListInfo
 {
-    QString url;   // the info bar's and link check's address links, caption and address: Trim(caption)
+    QString
+        url; // the info bar's and link check's address links, caption and address: Trim(caption)
     QString title; // the info bar's title: "Title : " + Trim(cell 1)
     QString memo;  // "Contents : " + cell 4 + CRLF + cell 1 + CRLF + "URL: " + caption
     bool operator==(const ListInfo&) const = default;

@@ -4,8 +4,8 @@
 #include "search/ui/resultlistpage.h"
 
 #include "app/pagehost.h"
-#include "platform/ansicodec.h"
 #include "browser/webview.h"
+#include "platform/ansicodec.h"
 #include "search/roster.h"
 #include "search/searchsession.h"
 #include "search/searchstatus.h"
@@ -19,11 +19,11 @@
 
 #include <QComboBox>
 #include <QHBoxLayout>
-#include <QKeyEvent>
-#include <QPushButton>
 #include <QItemSelectionModel>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QProgressBar>
+#include <QPushButton>
 #include <QToolButton>
 
 ResultListPage::ResultListPage(PageHost* host, const QStringList& headers, const QList<int>& widths,
@@ -56,7 +56,8 @@ ResultListPage::ResultListPage(PageHost* host, const QStringList& headers, const
             Settings::Store().write(Settings::ResultOrder, order);
         });
         auto* layout = static_cast<QHBoxLayout*>(m_statusLine->layout());
-        layout->insertWidget(layout->count() - 1, new QLabel(QStringLiteral("排序:"), m_statusLine));
+        layout->insertWidget(layout->count() - 1,
+                             new QLabel(QStringLiteral("排序:"), m_statusLine));
         layout->insertWidget(layout->count() - 1, m_orderBox);
         layout->insertWidget(layout->count() - 1, m_nextPageButton);
     }
@@ -118,9 +119,8 @@ void ResultListPage::buildStatusLine()
 void ResultListPage::showSearchStatus()
 {
     const QList<EngineReport>& reports = m_session->reports();
-    m_searchStatus->setText(
-        SearchStatus::statusLine(m_model->rowCount() + m_model->queued(), m_model->mergedRows(),
-                                 reports));
+    m_searchStatus->setText(SearchStatus::statusLine(m_model->rowCount() + m_model->queued(),
+                                                     m_model->mergedRows(), reports));
     QStringList details;
     for (const EngineReport& report : reports)
         if (!report.detail.isEmpty())

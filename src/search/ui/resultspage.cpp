@@ -5,9 +5,9 @@
 
 #include "app/icons.h"
 #include "app/pagehost.h"
-#include "platform/ansicodec.h"
 #include "category/auxhosts.h"
 #include "linkcheck/ui/linkcheckpage.h"
+#include "platform/ansicodec.h"
 #include "search/recordcheck.h"
 #include "search/recordfile.h"
 #include "search/searchsession.h"
@@ -121,14 +121,15 @@ void ResultsPage::buildToolbar()
         const char* caption;
         const char* hint;
         int image;
-    } items[] = {{Command::ResultsOpen, "resultsOpen", "快速浏览", "快速浏览网址", 6},
-                 {Command::ResultsOpenInDefaultBrowser, "resultsOpenInDefaultBrowser", "默认浏览",
-                  "用系统默认浏览器浏览网址", 7},
-                 {Command::ResultsDetails, "resultsDetails", "详细显示", "简要/详细显示搜索信息", 3},
-                 {Command::ResultsInfoBar, "resultsInfoBar", "信息栏", "打开/关闭信息栏", 4},
-                 {Command::ResultsCheckLink, "resultsCheckLink", "链接检查", "检查网址的有效性", 5},
-                 {Command::ResultsOptions, "resultsOptions", "设置", "Vantorin系统设置", 9},
-                 {Command::ResultsIconLegend, "resultsIconLegend", "图标帮助", "所有图标介绍", 8}};
+    } items[] = {
+        {Command::ResultsOpen, "resultsOpen", "快速浏览", "快速浏览网址", 6},
+        {Command::ResultsOpenInDefaultBrowser, "resultsOpenInDefaultBrowser", "默认浏览",
+         "用系统默认浏览器浏览网址", 7},
+        {Command::ResultsDetails, "resultsDetails", "详细显示", "简要/详细显示搜索信息", 3},
+        {Command::ResultsInfoBar, "resultsInfoBar", "信息栏", "打开/关闭信息栏", 4},
+        {Command::ResultsCheckLink, "resultsCheckLink", "链接检查", "检查网址的有效性", 5},
+        {Command::ResultsOptions, "resultsOptions", "设置", "Vantorin系统设置", 9},
+        {Command::ResultsIconLegend, "resultsIconLegend", "图标帮助", "所有图标介绍", 8}};
     for (const auto& item : items) {
         QAction* action =
             m_toolbar->addAction(Icons::legendImage(item.image), QString::fromUtf8(item.caption));
@@ -141,7 +142,8 @@ void ResultsPage::buildToolbar()
             qOverload<>(&ResultsPage::openInBrowser));
     connect(command(Command::ResultsOpenInDefaultBrowser), &QAction::triggered, this,
             qOverload<>(&ResultsPage::openInDefaultBrowser));
-    connect(command(Command::ResultsDetails), &QAction::triggered, this, &ResultsPage::toggleDetails);
+    connect(command(Command::ResultsDetails), &QAction::triggered, this,
+            &ResultsPage::toggleDetails);
     connect(command(Command::ResultsInfoBar), &QAction::triggered, this,
             &ResultsPage::toggleInfoBar);
     connect(command(Command::ResultsIconLegend), &QAction::triggered, this,
@@ -313,9 +315,10 @@ bool ResultsPage::openRecordFile(const QString& path, bool append)
     QString error;
     const bool ok = RecordFile::open(read, path, &error);
     if (!RecordCheck::anyRecord(read.rows)) {
-        m_dialogs.error(this, ok ? QStringLiteral("%1 中没有可读的记录，未打开。")
-                                       .arg(QDir::toNativeSeparators(path))
-                                 : error);
+        m_dialogs.error(
+            this,
+            ok ? QStringLiteral("%1 中没有可读的记录，未打开。").arg(QDir::toNativeSeparators(path))
+               : error);
         return false;
     }
     if (!append) {
@@ -355,7 +358,8 @@ bool ResultsPage::saveRecordFile(const QString& name)
 void ResultsPage::openRecordFile()
 {
     if (m_unsaved && m_model->rowCount() > 0 &&
-        !m_dialogs.ask(this, QStringLiteral("当前的搜索结果尚未保存，打开记录将替换它们。继续吗？")))
+        !m_dialogs.ask(this,
+                       QStringLiteral("当前的搜索结果尚未保存，打开记录将替换它们。继续吗？")))
         return;
     const QString path = m_dialogs.openFileName(this, OpenFilter);
     if (!path.isEmpty())

@@ -48,14 +48,14 @@ class ResultsPage : public ResultListPage
 
   public slots:
     void showResultItem(int row);
-    void openInBrowser();    // also the list menu: open in the built-in browser
-    void openInDefaultBrowser();    // also the list menu: open in the default browser
-    void clearInfoBar();            // as at start: no row shown
-    void toggleDetails();      // also the list menu: detail lines on or off
-    void toggleInfoBar();    // also the list menu: information bar on or off
-    void openRecordFile();   // open a record file in place of the list
-    void appendRecordFile(); // add a record file's rows to the list
-    void saveRecordFile(); // save the list to a record file
+    void openInBrowser();        // also the list menu: open in the built-in browser
+    void openInDefaultBrowser(); // also the list menu: open in the default browser
+    void clearInfoBar();         // as at start: no row shown
+    void toggleDetails();        // also the list menu: detail lines on or off
+    void toggleInfoBar();        // also the list menu: information bar on or off
+    void openRecordFile();       // open a record file in place of the list
+    void appendRecordFile();     // add a record file's rows to the list
+    void saveRecordFile();       // save the list to a record file
 
   private:
     void buildToolbar();

@@ -27,8 +27,8 @@ void SelfTestDialog::start()
     if (m_thread.joinable())
         return;
     setSummary(QStringLiteral("正在检查各引擎…"));
-    const QList<EngineJob> jobs = EngineRun::selfTestJobs(
-        {}, Settings::Store().read(Settings::UserAgent), m_clients);
+    const QList<EngineJob> jobs =
+        EngineRun::selfTestJobs({}, Settings::Store().read(Settings::UserAgent), m_clients);
     m_thread = std::thread([this, jobs] {
         QList<EngineReport> reports;
         for (const EngineResult& result : EngineRun::runAll(jobs, &m_cancel))

@@ -288,7 +288,8 @@ void OptionsDialog::buildFontPage(QWidget* page)
     grid->setColumnStretch(1, 1);
     grid->setVerticalSpacing(6);
     m_listFontPreview = previewPanel("listFontPreview", QStringLiteral("Vantorin"), page);
-    m_urlPreview = previewPanel("urlColorPreview", QStringLiteral("http://www.vantorin.com/"), page);
+    m_urlPreview =
+        previewPanel("urlColorPreview", QStringLiteral("http://www.vantorin.com/"), page);
     QFont underlined = m_urlPreview->font();
     underlined.setUnderline(true);
     m_urlPreview->setFont(underlined);
@@ -309,7 +310,8 @@ void OptionsDialog::buildFontPage(QWidget* page)
          &OptionsDialog::chooseDetailFont},
         {"内容介绍字体颜色:", m_colorPreview, "detailColorButton", "Colors",
          &OptionsDialog::chooseDetailColor},
-        {"搜索界面颜色:", m_backgroundPreview, "backgroundButton", "Colors", &OptionsDialog::chooseBackground},
+        {"搜索界面颜色:", m_backgroundPreview, "backgroundButton", "Colors",
+         &OptionsDialog::chooseBackground},
     };
     int row = 0;
     for (const auto& r : rows) {
@@ -439,8 +441,10 @@ void OptionsDialog::buildOtherPage(QWidget* page)
     note->setStyleSheet(QStringLiteral("color: red;"));
     box->addWidget(note);
     m_askOnExitBox = checkBox("askOnExitBox", QStringLiteral("关闭\" Vantorin\"时总是提示"), group);
-    m_askOnCloseAllBox = checkBox("askOnCloseAllBox", QStringLiteral("关闭Web Explorer 所有页时是提示"), group);
-    m_maximizedBox = checkBox("maximizedBox", QStringLiteral("Vantorin启动后窗口永远最大化"), group);
+    m_askOnCloseAllBox =
+        checkBox("askOnCloseAllBox", QStringLiteral("关闭Web Explorer 所有页时是提示"), group);
+    m_maximizedBox =
+        checkBox("maximizedBox", QStringLiteral("Vantorin启动后窗口永远最大化"), group);
     for (QCheckBox* check : {m_askOnExitBox, m_askOnCloseAllBox, m_maximizedBox})
         box->addWidget(check);
     box->addStretch(1);
@@ -457,9 +461,10 @@ void OptionsDialog::loadSettings()
     m_maximizedBox->setChecked(stored.maximized);
 
     m_listFont = {stored.fontName, Settings::usableFontSize(stored.fontSize),
-               fontOf(stored.fontName, stored.fontSize, stored.fontItalic, stored.fontBold)};
-    m_detailFont = {stored.fontName2, Settings::usableFontSize(stored.fontSize2),
-                    fontOf(stored.fontName2, stored.fontSize2, stored.fontItalic2, stored.fontBold2)};
+                  fontOf(stored.fontName, stored.fontSize, stored.fontItalic, stored.fontBold)};
+    m_detailFont = {
+        stored.fontName2, Settings::usableFontSize(stored.fontSize2),
+        fontOf(stored.fontName2, stored.fontSize2, stored.fontItalic2, stored.fontBold2)};
     m_urlColor = stored.urlColor;
     m_detailColor = stored.font2Color;
     m_backgroundColor = stored.mainpanColor;
@@ -561,8 +566,7 @@ bool OptionsDialog::runColorDialog(int& value)
 
 void OptionsDialog::showFontPreview(QLabel* panel, const FontValue& value)
 {
-    panel->setFont(
-        fontOf(value.name, value.size, value.font.italic(), value.font.bold()));
+    panel->setFont(fontOf(value.name, value.size, value.font.italic(), value.font.bold()));
 }
 
 bool OptionsDialog::checkFields()
@@ -616,8 +620,8 @@ void OptionsDialog::showCategory(int category)
         return;
     m_categories->button(category)->setChecked(true);
     m_saveEnginesButton->setText(QStringLiteral("保存 ") +
-                          QString::fromUtf8(categories.at(category).captionUtf8) +
-                          QStringLiteral(" 设置"));
+                                 QString::fromUtf8(categories.at(category).captionUtf8) +
+                                 QStringLiteral(" 设置"));
     m_engineList->clear();
     // The flags are read afresh: a save may have moved them to the user's own copy.
     const QList<EngineChoice::Line> lines =
@@ -661,8 +665,8 @@ void OptionsDialog::restoreBrowserCommand()
 
 void OptionsDialog::confirm()
 {
-    const std::optional<QByteArray> command =
-        OptionsRules::commandOnConfirm(m_useBrowserBox->isChecked(), m_browserCommandEdit->text(), m_shownCommand);
+    const std::optional<QByteArray> command = OptionsRules::commandOnConfirm(
+        m_useBrowserBox->isChecked(), m_browserCommandEdit->text(), m_shownCommand);
     if (!command) {
         message(QStringLiteral("请先选择浏览器，或者不选“设置默认浏览器”。"));
         return;

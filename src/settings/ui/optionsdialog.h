@@ -58,17 +58,17 @@ class OptionsDialog : public QDialog
     int selectedCategory() const;
 
   public slots:
-    void chooseListFont(); // font of the list
-    void chooseUrlColor(); // URL colour
-    void chooseDetailFont(); // font of the detail lines
+    void chooseListFont();    // font of the list
+    void chooseUrlColor();    // URL colour
+    void chooseDetailFont();  // font of the detail lines
     void chooseDetailColor(); // detail-line colour
-    void chooseBackground(); // background
+    void chooseBackground();  // background
     void showCategory(int category);
     void saveCategoryEngines();
-    void chooseBrowser(); // "选择浏览器"
+    void chooseBrowser();         // "选择浏览器"
     void restoreBrowserCommand(); // "还原设置"
-    void confirm(); // "确认"
-    void quit(); // "退出"
+    void confirm();               // "确认"
+    void quit();                  // "退出"
 
   private:
     // A font dialog's value: the name and size as stored, and the chosen font (with its style).

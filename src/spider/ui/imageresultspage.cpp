@@ -173,8 +173,7 @@ ImageResultsPage::ImageResultsPage(PageHost* host, QWidget* parent)
     connect(m_imageList->selectionModel(), &QItemSelectionModel::selectionChanged, this,
             [this](const QItemSelection& selected) { selectionChanged(selected); });
     connect(m_saveListButton, &QPushButton::clicked, this, &ImageResultsPage::saveList);
-    connect(m_savePicturesButton, &QPushButton::clicked, this,
-            &ImageResultsPage::savePictures);
+    connect(m_savePicturesButton, &QPushButton::clicked, this, &ImageResultsPage::savePictures);
     connect(m_saver, &PictureSaver::saved, this, [this](const QByteArray&, const QString& path) {
         m_host->setStatusText(StatusPanel::Message,
                               QStringLiteral("图片已保存: ") + QDir::toNativeSeparators(path));
@@ -186,8 +185,7 @@ ImageResultsPage::ImageResultsPage(PageHost* host, QWidget* parent)
             });
 
     if (SpiderPage* spider = m_host ? m_host->spiderPage() : nullptr) {
-        connect(spider->scanner(), &SiteScanner::linkFound, this,
-                &ImageResultsPage::addFoundLink);
+        connect(spider->scanner(), &SiteScanner::linkFound, this, &ImageResultsPage::addFoundLink);
         connect(spider, &SpiderPage::scanStarting, this, &ImageResultsPage::clearLinks);
     }
 }
@@ -296,8 +294,8 @@ void ImageResultsPage::saveList()
     QList<QPair<QByteArray, QByteArray>> rows;
     for (int i = 0; i < m_imageList->topLevelItemCount(); ++i) {
         const QTreeWidgetItem* item = m_imageList->topLevelItem(i);
-        rows.append({Ansi::fromUnicode(item->text(0).trimmed()),
-                     item->data(1, RawUrlRole).toByteArray()});
+        rows.append(
+            {Ansi::fromUnicode(item->text(0).trimmed()), item->data(1, RawUrlRole).toByteArray()});
     }
     // Written aside and moved into place: a failed save leaves an older list whole.
     QSaveFile file(path);

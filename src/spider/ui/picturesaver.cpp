@@ -11,7 +11,8 @@
 class PictureSaveJob : public QThread
 {
   public:
-    PictureSaveJob(HttpClient* client, const std::atomic<bool>* cancel, QByteArray url, QString path)
+    PictureSaveJob(HttpClient* client, const std::atomic<bool>* cancel, QByteArray url,
+                   QString path)
         : url(std::move(url)), path(std::move(path)), m_client(client), m_cancel(cancel)
     {
     }

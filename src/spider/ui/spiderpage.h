@@ -52,11 +52,11 @@ class SpiderPage : public QWidget
     void setReportFunction(MessageFunction show) { m_report = std::move(show); }
 
   public slots:
-    void startScan();        // "搜 索"
-    void stopScan(); // "停 止"
+    void startScan();  // "搜 索"
+    void stopScan();   // "停 止"
     void clearTypes(); // "清除所有类型"
-    void addType();          // "添加类型"
-    void showErrors();            // "错误列表"
+    void addType();    // "添加类型"
+    void showErrors(); // "错误列表"
 
   signals:
     // A scan is about to start: the results list empties.

@@ -230,8 +230,10 @@ int main(int argc, char** argv)
 {
     const std::optional<Options> parsed = parse(argc, argv);
     if (!parsed) {
-        std::fprintf(stderr, "usage: Upgrader3 [--pid=PID] [--lock-fd=FD] [--timeout=SECONDS] [--no-restart] "
-                             "PROGRAM +PARAMSMETHOD [FILE.uTMP...]\n");
+        std::fprintf(
+            stderr,
+            "usage: Upgrader3 [--pid=PID] [--lock-fd=FD] [--timeout=SECONDS] [--no-restart] "
+            "PROGRAM +PARAMSMETHOD [FILE.uTMP...]\n");
         return 2;
     }
     const Options& o = *parsed;

@@ -316,12 +316,11 @@ bool UpgradeDialog::afterUpgradeStart(const QStringList& arguments)
 void UpgradeDialog::announceCompleted(QWidget* mainWindow)
 {
     // Said only now that the new files are in place and running.
-    auto* box = new QMessageBox(
-        QMessageBox::Information, QStringLiteral("Vantorin"),
-        QStringLiteral("升级完成，当前版本 %1")
-            .arg(QString::fromLatin1(UpgradeSetup::installedVersion(
-                AppDir::filePath(QStringLiteral("fastsearch.dat"))))),
-        QMessageBox::Ok, mainWindow);
+    auto* box = new QMessageBox(QMessageBox::Information, QStringLiteral("Vantorin"),
+                                QStringLiteral("升级完成，当前版本 %1")
+                                    .arg(QString::fromLatin1(UpgradeSetup::installedVersion(
+                                        AppDir::filePath(QStringLiteral("fastsearch.dat"))))),
+                                QMessageBox::Ok, mainWindow);
     box->setObjectName(QStringLiteral("upgradeCompleted"));
     box->setAttribute(Qt::WA_DeleteOnClose);
     box->open();

@@ -8,9 +8,9 @@
 #include "browser/tabmanager.h"
 #include "browser/ui/browserpage.h"
 #include "browser/ui/enginewebview.h"
-#include "common/wait.h"
 #include "category/ui/domainpage.h"
 #include "common/ui/mainwindowfixture.h"
+#include "common/wait.h"
 #include "linkcheck/ui/led.h"
 #include "net/httpclient.h"
 #include "platform/appdir.h"
@@ -23,9 +23,8 @@
 #include <QMenu>
 #include <QMouseEvent>
 #include <QProgressBar>
-#include <QScreen>
-#include <QWindow>
 #include <QPushButton>
+#include <QScreen>
 #include <QStatusBar>
 #include <QStatusTipEvent>
 #include <QTabBar>
@@ -33,6 +32,7 @@
 #include <QToolBar>
 #include <QToolButton>
 #include <QTreeWidget>
+#include <QWindow>
 #include <gtest/gtest.h>
 #include <memory>
 
@@ -89,13 +89,12 @@ TEST_F(MainWindowTest, CaptionsOfWindowMenusToolbarsAndPages)
     EXPECT_EQ(band, (QStringList{"文件(&F)", "编辑(&E)", "查看(&V)", "新闻资讯", "增值服务",
                                  "设置(&O)", "收藏(&A)", "帮助(&H)"}));
 
-    EXPECT_EQ(
-        actionTexts(w.menu(MainWindow::Menu::File)->actions()),
-        (QStringList{"新建页 Web Explorer", "打开Web Explorer", "打开Fast Search!记录",
-                     "追加Fast Search!记录", "保存Fast Search!记录",
-                     "保存Web Explorer", "另存Web Explorer", "-", "打印Web Explorer",
-                     "页面设置Web Explorer", "-", "关闭当前页 Web Explorer",
-                     "关闭所有页 Web Explorer", "-", "属性 Web Explorer", "脱机工作", "退出"}));
+    EXPECT_EQ(actionTexts(w.menu(MainWindow::Menu::File)->actions()),
+              (QStringList{"新建页 Web Explorer", "打开Web Explorer", "打开Fast Search!记录",
+                           "追加Fast Search!记录", "保存Fast Search!记录", "保存Web Explorer",
+                           "另存Web Explorer", "-", "打印Web Explorer", "页面设置Web Explorer", "-",
+                           "关闭当前页 Web Explorer", "关闭所有页 Web Explorer", "-",
+                           "属性 Web Explorer", "脱机工作", "退出"}));
     EXPECT_EQ(actionTexts(w.menu(MainWindow::Menu::Edit)->actions()),
               (QStringList{"剪切", "复制", "粘贴", "-", "全选", "-", "查找"}));
     EXPECT_FALSE(w.command(Command::Cut)->isEnabled());
@@ -160,8 +159,9 @@ TEST_F(MainWindowTest, StatusBarPanels)
     EXPECT_EQ(w.statusText(StatusPanel::Product), "Vantorin Pro 3.1");
     QList<int> widths{w.progressBar()->parentWidget()->width()};
     for (int i = 1; i <= 4; ++i)
-        widths.append(
-            w.statusBarWidget()->findChild<QLabel*>(QStringLiteral("statusPanel%1").arg(i))->width());
+        widths.append(w.statusBarWidget()
+                          ->findChild<QLabel*>(QStringLiteral("statusPanel%1").arg(i))
+                          ->width());
     EXPECT_EQ(widths, (QList<int>{150, 240, 200, 100, 100}));
     EXPECT_EQ(w.progressBar()->geometry(), QRect(1, 2, 150, 16));
     emit view(0)->statusTextChanged("正在打开网页");
@@ -222,10 +222,10 @@ TEST_F(MainWindowTest, ShownMaximisedFillsTheScreen)
     w.showAtStart();
     ASSERT_TRUE(Wait::until([&] { return w.windowHandle() && w.windowHandle()->isExposed(); }));
     const QRect area = w.screen()->availableGeometry();
-    EXPECT_TRUE(
-        Wait::until([&] { return w.isMaximized() && w.frameGeometry().size() == area.size(); }))
-        << w.frameGeometry().width() << "x" << w.frameGeometry().height() << " on "
-        << area.width() << "x" << area.height();
+    EXPECT_TRUE(Wait::until([&] {
+        return w.isMaximized() && w.frameGeometry().size() == area.size();
+    })) << w.frameGeometry().width()
+        << "x" << w.frameGeometry().height() << " on " << area.width() << "x" << area.height();
 }
 
 // The window with the real web engine behind its browser tabs.
@@ -459,7 +459,9 @@ TEST_F(MainWindowTest, BrowserKeysAndMiddleClick)
         EXPECT_FALSE(seen.contains(k.keys));
         seen.append(k.keys);
     }
-    EXPECT_TRUE(w.command(Command::TextSizeUp)->shortcuts().contains(QKeySequence(Qt::CTRL | Qt::Key_Equal)));
+    EXPECT_TRUE(w.command(Command::TextSizeUp)
+                    ->shortcuts()
+                    .contains(QKeySequence(Qt::CTRL | Qt::Key_Equal)));
 
     // The first tab comes with the browser, the new one beside it.
     w.command(Command::NewTab)->trigger();

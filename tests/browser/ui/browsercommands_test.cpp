@@ -4,8 +4,8 @@
 #include "browser/fakewebview.h"
 #include "browser/favorites.h"
 #include "browser/tabmanager.h"
-#include "browser/ui/browsercommands.h"
 #include "browser/ui/addressbox.h"
+#include "browser/ui/browsercommands.h"
 #include "browser/ui/browserpage.h"
 #include "browser/ui/favoritespage.h"
 #include "browser/ui/findbar.h"
@@ -380,7 +380,8 @@ TEST_F(BrowserCommandsTest, FavouritesFolderThatCannotBeMadeIsReported)
 
 TEST_F(BrowserCommandsTest, FavouritesMenuListsTheFolderWithSubmenus)
 {
-    m_userData.createFile("Favorites/工具/deep/d.url", "[InternetShortcut]\r\nURL=http://d.cn/\r\n");
+    m_userData.createFile("Favorites/工具/deep/d.url",
+                          "[InternetShortcut]\r\nURL=http://d.cn/\r\n");
     m_userData.createFile("Favorites/工具/t.url", "[InternetShortcut]\r\nURL=http://t.cn/\r\n");
     m_userData.createFile("Favorites/a.url", "[InternetShortcut]\r\nURL=http://a.cn/\r\n");
     QMenu* menu = window().menu(MainWindow::Menu::Favorites);

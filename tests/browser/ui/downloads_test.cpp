@@ -7,9 +7,9 @@
 #include "browser/ui/downloadmanager.h"
 #include "browser/ui/downloadswindow.h"
 #include "browser/ui/enginewebview.h"
-#include "common/wait.h"
 #include "common/tempdir.h"
 #include "common/testserver.h"
+#include "common/wait.h"
 #include "platform/registry.h"
 
 #include <QDir>
@@ -53,24 +53,23 @@ class DownloadsTest : public ::testing::Test
         // Sends a first part, then trickles until the test ends.
         s.Get("/slow.bin", [this](const httplib::Request&, httplib::Response& res) {
             res.set_header("Content-Disposition", "attachment; filename=\"slow.bin\"");
-            res.set_content_provider(
-                1 << 20, "application/octet-stream",
-                [this](size_t offset, size_t, httplib::DataSink& sink) {
-                    const std::string chunk(offset == 0 ? 64 * 1024 : 16, 'x');
-                    if (offset > 0)
-                        std::this_thread::sleep_for(std::chrono::milliseconds(20));
-                    return !m_stop && sink.write(chunk.data(), chunk.size());
-                });
+            res.set_content_provider(1 << 20, "application/octet-stream",
+                                     [this](size_t offset, size_t, httplib::DataSink& sink) {
+                                         const std::string chunk(offset == 0 ? 64 * 1024 : 16, 'x');
+                                         if (offset > 0)
+                                             std::this_thread::sleep_for(
+                                                 std::chrono::milliseconds(20));
+                                         return !m_stop && sink.write(chunk.data(), chunk.size());
+                                     });
         });
         // Claims more than any disk holds.
         s.Get("/huge.bin", [this](const httplib::Request&, httplib::Response& res) {
             res.set_header("Content-Disposition", "attachment; filename=\"huge.bin\"");
-            res.set_content_provider(
-                size_t(1) << 52, "application/octet-stream",
-                [this](size_t, size_t, httplib::DataSink& sink) {
-                    std::this_thread::sleep_for(std::chrono::milliseconds(20));
-                    return !m_stop && sink.write("x", 1);
-                });
+            res.set_content_provider(size_t(1) << 52, "application/octet-stream",
+                                     [this](size_t, size_t, httplib::DataSink& sink) {
+                                         std::this_thread::sleep_for(std::chrono::milliseconds(20));
+                                         return !m_stop && sink.write("x", 1);
+                                     });
         });
         m_server.start();
 
@@ -149,8 +148,8 @@ TEST_F(DownloadsTest, CancelledDownloadLeavesNoFile)
     const QString target = m_dir.filePath("saved/slow.bin");
     m_targets = {target};
     open("/slow.bin");
-    ASSERT_TRUE(Wait::until([&] { return list().count() == 1 && list().at(0).received > 0; },
-                               20000));
+    ASSERT_TRUE(
+        Wait::until([&] { return list().count() == 1 && list().at(0).received > 0; }, 20000));
     EXPECT_FALSE(QFileInfo::exists(target));
     // The list opened with the download selected, its size shown whole; 取消 ends it.
     QTreeWidget* rows = m_downloads.window()->list();
@@ -221,7 +220,8 @@ TEST_F(DownloadsTest, GbkNameFromTheServerIsReadAsChinese)
     m_targets = {m_dir.filePath("saved/x.txt")};
     open("/gbk");
     ASSERT_TRUE(Wait::until([&] { return !m_suggested.isEmpty(); }, 20000));
-    EXPECT_TRUE(m_suggested[0].endsWith(QStringLiteral("/中文报表.txt"))) << m_suggested[0].toStdString();
+    EXPECT_TRUE(m_suggested[0].endsWith(QStringLiteral("/中文报表.txt")))
+        << m_suggested[0].toStdString();
 }
 
 // Quitting with a download running asks first: going on keeps it, cancelling removes its file.
@@ -238,8 +238,8 @@ TEST_F(DownloadsTest, QuittingWhileDownloadingAsksFirst)
 
     m_targets = {m_dir.filePath("saved/slow.bin")};
     open("/slow.bin");
-    ASSERT_TRUE(Wait::until([&] { return list().count() == 1 && list().at(0).received > 0; },
-                               20000));
+    ASSERT_TRUE(
+        Wait::until([&] { return list().count() == 1 && list().at(0).received > 0; }, 20000));
     EXPECT_FALSE(m_downloads.confirmQuit());
     EXPECT_EQ(list().at(0).state, Download::InProgress);
     cancelAndQuit = true;

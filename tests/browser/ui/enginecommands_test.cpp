@@ -13,9 +13,9 @@
 #include <QRegularExpression>
 #include <QWebEnginePage>
 #include <QWebEngineView>
-#include <memory>
 #include <atomic>
 #include <gtest/gtest.h>
+#include <memory>
 
 namespace {
 

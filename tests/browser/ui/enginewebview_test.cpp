@@ -13,10 +13,10 @@
 #include <QTabBar>
 #include <QToolBar>
 #include <QWebEnginePage>
-#include <functional>
 #include <csignal>
-#include <memory>
+#include <functional>
 #include <gtest/gtest.h>
+#include <memory>
 
 namespace {
 
@@ -149,7 +149,8 @@ TEST_F(EngineTabsTest, EngineProcessEndingKeepsTheTabsAndSaysWhy)
     ASSERT_EQ(::kill(pid_t(engine->renderProcessPid()), SIGKILL), 0);
 
     ASSERT_TRUE(Wait::until([&] { return !failures.isEmpty(); }, 20000));
-    EXPECT_TRUE(failures.first().startsWith(QStringLiteral("网页引擎进程"))) << failures.first().toStdString();
+    EXPECT_TRUE(failures.first().startsWith(QStringLiteral("网页引擎进程")))
+        << failures.first().toStdString();
     EXPECT_EQ(m_page.tabManager()->count(), 2);
     auto text = std::make_shared<QString>();
     EXPECT_TRUE(Wait::until(

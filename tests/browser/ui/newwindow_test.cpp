@@ -5,9 +5,9 @@
 #include "browser/tabmanager.h"
 #include "browser/ui/browserpage.h"
 #include "browser/ui/enginewebview.h"
-#include "common/wait.h"
 #include "common/tempdir.h"
 #include "common/testserver.h"
+#include "common/wait.h"
 
 #include <QApplication>
 #include <QMouseEvent>
@@ -92,8 +92,8 @@ class NewWindowTest : public ::testing::Test
             [&] {
                 if (QWidget* target = engineView(0)->focusProxy()) {
                     const QPointF pos(40 + (m_moves++ % 2), 40);
-                    QMouseEvent move(QEvent::MouseMove, pos, target->mapToGlobal(pos),
-                                     Qt::NoButton, Qt::NoButton, Qt::NoModifier);
+                    QMouseEvent move(QEvent::MouseMove, pos, target->mapToGlobal(pos), Qt::NoButton,
+                                     Qt::NoButton, Qt::NoModifier);
                     QApplication::sendEvent(target, &move);
                 }
                 engineView(0)->page()->runJavaScript(
@@ -143,8 +143,7 @@ TEST_P(ClickOpensTab, NewCurrentTabShowsTheTarget)
         EXPECT_FALSE(w->isVisible() && w != &m_page && qobject_cast<QWebEngineView*>(w));
 }
 
-INSTANTIATE_TEST_SUITE_P(Links, ClickOpensTab,
-                         ::testing::Values("/blank.htm", "/open.htm"));
+INSTANTIATE_TEST_SUITE_P(Links, ClickOpensTab, ::testing::Values("/blank.htm", "/open.htm"));
 
 TEST_F(NewWindowTest, MiddleClickOpensBackgroundTab)
 {

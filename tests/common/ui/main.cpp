@@ -3,7 +3,6 @@
 
 #include <QApplication>
 #include <gtest/gtest.h>
-
 #include <unistd.h>
 
 static void setDefault(const char* name, const char* value)

@@ -67,8 +67,8 @@ TEST_F(TransferProgressTest, AnnouncedSizeFillsTheBarAndCountsInPanelTwo)
         emit client.workBegin(8192);
         emit client.work(2048);
     });
-    EXPECT_EQ(panelLog,
-              (QStringList{"2:Connecting", "2:正在传输：共 8192 字节", "2:已传输 2048 / 8192 字节"}));
+    EXPECT_EQ(panelLog, (QStringList{"2:Connecting", "2:正在传输：共 8192 字节",
+                                     "2:已传输 2048 / 8192 字节"}));
     EXPECT_EQ(bar.maximum(), 8192);
     EXPECT_EQ(bar.value(), 2048);
     EXPECT_EQ(led.samples(), (QList<qint64>{Led::Minimum, 2048}));

@@ -28,19 +28,19 @@
 #include <QClipboard>
 #include <QComboBox>
 #include <QCompleter>
-#include <QKeyEvent>
 #include <QDesktopServices>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
 #include <QMouseEvent>
 #include <QPlainTextEdit>
 #include <QProgressBar>
-#include <QTableWidget>
-#include <QToolButton>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTabWidget>
+#include <QTableWidget>
+#include <QToolButton>
 #include <QUrl>
 #include <gtest/gtest.h>
 #include <memory>
@@ -240,10 +240,11 @@ TEST_F(FastSearchUi, SearchButtonFillsTheListInEngineOrder)
         return m_window->statusText(StatusPanel::Finished) == ResultListPage::SearchDoneText;
     }));
 
-    EXPECT_EQ(m_pages.sortedSections(), (std::vector<std::string>{"Sina", "Sohu", "Sohu2", "Yahoo"}));
-    EXPECT_NE(std::find(m_pages.targets().begin(), m_pages.targets().end(),
-                        "/Yahoo?q=mp3+download&n=1"),
-              m_pages.targets().end());
+    EXPECT_EQ(m_pages.sortedSections(),
+              (std::vector<std::string>{"Sina", "Sohu", "Sohu2", "Yahoo"}));
+    EXPECT_NE(
+        std::find(m_pages.targets().begin(), m_pages.targets().end(), "/Yahoo?q=mp3+download&n=1"),
+        m_pages.targets().end());
     EXPECT_EQ(
         captions(mainList()),
         (QList<QByteArray>{"http://Yahoo/1", "http://Yahoo/2", "http://Yahoo/3", "http://Sina/1",
@@ -309,7 +310,8 @@ TEST_F(FastSearchUi, SelectionFillsTheInformationBar)
     EXPECT_EQ(check->urlLabel()->caption(), "http://a/x");
     EXPECT_EQ(check->urlLabel()->url(), "http://a/x");
     EXPECT_EQ(results()->titleLabel()->text(), "Title : Title");
-    EXPECT_EQ(results()->details()->toPlainText(), "Contents : desc\n Title \nURL:   http://a/x \t");
+    EXPECT_EQ(results()->details()->toPlainText(),
+              "Contents : desc\n Title \nURL:   http://a/x \t");
     EXPECT_EQ(check->stage()->text(), "...");
     EXPECT_EQ(check->outcome()->text(), " ...");
 
@@ -527,7 +529,8 @@ TEST_F(FastSearchUi, StatusLineTellsHowEveryEngineDid)
         closed.start();
         definitions += loopbackSection("Sina", QByteArray::fromStdString(closed.url("")));
     }
-    definitions += loopbackSection("Sohu", m_pages.base()) + loopbackSection("Sohu2", m_pages.base());
+    definitions +=
+        loopbackSection("Sohu", m_pages.base()) + loopbackSection("Sohu2", m_pages.base());
     m_dir.createFile("fastsearch.dat", definitions);
     m_pages.serve("Yahoo", 2);
     m_pages.serve("Sohu", 1);
@@ -564,9 +567,7 @@ TEST_F(FastSearchUi, StopAndEscEndTheSearchWithTheRowsFoundSoFar)
     for (const bool byKey : {false, true}) {
         m_pages.hangOn("Sohu");
         search("kw");
-        ASSERT_TRUE(Wait::until([&] {
-            return results()->searchProgress()->value() == 3;
-        }));
+        ASSERT_TRUE(Wait::until([&] { return results()->searchProgress()->value() == 3; }));
         EXPECT_TRUE(fast()->stopButton()->isEnabled());
         EXPECT_TRUE(fast()->stopAction()->isEnabled());
         EXPECT_TRUE(results()->searchStatus()->text().startsWith(QStringLiteral("正在搜索 Sohu")));
@@ -775,14 +776,15 @@ TEST_F(FastSearchUi, RowsOfAFastEngineShowBeforeASlowFirstOneAndTheSelectionStay
 TEST_F(FastSearchUi, ThreeEnginesFindingOneAddressMakeOneRow)
 {
     m_dir.createFile("fastsearch.dat", loopbackSection("Yahoo", m_pages.base()) +
-                                           loopbackSection("Sina", m_pages.base()) +
-                                           "name=必应\n" + loopbackSection("Sohu", m_pages.base()) +
-                                           "name=360\n" + loopbackSection("Sohu2", m_pages.base()));
+                                           loopbackSection("Sina", m_pages.base()) + "name=必应\n" +
+                                           loopbackSection("Sohu", m_pages.base()) + "name=360\n" +
+                                           loopbackSection("Sohu2", m_pages.base()));
     m_pages.servePage("Yahoo", listPage({{"http://a.cn/", "A", "da"},
                                          {"http://b.cn/", "B", "db"},
                                          {"http://www.same.cn/", "Same", "from yahoo"}})
                                    .toStdString());
-    m_pages.servePage("Sina", listPage({{"https://same.cn", "Same too", "from bing"}}).toStdString());
+    m_pages.servePage("Sina",
+                      listPage({{"https://same.cn", "Same too", "from bing"}}).toStdString());
     m_pages.servePage("Sohu", listPage({{"http://c.cn/", "C", "dc"},
                                         {"http://same.cn/?utm_source=x", "Same 3", "from 360"}})
                                   .toStdString());
@@ -796,11 +798,13 @@ TEST_F(FastSearchUi, ThreeEnginesFindingOneAddressMakeOneRow)
         names += piece.text;
     EXPECT_EQ(names, QStringLiteral("Yahoo! · 必应 · 360"));
     EXPECT_EQ(mainList()->index(2, 1).data().toString(), "Same"); // the first engine's title
-    EXPECT_EQ(results()->searchStatus()->text(),
-              QStringLiteral("共 4 条结果（合并 2 条重复） · 4 个引擎：3 正常，1 页面不存在（Sohu2）"));
+    EXPECT_EQ(
+        results()->searchStatus()->text(),
+        QStringLiteral("共 4 条结果（合并 2 条重复） · 4 个引擎：3 正常，1 页面不存在（Sohu2）"));
     // The others' words are in the information bar.
     results()->view()->selectRow(2);
-    EXPECT_TRUE(results()->details()->toPlainText().contains(QStringLiteral("必应: Same too\nfrom bing")))
+    EXPECT_TRUE(
+        results()->details()->toPlainText().contains(QStringLiteral("必应: Same too\nfrom bing")))
         << results()->details()->toPlainText().toStdString();
 
     // Combined: what most engines found first; the choice is kept in the settings.
@@ -887,8 +891,10 @@ TEST_F(FastSearchUi, DeleteRemovesTheSelectedRows)
     fill(mainList(), {ResultRow{"http://a/", {"a"}}, ResultRow{"http://b/", {"b"}},
                       ResultRow{"http://c/", {"c"}}, ResultRow{"http://d/", {"d"}}});
     QItemSelectionModel* selection = results()->view()->selectionModel();
-    selection->select(mainList()->index(0, 0), QItemSelectionModel::Select | QItemSelectionModel::Rows);
-    selection->select(mainList()->index(2, 0), QItemSelectionModel::Select | QItemSelectionModel::Rows);
+    selection->select(mainList()->index(0, 0),
+                      QItemSelectionModel::Select | QItemSelectionModel::Rows);
+    selection->select(mainList()->index(2, 0),
+                      QItemSelectionModel::Select | QItemSelectionModel::Rows);
     press(results()->view(), Qt::Key_Delete);
     EXPECT_EQ(captions(mainList()), (QList<QByteArray>{"http://b/", "http://d/"}));
     results()->view()->selectRow(1);

@@ -206,7 +206,8 @@ TEST_F(OptionsTest, UntickedProxyLeavesTheClientsAsTheyAre)
 {
     m_dir.createFile("Quorvane.ini", "[netproxy]\nUse_Proxy=1\nProxyServer=127.0.0.2\n");
     HttpClients* clients = window().clients();
-    ASSERT_EQ(clients->client(HttpClientId::FollowA)->proxy().server, "127.0.0.2"); // from the start
+    ASSERT_EQ(clients->client(HttpClientId::FollowA)->proxy().server,
+              "127.0.0.2"); // from the start
     control<QCheckBox>("proxyBox")->setChecked(false);
     control<QLineEdit>("proxyHost")->setText("127.0.0.3");
     click("confirmButton");
@@ -277,9 +278,11 @@ TEST_F(OptionsTest, DialogsFillThePreviewsAndConfirmAppliesThemToTheList)
     EXPECT_EQ(control<QLabel>("listFontPreview")->font().family(), "DejaVu Serif");
     EXPECT_EQ(control<QLabel>("listFontPreview")->font().pointSize(), 14);
     click("urlColorButton");
-    EXPECT_EQ(control<QLabel>("urlColorPreview")->palette().color(QPalette::WindowText), QColor(10, 20, 30));
+    EXPECT_EQ(control<QLabel>("urlColorPreview")->palette().color(QPalette::WindowText),
+              QColor(10, 20, 30));
     click("backgroundButton");
-    EXPECT_EQ(control<QLabel>("backgroundPreview")->palette().color(QPalette::Window), QColor(10, 20, 30));
+    EXPECT_EQ(control<QLabel>("backgroundPreview")->palette().color(QPalette::Window),
+              QColor(10, 20, 30));
     // A cancelled dialog keeps its value, and the preview shows it again.
     form().setColorDialog([](QColor& color, QWidget*) {
         color = Qt::green;
@@ -336,7 +339,8 @@ TEST_P(RefusedValues, StayOpenWithTheReasonBesideTheFieldAndWriteNothing)
     EXPECT_EQ(control<QTabWidget>("optionPages")->currentWidget()->objectName(), "networkPage");
     QLabel* problem = control<QLabel>(c.problemLabel);
     EXPECT_FALSE(problem->isHidden());
-    EXPECT_TRUE(problem->text().contains(QString::fromUtf8(c.reason))) << problem->text().toStdString();
+    EXPECT_TRUE(problem->text().contains(QString::fromUtf8(c.reason)))
+        << problem->text().toStdString();
 
     // Mended, the same window confirms and the reasons go.
     control<QLineEdit>("proxyHost")->setText("proxy.example");
@@ -351,7 +355,8 @@ INSTANTIATE_TEST_SUITE_P(
     Cases, RefusedValues,
     testing::Values(
         RefusedCase{"NoAddressWhileOn", true, "", "80", "proxyHostProblem", "必须填写地址"},
-        RefusedCase{"AddressWithSpaces", true, "proxy host", "80", "proxyHostProblem", "不能有空格"},
+        RefusedCase{"AddressWithSpaces", true, "proxy host", "80", "proxyHostProblem",
+                    "不能有空格"},
         RefusedCase{"PortTooLarge", true, "p", "99999999", "proxyPortProblem", "1-65535"},
         RefusedCase{"PortZero", false, "", "0", "proxyPortProblem", "1-65535"},
         RefusedCase{"PortOfLetters", true, "p", "eighty", "proxyPortProblem", "1-65535"}));

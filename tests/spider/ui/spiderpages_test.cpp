@@ -15,10 +15,10 @@
 #include "spider/ui/picturesaver.h"
 #include "spider/ui/spiderpage.h"
 
-#include <QFile>
-#include <QLabel>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QFile>
+#include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
@@ -371,9 +371,10 @@ TEST_F(SpiderPagesTest, CountsListsAndPreviewTellTheSameTruth)
     // What the queue limit left out is counted in the closing line.
     const int dropped = scan->summary().droppedLinks;
     EXPECT_GT(dropped, 0);
-    EXPECT_EQ(status(), QStringLiteral("图片搜索完成：%1 个文件，0 个错误，另有 %2 个链接超出上限未抓取")
-                            .arg(rows().size())
-                            .arg(dropped));
+    EXPECT_EQ(status(),
+              QStringLiteral("图片搜索完成：%1 个文件，0 个错误，另有 %2 个链接超出上限未抓取")
+                  .arg(rows().size())
+                  .arg(dropped));
 }
 
 TEST_F(SpiderPagesTest, ScopeChoiceKeepsTheScanOnItsSite)
@@ -399,7 +400,8 @@ TEST_F(SpiderPagesTest, SaveListWritesTheListOrLeavesTheOldFileWhole)
                   "\npng\t" + url("/c.png").toUtf8() + "\nbmp\t" + url("/d.bmp").toUtf8() + '\n');
     EXPECT_TRUE(status().startsWith("列表已保存: ")) << status().toStdString();
 
-    results->setListFileFunction([&](const QString&) { return m_dir.filePath("no/such/list.txt"); });
+    results->setListFileFunction(
+        [&](const QString&) { return m_dir.filePath("no/such/list.txt"); });
     results->saveListButton()->click();
     ASSERT_EQ(messages.size(), 1);
     EXPECT_TRUE(messages[0].startsWith("保存列表失败: ")) << messages[0].toStdString();

@@ -227,8 +227,7 @@ class UpgradeWindow : public ::testing::Test
                          QByteArray::fromStdString("[link4]\naddress=" + m_mirror.url("/update/") +
                                                    "\n[link1]\ncaption=本地镜像\n"
                                                    "address=" +
-                                                   m_mirror.url("/secret/") +
-                                                   "\n[keys]\ntest=" +
+                                                   m_mirror.url("/secret/") + "\n[keys]\ntest=" +
                                                    ReleaseKey::publicKeyText() + "\n"));
         const QString replacer = m_dir.createFile("Upgrader3", "#!/bin/sh\n");
         QFile::setPermissions(replacer, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
@@ -381,8 +380,8 @@ TEST_P(UpgradeWindowEnds, WithItsMessage)
 INSTANTIATE_TEST_SUITE_P(
     Mirror, UpgradeWindowEnds,
     testing::Values(
-        EndCase{"noInfoFile", [](Mirror&, TestDir&) {}, {"autoAborted"},
-                "升级站点上没有升级信息文件"},
+        EndCase{
+            "noInfoFile", [](Mirror&, TestDir&) {}, {"autoAborted"}, "升级站点上没有升级信息文件"},
         EndCase{"unreachable",
                 [](Mirror&, TestDir& dir) {
                     int port = 0;
@@ -390,9 +389,8 @@ INSTANTIATE_TEST_SUITE_P(
                         TestServer gone;
                         port = gone.start();
                     }
-                    dir.createFile("upgrade.ini",
-                                   QByteArray("[link4]\naddress=http://127.0.0.1:") +
-                                       QByteArray::number(port) + "/update/\n");
+                    dir.createFile("upgrade.ini", QByteArray("[link4]\naddress=http://127.0.0.1:") +
+                                                      QByteArray::number(port) + "/update/\n");
                 },
                 {"autoAborted"},
                 "无法连接升级站点："},

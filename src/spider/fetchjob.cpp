@@ -6,6 +6,7 @@
 #include "net/transferengine.h"
 #include "platform/percent.h"
 
+#include <algorithm>
 #include <chrono>
 #include <limits>
 
@@ -130,6 +131,12 @@ void FetchJob::join()
 
 QByteArray FetchJob::wireForm(const QByteArray& url)
 {
+    const auto plain = [](char ch) {
+        const auto c = static_cast<unsigned char>(ch);
+        return c > 32 && c < 127;
+    };
+    if (std::all_of(url.begin(), url.end(), plain))
+        return url; // nearly every address: shared, not copied
     QByteArray out;
     out.reserve(url.size());
     for (char ch : url) {

@@ -1,7 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // Copyright (C) 2026 The Vantorin developers
 
-#include "app/icons.h"
 #include "app/mainwindow.h"
 #include "app/splashscreen.h"
 #include "app/translations.h"
@@ -10,6 +9,7 @@
 #include "search/pagecharset.h"
 #include "search/rulenotices.h"
 #include "settings/ui/desktopsecrets.h"
+#include "shell/icons.h"
 #include "upgrade/ui/upgradedialog.h"
 
 #include <QApplication>

@@ -4,7 +4,6 @@
 #include "browser/ui/downloadmanager.h"
 
 #include "browser/ui/downloadswindow.h"
-#include "browser/ui/notice.h"
 #include "platform/appdir.h"
 #include "platform/registry.h"
 
@@ -60,7 +59,7 @@ DownloadManager::DownloadManager(QWidget* window, const QString& journalFolder)
     m_choose = [this](const QString& suggested) {
         return QFileDialog::getSaveFileName(m_window, QStringLiteral("保存文件"), suggested);
     };
-    m_message = [this](const QString& text) { showNotice(m_window, text, QStringLiteral("下载")); };
+    setMessageFunction({});
     removeLeftovers(journalFolder.isEmpty() ? DownloadManager::journalFolder() : journalFolder);
     m_askQuit = [this](int running) {
         QMessageBox box(QMessageBox::Question, QStringLiteral("Vantorin"),
@@ -75,6 +74,22 @@ DownloadManager::DownloadManager(QWidget* window, const QString& journalFolder)
         box.setDefaultButton(goOn);
         box.exec();
         return box.clickedButton() == quit;
+    };
+}
+
+void DownloadManager::setMessageFunction(MessageFunction show)
+{
+    if (show) {
+        m_message = std::move(show);
+        return;
+    }
+    // The user reads the reason before anything else opens: a refused folder is followed by the
+    // file dialog again, which would otherwise cover the notice.
+    m_message = [this](const QString& text) {
+        QMessageBox box(QMessageBox::Information, QStringLiteral("下载"), text, QMessageBox::Ok,
+                        m_window);
+        box.setObjectName(QStringLiteral("notice"));
+        box.exec();
     };
 }
 

@@ -37,8 +37,10 @@ class DownloadManager : public QObject
     // Asks where to save; an empty answer cancels. Tests replace the file dialog.
     using Chooser = std::function<QString(const QString& suggestedPath)>;
     void setChooser(Chooser choose) { m_choose = std::move(choose); }
+    // Tells the user something; an empty function restores the message box, which waits for
+    // the user to read it.
     using MessageFunction = std::function<void(const QString& text)>;
-    void setMessageFunction(MessageFunction show) { m_message = std::move(show); }
+    void setMessageFunction(MessageFunction show);
 
     DownloadList* list() const { return m_list; }
     DownloadsWindow* window();

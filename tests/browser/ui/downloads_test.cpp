@@ -12,10 +12,13 @@
 #include "common/wait.h"
 #include "platform/registry.h"
 
+#include <QApplication>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QMessageBox>
 #include <QPushButton>
+#include <QTimer>
 #include <QTreeWidget>
 #include <QWebEnginePage>
 #include <atomic>
@@ -213,6 +216,36 @@ TEST_F(DownloadsTest, RefusedFolderOffersTheDialogAgain)
     EXPECT_EQ(m_suggested.value(1), QStringLiteral("/proc/vantorin-test.bin"));
     EXPECT_EQ(list().at(0).state, Download::Completed) << list().at(0).error.toStdString();
     EXPECT_EQ(savedFiles(), QStringList{"file.bin"});
+}
+
+// With the window's own message box, the reason is shown and read before the dialog opens
+// again: the dialog does not cover it.
+TEST_F(DownloadsTest, RefusedFolderIsExplainedBeforeTheDialogOpensAgain)
+{
+    m_downloads.setMessageFunction({});
+    QStringList shown;
+    bool noticeOpenWhenAskedAgain = false;
+    m_downloads.setChooser([&](const QString&) {
+        if (m_suggested.size() == 1)
+            for (QWidget* w : QApplication::topLevelWidgets())
+                noticeOpenWhenAskedAgain |= w->objectName() == "notice" && w->isVisible();
+        m_suggested << QString();
+        return m_suggested.size() == 1 ? QStringLiteral("/proc/vantorin-test.bin") : QString();
+    });
+    QTimer reader;
+    QObject::connect(&reader, &QTimer::timeout, [&] {
+        if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+            box && box->objectName() == "notice") {
+            shown << box->text();
+            box->accept();
+        }
+    });
+    reader.start(50);
+    open("/file.bin");
+    ASSERT_TRUE(Wait::until([&] { return m_suggested.size() == 2; }, 20000));
+    ASSERT_EQ(shown.size(), 1);
+    EXPECT_TRUE(shown[0].startsWith("无法写入文件夹 /proc")) << shown[0].toStdString();
+    EXPECT_FALSE(noticeOpenWhenAskedAgain);
 }
 
 TEST_F(DownloadsTest, GbkNameFromTheServerIsReadAsChinese)

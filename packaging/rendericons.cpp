@@ -2,7 +2,7 @@
 // Copyright (C) 2026 The Vantorin developers
 
 // Renders the program icon into an icon-theme tree: DIR/<size>x<size>/apps/vantorin.png.
-#include "app/icons.h"
+#include "shell/icons.h"
 
 #include <QDir>
 #include <QImage>

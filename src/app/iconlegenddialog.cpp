@@ -3,7 +3,7 @@
 
 #include "app/iconlegenddialog.h"
 
-#include "app/icons.h"
+#include "shell/icons.h"
 
 #include <QHeaderView>
 #include <QTreeWidget>

@@ -1,13 +1,13 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // Copyright (C) 2026 The Vantorin developers
 
-#include "app/icons.h"
 #include "app/mainwindow.h"
 #include "app/splashscreen.h"
 #include "app/translations.h"
 #include "browser/ui/enginestart.h"
 #include "platform/version.h"
 #include "settings/ui/desktopsecrets.h"
+#include "shell/icons.h"
 #include "upgrade/ui/upgradedialog.h"
 
 #include <QApplication>

@@ -6,7 +6,6 @@
 #include "app/aboutdialog.h"
 #include "app/confirmdialog.h"
 #include "app/iconlegenddialog.h"
-#include "app/icons.h"
 #include "browser/tabmanager.h"
 #include "browser/ui/browsercommands.h"
 #include "browser/ui/browserpage.h"
@@ -17,6 +16,7 @@
 #include "category/ui/categorypage.h"
 #include "category/ui/domainpage.h"
 #include "linkcheck/ui/led.h"
+#include "linkcheck/ui/linkcheckpage.h"
 #include "linkcheck/ui/transferprogress.h"
 #include "net/httpclient.h"
 #include "platform/ansicodec.h"
@@ -32,6 +32,7 @@
 #include "search/ui/selftestdialog.h"
 #include "settings/settingsstore.h"
 #include "settings/ui/optionsdialog.h"
+#include "shell/icons.h"
 #include "spider/ui/imageresultspage.h"
 #include "spider/ui/spiderpage.h"
 #include "upgrade/ui/upgradedialog.h"
@@ -41,6 +42,7 @@
 #include <QButtonGroup>
 #include <QCheckBox>
 #include <QCloseEvent>
+#include <QComboBox>
 #include <QFrame>
 #include <QGridLayout>
 #include <QHBoxLayout>
@@ -107,7 +109,7 @@ MainWindow::MainWindow(WebViewFactory* factory, QWidget* parent)
     for (HttpClientId id : HttpClients::All)
         if (HttpClient* client = m_clients->client(id); client->progressEvents())
             transfers->bind(client);
-    new BrowserCommands(this);
+    new BrowserCommands(this, m_browserPage, m_favoritesPage);
     loadSettings();
     OptionsDialog::installCommands(this);
     // What the searches find wrong in fastsearch.dat is said in the status bar.
@@ -483,7 +485,18 @@ void MainWindow::buildPages(WebViewFactory* factory)
     m_browserPage = new BrowserPage(factory);
     m_newsPage = new NewsPage(this);
     m_imageResultsPage = new ImageResultsPage(this);
-    m_fastSearchPage->followSearches({m_resultsPage, m_newsPage});
+    m_imageResultsPage->setViewFactory(factory);
+    m_imageResultsPage->followScans(m_spiderPage);
+    m_fastSearchPage->setResultLists(m_resultsPage, m_newsPage);
+    m_linkCheckPage = new LinkCheckPage;
+    m_resultsPage->setLinkCheckPage(m_linkCheckPage);
+    connect(m_resultsPage, &ResultsPage::checkLinkRequested, m_linkCheckPage,
+            &LinkCheckPage::showAndCheck);
+    connect(m_resultsPage, &ResultsPage::checkAddressChanged, m_linkCheckPage,
+            [page = m_linkCheckPage](const QByteArray& address) {
+                page->setAddress(address);
+                page->resetLabels();
+            });
     const struct
     {
         QWidget* page;
@@ -666,6 +679,33 @@ void MainWindow::showPage(QWidget* page)
         m_rightPages->setCurrentWidget(page);
     else if (m_leftPages->indexOf(page) >= 0)
         m_leftPages->setCurrentWidget(page);
+}
+
+void MainWindow::showResultList(ResultList list)
+{
+    showPage(list == ResultList::News ? static_cast<QWidget*>(m_newsPage) : m_resultsPage);
+}
+
+QString MainWindow::typedKeyword() const
+{
+    return m_fastSearchPage->keywordBox()->currentText();
+}
+
+QMenu* MainWindow::keywordFormMenu() const
+{
+    return m_fastSearchPage->keywordFormMenu();
+}
+
+KeywordForm MainWindow::keywordForm() const
+{
+    return m_fastSearchPage->keywordForm();
+}
+
+bool MainWindow::startWorker(ResultList list, const QByteArray& worker, const QByteArray& keyword)
+{
+    ResultListPage* page =
+        list == ResultList::News ? static_cast<ResultListPage*>(m_newsPage) : m_resultsPage;
+    return page->startWorker(worker, keyword);
 }
 
 void MainWindow::hideInfoPanel()

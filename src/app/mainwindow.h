@@ -3,9 +3,9 @@
 
 #pragma once
 
-#include "app/commandtable.h"
-#include "app/pagehost.h"
 #include "platform/ini.h"
+#include "shell/commandtable.h"
+#include "shell/pagehost.h"
 
 #include <QByteArray>
 #include <QColor>
@@ -26,6 +26,7 @@ class FavoritesPage;
 class HttpClients;
 class ImageResultsPage;
 class Led;
+class LinkCheckPage;
 class NewsPage;
 class QAction;
 class QLabel;
@@ -76,18 +77,16 @@ class MainWindow : public QMainWindow, public PageHost
     void openInNewTab(const QString& url) override;
     void openInBlankTab(const QString& url) override;
     WebView* currentView() override;
-    TabManager* tabManager() const override;
-    BrowserPage* browserPage() const override { return m_browserPage; }
     void showBrowser() override;
     void showPage(QWidget* page) override;
+    void showResultList(ResultList list) override;
     void hideInfoPanel() override;
     void showStatusBar() override;
     void setStatusText(StatusPanel panel, const QString& text) override;
-    FastSearchPage* fastSearchPage() const override { return m_fastSearchPage; }
-    ResultsPage* resultsPage() const override { return m_resultsPage; }
-    NewsPage* newsPage() const override { return m_newsPage; }
-    FavoritesPage* favoritesPage() const override { return m_favoritesPage; }
-    SpiderPage* spiderPage() const override { return m_spiderPage; }
+    QString typedKeyword() const override;
+    QMenu* keywordFormMenu() const override;
+    KeywordForm keywordForm() const override;
+    bool startWorker(ResultList list, const QByteArray& worker, const QByteArray& keyword) override;
     // The search clients; the proxy of the options window applies to them.
     HttpClients* clients() const override { return m_clients.get(); }
     // Starts the search workers on those clients; stops and waits for them before the
@@ -123,6 +122,15 @@ class MainWindow : public QMainWindow, public PageHost
     QByteArray windowsUserName() const { return m_windowsUserName; }
     QList<QByteArray> startGroup() const { return m_startGroup; }
 
+    // The pages, for the program's start and for tests.
+    TabManager* tabManager() const;
+    BrowserPage* browserPage() const { return m_browserPage; }
+    FastSearchPage* fastSearchPage() const { return m_fastSearchPage; }
+    ResultsPage* resultsPage() const { return m_resultsPage; }
+    NewsPage* newsPage() const { return m_newsPage; }
+    FavoritesPage* favoritesPage() const { return m_favoritesPage; }
+    SpiderPage* spiderPage() const { return m_spiderPage; }
+    LinkCheckPage* linkCheckPage() const { return m_linkCheckPage; }
     CategoryPage* categoryPage() const { return m_categoryPage; }
     AuxSearchPage* auxSearchPage() const { return m_auxSearchPage; }
     DomainPage* domainPage() const { return m_domainPage; }
@@ -202,6 +210,7 @@ class MainWindow : public QMainWindow, public PageHost
     ResultsPage* m_resultsPage = nullptr;
     NewsPage* m_newsPage = nullptr;
     ImageResultsPage* m_imageResultsPage = nullptr;
+    LinkCheckPage* m_linkCheckPage = nullptr;
 
     QString m_blankPagePath;
     QByteArray m_windowsUserName;

@@ -3,8 +3,8 @@
 
 #include "app/splashscreen.h"
 
-#include "app/icons.h"
 #include "platform/version.h"
+#include "shell/icons.h"
 
 #include <QCoreApplication>
 #include <QLinearGradient>

@@ -24,7 +24,6 @@
 #include "platform/ini.h"
 #include "platform/registry.h"
 #include "search/engines.h"
-#include "settings/ui/optionsdialog.h"
 
 #include <QAction>
 #include <QActionGroup>
@@ -45,8 +44,9 @@
 #include <algorithm>
 #include <utility>
 
-BrowserCommands::BrowserCommands(PageHost* host)
-    : QObject(host->hostWidget()), m_host(host), m_window(host->hostWidget())
+BrowserCommands::BrowserCommands(PageHost* host, BrowserPage* page, FavoritesPage* favorites)
+    : QObject(host->hostWidget()), m_host(host), m_page(page), m_favorites(favorites),
+      m_window(host->hostWidget())
 {
     setObjectName(QStringLiteral("browserCommands"));
     m_message = [this](const QString& caption, const QString& text) {
@@ -78,7 +78,6 @@ BrowserCommands::BrowserCommands(PageHost* host)
         {Command::PageSetup, &BrowserCommands::pageSetup},
         {Command::PageProperties, &BrowserCommands::properties},
         {Command::ViewSource, &BrowserCommands::viewSource},
-        {Command::InternetOptions, &BrowserCommands::internetOptions},
         {Command::FullScreen, &BrowserCommands::toggleFullScreen},
         {Command::BrowserFullScreen, &BrowserCommands::toggleFullScreen},
         {Command::ToolbarFullScreen, &BrowserCommands::toggleFullScreen},
@@ -108,18 +107,17 @@ BrowserCommands::BrowserCommands(PageHost* host)
             connect(action, &QAction::triggered, this,
                     [this, step] { setTextSize(std::clamp(textSize() + step, 0, 4)); });
 
-    BrowserPage* page = m_host->browserPage();
-    m_findBar = new FindBar(page);
-    page->layout()->addWidget(m_findBar);
+    m_findBar = new FindBar(m_page);
+    m_page->layout()->addWidget(m_findBar);
     // Not view(): that would start the browser; currentViewChanged brings the first view.
-    m_findBar->setView(m_host->tabManager()->currentView());
+    m_findBar->setView(m_page->tabManager()->currentView());
     m_downloads = new DownloadManager(m_window);
     if (QAction* list = m_host->command(Command::BrowserDownloads))
         connect(list, &QAction::triggered, this, [this] {
             m_downloads->window()->show();
             m_downloads->window()->raise();
         });
-    connect(m_host->tabManager(), &TabManager::currentViewChanged, this, [this](WebView* view) {
+    connect(m_page->tabManager(), &TabManager::currentViewChanged, this, [this](WebView* view) {
         watchDownloads(view);
         m_findBar->setView(view);
         // A tab opened during offline work is offline as well.
@@ -128,7 +126,7 @@ BrowserCommands::BrowserCommands(PageHost* host)
     });
 
     // Tabs sharing one engine process all end with it: one message says so.
-    connect(m_host->tabManager(), &TabManager::engineFailed, this, [this](const QString& why) {
+    connect(m_page->tabManager(), &TabManager::engineFailed, this, [this](const QString& why) {
         if (std::exchange(m_engineFailureQueued, true))
             return;
         QTimer::singleShot(0, this, [this, why] {
@@ -142,7 +140,7 @@ BrowserCommands::BrowserCommands(PageHost* host)
     if (QMenu* menu = m_host->favoritesMenu())
         connect(menu, &QMenu::aboutToShow, this, &BrowserCommands::listFavorites);
 
-    AddressBox* box = page->addressBox();
+    AddressBox* box = m_page->addressBox();
     connect(box, &AddressBox::addressEntered, this, &BrowserCommands::goToAddress);
     loadAddressHistory();
 
@@ -211,12 +209,12 @@ void BrowserCommands::refresh()
 
 void BrowserCommands::closeCurrentTab()
 {
-    m_host->tabManager()->closeCurrentTab();
+    m_page->tabManager()->closeCurrentTab();
 }
 
 void BrowserCommands::closeAllTabs()
 {
-    m_host->tabManager()->closeAll();
+    m_page->tabManager()->closeAll();
 }
 
 int BrowserCommands::textSize() const
@@ -230,7 +228,7 @@ int BrowserCommands::textSize() const
 void BrowserCommands::newTab()
 {
     m_host->showBrowser();
-    m_host->openInNewTab(m_host->tabManager()->blankPagePath());
+    m_host->openInNewTab(m_page->tabManager()->blankPagePath());
 }
 
 void BrowserCommands::setTextSize(int level)
@@ -452,12 +450,6 @@ void BrowserCommands::viewSource()
     m_host->openInNewTab(QStringLiteral("view-source:") + v->locationUrl());
 }
 
-void BrowserCommands::internetOptions()
-{
-    // Our network settings are the options window's network page.
-    OptionsDialog::showFor(m_host, OptionsDialog::Page::Network);
-}
-
 bool BrowserCommands::offline() const
 {
     const QAction* item = m_host->command(Command::WorkOffline);
@@ -472,7 +464,7 @@ void BrowserCommands::toggleOffline()
 
 void BrowserCommands::applyOffline(bool on)
 {
-    for (WebView* v : m_host->tabManager()->views())
+    for (WebView* v : m_page->tabManager()->views())
         v->setOffline(on);
 }
 
@@ -489,7 +481,7 @@ void BrowserCommands::toggleFullScreen()
         if (!(m_savedFrame.state & (Qt::WindowMaximized | Qt::WindowFullScreen)))
             m_window->setGeometry(m_savedFrame.geometry);
         // Hidden and shown again so that the strip keeps its place above the pages.
-        QTabBar* strip = m_host->browserPage()->tabStrip();
+        QTabBar* strip = m_page->tabStrip();
         strip->hide();
         m_host->showStatusBar();
         strip->show();
@@ -528,7 +520,7 @@ void BrowserCommands::loadAddressHistory()
     QStringList history;
     for (const QByteArray& url : Registry::typedUrls())
         history.append(Ansi::toUnicode(url));
-    m_host->browserPage()->addressBox()->setHistory(history);
+    m_page->addressBox()->setHistory(history);
 }
 
 QString BrowserCommands::searchAddress(const QString& words)
@@ -587,7 +579,7 @@ bool BrowserCommands::addCurrentPage(const QString& title, const QByteArray& fol
         showMessage(error);
         return false;
     }
-    m_host->favoritesPage()->reload();
+    m_favorites->reload();
     return true;
 }
 
@@ -598,8 +590,7 @@ void BrowserCommands::organizeFavorites()
         return;
     }
     OrganizeFavoritesDialog dialog(m_window);
-    connect(&dialog, &OrganizeFavoritesDialog::changed, m_host->favoritesPage(),
-            &FavoritesPage::reload);
+    connect(&dialog, &OrganizeFavoritesDialog::changed, m_favorites, &FavoritesPage::reload);
     dialog.exec();
 }
 

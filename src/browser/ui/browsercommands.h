@@ -3,8 +3,8 @@
 
 #pragma once
 
-#include "app/pagehost.h"
 #include "browser/webview.h"
+#include "shell/pagehost.h"
 
 #include <QObject>
 #include <QPointer>
@@ -12,7 +12,9 @@
 #include <functional>
 #include <memory>
 
+class BrowserPage;
 class DownloadManager;
+class FavoritesPage;
 class FindBar;
 class QPrinter;
 
@@ -22,7 +24,8 @@ class BrowserCommands : public QObject
 {
     Q_OBJECT
   public:
-    explicit BrowserCommands(PageHost* host);
+    // page and favorites: the window's browser page and favourites page.
+    BrowserCommands(PageHost* host, BrowserPage* page, FavoritesPage* favorites);
     ~BrowserCommands() override;
 
     // The window's frame as full screen found it.
@@ -64,7 +67,6 @@ class BrowserCommands : public QObject
     void pageSetup(); // the print dialog
     void properties();
     void viewSource();
-    void internetOptions();
     void toggleOffline();
     void toggleFullScreen();
     void openLocation();
@@ -107,6 +109,8 @@ class BrowserCommands : public QObject
     void print(std::unique_ptr<QPrinter> printer);
 
     PageHost* m_host;
+    BrowserPage* m_page;
+    FavoritesPage* m_favorites;
     QWidget* m_window; // the host, as the parent of dialogs and the full-screen frame
     FindBar* m_findBar = nullptr;
     DownloadManager* m_downloads = nullptr;

@@ -3,8 +3,8 @@
 
 #pragma once
 
-#include "app/commandtable.h"
 #include "browser/tabmanager.h"
+#include "shell/commandtable.h"
 
 #include <QPoint>
 #include <QWidget>

@@ -5,6 +5,7 @@
 
 #include "browser/favorites.h"
 #include "browser/ui/notice.h"
+#include "shell/pagehost.h"
 
 #include <QAction>
 #include <QListWidget>

@@ -3,11 +3,12 @@
 
 #pragma once
 
-#include "app/commandtable.h"
+#include "shell/commandtable.h"
 
 #include <QByteArray>
 #include <QWidget>
 
+class PageHost;
 class QListWidget;
 class QListWidgetItem;
 class QToolBar;

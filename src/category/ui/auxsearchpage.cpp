@@ -3,10 +3,10 @@
 
 #include "category/ui/auxsearchpage.h"
 
-#include "app/icons.h"
-#include "app/pagehost.h"
 #include "category/ui/pageactions.h"
 #include "platform/ansicodec.h"
+#include "shell/icons.h"
+#include "shell/pagehost.h"
 
 #include <QButtonGroup>
 #include <QComboBox>

@@ -4,7 +4,7 @@
 #pragma once
 
 #include "category/auxsearch.h"
-#include "search/ui/pagedialogs.h"
+#include "shell/pagedialogs.h"
 
 #include <QWidget>
 

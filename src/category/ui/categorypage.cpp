@@ -3,13 +3,12 @@
 
 #include "category/ui/categorypage.h"
 
-#include "app/pagehost.h"
 #include "category/categorysearch.h"
 #include "category/categorytable.h"
 #include "category/ui/pageactions.h"
 #include "platform/ansicodec.h"
 #include "platform/ini.h"
-#include "search/ui/fastsearchpage.h"
+#include "shell/pagehost.h"
 
 #include <QComboBox>
 #include <QCoreApplication>
@@ -42,7 +41,7 @@ CategoryPage::CategoryPage(PageHost* host, QWidget* parent) : QWidget(parent), m
     m_fieldButton->setText(QStringLiteral("字段设置"));
     m_fieldButton->setPopupMode(QToolButton::InstantPopup);
     m_fieldButton->setToolButtonStyle(Qt::ToolButtonTextOnly);
-    m_fieldButton->setMenu(m_host->fastSearchPage()->keywordFormMenu());
+    m_fieldButton->setMenu(m_host->keywordFormMenu());
     buttons->addWidget(m_fieldButton);
     buttons->addStretch(1);
     m_searchButton = new QPushButton(QStringLiteral("搜 索"), this);
@@ -107,12 +106,12 @@ void CategoryPage::searchCategory()
     if (m_searching)
         return;
     const IniFile& file = m_host->categoryFile();
-    const CategorySearch::Run run = CategorySearch::search(
-        Ansi::fromUnicode(m_keywordEdit->text()), m_host->fastSearchPage()->keywordForm(),
-        m_categoryBox->currentIndex(), ticks(),
-        [&file](const QByteArray& section, const QByteArray& key) {
-            return file.readString(section, key);
-        });
+    const CategorySearch::Run run =
+        CategorySearch::search(Ansi::fromUnicode(m_keywordEdit->text()), m_host->keywordForm(),
+                               m_categoryBox->currentIndex(), ticks(),
+                               [&file](const QByteArray& section, const QByteArray& key) {
+                                   return file.readString(section, key);
+                               });
     if (!run.showBrowser)
         return;
 

@@ -3,11 +3,11 @@
 
 #include "category/ui/domainpage.h"
 
-#include "app/pagehost.h"
 #include "category/auxsearch.h"
 #include "category/ui/pageactions.h"
 #include "category/ui/pagepictures.h"
 #include "platform/ansicodec.h"
+#include "shell/pagehost.h"
 
 #include <QCheckBox>
 #include <QFrame>

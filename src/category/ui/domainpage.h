@@ -3,7 +3,7 @@
 
 #pragma once
 
-#include "search/ui/pagedialogs.h"
+#include "shell/pagedialogs.h"
 
 #include <QList>
 #include <QWidget>

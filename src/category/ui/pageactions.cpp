@@ -3,15 +3,14 @@
 
 #include "category/ui/pageactions.h"
 
-#include "app/pagehost.h"
 #include "browser/webview.h"
 #include "category/addressurl.h"
 #include "platform/appdir.h"
-#include "search/ui/newspage.h"
-#include "search/ui/resultspage.h"
+#include "shell/pagehost.h"
 
 #include <QAction>
 #include <QDesktopServices>
+#include <QWidget>
 
 namespace PageActions {
 QString tabAddress(const QByteArray& address)
@@ -28,9 +27,9 @@ void run(PageHost* host, QWidget* parent, const AuxSearch::Action& action,
     if (action.page == AuxSearch::BrowserPage)
         host->showBrowser();
     else if (action.page == AuxSearch::ResultsPage)
-        host->showPage(host->resultsPage());
+        host->showResultList(ResultList::Main);
     else if (action.page == AuxSearch::NewsPage)
-        host->showPage(host->newsPage());
+        host->showResultList(ResultList::News);
 
     switch (action.kind) {
     case Kind::None:
@@ -38,13 +37,9 @@ void run(PageHost* host, QWidget* parent, const AuxSearch::Action& action,
     case Kind::Message:
         dialogs.message(parent, action.message);
         break;
-    case Kind::StartWorker: {
-        ResultListPage* list = action.list == ResultList::News
-                                   ? static_cast<ResultListPage*>(host->newsPage())
-                                   : host->resultsPage();
-        list->startWorker(action.target, keyword);
+    case Kind::StartWorker:
+        host->startWorker(action.list, action.target, keyword);
         break;
-    }
     case Kind::NewTab:
         host->openInNewTab(tabAddress(action.target));
         break;

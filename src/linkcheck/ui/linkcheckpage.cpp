@@ -6,8 +6,8 @@
 #include "linkcheck/linkcheck.h"
 #include "net/downloader.h"
 #include "platform/ansicodec.h"
-#include "search/ui/homeimage.h"
-#include "search/ui/linklabel.h"
+#include "shell/homeimage.h"
+#include "shell/linklabel.h"
 
 #include <QAction>
 #include <QGridLayout>

@@ -3,7 +3,7 @@
 
 #pragma once
 
-#include "app/pagehost.h"
+#include "shell/statuspanel.h"
 
 #include <QObject>
 #include <QString>

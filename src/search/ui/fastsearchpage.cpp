@@ -3,13 +3,12 @@
 
 #include "search/ui/fastsearchpage.h"
 
-#include "app/pagehost.h"
 #include "platform/ansicodec.h"
 #include "search/roster.h"
-#include "search/ui/homeimage.h"
-#include "search/ui/newspage.h"
-#include "search/ui/resultspage.h"
+#include "search/ui/resultlistpage.h"
 #include "settings/keywordhistory.h"
+#include "shell/homeimage.h"
+#include "shell/pagehost.h"
 
 #include <QAction>
 #include <QActionGroup>
@@ -170,8 +169,7 @@ QRadioButton* FastSearchPage::selectedCategory() const
 
 void FastSearchPage::startSearch()
 {
-    ResultsPage* results = m_host->resultsPage();
-    m_host->showPage(results);
+    m_host->showPage(m_results);
     const QString typed = m_keywordBox->currentText();
     // A keyword of blanks would ask the engines for nothing but separators.
     if (typed.trimmed().isEmpty()) {
@@ -184,7 +182,7 @@ void FastSearchPage::startSearch()
     m_keyword = Keyword::forRequest(Ansi::fromUnicode(typed), keywordForm());
     m_convertedKeyword->setText(Ansi::toUnicode(m_keyword));
     if (const QRadioButton* category = selectedCategory())
-        results->startWorker(category->objectName().toLatin1(), m_keyword);
+        m_results->startWorker(category->objectName().toLatin1(), m_keyword);
 }
 
 void FastSearchPage::showHistory(const QStringList& history)
@@ -205,12 +203,15 @@ void FastSearchPage::clearHistory()
 
 void FastSearchPage::stopSearches()
 {
-    m_host->resultsPage()->stopSearch();
-    m_host->newsPage()->stopSearch();
+    m_results->stopSearch();
+    m_news->stopSearch();
 }
 
-void FastSearchPage::followSearches(const QList<ResultListPage*>& lists)
+void FastSearchPage::setResultLists(ResultListPage* results, ResultListPage* news)
 {
+    m_results = results;
+    m_news = news;
+    const QList<ResultListPage*> lists = {results, news};
     const auto update = [this, lists] {
         const bool running =
             std::any_of(lists.begin(), lists.end(),
@@ -228,9 +229,6 @@ bool FastSearchPage::startWorker(const QByteArray& name, const QByteArray& keywo
     const RosterEntry* entry = ResultListPage::findWorker(name);
     if (!entry)
         return false;
-    if (entry->list == ResultList::News)
-        m_host->newsPage()->startWorker(*entry, keyword);
-    else
-        m_host->resultsPage()->startWorker(*entry, keyword);
+    (entry->list == ResultList::News ? m_news : m_results)->startWorker(*entry, keyword);
     return true;
 }

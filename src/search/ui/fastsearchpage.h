@@ -4,7 +4,7 @@
 #pragma once
 
 #include "search/keyword.h"
-#include "search/ui/pagedialogs.h"
+#include "shell/pagedialogs.h"
 
 #include <QByteArray>
 #include <QList>
@@ -60,8 +60,9 @@ class FastSearchPage : public QWidget
     // main list or the news list), which is cleared first; the keyword as given. Leaves the
     // pages as they are. False when the roster has no such worker.
     Q_INVOKABLE bool startWorker(const QByteArray& name, const QByteArray& keyword);
-    // "停止" and Esc are offered while a search of these lists runs.
-    void followSearches(const QList<ResultListPage*>& lists);
+    // The lists the searches fill: the main list and the news list. "停止" and Esc are
+    // offered while a search of either runs.
+    void setResultLists(ResultListPage* results, ResultListPage* news);
 
   public slots:
     // "搜 索": convert the keyword and start the selected category's worker.
@@ -74,6 +75,8 @@ class FastSearchPage : public QWidget
     void showHistory(const QStringList& history);
 
     PageHost* m_host;
+    ResultListPage* m_results = nullptr;
+    ResultListPage* m_news = nullptr;
     PageDialogs m_dialogs = PageDialogs::standard();
     QComboBox* m_keywordBox;
     QLineEdit* m_convertedKeyword;

@@ -3,10 +3,11 @@
 
 #include "search/ui/newspage.h"
 
-#include "search/ui/linklabel.h"
-#include "search/ui/resultinfo.h"
+#include "search/resultinfo.h"
 #include "search/ui/resultlistmodel.h"
 #include "search/ui/resultlistview.h"
+#include "shell/linklabel.h"
+#include "shell/pagehost.h"
 
 #include <QAction>
 #include <QHBoxLayout>

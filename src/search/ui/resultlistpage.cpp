@@ -3,19 +3,19 @@
 
 #include "search/ui/resultlistpage.h"
 
-#include "app/pagehost.h"
 #include "browser/webview.h"
 #include "platform/ansicodec.h"
+#include "search/resultinfo.h"
 #include "search/roster.h"
 #include "search/searchsession.h"
 #include "search/searchstatus.h"
 #include "search/searchworkers.h"
 #include "search/ui/enginereportdialog.h"
-#include "search/ui/resultinfo.h"
 #include "search/ui/resultlistmodel.h"
 #include "search/ui/resultlistview.h"
-#include "search/ui/systemopen.h"
 #include "settings/settingsstore.h"
+#include "shell/pagehost.h"
+#include "shell/systemopen.h"
 
 #include <QComboBox>
 #include <QHBoxLayout>

@@ -3,13 +3,14 @@
 
 #pragma once
 
-#include "app/commandtable.h"
-#include "search/ui/pagedialogs.h"
+#include "shell/commandtable.h"
+#include "shell/pagedialogs.h"
 
 #include <QByteArray>
 #include <QStringList>
 #include <QWidget>
 
+class PageHost;
 class QComboBox;
 class QLabel;
 class QProgressBar;

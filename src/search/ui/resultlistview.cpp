@@ -3,9 +3,9 @@
 
 #include "search/ui/resultlistview.h"
 
-#include "app/icons.h"
 #include "search/ui/markup.h"
 #include "search/ui/resultlistmodel.h"
+#include "shell/icons.h"
 
 #include <QApplication>
 #include <QHeaderView>

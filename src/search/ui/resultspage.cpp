@@ -3,21 +3,19 @@
 
 #include "search/ui/resultspage.h"
 
-#include "app/icons.h"
-#include "app/pagehost.h"
 #include "category/auxhosts.h"
-#include "linkcheck/ui/linkcheckpage.h"
 #include "platform/ansicodec.h"
 #include "search/recordcheck.h"
 #include "search/recordfile.h"
+#include "search/resultinfo.h"
 #include "search/searchsession.h"
 #include "search/textops.h"
-#include "search/ui/fastsearchpage.h"
-#include "search/ui/linklabel.h"
-#include "search/ui/resultinfo.h"
 #include "search/ui/resultlistmodel.h"
 #include "search/ui/resultlistview.h"
-#include "search/ui/systemopen.h"
+#include "shell/icons.h"
+#include "shell/linklabel.h"
+#include "shell/pagehost.h"
+#include "shell/systemopen.h"
 
 #include <QAction>
 #include <QComboBox>
@@ -215,11 +213,9 @@ QWidget* ResultsPage::buildInfoBar()
             clearInfoBar();
     });
 
-    m_linkCheck = new LinkCheckPage(m_infoTabs);
+    // The link check page comes from the window (setLinkCheckPage) and stands here.
     for (Command check : {Command::ListCheckLink, Command::ResultsCheckLink})
-        connect(command(check), &QAction::triggered, m_linkCheck, &LinkCheckPage::showAndCheck);
-    m_linkCheck->setObjectName(QStringLiteral("linkCheckPage"));
-    m_infoTabs->addTab(m_linkCheck, QStringLiteral("链接检查"));
+        connect(command(check), &QAction::triggered, this, &ResultsPage::checkLinkRequested);
 
     auto* firewall = new QWidget(m_infoTabs);
     firewall->setObjectName(QStringLiteral("firewallPage"));
@@ -240,6 +236,12 @@ QWidget* ResultsPage::buildInfoBar()
     return m_infoTabs;
 }
 
+void ResultsPage::setLinkCheckPage(QWidget* page)
+{
+    page->setObjectName(QStringLiteral("linkCheckPage"));
+    m_infoTabs->insertTab(LinkCheckTab, page, QStringLiteral("链接检查"));
+}
+
 void ResultsPage::setAppearance(const ListAppearance& look)
 {
     m_view->setFont(look.font);
@@ -258,7 +260,6 @@ void ResultsPage::showResultItem(int row)
     const ResultInfo::ListInfo info = ResultInfo::listInfo(selected);
     m_urlLink->setCaption(info.url);
     m_urlLink->setUrl(info.url);
-    m_linkCheck->setAddress(TextOps::trim(selected.caption));
     m_titleLabel->setText(info.title);
     QString memo = info.memo;
     // What the other engines that found the address said about it.
@@ -271,7 +272,7 @@ void ResultsPage::showResultItem(int row)
                 QStringLiteral("\r\n") + Ansi::toUnicode(other.cells.value(3));
     }
     m_details->setPlainText(memo.replace(QStringLiteral("\r\n"), QStringLiteral("\n")));
-    m_linkCheck->resetLabels();
+    emit checkAddressChanged(TextOps::trim(selected.caption));
 }
 
 void ResultsPage::clearInfoBar()
@@ -280,8 +281,7 @@ void ResultsPage::clearInfoBar()
     m_urlLink->setUrl({});
     m_titleLabel->setText(QStringLiteral("Title:"));
     m_details->clear();
-    m_linkCheck->setAddress({});
-    m_linkCheck->resetLabels();
+    emit checkAddressChanged({});
 }
 
 void ResultsPage::openInBrowser()
@@ -375,7 +375,7 @@ void ResultsPage::appendRecordFile()
 
 void ResultsPage::saveRecordFile()
 {
-    const QString proposed = m_host->fastSearchPage()->keywordBox()->currentText();
+    const QString proposed = m_host->typedKeyword();
     const QString chosen = m_dialogs.saveFileName(this, proposed, SaveFilter);
     if (!chosen.isEmpty())
         saveRecordFile(chosen);

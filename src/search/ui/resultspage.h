@@ -5,7 +5,6 @@
 
 #include "search/ui/resultlistpage.h"
 
-class LinkCheckPage;
 class LinkLabel;
 class QAction;
 class QLabel;
@@ -32,7 +31,9 @@ class ResultsPage : public ResultListPage
     LinkLabel* urlLink() const { return m_urlLink; }
     QLabel* titleLabel() const { return m_titleLabel; }
     QPlainTextEdit* details() const { return m_details; }
-    LinkCheckPage* linkCheckPage() const { return m_linkCheck; }
+    // Places the link check page in the information bar, as its second tab; the window
+    // makes it and wires it to checkLinkRequested and checkAddressChanged.
+    void setLinkCheckPage(QWidget* page);
 
     // The list's font, detail font and colour, URL colour and background.
     void setAppearance(const ListAppearance& look);
@@ -57,7 +58,16 @@ class ResultsPage : public ResultListPage
     void appendRecordFile();     // add a record file's rows to the list
     void saveRecordFile();       // save the list to a record file
 
+  signals:
+    // The check commands of the toolbar and the list menu.
+    void checkLinkRequested();
+    // The trimmed address of the row shown in the information bar (empty when none); the
+    // link check forgets its last outcome.
+    void checkAddressChanged(const QByteArray& address);
+
   private:
+    static constexpr int LinkCheckTab = 1;
+
     void buildToolbar();
     void buildMenu();
     QWidget* buildInfoBar();
@@ -71,6 +81,5 @@ class ResultsPage : public ResultListPage
     LinkLabel* m_urlLink = nullptr;
     QLabel* m_titleLabel = nullptr;
     QPlainTextEdit* m_details = nullptr;
-    LinkCheckPage* m_linkCheck = nullptr;
     bool m_unsaved = false;
 };

@@ -3,8 +3,6 @@
 
 #include "settings/ui/optionsdialog.h"
 
-#include "app/icons.h"
-#include "app/pagehost.h"
 #include "net/httpclient.h"
 #include "platform/ansicodec.h"
 #include "platform/registry.h"
@@ -12,6 +10,8 @@
 #include "settings/enginechoice.h"
 #include "settings/optionsrules.h"
 #include "settings/settingsstore.h"
+#include "shell/icons.h"
+#include "shell/pagehost.h"
 
 #include <QAction>
 #include <QButtonGroup>
@@ -515,6 +515,9 @@ void OptionsDialog::installCommands(PageHost* host)
     for (Command command : {Command::ResultsOptions, Command::ToolbarOptions, Command::Options})
         if (QAction* action = host->command(command))
             connect(action, &QAction::triggered, main, [host] { showFor(host); });
+    // "Internet选项": our network settings are the options window's network page.
+    if (QAction* action = host->command(Command::InternetOptions))
+        connect(action, &QAction::triggered, main, [host] { showFor(host, Page::Network); });
     // Opens the window at start on the page given (0-3), to look at it without clicking.
     bool pageGiven = false;
     const int page = qEnvironmentVariableIntValue("VANTORIN_OPEN_OPTIONS", &pageGiven);

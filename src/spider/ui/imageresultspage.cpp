@@ -3,9 +3,9 @@
 
 #include "spider/ui/imageresultspage.h"
 
-#include "app/pagehost.h"
-#include "browser/ui/enginewebview.h"
+#include "browser/webview.h"
 #include "platform/ansicodec.h"
+#include "shell/pagehost.h"
 #include "spider/sitescanner.h"
 #include "spider/ui/imagespider.h"
 #include "spider/ui/picturesaver.h"
@@ -183,11 +183,12 @@ ImageResultsPage::ImageResultsPage(PageHost* host, QWidget* parent)
                 m_message(QStringLiteral("保存图片失败: %1\n%2\n%3")
                               .arg(Ansi::toUnicode(url), QDir::toNativeSeparators(path), reason));
             });
+}
 
-    if (SpiderPage* spider = m_host ? m_host->spiderPage() : nullptr) {
-        connect(spider->scanner(), &SiteScanner::linkFound, this, &ImageResultsPage::addFoundLink);
-        connect(spider, &SpiderPage::scanStarting, this, &ImageResultsPage::clearLinks);
-    }
+void ImageResultsPage::followScans(SpiderPage* spider)
+{
+    connect(spider->scanner(), &SiteScanner::linkFound, this, &ImageResultsPage::addFoundLink);
+    connect(spider, &SpiderPage::scanStarting, this, &ImageResultsPage::clearLinks);
 }
 
 ImageResultsPage::~ImageResultsPage()
@@ -200,10 +201,6 @@ WebView* ImageResultsPage::preview()
 {
     if (m_preview)
         return m_preview;
-    if (!m_factory) {
-        m_ownFactory = std::make_unique<EngineWebViewFactory>();
-        m_factory = m_ownFactory.get();
-    }
     m_preview = m_factory->createView();
     m_preview->setObjectName(QStringLiteral("preview"));
     m_preview->setRegisterAsDropTarget(true);

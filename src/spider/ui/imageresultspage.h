@@ -6,7 +6,6 @@
 #include <QByteArray>
 #include <QWidget>
 #include <functional>
-#include <memory>
 
 class PictureSaver;
 class QItemSelection;
@@ -16,6 +15,7 @@ class QTreeWidget;
 class QTreeWidgetItem;
 class QVBoxLayout;
 class PageHost;
+class SpiderPage;
 class WebView;
 class WebViewFactory;
 struct LinkFound;
@@ -33,8 +33,10 @@ class ImageResultsPage : public QWidget
     explicit ImageResultsPage(PageHost* host, QWidget* parent = nullptr);
     ~ImageResultsPage() override;
 
-    // The factory of preview (the web engine's when never set); before preview is first made.
+    // The factory of preview (the window's views); before preview is first made.
     void setViewFactory(WebViewFactory* factory) { m_factory = factory; }
+    // Lists what the spider page's scans find, each scan from an empty list.
+    void followScans(SpiderPage* spider);
     void setMessageFunction(MessageFunction show) { m_message = std::move(show); }
     void setFileNameFunction(FileNameFunction ask) { m_askFileName = std::move(ask); }
 
@@ -67,7 +69,6 @@ class ImageResultsPage : public QWidget
 
     PageHost* m_host;
     WebViewFactory* m_factory = nullptr;
-    std::unique_ptr<WebViewFactory> m_ownFactory;
     WebView* m_preview = nullptr;
     QByteArray m_previewUrl;
     MessageFunction m_message;

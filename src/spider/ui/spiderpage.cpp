@@ -3,8 +3,8 @@
 
 #include "spider/ui/spiderpage.h"
 
-#include "app/pagehost.h"
 #include "platform/ansicodec.h"
+#include "shell/pagehost.h"
 #include "spider/sitescanner.h"
 #include "spider/ui/imagespider.h"
 

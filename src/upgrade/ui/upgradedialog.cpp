@@ -3,10 +3,10 @@
 
 #include "upgrade/ui/upgradedialog.h"
 
-#include "app/pagehost.h"
 #include "platform/ansicodec.h"
 #include "platform/appdir.h"
 #include "platform/programtitle.h"
+#include "shell/pagehost.h"
 #include "upgrade/autoupgrader.h"
 #include "upgrade/ui/upgradepicture.h"
 #include "upgrade/ui/upgradeprompt.h"

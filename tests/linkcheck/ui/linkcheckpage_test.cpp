@@ -6,7 +6,7 @@
 #include "linkcheck/linkcheck.h"
 #include "linkcheck/ui/linkcheckpage.h"
 #include "net/downloader.h"
-#include "search/ui/linklabel.h"
+#include "shell/linklabel.h"
 
 #include <QAction>
 #include <QApplication>

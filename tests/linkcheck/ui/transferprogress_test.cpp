@@ -13,8 +13,8 @@
 #include "net/httpclient.h"
 #include "platform/appdir.h"
 #include "platform/registry.h"
-#include "search/ui/linklabel.h"
 #include "search/ui/resultspage.h"
+#include "shell/linklabel.h"
 
 #include <QAction>
 #include <QApplication>
@@ -211,7 +211,7 @@ TEST_F(MainWindowLinkCheck, ToolbarItemShowsThePageAndChecks)
     });
     server.start();
     ResultsPage* results = m_window->resultsPage();
-    LinkCheckPage* page = results->linkCheckPage();
+    LinkCheckPage* page = m_window->linkCheckPage();
     page->setAddress(QByteArray::fromStdString(server.url("/ok")));
     bool idle = false;
     QObject::connect(page->checker(), &LinkChecker::idle, [&] { idle = true; });

@@ -15,14 +15,14 @@
 #include "search/searchworkers.h"
 #include "search/ui/enginereportdialog.h"
 #include "search/ui/fastsearchpage.h"
-#include "search/ui/linklabel.h"
 #include "search/ui/markup.h"
 #include "search/ui/newspage.h"
 #include "search/ui/resultlistmodel.h"
 #include "search/ui/resultlistview.h"
 #include "search/ui/resultspage.h"
 #include "search/ui/selftestdialog.h"
-#include "search/ui/systemopen.h"
+#include "shell/linklabel.h"
+#include "shell/systemopen.h"
 
 #include <QAction>
 #include <QApplication>
@@ -288,7 +288,7 @@ TEST_F(FastSearchUi, SelectionFillsTheInformationBar)
 {
     fill(mainList(), {ResultRow{"  http://a/x \t", {" Title ", "e", "m", "desc"}},
                       ResultRow{"http://short/", {}}});
-    LinkCheckPage* check = results()->linkCheckPage();
+    LinkCheckPage* check = m_window->linkCheckPage();
     check->stage()->setText("Finished...");
 
     results()->view()->selectRow(0);

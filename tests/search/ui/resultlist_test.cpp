@@ -1,10 +1,10 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // Copyright (C) 2026 The Vantorin developers
 
+#include "search/resultinfo.h"
 #include "search/ui/markup.h"
-#include "search/ui/resultinfo.h"
 #include "search/ui/resultlistmodel.h"
-#include "search/ui/systemopen.h"
+#include "shell/systemopen.h"
 
 #include <QCoreApplication>
 #include <gtest/gtest.h>

@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // Copyright (C) 2026 The Vantorin developers
 
-#include "search/ui/pagedialogs.h"
+#include "shell/pagedialogs.h"
 
 #include "platform/programtitle.h"
 

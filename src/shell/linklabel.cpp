@@ -1,9 +1,9 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // Copyright (C) 2026 The Vantorin developers
 
-#include "search/ui/linklabel.h"
+#include "shell/linklabel.h"
 
-#include "search/ui/systemopen.h"
+#include "shell/systemopen.h"
 
 #include <QApplication>
 #include <QClipboard>

@@ -1,11 +1,11 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // Copyright (C) 2026 The Vantorin developers
 
-#include "search/ui/homeimage.h"
+#include "shell/homeimage.h"
 
-#include "app/icons.h"
 #include "category/auxsearch.h"
 #include "platform/appdir.h"
+#include "shell/icons.h"
 
 #include <QDesktopServices>
 #include <QMouseEvent>

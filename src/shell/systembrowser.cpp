@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // Copyright (C) 2026 The Vantorin developers
 
-#include "settings/ui/systembrowser.h"
+#include "shell/systembrowser.h"
 
 #include "settings/browsercommand.h"
 

@@ -3,7 +3,7 @@
 
 #pragma once
 
-#include "app/pagehost.h"
+#include "shell/command.h"
 
 #include <QList>
 #include <utility>

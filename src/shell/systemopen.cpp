@@ -1,10 +1,10 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // Copyright (C) 2026 The Vantorin developers
 
-#include "search/ui/systemopen.h"
+#include "shell/systemopen.h"
 
-#include "search/ui/resultinfo.h"
-#include "settings/ui/systembrowser.h"
+#include "search/resultinfo.h"
+#include "shell/systembrowser.h"
 
 #include <QDesktopServices>
 #include <QRegularExpression>

@@ -5,8 +5,8 @@
 // layout of one engine (the site search's "Sohu" rules). Prints MB/s and rows/s per size;
 // equal figures for both sizes show the cost grows linearly with the page. Then the whole
 // command, vantorin-cli extract on the 10 MB page (start, read, scan, print to /dev/null),
-// against the scan alone. Last, the same 1 MB page read by XPath rules (parse and evaluate),
-// per page and as a share of a typical search engine fetch.
+// against the scan alone, each the best of five runs. Last, the same 1 MB page read by XPath rules
+// (parse and evaluate), per page and as a share of a typical search engine fetch.
 #include "search/engines.h"
 #include "search/extractor.h"
 
@@ -50,7 +50,7 @@ QByteArray page(qsizetype bytes)
     return out + "</ul></body></html>\n";
 }
 
-// Seconds per scan of the page.
+// Seconds per scan of the page: the best of the scans of a second, and of at least five.
 double measure(qsizetype bytes)
 {
     const EngineRule& rule = *Engines::find("Sohu");
@@ -62,20 +62,25 @@ double measure(qsizetype bytes)
 
     int rounds = 0;
     qsizetype rows = 0;
+    double best = 1e9;
     const auto start = std::chrono::steady_clock::now();
     std::chrono::duration<double> elapsed{};
     do {
+        rows = 0;
+        const auto scanStart = std::chrono::steady_clock::now();
         Extractor::scan(rule, def, texts, text, [&](const ResultRow&) { ++rows; });
+        const auto now = std::chrono::steady_clock::now();
+        best = std::min(best, std::chrono::duration<double>(now - scanStart).count());
         ++rounds;
-        elapsed = std::chrono::steady_clock::now() - start;
-    } while (elapsed.count() < 1.0 || rounds < 3);
+        elapsed = now - start;
+    } while (elapsed.count() < 1.0 || rounds < 5);
 
-    const double seconds = elapsed.count() / rounds;
     const double megabytes = double(text.size()) / (1024.0 * 1024.0);
-    std::printf("extract %5.1f MB page: %8.1f MB/s  %10.0f rows/s  (%lld rows, %.2f ms per scan)\n",
-                megabytes, megabytes / seconds, double(rows / rounds) / seconds,
-                static_cast<long long>(rows / rounds), seconds * 1000.0);
-    return seconds;
+    std::printf("extract %5.1f MB page: %8.1f MB/s  %10.0f rows/s  (%lld rows, %.2f ms per scan, "
+                "best of %d)\n",
+                megabytes, megabytes / best, double(rows) / best, static_cast<long long>(rows),
+                best * 1000.0, rounds);
+    return best;
 }
 
 // Seconds per read of the page by XPath rules.
@@ -155,8 +160,8 @@ void measureCommand(qsizetype bytes, double scanSeconds)
         const std::chrono::duration<double> elapsed = std::chrono::steady_clock::now() - start;
         best = std::min(best, elapsed.count());
     }
-    std::printf("vantorin-cli extract, %.1f MB page: %.2f ms whole command, %.2f ms scan alone "
-                "(%.2fx)\n",
+    std::printf("vantorin-cli extract, %.1f MB page: %.2f ms whole command (best of 5), %.2f ms "
+                "scan alone (best) (%.2fx)\n",
                 double(bytes) / (1024.0 * 1024.0), best * 1000.0, scanSeconds * 1000.0,
                 best / scanSeconds);
 }

@@ -2,8 +2,9 @@
 // Copyright (C) 2026 The Vantorin developers
 
 // A search of five engines on 127.0.0.1 that each answer after a fixed delay: the time from
-// the start to the last row, against the slowest engine alone and against the sum of all
-// delays (what asking them one after another would take).
+// the start to the end of the search with all five asked at once, against the same five
+// asked one after another (five searches of one engine each, measured and added up) and the
+// slowest of those alone. Each figure is the best of three runs.
 #include "net/httpclient.h"
 #include "platform/appdir.h"
 #include "search/roster.h"
@@ -35,6 +36,44 @@ QByteArray resultPage(const std::string& section)
     return page + "</ul></body></html>\n";
 }
 
+void writeFile(const QString& path, const QByteArray& bytes)
+{
+    QFile file(path);
+    file.open(QIODevice::WriteOnly);
+    file.write(bytes);
+}
+
+// One search with the engines switched on in fastsetup.dat (all when `only` is null): the
+// milliseconds from its start to its end, best of three, and the rows it found.
+std::pair<qint64, int> timeSearch(const QString& dir, const char* only)
+{
+    QByteArray flags;
+    for (const char* section : engines)
+        flags += QByteArray("[") + section +
+                 "]\nnum=" + (!only || !qstrcmp(only, section) ? "1" : "0") + "\n";
+    writeFile(dir + QStringLiteral("/fastsetup.dat"), flags);
+    qint64 best = -1;
+    int rows = 0;
+    for (int run = 0; run < 3; ++run) {
+        HttpClients clients;
+        SearchWorkers workers(clients);
+        QObject receiver;
+        bool ended = false;
+        rows = 0;
+        QElapsedTimer timer;
+        timer.start();
+        workers.start(
+            *Roster::byName("searcherweb"), "kw", &receiver,
+            [&](const ResultRow&, ResultList) { ++rows; },
+            [&](const SearchOutcome&) { ended = true; });
+        while (!ended)
+            QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 50);
+        const qint64 ms = timer.elapsed();
+        best = best < 0 ? ms : std::min(best, ms);
+    }
+    return {best, rows};
+}
+
 // delays: milliseconds per engine, in roster order.
 void measure(const std::map<std::string, int>& delays, int port, const QString& dir)
 {
@@ -44,40 +83,26 @@ void measure(const std::map<std::string, int>& delays, int port, const QString& 
                        "]\nsurl=http://127.0.0.1:" + QByteArray::number(port) + "/" + section +
                        "?q=\nstring1=<li>\nstring2=</h3>\nstring3=\"\nstring4=</p>\n"
                        "string5=http\n";
-    QFile file(dir + QStringLiteral("/fastsearch.dat"));
-    file.open(QIODevice::WriteOnly);
-    file.write(definitions);
-    file.close();
+    writeFile(dir + QStringLiteral("/fastsearch.dat"), definitions);
 
-    int slowest = 0;
-    int sum = 0;
-    for (const auto& [section, ms] : delays) {
+    const auto [together, rows] = timeSearch(dir, nullptr);
+    qint64 oneAfterAnother = 0;
+    qint64 slowest = 0;
+    int singleRows = 0;
+    for (const char* section : engines) {
+        const auto [ms, found] = timeSearch(dir, section);
+        oneAfterAnother += ms;
         slowest = std::max(slowest, ms);
-        sum += ms;
+        singleRows += found;
     }
-
-    HttpClients clients;
-    SearchWorkers workers(clients);
-    QObject receiver;
-    int rows = 0;
-    qint64 lastRow = 0;
-    bool ended = false;
-    QElapsedTimer timer;
-    timer.start();
-    workers.start(
-        *Roster::byName("searcherweb"), "kw", &receiver,
-        [&](const ResultRow&, ResultList) {
-            ++rows;
-            lastRow = timer.elapsed();
-        },
-        [&](const SearchOutcome&) { ended = true; });
-    while (!ended)
-        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 50);
     std::printf("search of 5 engines (delays");
     for (const char* section : engines)
         std::printf(" %d", delays.at(section));
-    std::printf(" ms): %d rows, last row after %lld ms; slowest engine %d ms, sum %d ms\n", rows,
-                static_cast<long long>(lastRow), slowest, sum);
+    std::printf(" ms): all at once %lld ms (%d rows); one after another %lld ms (%d rows); "
+                "slowest alone %lld ms; %.1fx faster at once\n",
+                static_cast<long long>(together), rows, static_cast<long long>(oneAfterAnother),
+                singleRows, static_cast<long long>(slowest),
+                double(oneAfterAnother) / double(std::max<qint64>(together, 1)));
 }
 
 } // namespace

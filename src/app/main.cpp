@@ -6,8 +6,6 @@
 #include "app/translations.h"
 #include "browser/ui/enginestart.h"
 #include "platform/version.h"
-#include "search/pagecharset.h"
-#include "search/rulenotices.h"
 #include "settings/ui/desktopsecrets.h"
 #include "shell/icons.h"
 #include "upgrade/ui/upgradedialog.h"
@@ -96,21 +94,6 @@ int main(int argc, char** argv)
     app.setProperty("applicationTitle", QStringLiteral("Vantorin(Vantorin)"));
     auto* window = new MainWindow;
     window->setAttribute(Qt::WA_DeleteOnClose);
-    QObject::connect(PageCharset::notices(), &PageCharset::unknownCharset, window,
-                     [window](const QByteArray& section, const QByteArray& value) {
-                         window->setStatusText(
-                             StatusPanel::Message,
-                             QStringLiteral("fastsearch.dat 中 [%1] 的 charset=%2 无法识别，"
-                                            "已按网页声明的编码读取")
-                                 .arg(QString::fromUtf8(section), QString::fromUtf8(value)));
-                     });
-    QObject::connect(RuleNotices::instance(), &RuleNotices::faultyDefinition, window,
-                     [window](const QByteArray& section, const QString& fault) {
-                         window->setStatusText(
-                             StatusPanel::Message,
-                             QStringLiteral("fastsearch.dat 中 [%1] 的定义有误，此引擎未搜索：%2")
-                                 .arg(QString::fromUtf8(section), fault));
-                     });
     delete splash;
     window->showAtStart();
     if (!addresses.isEmpty()) {

@@ -23,6 +23,8 @@
 #include "platform/appdir.h"
 #include "platform/registry.h"
 #include "platform/version.h"
+#include "search/pagecharset.h"
+#include "search/rulenotices.h"
 #include "search/searchworkers.h"
 #include "search/ui/fastsearchpage.h"
 #include "search/ui/newspage.h"
@@ -104,6 +106,20 @@ MainWindow::MainWindow(WebViewFactory* factory, QWidget* parent)
     new BrowserCommands(this, m_browserPage, m_favoritesPage);
     loadSettings();
     OptionsDialog::installCommands(this);
+    // What the searches find wrong in fastsearch.dat is said in the status bar.
+    connect(PageCharset::notices(), &PageCharset::unknownCharset, this,
+            [this](const QByteArray& section, const QByteArray& value) {
+                setStatusText(StatusPanel::Message,
+                              QStringLiteral("fastsearch.dat 中 [%1] 的 charset=%2 无法识别，"
+                                             "已按网页声明的编码读取")
+                                  .arg(QString::fromUtf8(section), QString::fromUtf8(value)));
+            });
+    connect(RuleNotices::instance(), &RuleNotices::faultyDefinition, this,
+            [this](const QByteArray& section, const QString& fault) {
+                setStatusText(StatusPanel::Message,
+                              QStringLiteral("fastsearch.dat 中 [%1] 的定义有误，此引擎未搜索：%2")
+                                  .arg(QString::fromUtf8(section), fault));
+            });
 }
 
 QAction* MainWindow::addCommand(QMenu* menu, Command command, const char* name, const QString& text,

@@ -4,10 +4,21 @@
 #include "category/categorysearch.h"
 
 #include "category/categorytable.h"
+#include "platform/ansicodec.h"
 #include "search/keyword.h"
 #include "search/textops.h"
 
 namespace CategorySearch {
+namespace {
+
+// A half as the program's own text: a file of the older program holds GBK, and an address
+// whose halves and keyword were in different sets could be read in neither.
+QByteArray programText(const QByteArray& half)
+{
+    return Ansi::fromUnicode(Ansi::toUnicode(half));
+}
+
+} // namespace
 
 QByteArray engineAddress(const QByteArray& url, const QByteArray& keyword,
                          const QByteArray& urlTail)
@@ -31,7 +42,8 @@ QList<QByteArray> addresses(int category, const QByteArray& keyword, const QList
             urlSection = CategoryTable::StockUrlSection;
             url2Section = CategoryTable::StockUrl2Section;
         }
-        result.append(engineAddress(read(urlSection, "URL"), keyword, read(url2Section, "URL2")));
+        result.append(engineAddress(programText(read(urlSection, "URL")), keyword,
+                                    programText(read(url2Section, "URL2"))));
     }
     return result;
 }

@@ -8,21 +8,13 @@
 #include <QCoreApplication>
 #include <QEventLoop>
 #include <cstdio>
-#include <cstdlib>
 
 namespace {
 
-// The downloader's time-out can be shortened (tests, slow links) with --timeout MS or the
-// environment variable VANTORIN_CHECK_TIMEOUT_MS; the option wins.
+// The downloader's time-out can be changed (slow links) with --timeout MS.
 int checkCommand(const QList<QByteArray>& args)
 {
     int timeOut = LinkCheck::TimeOut;
-    if (const char* env = std::getenv("VANTORIN_CHECK_TIMEOUT_MS")) {
-        bool ok = false;
-        const int v = QByteArray(env).toInt(&ok);
-        if (ok && v >= 0)
-            timeOut = v;
-    }
     QList<QByteArray> rest = args;
     if (!rest.isEmpty() && rest.first() == "--timeout") {
         bool ok = false;

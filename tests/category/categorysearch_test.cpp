@@ -176,13 +176,11 @@ TEST_P(SearchForms, KeywordFormShapesEveryAddress)
     EXPECT_EQ(run.addresses, QList<QByteArray>{GetParam().address});
 }
 
+// The forms themselves are the keyword test's table; here one of them reaches the address, and
+// what the category search adds: escaping, and blanks alone.
 INSTANTIATE_TEST_SUITE_P(
     Table, SearchForms,
-    testing::Values(FormCase{"mp3 download", KeywordForm::All, "https://s/?q=mp3+download&c=news"},
-                    FormCase{"a b", KeywordForm::Any, "https://s/?q=a | b&c=news"},
-                    FormCase{"a b", KeywordForm::Logic, "https://s/?q=a - b&c=news"},
-                    FormCase{"a b", KeywordForm::Exact, "https://s/?q=(a+b)&c=news"},
-                    FormCase{"a  b", KeywordForm::All, "https://s/?q=a++b&c=news"},
+    testing::Values(FormCase{"a b", KeywordForm::Logic, "https://s/?q=a - b&c=news"},
                     // A box of blanks is not empty: it searches for the separators.
                     FormCase{"  ", KeywordForm::All, "https://s/?q=++&c=news"},
                     FormCase{"c++ c#", KeywordForm::All, "https://s/?q=c%2B%2B+c%23&c=news"},

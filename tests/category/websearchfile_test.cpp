@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // Copyright (C) 2026 The Vantorin developers
 
+#include "category/addressurl.h"
 #include "category/categorytable.h"
 #include "category/websearchfile.h"
 #include "common/tempdir.h"
@@ -32,6 +33,22 @@ TEST(WebSearchFile, ReadsHalvesThroughTheIniRules)
     ticks[0] = ticks[1] = ticks[2] = true;
     EXPECT_EQ(file.addresses(0, "a+b", ticks),
               (QList<QByteArray>{"http://y/?p=a+b", "http://l/?q=a+b &x=1", "a+b"}));
+}
+
+// websearch.dat as the older program wrote it, its halves in GBK: the address opened is the
+// halves' text around the keyword typed here (the program's own text), every part readable.
+TEST(WebSearchFile, HalvesFromTheOlderProgramInGbk)
+{
+    const CategorySearch::WebSearchFile file(
+        QStringLiteral(VANTORIN_TEST_DATA "/fixtures/gbk/websearch.dat"));
+    QList<bool> ticks(10, false);
+    ticks[0] = ticks[1] = true;
+    const QList<QByteArray> got = file.addresses(0, "中文+歌曲", ticks);
+    ASSERT_EQ(got.size(), 2);
+    EXPECT_EQ(got[0].toStdString(), "http://s.test/search?p=中文+歌曲&c=新闻&t=网页");
+    EXPECT_EQ(CategorySearch::addressToUrl(got[0]).toString().toStdString(),
+              "http://s.test/search?p=中文+歌曲&c=新闻&t=网页");
+    EXPECT_EQ(got[1].toStdString(), "http://l.test/?q=中文+歌曲 &分类=软件");
 }
 
 TEST(WebSearchFile, MissingFileGivesTheKeywordAlone)

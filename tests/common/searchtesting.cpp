@@ -35,6 +35,8 @@ PageServer::PageServer()
         m_changed.notify_all();
         if (section == m_hangOn) {
             // Once released, the page is served as usual.
+            ++m_held[section];
+            m_changed.notify_all();
             if (!m_changed.wait_for(lock, std::chrono::seconds(20), [this] { return m_release; }))
                 return;
         }
@@ -110,11 +112,11 @@ void PageServer::release()
     m_changed.notify_all();
 }
 
-bool PageServer::waitForRequest(int timeoutMs)
+bool PageServer::waitForHeld(const std::string& section, int count, int timeoutMs)
 {
     std::unique_lock lock(m_mutex);
     return m_changed.wait_for(lock, std::chrono::milliseconds(timeoutMs),
-                              [this] { return !m_targets.empty(); });
+                              [&] { return m_held[section] >= count; });
 }
 
 std::vector<std::string> PageServer::targets()

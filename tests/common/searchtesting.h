@@ -43,8 +43,9 @@ class PageServer
     void servePage(const std::string& section, const std::string& body, int status = 200);
     void hangOn(const std::string& section);
     void release();
-    // Waits until a request arrived; false after timeoutMs.
-    bool waitForRequest(int timeoutMs = 10000);
+    // Waits until `count` requests of the section have come and been held back by hangOn()
+    // (a held request waits until release()); false after timeoutMs.
+    bool waitForHeld(const std::string& section, int count = 1, int timeoutMs = 10000);
     std::vector<std::string> targets();
     // The section part of each request target, in order.
     std::vector<std::string> sections();
@@ -61,6 +62,7 @@ class PageServer
     std::condition_variable m_changed;
     bool m_release = false;
     std::string m_hangOn;
+    std::map<std::string, int> m_held; // requests held back so far, by section
     std::vector<std::string> m_targets;
     std::map<std::string, std::string> m_agents;
     std::map<std::string, std::pair<int, std::string>> m_pages;

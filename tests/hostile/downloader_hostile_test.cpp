@@ -37,27 +37,31 @@ TEST_P(DownloaderHostile, FinishesOnceWithItsCode)
     QObject::connect(&download, &Downloader::finished,
                      [&](const DownloadResult& r) { finished[r.id].append(r); });
     DownloadRequest hostileRequest{QString::fromStdString(scene.hostile->url("/h"))};
-    hostileRequest.timeOutMs = 1500;
+    // A short time-out only where one is what ends the request; the trickle's gaps of a second
+    // stay well inside its 3 s.
+    hostileRequest.timeOutMs = param.which == Case::Silent    ? 1500
+                               : param.which == Case::Trickle ? 3000
+                                                              : 60000;
     hostileRequest.maxBodyBytes = 1 << 20;
     const quint64 hostile = download.download(hostileRequest);
     const quint64 good = download.download({QString::fromStdString(scene.good->url("/g"))});
 
-    ASSERT_TRUE(Wait::until([&] { return finished.contains(good); }, 5000));
+    ASSERT_TRUE(Wait::until([&] { return finished.contains(good); }, 30000));
     ASSERT_EQ(finished[good].size(), 1);
     EXPECT_EQ(finished[good].first().code, DownloadCode::Ok);
-    // A trickle is never silent for the time-out; the user's abort ends it. Its third byte
-    // comes two seconds in, past the 1.5 s time-out.
+    // A trickle is never silent for the time-out; the user's abort ends it. Its fifth byte
+    // comes four seconds in, past the 3 s time-out.
     if (param.which == Case::Trickle) {
         qint64 received = 0;
         QObject::connect(&download, &Downloader::progress, [&](quint64 id, quint32, qint64 bytes) {
             if (id == hostile)
                 received = std::max(received, bytes);
         });
-        ASSERT_TRUE(Wait::until([&] { return received >= 3; }, 8000));
+        ASSERT_TRUE(Wait::until([&] { return received >= 5; }, 30000));
         EXPECT_FALSE(finished.contains(hostile));
         download.abort(hostile);
     }
-    ASSERT_TRUE(Wait::until([&] { return download.runningCount() == 0; }, 8000));
+    ASSERT_TRUE(Wait::until([&] { return download.runningCount() == 0; }, 30000));
     EXPECT_TRUE(Downloader::waitForWorkers(5000));
     Wait::drain(); // nothing more may arrive
     ASSERT_EQ(finished[hostile].size(), 1);

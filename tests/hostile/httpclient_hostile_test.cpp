@@ -18,10 +18,9 @@ using Hostile::Case;
 namespace {
 
 enum class Expect {
-    Error,       // HttpError from the client's own checks
-    Cancelled,   // no time-out by design: only the caller's cancel ends it
-    ErrorOrBody, // a lenient parse may still give the body
-    Body,        // the whole body, however slowly or oddly it came
+    Error,     // HttpError from the client's own checks
+    Cancelled, // no time-out by design: only the caller's cancel ends it
+    Body,      // the whole body, however slowly or oddly it came
 };
 
 struct HttpCase
@@ -57,7 +56,9 @@ TEST_P(HttpClientHostile, EndsWithoutHarm)
 
     std::string outcome;
     {
-        Hostile::Watchdog watchdog(2500, [&] { cancel = true; });
+        // Soon where only the cancel can end the get; late where the get must end by itself.
+        Hostile::Watchdog watchdog(param.expect == Expect::Cancelled ? 2500 : 60000,
+                                   [&] { cancel = true; });
         outcome = hostileGet.get();
     }
     std::cout << "outcome: " << outcome << std::endl;
@@ -68,9 +69,6 @@ TEST_P(HttpClientHostile, EndsWithoutHarm)
         break;
     case Expect::Cancelled:
         EXPECT_EQ(outcome, "error:cancelled");
-        break;
-    case Expect::ErrorOrBody:
-        EXPECT_FALSE(cancel.load()) << outcome;
         break;
     case Expect::Body:
         EXPECT_EQ(outcome, std::string("body:") + param.body);
@@ -87,7 +85,8 @@ INSTANTIATE_TEST_SUITE_P(
         HttpCase{Case::SlowBody, Expect::Body, "tttttttttttttttttttt"},
         HttpCase{Case::EndlessBody, Expect::Error}, HttpCase{Case::ShortOfAnnounced, Expect::Error},
         HttpCase{Case::BadStatusLine, Expect::Error},
-        HttpCase{Case::BadHeaders, Expect::ErrorOrBody}, HttpCase{Case::BadLength, Expect::Error},
+        // A header line without a colon ends the answer, whatever else it holds.
+        HttpCase{Case::BadHeaders, Expect::Error}, HttpCase{Case::BadLength, Expect::Error},
         HttpCase{Case::ManyHeaders, Expect::Body, "ok"},
         HttpCase{Case::RedirectLoop, Expect::Error}, HttpCase{Case::RedirectToFile, Expect::Error},
         HttpCase{Case::BadChunked, Expect::Error}, HttpCase{Case::ResetMidBody, Expect::Error}),

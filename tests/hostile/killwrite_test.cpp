@@ -2,8 +2,9 @@
 // Copyright (C) 2026 The Vantorin developers
 
 // A process killed at any moment of a save never leaves the file half-written or missing:
-// a child saves in a loop, the test kills it after a random short time, and the file must
-// then be exactly one of the states the saves produce.
+// a child saves in a loop and is ended, every other time after a random short time, else
+// inside a write, by a limit on the size of the files it may write (the write that passes
+// it ends the process); the file must then be exactly one of the states the saves produce.
 #include "common/tempdir.h"
 #include "platform/ini.h"
 #include "search/recordfile.h"
@@ -21,12 +22,16 @@
 #include <random>
 #include <sys/inotify.h>
 #include <sys/prctl.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 namespace {
 
 constexpr int Iterations = 200;
+
+// The exit status of a child that a write ended: the write that passed the file size limit.
+constexpr int EndedInsideAWrite = 71;
 
 // Runs work in a child process until killed after a random delay of up to maxMicros.
 void killDuring(const std::function<void()>& work, std::mt19937& random, int maxMicros)
@@ -43,6 +48,29 @@ void killDuring(const std::function<void()>& work, std::mt19937& random, int max
     int status = 0;
     while (::waitpid(child, &status, 0) < 0 && errno == EINTR) {
     }
+}
+
+// Runs work in a child process that may write files of at most limit bytes: the write that
+// would pass it raises SIGXFSZ, whose handler ends the process there, inside that write.
+// True when the child ended so (a child that saves nothing for 20 s is ended by an alarm).
+bool endInsideAWrite(const std::function<void()>& work, rlim_t limit)
+{
+    const pid_t child = ::fork();
+    if (child < 0)
+        return false;
+    if (child == 0) {
+        ::prctl(PR_SET_PDEATHSIG, SIGKILL);
+        ::signal(SIGXFSZ, [](int) { ::_exit(EndedInsideAWrite); });
+        const rlimit size{limit, limit};
+        ::setrlimit(RLIMIT_FSIZE, &size);
+        ::alarm(20);
+        work();
+        ::_exit(0);
+    }
+    int status = 0;
+    while (::waitpid(child, &status, 0) < 0 && errno == EINTR) {
+    }
+    return WIFEXITED(status) && WEXITSTATUS(status) == EndedInsideAWrite;
 }
 
 QByteArray readAll(const QString& path)
@@ -62,9 +90,10 @@ void sweepLeftovers(const QString& dir, const QString& keep, QList<QByteArray>& 
     }
 }
 
-// Runs a child that saves file in a loop, Iterations times, each killed after a random short
-// time. After each kill versionOf(contents, previous) names the state the file is in, -1 for
-// none; the next child saves on from there.
+// Runs a child that saves file in a loop, Iterations times, each ended after a random short
+// time or inside a write, cut after a random number of bytes short of the file's present size.
+// After each end versionOf(contents, previous) names the state the file is in, -1 for none; the
+// next child saves on from there.
 void killLoop(TestDir& dir, const QString& file, int seed,
               const std::function<void(int from)>& saves,
               const std::function<int(const QByteArray& contents, int previous)>& versionOf)
@@ -74,7 +103,15 @@ void killLoop(TestDir& dir, const QString& file, int seed,
     int version = versionOf(dir.readFile(file), 0);
     ASSERT_GE(version, 0);
     for (int i = 0; i < Iterations; ++i) {
-        killDuring([&] { saves(version); }, random, 4000);
+        if (i % 2 == 0) {
+            killDuring([&] { saves(version); }, random, 4000);
+        } else {
+            const auto size = rlim_t(QFileInfo(dir.filePath(file)).size());
+            ASSERT_GT(size, 1u);
+            const rlim_t limit = std::uniform_int_distribution<rlim_t>(1, size - 1)(random);
+            ASSERT_TRUE(endInsideAWrite([&] { saves(version); }, limit))
+                << "iteration " << i << ": no write passed " << limit << " bytes";
+        }
         const QByteArray now = readAll(dir.filePath(file));
         const int found = versionOf(now, version);
         ASSERT_GE(found, 0) << "iteration " << i << ": " << now.left(120).toStdString();
@@ -261,8 +298,9 @@ TEST(KillDuringWrite, ReplacerFileReplacement)
     }
     std::cout << "kills in the middle of the replacement: " << partly << " of " << Iterations / 2
               << std::endl;
-    // Kills that all came before or after the replacement would prove nothing.
-    EXPECT_GT(partly, 0);
+    // Kills that came before or after the replacement would prove nothing: each follows at most
+    // Files - 1 renames, so most land inside it.
+    EXPECT_GE(partly, Iterations / 4);
 }
 
 } // namespace

@@ -100,14 +100,13 @@ class CheckCommand : public ::testing::TestWithParam<CliCase>
 {
 };
 
-std::pair<int, QStringList> runCheck(const QString& url)
+// Runs vantorin-cli check with the given arguments before the address.
+std::pair<int, QStringList> runCheck(const QString& url, const QStringList& options = {})
 {
     Wait::ensureApp();
     QProcess p;
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    env.insert("VANTORIN_CHECK_TIMEOUT_MS", "300");
-    p.setProcessEnvironment(env);
-    p.start(QStringLiteral(VANTORIN_BIN_DIR "/vantorin-cli"), {"check", url});
+    p.start(QStringLiteral(VANTORIN_BIN_DIR "/vantorin-cli"),
+            QStringList{"check"} + options + QStringList{url});
     p.waitForFinished(30000);
     return {p.exitCode(), QString::fromUtf8(p.readAllStandardOutput()).split('\n')};
 }
@@ -124,7 +123,10 @@ TEST_P(CheckCommand, PrintsTheOutcome)
         else
             s.send(fd, answer);
     });
-    const auto [code, lines] = runCheck(QString::fromStdString(server.url("/x")));
+    // --timeout: short where the server never answers (the default is a minute), generous
+    // where it does.
+    const auto [code, lines] = runCheck(QString::fromStdString(server.url("/x")),
+                                        {"--timeout", answer.empty() ? "500" : "60000"});
     EXPECT_EQ(code, 0);
     ASSERT_GE(lines.size(), 2);
     EXPECT_EQ(lines[0].toStdString(), c.stage);
@@ -152,6 +154,14 @@ INSTANTIATE_TEST_SUITE_P(
                 "Service Unavailable", "Service Unavailable"},
         CliCase{"silent", "", "The Internet connection has timed out.", "Unknown Response"}),
     [](const auto& info) { return std::string(info.param.name); });
+
+TEST(CheckCommandAddresses, TimeoutMustBeANumberOfMilliseconds)
+{
+    for (const QStringList& options : {QStringList{"--timeout", "soon"},
+                                       QStringList{"--timeout", "-1"}, QStringList{"--timeout"}})
+        EXPECT_EQ(runCheck("http://127.0.0.1/", options).first, 2)
+            << options.join(' ').toStdString();
+}
 
 TEST(CheckCommandAddresses, UnknownHostAndMalformedAddress)
 {

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // Copyright (C) 2026 The Vantorin developers
 
+#include "common/closedport.h"
 #include "common/hostileserver.h"
 #include "common/netserver.h"
 #include "common/wait.h"
@@ -206,14 +207,9 @@ TEST_F(DownloaderTest, HeadersThenSilenceTimesOutWithTheStatusKept)
 
 TEST_F(DownloaderTest, TransportFailuresMapToBindingCodes)
 {
-    int closedPort;
-    {
-        RawServer gone([](RawServer&, int, const std::string&) {});
-        closedPort = gone.port();
-    }
+    const ClosedPort gone;
     EXPECT_EQ(run("http://no-such-host.invalid/").code, DownloadCode::HostNotFound);
-    EXPECT_EQ(run("http://127.0.0.1:" + std::to_string(closedPort) + "/").code,
-              DownloadCode::CannotConnect);
+    EXPECT_EQ(run(gone.url()).code, DownloadCode::CannotConnect);
 }
 
 TEST_F(DownloaderTest, RedirectsAreFollowedButNotToFiles)

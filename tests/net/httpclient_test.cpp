@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // Copyright (C) 2026 The Vantorin developers
 
+#include "common/closedport.h"
 #include "common/netserver.h"
 #include "common/testserver.h"
 #include "net/httpclient.h"
@@ -234,8 +235,10 @@ TEST_F(HttpClientFailures, RedirectToAFileAddressIsRefused)
 
 TEST_F(HttpClientFailures, TransportFailuresThrow)
 {
-    server.stop();
-    EXPECT_THROW(clients.client(HttpClientId::FollowA)->get(url("/ok")), HttpError);
+    const ClosedPort refused;
+    EXPECT_THROW(
+        clients.client(HttpClientId::FollowA)->get(QByteArray::fromStdString(refused.url())),
+        HttpError);
     EXPECT_THROW(clients.client(HttpClientId::FollowA)->get("http://no-such-host.invalid/"),
                  HttpError);
     EXPECT_THROW(clients.client(HttpClientId::FollowA)->get("file:///etc/passwd"), HttpError);

@@ -48,30 +48,13 @@ const QByteArray blueDot = "<IMG src=\"idx:14\"><FONT color=\"clBlue\">.</FONT>"
 
 } // namespace
 
-struct CliConvertCase
+// The forms themselves are the keyword test's table; here the option reaches them.
+TEST(CliConvert, PrintsTheConvertedKeyword)
 {
-    const char* form;
-    const char* text;
-    const char* expected;
-};
-
-class CliConvert : public testing::TestWithParam<CliConvertCase>
-{
-};
-
-TEST_P(CliConvert, PrintsTheConvertedKeyword)
-{
-    const CliResult r = cli({"convert", "--form", GetParam().form, GetParam().text});
+    const CliResult r = cli({"convert", "--form", "exact", "mp3 download"});
     EXPECT_EQ(r.code, 0);
-    EXPECT_EQ(r.out, QByteArray(GetParam().expected) + "\n");
+    EXPECT_EQ(r.out, "(mp3+download)\n");
 }
-
-INSTANTIATE_TEST_SUITE_P(Forms, CliConvert,
-                         testing::Values(CliConvertCase{"all", "mp3 download", "mp3+download"},
-                                         CliConvertCase{"any", "a  b", "a |  | b"},
-                                         CliConvertCase{"logic", "a b", "a - b"},
-                                         CliConvertCase{"exact", "mp3 download", "(mp3+download)"},
-                                         CliConvertCase{"all", " ", "+"}));
 
 TEST(CliConvert, WordsGivenApartAreJoinedByABlank)
 {

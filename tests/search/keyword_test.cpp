@@ -29,6 +29,7 @@ INSTANTIATE_TEST_SUITE_P(
         ConvertCase{"a b", KeywordForm::Exact, "(a+b)"},
         ConvertCase{"mp3 download", KeywordForm::Exact, "(mp3+download)"},
         ConvertCase{"a  b", KeywordForm::Any, "a |  | b"},
+        ConvertCase{"a  b", KeywordForm::All, "a++b"}, ConvertCase{" ", KeywordForm::All, "+"},
         ConvertCase{" a ", KeywordForm::All, "+a+"},
         ConvertCase{"  ", KeywordForm::Logic, " -  - "}, ConvertCase{"", KeywordForm::Exact, "()"},
         ConvertCase{"", KeywordForm::All, ""}, ConvertCase{"a\tb+c", KeywordForm::All, "a\tb+c"},

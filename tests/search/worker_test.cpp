@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // Copyright (C) 2026 The Vantorin developers
 
+#include "common/closedport.h"
 #include "common/netserver.h"
 #include "common/searchtesting.h"
 #include "common/tempdir.h"
@@ -14,6 +15,8 @@
 #include "search/textops.h"
 
 #include <QCoreApplication>
+#include <QDeadlineTimer>
+#include <QFile>
 #include <gtest/gtest.h>
 #include <optional>
 
@@ -48,15 +51,6 @@ class SearchWorkerTest : public testing::Test
     }
 
     std::vector<std::string> requestedSections() { return m_pages.sections(); }
-    // The base address of a server that is gone: connections to it are refused.
-    static QByteArray closedBase()
-    {
-        TestServer closed;
-        closed.start();
-        const QByteArray base = QByteArray::fromStdString(closed.url(""));
-        closed.stop();
-        return base;
-    }
     // The request target of the section's engine.
     std::string targetOf(const std::string& section)
     {
@@ -180,10 +174,10 @@ TEST_F(SearchWorkerTest, FailedEngineIsReportedAndTheOthersStillRun)
 
     // Nobody answering is a failed search.
     define({"YahooWeb", "china", "Sohu2", "Sina", "163"});
-    const QByteArray gone = closedBase();
+    const ClosedPort gone;
     QByteArray text;
     for (const char* section : {"YahooWeb", "china", "Sohu2", "Sina", "163"})
-        text += loopbackSection(section, gone);
+        text += loopbackSection(section, gone.base());
     m_dir.createFile(QStringLiteral("fastsearch.dat"), text);
     const Run none = run("searcherweb");
     EXPECT_EQ(none.outcome->kind, SearchOutcome::Failed);
@@ -192,9 +186,9 @@ TEST_F(SearchWorkerTest, FailedEngineIsReportedAndTheOthersStillRun)
 
 TEST_F(SearchWorkerTest, UnreachableEngineBetweenTwoWorkingOnes)
 {
-    const QByteArray gone = closedBase();
+    const ClosedPort gone;
     m_dir.createFile(QStringLiteral("fastsearch.dat"), loopbackSection("Yahoo", m_pages.base()) +
-                                                           loopbackSection("Sina", gone) +
+                                                           loopbackSection("Sina", gone.base()) +
                                                            loopbackSection("Sohu", m_pages.base()));
     m_dir.createFile(QStringLiteral("fastsetup.dat"), "[Sohu2]\nnum=0\n");
     serve("Yahoo", 2);
@@ -238,6 +232,7 @@ TEST_F(SearchWorkerTest, EachEngineHandsOverItsRowsAsItAnswers)
     // The other three answer while the first still hangs, and their rows are there at once,
     // each with its engine's place in the roster.
     ASSERT_TRUE(Wait::until([&] { return answers.size() == 3; }));
+    ASSERT_TRUE(m_pages.waitForHeld("Yahoo"));
     EXPECT_EQ(asking, "Yahoo");
     QList<int> places;
     for (const EngineRows& a : answers) {
@@ -259,6 +254,45 @@ TEST_F(SearchWorkerTest, EachEngineHandsOverItsRowsAsItAnswers)
     for (const EngineReport& e : outcome->engines)
         names.append(e.displayName());
     EXPECT_EQ(names, (QStringList{"Yahoo", "Sina", "Sohu", QStringLiteral("Sohu 二")}));
+}
+
+namespace {
+
+// A GBK file of the test fixtures, with the marked words replaced.
+QByteArray gbkFixture(const char* name, const QList<std::pair<QByteArray, QByteArray>>& words)
+{
+    QFile file(QStringLiteral(VANTORIN_TEST_DATA "/fixtures/gbk/") + QLatin1String(name));
+    EXPECT_TRUE(file.open(QIODevice::ReadOnly)) << name;
+    QByteArray text = file.readAll();
+    for (const auto& [word, replacement] : words)
+        text.replace(word, replacement);
+    return text;
+}
+
+} // namespace
+
+// fastsearch.dat as the older program wrote it: GBK comments, engine names and markers, CRLF
+// lines; the engines' pages are GBK too. The markers match the pages byte for byte and what is
+// cut out reaches the lists, and the names the reports, as the program's own text.
+TEST_F(SearchWorkerTest, DefinitionsFromTheOlderProgramInGbk)
+{
+    m_dir.createFile(QStringLiteral("fastsearch.dat"),
+                     gbkFixture("fastsearch.dat", {{"@BASE@", m_pages.base()}}));
+    m_dir.createFile(QStringLiteral("fastsetup.dat"), "[Sohu]\nnum=0\n[Sohu2]\nnum=0\n");
+    for (const char* section : {"Yahoo", "Sina"})
+        m_pages.servePage(section,
+                          gbkFixture("result.htm", {{"@SECTION@", section}}).toStdString());
+    const Run r = run("csearcher");
+    EXPECT_EQ(captions(r), (QList<QByteArray>{"http://Yahoo/1", "http://Yahoo/2", "http://Sina/1",
+                                              "http://Sina/2"}));
+    ASSERT_EQ(r.rows.size(), 4);
+    EXPECT_EQ(r.rows[0].cells.value(0), "中文标题一");
+    EXPECT_EQ(r.rows[1].cells.value(3), "第二条描述");
+    EXPECT_TRUE(r.rows[0].cells.value(1).contains("雅虎中国")) << r.rows[0].cells.value(1).data();
+    QStringList names;
+    for (const EngineReport& e : r.outcome->engines)
+        names.append(e.displayName());
+    EXPECT_EQ(names, (QStringList{QStringLiteral("雅虎中国"), QStringLiteral("新浪 搜索")}));
 }
 
 TEST_F(SearchWorkerTest, NewsDigestsRunTheirSourcesInOrderWithoutFlags)
@@ -353,11 +387,10 @@ TEST_F(SearchWorkerTest, ShutdownWhileFetchHangsReturns)
         SearchWorkers workers(clients);
         workers.start(*Roster::byName("csearcher"), "kw", &receiver, {},
                       [&](const SearchOutcome& o) { outcome = o; });
-        ASSERT_TRUE(m_pages.waitForRequest());
+        ASSERT_TRUE(m_pages.waitForHeld("Yahoo"));
         EXPECT_EQ(workers.running(), 1);
     } // cancels the fetch and waits for the thread
-    Wait::until([&] { return outcome.has_value(); }, 2000);
-    ASSERT_TRUE(outcome.has_value());
+    ASSERT_TRUE(Wait::until([&] { return outcome.has_value(); }));
     EXPECT_EQ(outcome->kind, SearchOutcome::Cancelled);
     ASSERT_FALSE(outcome->engines.isEmpty());
     EXPECT_EQ(outcome->engines[0].section, "Yahoo");
@@ -369,18 +402,31 @@ TEST_F(SearchWorkerTest, RowsForAGoneReceiverAreDropped)
     define(siteSearch);
     for (const char* s : {"Yahoo", "Sina", "Sohu", "Sohu2"})
         serve(s, 50);
+    m_pages.hangOn("Sohu2"); // its rows come after the receiver is gone
     HttpClients clients;
     SearchWorkers workers(clients);
     int rows = 0;
     auto* receiver = new QObject;
-    workers.start(*Roster::byName("csearcher"), "kw", receiver,
-                  [&](const ResultRow&, ResultList) { ++rows; });
-    ASSERT_TRUE(Wait::until([&] { return rows > 0; }));
+    SearchWorker* worker = workers.start(*Roster::byName("csearcher"), "kw", receiver,
+                                         [&](const ResultRow&, ResultList) { ++rows; });
+    // What the last engine hands over, whoever still takes it.
+    QObject witness;
+    int handedOver = 0;
+    QObject::connect(worker, &SearchWorker::engineAnswered, &witness,
+                     [&](const EngineRows& answer) {
+                         if (answer.report.section == "Sohu2")
+                             handedOver += int(answer.rows.size());
+                     });
+    ASSERT_TRUE(Wait::until([&] { return rows == 150; }));
+    ASSERT_TRUE(m_pages.waitForHeld("Sohu2"));
+    // The last engine answers and the worker ends with its rows still in this thread's queue,
+    // then the receiver goes.
+    m_pages.release();
+    ASSERT_TRUE(worker->wait(QDeadlineTimer(10000)));
     delete receiver;
-    const int seen = rows;
-    ASSERT_TRUE(Wait::until([&] { return workers.running() == 0; }));
-    QCoreApplication::processEvents();
-    EXPECT_EQ(rows, seen);
+    Wait::drain();
+    EXPECT_EQ(handedOver, 50);
+    EXPECT_EQ(rows, 150); // the first three engines' rows; Sohu2's were dropped
 }
 
 TEST_F(SearchWorkerTest, UserAgentIsSentAndCanBeOverridden)
@@ -472,7 +518,7 @@ TEST_F(SessionTest, SecondSearchReplacesTheFirst)
 {
     m_pages.hangOn("Sina"); // keeps the first search running
     m_session.start(*Roster::byName("csearcher"), "first");
-    ASSERT_TRUE(m_pages.waitForRequest());
+    ASSERT_TRUE(m_pages.waitForHeld("Sina"));
     m_pages.hangOn("");
     m_session.start(*Roster::byName("csearcher"), "second");
     ASSERT_TRUE(Wait::until([&] { return !m_outcomes.isEmpty() && !m_session.isRunning(); }));
@@ -499,6 +545,7 @@ TEST_F(SessionTest, StopEndsWithTheRowsFoundSoFar)
                      [&](const QString&, int d, int) { done = d; });
     m_session.start(*Roster::byName("csearcher"), "kw");
     ASSERT_TRUE(Wait::until([&] { return done == 3; }));
+    ASSERT_TRUE(m_pages.waitForHeld("Sohu"));
     m_session.stop();
     ASSERT_TRUE(Wait::until([&] { return !m_outcomes.isEmpty(); }));
     EXPECT_EQ(m_outcomes[0].kind, SearchOutcome::Cancelled);
@@ -511,13 +558,13 @@ TEST_F(SessionTest, StopEndsWithTheRowsFoundSoFar)
 
 TEST_F(SearchWorkerTest, SelfTestTellsTheFiveOutcomes)
 {
-    const QByteArray gone = closedBase();
+    const ClosedPort gone;
     m_dir.createFile(QStringLiteral("fastsearch.dat"),
                      loopbackSection("Yahoo", m_pages.base()) + "test=abc\n" +
                          loopbackSection("Sina", m_pages.base()) +
                          loopbackSection("Sohu", m_pages.base()) +
                          loopbackSection("Sohu2", m_pages.base()) + "timeout=1\n" +
-                         loopbackSection("YahooWeb", gone));
+                         loopbackSection("YahooWeb", gone.base()));
     serve("Yahoo", 3);
     m_pages.servePage("Sina", "<html>a page that no longer has the markers</html>");
     serve("Sohu", 1, 403);
@@ -635,6 +682,7 @@ TEST_F(SessionTest, NextPageAsksOnlyEnginesThatCanGiveOne)
     m_rows.clear();
     m_pages.hangOn("Yahoo");
     ASSERT_TRUE(m_session.nextPage());
+    ASSERT_TRUE(m_pages.waitForHeld("Yahoo"));
     EXPECT_EQ(m_session.page(), 2);
     // A second press while the page is fetched asks nothing more.
     EXPECT_FALSE(m_session.nextPage());

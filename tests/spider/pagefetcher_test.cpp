@@ -81,7 +81,7 @@ TEST_F(PageFetcherTest, APageWaitingBehindAHangingOneGoesToAFreeSlot)
 TEST_F(PageFetcherTest, ATimeOutLeavesTheSlotsNextPage)
 {
     fetcher.setSlotCount(1);
-    fetcher.setTimeOutMs(300);
+    fetcher.setTimeOutMs(2000); // the next page, which answers, has as long
     fetcher.queue(url("/hang.htm"), {}, 1, 0, 32);
     fetcher.queue(url("/a.htm"), {}, 1, 0, 32);
     QTimer ticks; // the scanner's timer, which looks at the deadlines

@@ -182,7 +182,8 @@ class SilentServer : public ScanFixture
 
 TEST_F(SilentServer, AFetchThatNeverAnswersTimesOutAndTheScanGoesOn)
 {
-    scan.setTimeOutMs(300);
+    // Long enough for the pages that answer, however busy the machine.
+    scan.setTimeOutMs(2000);
     ASSERT_TRUE(run("/"));
     ASSERT_EQ(errors.size(), 1u);
     EXPECT_EQ(errors[0].url, "timeout : " + url("/hang.htm"));

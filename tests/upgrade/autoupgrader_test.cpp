@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // Copyright (C) 2026 The Vantorin developers
 
+#include "common/closedport.h"
 #include "common/readonlyfolder.h"
 #include "common/releasekey.h"
 #include "common/tempdir.h"
@@ -408,12 +409,8 @@ TEST_F(AutoUpgraderTest, MissingInfoFileIsSaid)
 
 TEST_F(AutoUpgraderTest, UnreachableMirrorIsSaid)
 {
-    int port = 0;
-    {
-        TestServer gone;
-        port = gone.start();
-    }
-    m_up->setInfoFileUrl("http://127.0.0.1:" + QByteArray::number(port) + "/vantorin3.inf");
+    const ClosedPort gone;
+    m_up->setInfoFileUrl(QByteArray::fromStdString(gone.url("/vantorin3.inf")));
     m_up->checkUpdate();
     ASSERT_TRUE(Wait::until([this] { return !m_up->isBusy(); }));
     EXPECT_EQ(m_events, (QStringList{"aborted"}));

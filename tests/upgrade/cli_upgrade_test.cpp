@@ -4,6 +4,7 @@
 // vantorin-cli upgrade, upgrade-sign and upgrade-keygen, run as a user would: the tool lies in
 // a program folder of its own beside Upgrader3, the data files and the program, and upgrades
 // from a mirror on 127.0.0.1 that serves a release folder from disk.
+#include "common/closedport.h"
 #include "common/readonlyfolder.h"
 #include "common/releasekey.h"
 #include "common/tempdir.h"
@@ -208,12 +209,8 @@ TEST_F(CliUpgrade, MirrorOptionAndUnreachableMirror)
     EXPECT_EQ(r.exitCode, 0) << r.err.toStdString();
     EXPECT_EQ(r.out, "version\t301\nnewer\tyes\nsigned\tyes\n");
 
-    int port = 0;
-    {
-        TestServer gone;
-        port = gone.start();
-    }
-    r = cli({"upgrade", "--mirror", QStringLiteral("http://127.0.0.1:%1/update/").arg(port)});
+    const ClosedPort gone;
+    r = cli({"upgrade", "--mirror", QString::fromStdString(gone.url("/update/"))});
     EXPECT_EQ(r.exitCode, 1);
     EXPECT_EQ(r.out, "");
     EXPECT_TRUE(r.err.startsWith("vantorin-cli: 无法连接升级站点：")) << r.err.toStdString();

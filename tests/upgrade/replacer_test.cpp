@@ -147,16 +147,23 @@ TEST_F(Replacer, WaitsWhileTheProgramRuns)
 
 TEST_F(Replacer, GoesOnOnceTheProgramEnded)
 {
+    // The program runs until its input is closed: certainly alive when the replacer starts.
     QProcess running;
-    running.start(QStringLiteral("sleep"), {QStringLiteral("0.2")});
+    running.start(QStringLiteral("cat"), QStringList{});
     ASSERT_TRUE(running.waitForStarted());
     const QString data = download("data.dat", "new data");
-    // The ended process stays a zombie until this test collects it, which must not matter.
-    ASSERT_EQ(run({QStringLiteral("--pid=%1").arg(running.processId()), m_program,
-                   "+/afterupgrade0", data}),
-              0);
+    QProcess replacing;
+    replacing.start(replacer, {QStringLiteral("--pid=%1").arg(running.processId()), m_program,
+                               "+/afterupgrade0", data});
+    ASSERT_TRUE(replacing.waitForStarted());
+    // Waiting for the program, it replaces nothing (its own time-out is ten minutes).
+    EXPECT_FALSE(replacing.waitForFinished(500));
+    EXPECT_EQ(m_dir.readFile("data.dat"), "old data");
+    running.closeWriteChannel();
+    ASSERT_TRUE(running.waitForFinished(10000));
+    ASSERT_TRUE(replacing.waitForFinished(30000));
+    EXPECT_EQ(replacing.exitCode(), 0);
     EXPECT_EQ(m_dir.readFile("data.dat"), "new data");
-    running.waitForFinished();
 }
 
 TEST_F(Replacer, RejectsWrongUsage)

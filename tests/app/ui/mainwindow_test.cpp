@@ -216,6 +216,25 @@ TEST_F(MainWindowTest, SettingsApplied)
         EXPECT_TRUE(w.clients()->client(HttpClientId(n))->proxy().server.isEmpty()) << n;
 }
 
+// The settings file as the older program wrote it, in GBK: the fonts, the proxy's user and
+// password and the start pages read as the Chinese they are.
+TEST_F(MainWindowTest, SettingsFromTheOlderProgramInGbk)
+{
+    QFile old(QStringLiteral(VANTORIN_TEST_DATA "/fixtures/gbk/Quorvane.ini"));
+    ASSERT_TRUE(old.open(QIODevice::ReadOnly));
+    writeSettings(old.readAll().replace("@USER@", Registry::windowsUserName()));
+    MainWindow& w = window();
+    EXPECT_EQ(w.listAppearance().font.family(), QStringLiteral("黑体"));
+    EXPECT_EQ(w.listAppearance().font.pointSize(), 10);
+    EXPECT_EQ(w.listAppearance().detailFont.family(), QStringLiteral("楷体_GB2312"));
+    const ProxySettings proxy = w.clients()->client(HttpClientId::FollowA)->proxy();
+    EXPECT_EQ(proxy.user, QStringLiteral("用户"));
+    EXPECT_EQ(proxy.password, QStringLiteral("密码"));
+    w.showBrowser();
+    ASSERT_EQ(w.tabManager()->count(), 2);
+    EXPECT_EQ(view(1)->navigations, QStringList{QStringLiteral("http://127.0.0.1/新闻")});
+}
+
 TEST_F(MainWindowTest, ShownMaximisedFillsTheScreen)
 {
     MainWindow& w = window();

@@ -203,23 +203,13 @@ TEST_F(CategoryPagesTest, SearchUsesTheSharedKeywordForm)
     window().categoryPage()->setTicks(bits("1"));
     child<QLineEdit>("categoryKeyword")->setText("a b");
 
-    const struct
-    {
-        KeywordForm form;
-        const char* converted;
-    } cases[] = {{KeywordForm::Any, "a | b"},
-                 {KeywordForm::Logic, "a - b"},
-                 {KeywordForm::Exact, "(a+b)"},
-                 {KeywordForm::All, "a+b"}};
-    for (const auto& c : cases) {
-        fast->keywordFormAction(c.form)->trigger();
-        const int before = tabs().count();
-        click("categorySearchButton");
-        EXPECT_EQ(child<QLineEdit>("categoryConvertedKeyword")->text(), c.converted) << c.converted;
-        EXPECT_EQ(openedFrom(before),
-                  QStringList{QStringLiteral("http://a.test/s?q=%1&x=1").arg(c.converted)})
-            << c.converted;
-    }
+    // The form chosen on the fast search page shapes this page's keyword (the forms themselves
+    // are the keyword test's table).
+    fast->keywordFormAction(KeywordForm::Logic)->trigger();
+    const int before = tabs().count();
+    click("categorySearchButton");
+    EXPECT_EQ(child<QLineEdit>("categoryConvertedKeyword")->text(), "a - b");
+    EXPECT_EQ(openedFrom(before), QStringList{"http://a.test/s?q=a - b&x=1"});
     int checked = 0;
     for (QAction* item : forms->actions())
         checked += item->isChecked();

@@ -4,6 +4,7 @@
 #include "browser/fakewebview.h"
 #include "browser/tabmanager.h"
 #include "browser/ui/browserpage.h"
+#include "common/closedport.h"
 #include "common/searchtesting.h"
 #include "common/tempdir.h"
 #include "common/ui/mainwindowfixture.h"
@@ -163,20 +164,10 @@ TEST_F(FastSearchUi, StartState)
     EXPECT_EQ(results()->listMenu()->defaultAction(), act(Command::ListBrief));
 }
 
-struct FormCase
+// The forms themselves are the keyword test's table; here the menu item reaches the search.
+TEST_F(FastSearchUi, KeywordFormMenuItemShapesTheKeyword)
 {
-    KeywordForm form;
-    const char* typed;
-    const char* converted;
-};
-
-class KeywordForms : public FastSearchUi, public testing::WithParamInterface<FormCase>
-{
-};
-
-TEST_P(KeywordForms, MenuItemShapesTheKeyword)
-{
-    QAction* item = fast()->keywordFormAction(GetParam().form);
+    QAction* item = fast()->keywordFormAction(KeywordForm::Exact);
     ASSERT_TRUE(item);
     item->trigger();
     int checked = 0;
@@ -185,20 +176,16 @@ TEST_P(KeywordForms, MenuItemShapesTheKeyword)
     EXPECT_EQ(checked, 1);
     EXPECT_TRUE(item->isChecked());
 
-    search(QString::fromUtf8(GetParam().typed));
-    EXPECT_EQ(fast()->convertedKeyword()->text(), QString::fromUtf8(GetParam().converted));
-    EXPECT_EQ(fast()->keyword(), QByteArray(GetParam().converted));
+    m_pages.serve("Yahoo", 1);
+    search("mp3 download");
+    EXPECT_EQ(fast()->convertedKeyword()->text(), "(mp3+download)");
+    EXPECT_EQ(fast()->keyword(), "(mp3+download)");
     EXPECT_TRUE(m_messages.isEmpty());
-    EXPECT_TRUE(waitForWorkers());
+    ASSERT_TRUE(waitForWorkers());
+    const std::vector<std::string> targets = m_pages.targets();
+    EXPECT_NE(std::find(targets.begin(), targets.end(), "/Yahoo?q=(mp3+download)&n=1"),
+              targets.end());
 }
-
-INSTANTIATE_TEST_SUITE_P(Forms, KeywordForms,
-                         testing::Values(FormCase{KeywordForm::All, "mp3 download", "mp3+download"},
-                                         FormCase{KeywordForm::Exact, "mp3 download",
-                                                  "(mp3+download)"},
-                                         FormCase{KeywordForm::Any, "a  b", "a |  | b"},
-                                         FormCase{KeywordForm::Logic, "a b", "a - b"},
-                                         FormCase{KeywordForm::All, " a ", "+a+"}));
 
 TEST_F(FastSearchUi, EmptyKeywordShowsTheMessageAndStartsNothing)
 {
@@ -242,9 +229,9 @@ TEST_F(FastSearchUi, SearchButtonFillsTheListInEngineOrder)
 
     EXPECT_EQ(m_pages.sortedSections(),
               (std::vector<std::string>{"Sina", "Sohu", "Sohu2", "Yahoo"}));
-    EXPECT_NE(
-        std::find(m_pages.targets().begin(), m_pages.targets().end(), "/Yahoo?q=mp3+download&n=1"),
-        m_pages.targets().end());
+    const std::vector<std::string> targets = m_pages.targets();
+    EXPECT_NE(std::find(targets.begin(), targets.end(), "/Yahoo?q=mp3+download&n=1"),
+              targets.end());
     EXPECT_EQ(
         captions(mainList()),
         (QList<QByteArray>{"http://Yahoo/1", "http://Yahoo/2", "http://Yahoo/3", "http://Sina/1",
@@ -523,12 +510,9 @@ TEST_F(FastSearchUi, UrlCellIsALinkAndARowOpensInANewTab)
 
 TEST_F(FastSearchUi, StatusLineTellsHowEveryEngineDid)
 {
-    QByteArray definitions = loopbackSection("Yahoo", m_pages.base());
-    {
-        TestServer closed;
-        closed.start();
-        definitions += loopbackSection("Sina", QByteArray::fromStdString(closed.url("")));
-    }
+    const ClosedPort closed;
+    QByteArray definitions =
+        loopbackSection("Yahoo", m_pages.base()) + loopbackSection("Sina", closed.base());
     definitions +=
         loopbackSection("Sohu", m_pages.base()) + loopbackSection("Sohu2", m_pages.base());
     m_dir.createFile("fastsearch.dat", definitions);
@@ -559,6 +543,33 @@ TEST_F(FastSearchUi, StatusLineTellsHowEveryEngineDid)
     EXPECT_EQ(report->table()->item(0, 2)->text(), "2");
 }
 
+// Faults the searches find in fastsearch.dat reach the window's status bar.
+TEST_F(FastSearchUi, DefinitionFaultsAreSaidInTheStatusBar)
+{
+    const auto defineAndSearch = [this](const QByteArray& yahooExtra) {
+        m_dir.createFile("fastsearch.dat", loopbackSection("Yahoo", m_pages.base()) + yahooExtra +
+                                               loopbackSection("Sina", m_pages.base()));
+        search("kw");
+        return waitForWorkers();
+    };
+    for (const char* s : {"Yahoo", "Sina"})
+        m_pages.serve(s, 1);
+    ASSERT_TRUE(defineAndSearch("charset=x-no-such-set\n"));
+    EXPECT_TRUE(Wait::until([&] {
+        return m_window->statusText(StatusPanel::Message) ==
+               QStringLiteral("fastsearch.dat 中 [Yahoo] 的 charset=x-no-such-set 无法识别，"
+                              "已按网页声明的编码读取");
+    })) << m_window->statusText(StatusPanel::Message).toStdString();
+    EXPECT_EQ(captions(mainList()), (QList<QByteArray>{"http://Yahoo/1", "http://Sina/1"}));
+
+    ASSERT_TRUE(defineAndSearch("method=put\n"));
+    EXPECT_TRUE(Wait::until([&] {
+        return m_window->statusText(StatusPanel::Message)
+            .startsWith(QStringLiteral("fastsearch.dat 中 [Yahoo] 的定义有误，此引擎未搜索："));
+    })) << m_window->statusText(StatusPanel::Message).toStdString();
+    EXPECT_EQ(captions(mainList()), QList<QByteArray>{"http://Sina/1"});
+}
+
 TEST_F(FastSearchUi, StopAndEscEndTheSearchWithTheRowsFoundSoFar)
 {
     for (const char* s : {"Yahoo", "Sina", "Sohu", "Sohu2"})
@@ -568,6 +579,7 @@ TEST_F(FastSearchUi, StopAndEscEndTheSearchWithTheRowsFoundSoFar)
         m_pages.hangOn("Sohu");
         search("kw");
         ASSERT_TRUE(Wait::until([&] { return results()->searchProgress()->value() == 3; }));
+        ASSERT_TRUE(m_pages.waitForHeld("Sohu", byKey ? 2 : 1));
         EXPECT_TRUE(fast()->stopButton()->isEnabled());
         EXPECT_TRUE(fast()->stopAction()->isEnabled());
         EXPECT_TRUE(results()->searchStatus()->text().startsWith(QStringLiteral("正在搜索 Sohu")));
@@ -592,7 +604,7 @@ TEST_F(FastSearchUi, NewSearchReplacesTheOneStillRunning)
         m_pages.serve(s, 1);
     m_pages.hangOn("Sohu");
     search("first");
-    ASSERT_TRUE(m_pages.waitForRequest());
+    ASSERT_TRUE(m_pages.waitForHeld("Sohu"));
     m_pages.hangOn("");
     search("second");
     ASSERT_TRUE(waitForWorkers());
@@ -758,6 +770,7 @@ TEST_F(FastSearchUi, RowsOfAFastEngineShowBeforeASlowFirstOneAndTheSelectionStay
     m_pages.hangOn("Yahoo");
     search("kw");
     ASSERT_TRUE(Wait::until([&] { return mainList()->rowCount() == 4; }));
+    ASSERT_TRUE(m_pages.waitForHeld("Yahoo"));
     EXPECT_EQ(captions(mainList()), (QList<QByteArray>{"http://Sina/1", "http://Sina/2",
                                                        "http://Sohu/1", "http://Sohu2/1"}));
     results()->view()->selectRow(1);
@@ -839,6 +852,7 @@ TEST_F(FastSearchUi, NextPageAsksEveryEngineThatCanGiveMore)
     m_pages.clear();
     m_pages.hangOn("Yahoo");
     next->click();
+    ASSERT_TRUE(m_pages.waitForHeld("Yahoo"));
     EXPECT_FALSE(next->isEnabled());
     EXPECT_FALSE(results()->nextPage()); // while the page is fetched, nothing more
     m_pages.release();

@@ -2,6 +2,7 @@
 // Copyright (C) 2026 The Vantorin developers
 
 #include "app/mainwindow.h"
+#include "common/closedport.h"
 #include "common/readonlyfolder.h"
 #include "common/releasekey.h"
 #include "common/tempdir.h"
@@ -384,13 +385,9 @@ INSTANTIATE_TEST_SUITE_P(
             "noInfoFile", [](Mirror&, TestDir&) {}, {"autoAborted"}, "升级站点上没有升级信息文件"},
         EndCase{"unreachable",
                 [](Mirror&, TestDir& dir) {
-                    int port = 0;
-                    {
-                        TestServer gone;
-                        port = gone.start();
-                    }
-                    dir.createFile("upgrade.ini", QByteArray("[link4]\naddress=http://127.0.0.1:") +
-                                                      QByteArray::number(port) + "/update/\n");
+                    // Refuses connections until the test program ends.
+                    static const ClosedPort gone;
+                    dir.createFile("upgrade.ini", "[link4]\naddress=" + gone.base() + "/update/\n");
                 },
                 {"autoAborted"},
                 "无法连接升级站点："},

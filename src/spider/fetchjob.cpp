@@ -4,17 +4,11 @@
 #include "spider/fetchjob.h"
 
 #include "net/transferengine.h"
+#include "platform/clock.h"
 #include "platform/percent.h"
 
 #include <algorithm>
-#include <chrono>
 #include <limits>
-
-qint64 tickCount()
-{
-    using namespace std::chrono;
-    return duration_cast<milliseconds>(steady_clock::now().time_since_epoch()).count();
-}
 
 namespace {
 
@@ -267,7 +261,7 @@ FetchJob::Attempt FetchJob::perform(int attempt)
 
 void FetchJob::run()
 {
-    m_deadline.store(tickCount() + m_timeoutMs);
+    m_deadline.store(Clock::nowMs() + m_timeoutMs);
     if (m_abort.load())
         m_result.skipped = true; // aborted while it waited for its thread
     else if (perform(0) != Attempt::Done)

@@ -777,7 +777,9 @@ ResolvedLink resolveLink(const QByteArray& value, const BaseUrl& base)
         return link;
     }
     link.url = base.combine(value);
-    const qsizetype hash = link.url.indexOf('#');
+    const auto* mark =
+        static_cast<const char*>(std::memchr(link.url.constData(), '#', size_t(link.url.size())));
+    const qsizetype hash = mark ? mark - link.url.constData() : -1;
     if (hash >= 1)
         link.url.truncate(hash);
     return link;
@@ -845,6 +847,37 @@ bool isKnownExtension(const QByteArray& ext)
     return knownExtension(nul >= 0 ? QByteArrayView(ext).first(nul) : QByteArrayView(ext));
 }
 
+namespace {
+
+// Where "://" first stands in s, -1 when nowhere.
+qsizetype schemeSeparator(const char* s, qsizetype n)
+{
+    const char* end = s + n;
+    for (auto* colon = static_cast<const char*>(std::memchr(s, ':', size_t(n))); colon;
+         colon = static_cast<const char*>(std::memchr(colon + 1, ':', size_t(end - colon - 1))))
+        if (end - colon >= 3 && colon[1] == '/' && colon[2] == '/')
+            return colon - s;
+    return -1;
+}
+
+// The first c in s[from, to), or -1.
+qsizetype firstOf(const char* s, qsizetype from, qsizetype to, char c)
+{
+    if (from >= to)
+        return -1;
+    const auto* at = static_cast<const char*>(std::memchr(s + from, c, size_t(to - from)));
+    return at ? at - s : -1;
+}
+
+// The last c in s[0, to), or -1.
+qsizetype lastOf(const char* s, qsizetype to, char c)
+{
+    const auto* at = static_cast<const char*>(memrchr(s, c, size_t(to)));
+    return at ? at - s : -1;
+}
+
+} // namespace
+
 QByteArray classifyLink(QByteArray& url, QByteArray* schemeOut)
 {
     static const QByteArray unknown = QByteArrayLiteral("unknown");
@@ -853,33 +886,35 @@ QByteArray classifyLink(QByteArray& url, QByteArray* schemeOut)
     static const QByteArray mpg = QByteArrayLiteral("mpg");
     QByteArray type = unknown;
     QByteArray scheme = http;
-    const qsizetype sep = url.indexOf("://");
+    const qsizetype sep = schemeSeparator(url.constData(), url.size());
     if (sep >= 1)
         scheme = lowerScheme(QByteArrayView(url).first(sep));
-    const qsizetype hash = url.indexOf('#');
+    const qsizetype hash = firstOf(url.constData(), 0, url.size(), '#');
     if (hash >= 1)
         url.truncate(hash);
+    const char* u = url.constData();
+    const qsizetype size = url.size();
     if (scheme.startsWith("http")) {
         // The last segment of the path tells the type, whatever query follows: without a
         // path, or with a segment that has no dot, it is a page (a folder written without its
         // slash), on any host.
         const qsizetype pathFrom = sep >= 1 ? sep + 3 : 0;
-        qsizetype end = url.indexOf('?', pathFrom);
+        qsizetype end = firstOf(u, pathFrom, size, '?');
         if (end < 0)
-            end = url.size();
-        const qsizetype slash = url.indexOf('/', pathFrom);
-        if (slash < 0 || slash >= end) {
+            end = size;
+        const qsizetype slash = firstOf(u, pathFrom, end, '/');
+        if (slash < 0) {
             type = htm;
         } else {
-            const qsizetype lastSlash = url.lastIndexOf('/', end - 1);
-            const qsizetype dot = url.lastIndexOf('.', end - 1);
+            const qsizetype lastSlash = lastOf(u, end, '/');
+            const qsizetype dot = lastOf(u, end, '.');
             if (dot < lastSlash) {
                 type = htm;
             } else if (dot + 1 < end) {
                 // The table is searched up to a zero byte, as C strings compare. Lower-cased
                 // on the stack: anything longer than "unknown" is neither a known extension
                 // nor one of the two names below, so it is a page.
-                const QByteArrayView ext(url.constData() + dot + 1, end - dot - 1);
+                const QByteArrayView ext(u + dot + 1, end - dot - 1);
                 const qsizetype nul = ext.indexOf('\0');
                 const QByteArrayView key = nul >= 0 ? ext.first(nul) : ext;
                 char lowered[8];
@@ -900,7 +935,7 @@ QByteArray classifyLink(QByteArray& url, QByteArray* schemeOut)
                 }
             }
         }
-    } else if (url.contains('&') || url.contains('?')) {
+    } else if (firstOf(u, 0, size, '&') >= 0 || firstOf(u, 0, size, '?') >= 0) {
         type = htm;
     }
     if (type == "mpeg")

@@ -410,31 +410,39 @@ void SiteScanner::foundLink(const QByteArray& value, const FetchedPage& page, co
             return;
     }
     const bool isHttp = !mail && scheme.startsWith("http");
-    // A mail address is judged by its host, as if it were a URL.
-    const UrlParts parts(mail ? "mailto://" + url : url);
     const bool firstMeeting = m_visited.insertIfAbsent(url);
-
-    const bool sameSite = parts.domain() == m_start.domain();
-    const bool samePageSite = parts.domain() == base.parts.domain();
+    // Split only when something asks for a part: a link met again and not followed never is.
+    // A mail address is judged by its host, as if it were a URL.
+    std::optional<UrlParts> split;
+    const auto parts = [&]() -> const UrlParts& {
+        if (!split)
+            split.emplace(mail ? "mailto://" + url : url, base.parts);
+        return *split;
+    };
+    const auto sameSite = [&] { return parts().domain() == m_start.domain(); };
+    const auto samePageSite = [&] { return parts().domain() == base.parts.domain(); };
     // Paths compare by folder: a starting page's own file name would leave nothing below it.
-    const bool mayFollow =
-        m_linkScan == scanAllLinks || (m_linkScan == scanInitialSite && sameSite) ||
-        (m_linkScan == scanInitialPath && sameSite && url.contains(m_startFolder));
-    const bool mayReport =
-        m_linkReport == reportAllLinks ||
-        (m_linkReport == reportCurrentSiteLinks && samePageSite) ||
-        (m_linkReport == reportCurrentPathLinks && samePageSite && url.contains(base.folder));
+    const auto mayFollow = [&] {
+        return m_linkScan == scanAllLinks || (m_linkScan == scanInitialSite && sameSite()) ||
+               (m_linkScan == scanInitialPath && sameSite() && url.contains(m_startFolder));
+    };
+    const auto mayReport = [&] {
+        return m_linkReport == reportAllLinks ||
+               (m_linkReport == reportCurrentSiteLinks && samePageSite()) ||
+               (m_linkReport == reportCurrentPathLinks && samePageSite() &&
+                url.contains(base.folder));
+    };
 
-    if (firstMeeting && mayReport) {
+    if (firstMeeting && mayReport()) {
         LinkFound found;
         found.urlFound = url;
         found.typeLink = link.type;
         found.fromUrl = base.parts.url();
         if (isHttp) {
-            found.hostName = parts.host();
-            found.urlPath = parts.urlPath();
-            found.urlPathWithFile = parts.path();
-            found.extraInfos = parts.extraInfo();
+            found.hostName = parts().host();
+            found.urlPath = parts().urlPath();
+            found.urlPathWithFile = parts().path();
+            found.extraInfos = parts().extraInfo();
         }
         found.hrefOrSrc = (marker == CodeHref || marker == CodeStyleSheet) ? 'H'
                           : (marker == CodeSrc || marker == CodeSrcSet || marker == CodeCssUrl)
@@ -445,22 +453,25 @@ void SiteScanner::foundLink(const QByteArray& value, const FetchedPage& page, co
         if (m_results.isOpen())
             writeResult(link.type, url);
     }
-    if (!isHttp || isStopping() || !parts.isValid())
+    if (!isHttp || isStopping())
         return;
     if (marker == CodeStyleSheet) {
         // Read for the pictures of the page that uses it, at that page's depth, on its site.
-        if (samePageSite && markQueued(url, page.depth))
-            follow(Follow{url, page.url.url(), page.depth, CodeStyleSheet}, parts);
+        if (parts().isValid() && samePageSite() && markQueued(url, page.depth))
+            follow(Follow{url, page.url.url(), page.depth, CodeStyleSheet}, parts());
         return;
     }
-    if (link.type != "htm" || !mayFollow || page.depth >= m_depth)
+    if (link.type != "htm" || page.depth >= m_depth || !mayFollow())
         return;
     // Asked for per site rather than per new host: a host first met through a picture link
     // has its rules fetched when its first page is to be followed.
-    if (m_seekRobotsTxt)
-        askRobots(parts, page.depth + 1);
+    if (m_seekRobotsTxt) {
+        if (!parts().isValid())
+            return;
+        askRobots(parts(), page.depth + 1);
+    }
     const auto queued = m_queuedAt.find(url);
-    if (queued != m_queuedAt.end() && *queued <= page.depth + 1)
+    if ((queued != m_queuedAt.end() && *queued <= page.depth + 1) || !parts().isValid())
         return;
     if (m_fetcher->queueCount() >= m_maxQueueSize) {
         ++m_summary.droppedLinks;
@@ -470,7 +481,7 @@ void SiteScanner::foundLink(const QByteArray& value, const FetchedPage& page, co
         *queued = page.depth + 1;
     else
         m_queuedAt.insert(url, page.depth + 1);
-    follow(Follow{url, page.url.url(), page.depth + 1, marker}, parts);
+    follow(Follow{url, page.url.url(), page.depth + 1, marker}, parts());
 }
 
 void SiteScanner::writeResult(const QByteArray& type, const QByteArray& url)

@@ -6,6 +6,7 @@
 #include <QList>
 #include <algorithm>
 #include <cstring>
+#include <initializer_list>
 
 namespace {
 
@@ -61,19 +62,33 @@ int defaultPort(QByteArrayView scheme)
 // True when a segment of path is "." or "..": only then does removing them change it.
 bool hasDotSegment(const char* path, qsizetype size)
 {
-    if (!std::memchr(path, '.', size_t(size)))
-        return false;
-    qsizetype start = 0;
-    for (qsizetype i = 0; i <= size; ++i) {
-        if (i < size && path[i] != '/')
+    const char* end = path + size;
+    for (auto* dot = static_cast<const char*>(std::memchr(path, '.', size_t(size))); dot;
+         dot = static_cast<const char*>(std::memchr(dot + 1, '.', size_t(end - dot - 1)))) {
+        if (dot != path && dot[-1] != '/')
             continue;
-        const qsizetype length = i - start;
-        if ((length == 1 && path[start] == '.') ||
-            (length == 2 && path[start] == '.' && path[start + 1] == '.'))
+        const char* after = dot + 1;
+        if (after == end || *after == '/' ||
+            (*after == '.' && (after + 1 == end || after[1] == '/')))
             return true;
-        start = i + 1;
     }
     return false;
+}
+
+// The pieces one after the other, made in one allocation.
+QByteArray joined(std::initializer_list<QByteArrayView> pieces)
+{
+    qsizetype size = 0;
+    for (const QByteArrayView piece : pieces)
+        size += piece.size();
+    QByteArray out(size, Qt::Uninitialized);
+    char* at = out.data();
+    for (const QByteArrayView piece : pieces) {
+        if (!piece.isEmpty())
+            std::memcpy(at, piece.data(), size_t(piece.size()));
+        at += piece.size();
+    }
+    return out;
 }
 
 QByteArray removeDotSegments(const QByteArray& path)
@@ -126,7 +141,7 @@ QByteArray lowerScheme(QByteArrayView scheme)
     return scheme.toByteArray().toLower();
 }
 
-bool UrlParts::crack(const QByteArray& url)
+bool UrlParts::crack(const QByteArray& url, const UrlParts* near)
 {
     *this = UrlParts();
     m_url = url;
@@ -182,14 +197,15 @@ bool UrlParts::crack(const QByteArray& url)
 
     m_valid = true;
     m_scheme = scheme;
-    m_host = host.toByteArray();
+    const bool nearHost = near && near->m_valid && host == QByteArrayView(near->m_host);
+    m_host = nearHost ? near->m_host : host.toByteArray();
     m_port = port;
     m_user = user.toByteArray();
     m_password = password.toByteArray();
     m_path = path.toByteArray();
     m_extra = extra.toByteArray();
     m_urlPath = pathForResolution(m_path);
-    m_domain = domainOf(m_host);
+    m_domain = nearHost ? near->m_domain : domainOf(m_host);
     return true;
 }
 
@@ -250,8 +266,7 @@ QByteArray BaseUrl::combine(QByteArrayView relative) const
     if (schemeLength(rel) > 0) {
         result = rel.toByteArray();
     } else if (rel.startsWith("//")) {
-        result.reserve(m_schemeEnd + 1 + rel.size());
-        result.append(m_base.constData(), m_schemeEnd + 1).append(rel);
+        result = joined({QByteArrayView(m_base.constData(), m_schemeEnd + 1), rel});
     } else {
         const qsizetype relExtra = pathEnd(rel, 0);
         const QByteArrayView relPath = rel.first(relExtra);
@@ -260,15 +275,13 @@ QByteArray BaseUrl::combine(QByteArrayView relative) const
         if (relPath.isEmpty()) {
             if (relTail.startsWith('#')) {
                 const qsizetype keep = m_hash >= 0 ? m_hash : m_base.size();
-                result.reserve(keep + relTail.size());
-                result.append(m_base.constData(), keep).append(relTail);
+                result = joined({QByteArrayView(m_base.constData(), keep), relTail});
             } else {
                 const QByteArrayView basePath =
                     m_pathEnd > m_pathStart
                         ? QByteArrayView(m_base).sliced(m_pathStart, m_pathEnd - m_pathStart)
                         : QByteArrayView("/");
-                result.reserve(origin.size() + basePath.size() + relTail.size());
-                result.append(origin).append(basePath).append(relTail);
+                result = joined({origin, basePath, relTail});
             }
         } else {
             // origin, then the path: the reference alone when it starts at the root, else the
@@ -278,17 +291,15 @@ QByteArray BaseUrl::combine(QByteArrayView relative) const
                 rooted         ? QByteArrayView()
                 : m_dirEnd > 0 ? QByteArrayView(m_base).sliced(m_pathStart, m_dirEnd - m_pathStart)
                                : QByteArrayView("/");
-            result.reserve(origin.size() + folder.size() + relPath.size() + relTail.size());
-            result.append(origin).append(folder).append(relPath);
+            result = joined({origin, folder, relPath, relTail});
             char* added = result.data() + origin.size() + folder.size();
             std::replace(added, added + relPath.size(), '\\', '/');
-            const qsizetype pathFrom = origin.size();
-            if (hasDotSegment(result.constData() + pathFrom, result.size() - pathFrom)) {
-                const QByteArray cleaned = removeDotSegments(result.sliced(pathFrom));
-                result.truncate(pathFrom);
-                result.append(cleaned);
+            const qsizetype pathSize = folder.size() + relPath.size();
+            if (hasDotSegment(result.constData() + origin.size(), pathSize)) {
+                const QByteArray cleaned =
+                    removeDotSegments(result.sliced(origin.size(), pathSize));
+                result = joined({origin, cleaned, relTail});
             }
-            result.append(relTail);
         }
     }
     if (result.size() > MaxPart)

@@ -11,10 +11,13 @@ class UrlParts
   public:
     UrlParts() = default;
     explicit UrlParts(const QByteArray& url) { crack(url); }
+    // The same, for an address met on the page near: a host equal to near's is shared with it
+    // (and so is its domain) rather than made anew.
+    UrlParts(const QByteArray& url, const UrlParts& near) { crack(url, &near); }
 
     // Splits url; false (and all parts empty) when it is not an absolute URL with a host
     // or a part is longer than the 1023 bytes a part may hold.
-    bool crack(const QByteArray& url);
+    bool crack(const QByteArray& url) { return crack(url, nullptr); }
     bool isValid() const { return m_valid; }
 
     const QByteArray& url() const { return m_url; }
@@ -40,6 +43,8 @@ class UrlParts
     static QByteArray domainOf(const QByteArray& host);
 
   private:
+    bool crack(const QByteArray& url, const UrlParts* near);
+
     bool m_valid = false;
     QByteArray m_url, m_scheme, m_host, m_user, m_password, m_path, m_extra, m_urlPath, m_domain;
     int m_port = 0;

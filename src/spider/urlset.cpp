@@ -5,25 +5,48 @@
 
 #include "spider/sortedurlset.h"
 
+#include <cstring>
+
 namespace {
 
-inline unsigned char folded(char c)
+constexpr quint64 Ones = 0x0101010101010101ull;
+
+// Eight bytes with their ASCII lower-case letters made capitals, all others kept.
+inline quint64 folded(quint64 x)
 {
-    const auto u = static_cast<unsigned char>(c);
-    return (u >= 'a' && u <= 'z') ? u - ('a' - 'A') : u;
+    const quint64 low7 = x & (Ones * 0x7f);
+    const quint64 fromA = low7 + Ones * (0x80 - 'a');     // top bit set where the byte is >= 'a'
+    const quint64 pastZ = low7 + Ones * (0x80 - 'z' - 1); // top bit set where it is > 'z'
+    const quint64 letters = fromA & ~pastZ & ~x & (Ones * 0x80);
+    return x ^ (letters >> 2); // 0x80 >> 2 is the case bit
+}
+
+inline quint64 mixed(quint64 h, quint64 x)
+{
+    h = (h ^ x) * 0x9e3779b97f4a7c15ull;
+    return h ^ (h >> 29);
 }
 
 } // namespace
 
 size_t UrlSet::Hash::operator()(const QByteArray& s) const
 {
-    // FNV-1a over the case-folded bytes: equal addresses in any case hash alike.
-    size_t h = 14695981039346656037ull;
-    for (const char c : s) {
-        h ^= folded(c);
-        h *= 1099511628211ull;
+    // Eight case-folded bytes at a time: equal addresses in any case hash alike.
+    const char* p = s.constData();
+    const qsizetype n = s.size();
+    quint64 h = quint64(n);
+    qsizetype i = 0;
+    for (; i + 8 <= n; i += 8) {
+        quint64 x;
+        std::memcpy(&x, p + i, 8);
+        h = mixed(h, folded(x));
     }
-    return h;
+    if (i < n) {
+        quint64 x = 0;
+        std::memcpy(&x, p + i, size_t(n - i));
+        h = mixed(h, folded(x));
+    }
+    return size_t(h);
 }
 
 bool UrlSet::Equal::operator()(const QByteArray& a, const QByteArray& b) const noexcept

@@ -266,6 +266,8 @@ void FetchJob::run()
         m_result.skipped = true; // aborted while it waited for its thread
     else if (perform(0) != Attempt::Done)
         perform(1);
+    if (m_prepare && m_result.success && m_result.status == 200 && !m_abort.load())
+        m_result.prepared = m_prepare(m_result);
     // The owner may drop the job as soon as it is done: the callback runs from here.
     const std::function<void()> finished = std::move(m_finished);
     {

@@ -18,6 +18,7 @@
 namespace Net {
 class Cancel;
 }
+struct PreparedPage;
 
 enum ProxyMode { PROXY_DIRECT, PROXY_USEPROXY, PROXY_DEFAULT };
 
@@ -45,6 +46,8 @@ struct FetchResult
     bool cut = false;       // the answer was longer than MaxBody
     QString error;          // transport failure, in libcurl's words
     QByteArray finalUrl;    // the address answered after redirects
+    // What the owner's preparation made of a page answered with status 200.
+    std::shared_ptr<const PreparedPage> prepared;
 };
 
 // A thread that runs the fetches given to it one after the other, in the order given, so that
@@ -91,6 +94,10 @@ class FetchJob
 
     // Keeps answers of any content type (robots.txt), not only HTML; before start().
     void setAcceptAnyType(bool on) { m_acceptAnyType = on; }
+    // Work on a page answered with status 200, done on the fetch's thread before it ends; it
+    // must touch nothing but the result. Before start().
+    using Preparation = std::function<std::shared_ptr<const PreparedPage>(const FetchResult&)>;
+    void setPreparation(Preparation prepare) { m_prepare = std::move(prepare); }
     void start(std::function<void()> finished);
     void startOn(FetchThread& thread, std::function<void()> finished);
     // Takes a job started on a FetchThread back while it still waits there: it never runs and
@@ -122,6 +129,7 @@ class FetchJob
     std::atomic<qint64> m_deadline;
     std::unique_ptr<Net::Cancel> m_cancel;
     bool m_acceptAnyType = false;
+    Preparation m_prepare;
     std::thread m_thread;
     FetchThread* m_runner = nullptr;
     quint64 m_ticket = 0;

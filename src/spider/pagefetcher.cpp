@@ -134,6 +134,11 @@ void PageFetcher::start(FetchSlot& slot, FetchAssignment& work, const QByteArray
     work.job = std::make_unique<FetchJob>(url, work.referrer, std::move(settings), m_timeoutMs);
     FetchJob* job = work.job.get();
     job->setAcceptAnyType(work.anyType);
+    if (m_preparation)
+        job->setPreparation([prepare = m_preparation, asked = work.url,
+                             marker = work.marker](const FetchResult& result) {
+            return prepare(answeredFrom(asked, result.finalUrl), marker, result.body);
+        });
     job->startOn(*slot.runner, [this, job] { handOver(job); });
 }
 
@@ -235,15 +240,9 @@ void PageFetcher::settle(FetchSlot& slot)
                                  slot.marker,
                                  std::move(slot.result.headers),
                                  std::move(slot.result.body),
-                                 slot.result.cut};
-                // After a redirect the page is where it was answered from: its relative links
-                // resolve there.
-                const QByteArray& final = slot.result.finalUrl;
-                if (!final.isEmpty() && final != FetchJob::wireForm(slot.url.url())) {
-                    UrlParts moved;
-                    if (moved.crack(final))
-                        page.url = moved;
-                }
+                                 slot.result.cut,
+                                 std::move(slot.result.prepared)};
+                page.url = answeredFrom(slot.url, slot.result.finalUrl);
                 slot.result = FetchResult();
                 emit pageFetched(page);
                 return;
@@ -277,6 +276,18 @@ void PageFetcher::settle(FetchSlot& slot)
             return;
         }
     }
+}
+
+UrlParts PageFetcher::answeredFrom(const UrlParts& asked, const QByteArray& finalUrl)
+{
+    // After a redirect the page is where it was answered from: its relative links resolve
+    // there.
+    if (!finalUrl.isEmpty() && finalUrl != FetchJob::wireForm(asked.url())) {
+        UrlParts moved;
+        if (moved.crack(finalUrl))
+            return moved;
+    }
+    return asked;
 }
 
 bool PageFetcher::idleTest()

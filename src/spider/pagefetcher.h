@@ -23,6 +23,7 @@ struct FetchedPage
     QByteArray headers;
     QByteArray body;
     bool cut = false; // the answer was longer than a fetch keeps: body holds its start
+    std::shared_ptr<const PreparedPage> prepared; // made on the fetch thread, when asked for
 };
 
 struct ScanStats
@@ -64,6 +65,13 @@ class PageFetcher : public QObject
     void setSlotCount(int n) { m_slotCount = n; }
     void setLeavesFirst(bool on) { m_leavesFirst = on; }
     void setFetchSettings(const FetchSettings& s) { m_settings = s; }
+    // Made of every page answered with status 200 on its fetch thread, from where the page
+    // was answered, its marker and its body; it must touch nothing else.
+    using Preparation = std::shared_ptr<const PreparedPage> (*)(const UrlParts& address, int marker,
+                                                                const QByteArray& body);
+    void setPreparation(Preparation prepare) { m_preparation = prepare; }
+    // Where a page asked for at asked was answered from, after the redirects to finalUrl.
+    static UrlParts answeredFrom(const UrlParts& asked, const QByteArray& finalUrl);
     int retries() const { return m_retries; }
     qint64 timeOutMs() const { return m_timeoutMs; }
     int slotCount() const { return m_slotCount; }
@@ -117,6 +125,7 @@ class PageFetcher : public QObject
     int m_slotCount = 6;
     bool m_leavesFirst = false;
     FetchSettings m_settings;
+    Preparation m_preparation = nullptr;
 
     UrlQueue m_queue;
     // Fetches ended and not yet taken; declared before the slots, whose threads reach it until

@@ -15,11 +15,6 @@ using namespace PageAnalysis;
 
 namespace {
 
-QByteArray folderOf(const QByteArray& path)
-{
-    return path.left(path.lastIndexOf('/') + 1);
-}
-
 // Lines of the results file are handed to it in blocks of about this size.
 constexpr qsizetype ResultBlock = 64 * 1024;
 
@@ -34,6 +29,9 @@ SiteScanner::SiteScanner(QObject* parent)
     m_fetcher->setTimeOutMs(300 * 1000);
     m_fetcher->setSlotCount(6);
     m_fetcher->setFetchSettings(m_fetch);
+    // A page's links are found, resolved and typed on its fetch thread, in parallel with the
+    // pages this thread handles.
+    m_fetcher->setPreparation(&PreparedPage::make);
 
     connect(m_fetcher, &PageFetcher::pageFetched, this, &SiteScanner::analysePage,
             Qt::DirectConnection);
@@ -173,7 +171,7 @@ bool SiteScanner::start(const QByteArray& url)
     if (!parts.crack(m_startingUrl))
         return fail(QStringLiteral("Invalid Url : ") + QString::fromLocal8Bit(m_startingUrl));
     m_start = parts;
-    m_startFolder = folderOf(parts.urlPath());
+    m_startFolder = UrlParts::folderOf(parts.urlPath());
     if (isStopping()) {
         m_pendingStarts.append(m_startingUrl);
         return true;
@@ -321,41 +319,19 @@ void SiteScanner::analysePage(FetchedPage& page)
     }
     ++m_figures.pages;
     m_figures.bytes += page.body.size();
-    if (page.marker == CodeStyleSheet) {
-        // Addresses in a style sheet are relative to the sheet itself.
-        const LinkBase sheet(page.url);
-        for (const RawValue& raw : findCssLinks(page.body)) {
-            if (isStopping())
-                break;
-            if (const std::optional<QByteArray> value = checkValue(raw.value, raw.marker))
-                foundLink(*value, page, sheet, raw.marker);
-        }
-    } else {
+    if (page.marker != CodeStyleSheet)
         emit pageReceived(PageReceived{page.url.host(), pageUrl, page.headers, page.body});
-        const PageLinks links = findLinks(page.body);
-        page.body = QByteArray(); // a large page is not held while its links are followed
-        const LinkBase pageBase(page.url);
-        std::optional<LinkBase> named; // the page's <base href>, when it names a valid one
-        if (!links.base.isEmpty()) {
-            // A relative base is taken relative to the page.
-            if (const std::optional<QByteArray> value = checkValue(links.base, CodeBase)) {
-                const UrlParts resolved(resolveLink(*value, pageBase.resolver).url);
-                if (resolved.isValid())
-                    named.emplace(resolved);
-            }
-        }
-        const LinkBase& base = named ? *named : pageBase;
-        if (lower(pageUrl.right(10)) == "robots.txt")
-            foundLink(pageUrl, page, base, MarkerNone);
-        for (const RawValue& raw : links.values) {
-            if (isStopping())
-                break;
-            if (const std::optional<QByteArray> value = checkValue(raw.value, raw.marker))
-                foundLink(*value, page, raw.marker == CodeBase ? pageBase : base, raw.marker);
-        }
-        if (!links.refresh.isEmpty() && !isStopping())
-            followRefresh(links.refresh, page, base.parts.url());
+    const std::shared_ptr<const PreparedPage> prepared =
+        page.prepared ? page.prepared : PreparedPage::make(page.url, page.marker, page.body);
+    page.body = QByteArray(); // a large page is not held while its links are followed
+    m_figures.values += prepared->values;
+    for (const PreparedLink& link : prepared->links) {
+        if (isStopping())
+            break;
+        foundLink(link, page, prepared->baseOf(link));
     }
+    if (!prepared->refresh.isEmpty() && !isStopping())
+        followRefresh(prepared->refresh, page, prepared->base().parts.url());
     // The page's lines go to the file, flushed and verified, once the page is done.
     flushResults();
     m_figures.nanoseconds += clock.nsecsElapsed();
@@ -389,27 +365,12 @@ bool SiteScanner::wantsType(const QByteArray& type) const
     return !alias.isEmpty() && m_types.contains(alias);
 }
 
-SiteScanner::LinkBase::LinkBase(const UrlParts& base)
-    : parts(base), resolver(base.url()), folder(folderOf(base.urlPath()))
+void SiteScanner::foundLink(const PreparedLink& link, const FetchedPage& page, const LinkBase& base)
 {
-}
-
-void SiteScanner::foundLink(const QByteArray& value, const FetchedPage& page, const LinkBase& base,
-                            int marker)
-{
-    ++m_figures.values;
-    ResolvedLink link = resolveLink(value, base.resolver);
-    QByteArray& url = link.url;
-    if (url.isEmpty())
-        return;
-    const bool mail = link.type == "mail";
-    QByteArray scheme = "http";
-    if (!mail) {
-        link.type = classifyLink(url, &scheme);
-        if (link.type == "unknown")
-            return;
-    }
-    const bool isHttp = !mail && scheme.startsWith("http");
+    const QByteArray& url = link.url;
+    const bool mail = link.mail;
+    const bool isHttp = link.http;
+    const int marker = link.marker;
     const bool firstMeeting = m_visited.insertIfAbsent(url);
     // Split only when something asks for a part: a link met again and not followed never is.
     // A mail address is judged by its host, as if it were a URL.

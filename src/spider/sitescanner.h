@@ -4,6 +4,7 @@
 #pragma once
 
 #include "spider/pagefetcher.h"
+#include "spider/preparedpage.h"
 #include "spider/robotsrules.h"
 #include "spider/sortedurlset.h"
 #include "spider/urlparts.h"
@@ -131,19 +132,9 @@ class SiteScanner : public QObject
     // results.txt in the program's data folder.
     static QString defaultResultsFile();
 
-    // An address the links of a page resolve against, split once for all of them.
-    struct LinkBase
-    {
-        explicit LinkBase(const UrlParts& base);
-        UrlParts parts;
-        BaseUrl resolver;
-        QByteArray folder; // of its path, for the same-path tests
-    };
-
     void onTimer();
     void analysePage(FetchedPage& page);
-    void foundLink(const QByteArray& value, const FetchedPage& page, const LinkBase& base,
-                   int marker);
+    void foundLink(const PreparedLink& link, const FetchedPage& page, const LinkBase& base);
     void followRefresh(const QByteArray& target, const FetchedPage& page, const QByteArray& base);
     // Queues a page once at each depth it may still be fetched from.
     bool markQueued(const QByteArray& url, int depth);

@@ -220,6 +220,11 @@ QByteArray UrlParts::pathForResolution(const QByteArray& path)
     return path;
 }
 
+QByteArray UrlParts::folderOf(const QByteArray& path)
+{
+    return path.left(path.lastIndexOf('/') + 1);
+}
+
 QByteArray UrlParts::domainOf(const QByteArray& host)
 {
     // A host without a dot (localhost, an intranet name) is a site of its own, and so is a

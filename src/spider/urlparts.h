@@ -40,6 +40,8 @@ class UrlParts
     QByteArray resolutionBase() const;
 
     static QByteArray pathForResolution(const QByteArray& path);
+    // The folder of a path: up to and with its last "/".
+    static QByteArray folderOf(const QByteArray& path);
     static QByteArray domainOf(const QByteArray& host);
 
   private:

@@ -5,6 +5,7 @@
 
 #include "app/splashscreen.h"
 #include "platform/version.h"
+#include "shell/fonts.h"
 
 #include <QFrame>
 #include <QGuiApplication>
@@ -48,8 +49,7 @@ AboutDialog::AboutDialog(QWidget* parent) : QDialog(parent)
     setWindowTitle(QStringLiteral("关于"));
     setModal(true);
     setFixedSize(413, 369);
-    QFont font(QStringLiteral("宋体"));
-    font.setPixelSize(12);
+    const QFont font = Fonts::song();
     setFont(font);
 
     auto* frame = new QFrame(this);

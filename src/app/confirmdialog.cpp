@@ -3,6 +3,8 @@
 
 #include "app/confirmdialog.h"
 
+#include "shell/fonts.h"
+
 #include <QCheckBox>
 #include <QLabel>
 #include <QPushButton>
@@ -13,9 +15,7 @@ ConfirmDialog::ConfirmDialog(QWidget* parent)
               Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowStaysOnTopHint)
 {
     setObjectName(QStringLiteral("ConfirmDialog"));
-    QFont font(QStringLiteral("宋体"));
-    font.setPixelSize(12);
-    setFont(font);
+    setFont(Fonts::song());
     setFixedSize(378, 183);
 
     auto* picture = new QLabel(this);

@@ -3,6 +3,7 @@
 
 #include "app/iconlegenddialog.h"
 
+#include "shell/fonts.h"
 #include "shell/icons.h"
 
 #include <QHeaderView>
@@ -20,9 +21,7 @@ IconLegendDialog::IconLegendDialog(QWidget* parent)
 
     m_list = new QTreeWidget(this);
     m_list->setObjectName(QStringLiteral("legendList"));
-    QFont font(QStringLiteral("宋体"));
-    font.setPixelSize(12);
-    m_list->setFont(font);
+    m_list->setFont(Fonts::song());
     m_list->setRootIsDecorated(false);
     m_list->setSelectionBehavior(QAbstractItemView::SelectRows);
     m_list->setHeaderLabels({QStringLiteral(".."), QStringLiteral("介绍")});

@@ -32,6 +32,7 @@
 #include "search/ui/selftestdialog.h"
 #include "settings/settingsstore.h"
 #include "settings/ui/optionsdialog.h"
+#include "shell/fonts.h"
 #include "shell/icons.h"
 #include "spider/ui/imageresultspage.h"
 #include "spider/ui/spiderpage.h"
@@ -64,13 +65,6 @@
 
 namespace {
 
-QFont songFont(int pixelSize = 12)
-{
-    QFont font(QStringLiteral("宋体"));
-    font.setPixelSize(pixelSize);
-    return font;
-}
-
 QMenu* submenu(QMenu* parent, const char* name, const QString& title)
 {
     QMenu* menu = parent->addMenu(title);
@@ -87,7 +81,7 @@ MainWindow::MainWindow(WebViewFactory* factory, QWidget* parent)
     setObjectName(QStringLiteral("MainWindow"));
     setWindowTitle(QStringLiteral("Vantorin专业版 ( Vantorin 2002 professional ver%1 )")
                        .arg(programVersion()));
-    setFont(songFont());
+    setFont(Fonts::song());
     resize(743, 536);
     m_ask = [this](const QString& caption, const QString& question, const QString& check) {
         return askWithConfirmDialog(caption, question, check);
@@ -406,7 +400,7 @@ void MainWindow::buildPages(WebViewFactory* factory)
     strip->setObjectName(QStringLiteral("productStrip"));
     // Twelve pixels clip the Chinese glyphs of the caption.
     strip->setFixedHeight(16);
-    strip->setFont(songFont(12));
+    strip->setFont(Fonts::song());
     strip->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
     strip->setStyleSheet(
         QStringLiteral("QLabel { background: #808080; color: white; padding-left: 4px; }"));
@@ -591,14 +585,10 @@ void MainWindow::loadSettings()
 
     ListAppearance look;
     // A size no list can show (an old file's 400 pt) reads as the default.
-    look.font = QFont(Ansi::toUnicode(settings.fontName));
-    look.font.setPointSize(Settings::usableFontSize(settings.fontSize));
-    look.font.setItalic(settings.fontItalic);
-    look.font.setBold(settings.fontBold);
-    look.detailFont = QFont(Ansi::toUnicode(settings.fontName2));
-    look.detailFont.setPointSize(Settings::usableFontSize(settings.fontSize2));
-    look.detailFont.setItalic(settings.fontItalic2);
-    look.detailFont.setBold(settings.fontBold2);
+    look.font =
+        Fonts::stored(settings.fontName, settings.fontSize, settings.fontItalic, settings.fontBold);
+    look.detailFont = Fonts::stored(settings.fontName2, settings.fontSize2, settings.fontItalic2,
+                                    settings.fontBold2);
     look.urlColor = colorFromBgr(settings.urlColor);
     look.background = colorFromBgr(settings.mainpanColor);
     setListAppearance(look);

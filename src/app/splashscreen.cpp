@@ -4,6 +4,7 @@
 #include "app/splashscreen.h"
 
 #include "platform/version.h"
+#include "shell/fonts.h"
 #include "shell/icons.h"
 
 #include <QCoreApplication>
@@ -55,13 +56,10 @@ QPixmap SplashScreen::picture()
     p.drawText(QRect(200, 40, 270, 56), Qt::AlignLeft | Qt::AlignVCenter,
                QStringLiteral("Vantorin"));
 
-    QFont sub(QStringLiteral("宋体"));
-    sub.setPixelSize(20);
-    p.setFont(sub);
+    p.setFont(Fonts::song(20));
     p.drawText(QRect(202, 100, 270, 30), Qt::AlignLeft | Qt::AlignVCenter,
                QStringLiteral("让你网络搜索更轻松!"));
-    sub.setPixelSize(14);
-    p.setFont(sub);
+    p.setFont(Fonts::song(14));
     p.setPen(QColor(255, 230, 150));
     p.drawText(QRect(202, 136, 270, 24), Qt::AlignLeft | Qt::AlignVCenter,
                QStringLiteral("专业版 Pro ") + programVersion());

@@ -4,6 +4,7 @@
 #include "net/downloader.h"
 
 #include "net/transferengine.h"
+#include "platform/clock.h"
 
 #include <QMetaObject>
 #include <atomic>
@@ -21,12 +22,6 @@ constexpr int MaxRedirects = 20;
 std::mutex g_workerMutex;
 std::condition_variable g_workerCv;
 int g_workers = 0;
-
-qint64 nowMs()
-{
-    using namespace std::chrono;
-    return duration_cast<milliseconds>(steady_clock::now().time_since_epoch()).count();
-}
 
 bool isHttpScheme(const QByteArray& url)
 {
@@ -149,7 +144,7 @@ struct Downloader::Running
     {
         if (aborted)
             return true;
-        if (request.timeOutMs > 0 && nowMs() - lastActivity.load() >= request.timeOutMs) {
+        if (request.timeOutMs > 0 && Clock::nowMs() - lastActivity.load() >= request.timeOutMs) {
             timedOut = true;
             return true;
         }
@@ -210,7 +205,7 @@ struct Exchange
             return false;
         if (body.size() + qint64(n) > running->request.maxBodyBytes)
             return stop(DownloadCode::OutOfMemory);
-        running->lastActivity = nowMs();
+        running->lastActivity = Clock::nowMs();
         if (!beganData) {
             beganData = true;
             running->progress(BindStatus::BeginDownloadData);
@@ -240,7 +235,7 @@ DownloadResult run(Downloader::Running& running)
     result.id = running.id;
     result.url = request.url;
     QByteArray url = Net::wireForm(request.url.toUtf8());
-    running.lastActivity = nowMs();
+    running.lastActivity = Clock::nowMs();
     running.progress(BindStatus::FindingResource);
     const std::vector<QByteArray> headers = headerLinesOf(request);
 
@@ -256,7 +251,7 @@ DownloadResult run(Downloader::Running& running)
         hooks.connecting = [&running](const QString&) { running.progress(BindStatus::Connecting); };
         hooks.sending = [&running, &x] {
             // The time-out counts from here, as it does again after every block of data.
-            running.lastActivity = nowMs();
+            running.lastActivity = Clock::nowMs();
             x.sent = true;
             running.progress(BindStatus::SendingRequest);
             return !running.aborted;
@@ -317,17 +312,7 @@ quint32 checkUrl(const QByteArray& wire)
     }
     if (!isHttpScheme(wire))
         return DownloadCode::UnknownProtocol;
-    quint32 result = DownloadCode::InvalidUrlSyntax;
-    if (CURLU* u = curl_url()) {
-        if (curl_url_set(u, CURLUPART_URL, wire.constData(), 0) == CURLUE_OK) {
-            char* host = nullptr;
-            if (curl_url_get(u, CURLUPART_HOST, &host, 0) == CURLUE_OK && host && *host)
-                result = DownloadCode::Ok;
-            curl_free(host);
-        }
-        curl_url_cleanup(u);
-    }
-    return result;
+    return Net::hostOf(wire).isEmpty() ? DownloadCode::InvalidUrlSyntax : DownloadCode::Ok;
 }
 
 } // namespace

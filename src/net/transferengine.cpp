@@ -6,6 +6,7 @@
 #include "platform/percent.h"
 
 #include <QHash>
+#include <algorithm>
 #include <arpa/inet.h>
 #include <cctype>
 #include <chrono>
@@ -36,10 +37,56 @@ QString peerAddressText(const curl_sockaddr* addr)
     return QString::fromLatin1(text);
 }
 
-// "scheme://host:port" of an address: transfers with the same key may share a connection.
+// "scheme|host|port|" of an address written scheme://[user@]host[:port]..., lower-cased and
+// with the scheme's port when none is given; empty for any other form.
+QByteArray plainPoolKey(const QByteArray& url)
+{
+    const qsizetype sep = url.indexOf("://");
+    if (sep < 1)
+        return QByteArray();
+    for (qsizetype i = 0; i < sep; ++i) {
+        const char c = url[i];
+        if (!std::isalnum(static_cast<unsigned char>(c)) && c != '+' && c != '-' && c != '.')
+            return QByteArray();
+    }
+    const qsizetype from = sep + 3;
+    qsizetype end = from;
+    while (end < url.size() && url[end] != '/' && url[end] != '?' && url[end] != '#')
+        ++end;
+    QByteArrayView authority(url.constData() + from, end - from);
+    if (const qsizetype at = authority.lastIndexOf('@'); at >= 0)
+        authority = authority.sliced(at + 1);
+    const qsizetype bracket = authority.lastIndexOf(']');
+    const qsizetype colon = authority.lastIndexOf(':');
+    const bool hasPort = colon >= 0 && colon > bracket;
+    const QByteArrayView host = hasPort ? authority.first(colon) : authority;
+    const QByteArray scheme = url.left(sep).toLower();
+    int port = 0;
+    if (hasPort) {
+        const QByteArrayView digits = authority.sliced(colon + 1);
+        if (digits.isEmpty() || digits.size() > 5 ||
+            !std::all_of(digits.begin(), digits.end(), [](char c) { return c >= '0' && c <= '9'; }))
+            return QByteArray();
+        port = digits.toInt();
+    } else if (scheme == "http") {
+        port = 80;
+    } else if (scheme == "https") {
+        port = 443;
+    } else {
+        return QByteArray();
+    }
+    if (host.isEmpty())
+        return QByteArray();
+    return scheme + '|' + host.toByteArray().toLower() + '|' + QByteArray::number(port) + '|';
+}
+
+// Transfers with the same key may share a connection: the address's scheme, host and port.
 QByteArray poolKey(const QByteArray& url)
 {
-    QByteArray key;
+    // The usual form is read directly; anything else (no scheme, say) is left to libcurl.
+    QByteArray key = plainPoolKey(url);
+    if (!key.isEmpty())
+        return key;
     if (CURLU* u = curl_url()) {
         if (curl_url_set(u, CURLUPART_URL, url.constData(), CURLU_GUESS_SCHEME) == CURLUE_OK) {
             for (CURLUPart part : {CURLUPART_SCHEME, CURLUPART_HOST, CURLUPART_PORT}) {
@@ -65,18 +112,30 @@ struct SlistDeleter
     void operator()(curl_slist* list) const { curl_slist_free_all(list); }
 };
 
+struct MultiDeleter
+{
+    void operator()(CURLM* multi) const { curl_multi_cleanup(multi); }
+};
+
 } // namespace
 
-// Multi handles not in use, each holding the connections its last transfers left open. A
-// transfer takes one for its host and gives it back when done, so one handle is only ever
-// used by one thread at a time.
+// Multi handles not in use, each holding the connections its last transfers left open, with
+// the transfer handle last used on it, reset. A transfer takes them for its host and gives them
+// back when done, so they are only ever used by one thread at a time; a handle made anew for
+// each transfer would cost more than the request itself on a fast server.
 struct Connections::Pool
 {
+    struct Handles
+    {
+        CURLM* multi = nullptr;
+        CURL* easy = nullptr; // null: the transfer makes one
+    };
+
     std::mutex mutex;
-    QHash<QByteArray, QList<CURLM*>> idle;
+    QHash<QByteArray, QList<Handles>> idle;
     int total = 0;
 
-    CURLM* take(const QByteArray& key)
+    Handles take(const QByteArray& key)
     {
         {
             std::lock_guard lock(mutex);
@@ -86,23 +145,30 @@ struct Connections::Pool
                 return it->takeLast();
             }
         }
-        return curl_multi_init();
+        return {curl_multi_init(), nullptr};
     }
 
-    void give(const QByteArray& key, CURLM* multi)
+    void give(const QByteArray& key, Handles handles)
     {
         {
             std::lock_guard lock(mutex);
             if (!key.isEmpty() && total < IdleTotal) {
                 auto& list = idle[key];
                 if (list.size() < IdlePerHost) {
-                    list.append(multi);
+                    list.append(handles);
                     ++total;
                     return;
                 }
             }
         }
-        curl_multi_cleanup(multi);
+        discard(handles);
+    }
+
+    static void discard(const Handles& handles)
+    {
+        if (handles.easy)
+            curl_easy_cleanup(handles.easy);
+        curl_multi_cleanup(handles.multi);
     }
 };
 
@@ -110,9 +176,9 @@ Connections::Connections() : m_pool(std::make_unique<Pool>()) {}
 
 Connections::~Connections()
 {
-    for (const QList<CURLM*>& list : std::as_const(m_pool->idle))
-        for (CURLM* multi : list)
-            curl_multi_cleanup(multi);
+    for (const QList<Pool::Handles>& list : std::as_const(m_pool->idle))
+        for (const Pool::Handles& handles : list)
+            Pool::discard(handles);
 }
 
 void ensureGlobalInit()
@@ -371,8 +437,14 @@ Outcome perform(const Request& request, const Hooks& hooks, Cancel& cancel)
 {
     ensureGlobalInit();
     Runner r{request, hooks, {}};
-    std::unique_ptr<CURL, EasyDeleter> easy(curl_easy_init());
-    if (!easy) {
+    // The pool stays alive while this transfer runs, even when its owner goes away meanwhile.
+    const std::shared_ptr<Connections> connections = request.connections;
+    const QByteArray key = connections ? poolKey(request.url) : QByteArray();
+    const Connections::Pool::Handles taken =
+        connections ? connections->pool().take(key) : Connections::Pool::Handles{curl_multi_init()};
+    std::unique_ptr<CURLM, MultiDeleter> multiHandle(taken.multi);
+    std::unique_ptr<CURL, EasyDeleter> easy(taken.easy ? taken.easy : curl_easy_init());
+    if (!easy || !multiHandle) {
         r.outcome.code = CURLE_OUT_OF_MEMORY;
         r.outcome.errorText = QStringLiteral("cannot create a transfer");
         return r.outcome;
@@ -382,17 +454,9 @@ Outcome perform(const Request& request, const Hooks& hooks, Cancel& cancel)
         headers.reset(curl_slist_append(headers.release(), line.constData()));
     char errorText[CURL_ERROR_SIZE] = {};
     CURL* e = easy.get();
+    CURLM* multi = multiHandle.get();
     r.configure(e, headers.get(), errorText);
 
-    // The pool stays alive while this transfer runs, even when its owner goes away meanwhile.
-    const std::shared_ptr<Connections> connections = request.connections;
-    const QByteArray key = connections ? poolKey(request.url) : QByteArray();
-    CURLM* multi = connections ? connections->pool().take(key) : curl_multi_init();
-    if (!multi) {
-        r.outcome.code = CURLE_OUT_OF_MEMORY;
-        r.outcome.errorText = QStringLiteral("cannot create a transfer");
-        return r.outcome;
-    }
     curl_multi_add_handle(multi, e);
     cancel.attach(multi);
     CURLcode code = CURLE_OK;
@@ -434,11 +498,17 @@ Outcome perform(const Request& request, const Hooks& hooks, Cancel& cancel)
     r.outcome.status = int(status);
 
     curl_multi_remove_handle(multi, e);
-    easy.reset();
-    if (connections)
-        connections->pool().give(key, multi);
-    else
-        curl_multi_cleanup(multi);
+    if (connections) {
+        // A handle that took part in a cookie jar stays bound to it after a reset: it goes.
+        CURL* keep = nullptr;
+        if (request.cookies) {
+            easy.reset();
+        } else {
+            curl_easy_reset(e); // nothing of this transfer is left in it
+            keep = easy.release();
+        }
+        connections->pool().give(key, {multiHandle.release(), keep});
+    }
 
     r.outcome.code = code;
     if (code != CURLE_OK)

@@ -3,6 +3,8 @@
 
 #include "shell/icons.h"
 
+#include "shell/fonts.h"
+
 #include <QLinearGradient>
 #include <QPainter>
 #include <QPixmap>
@@ -25,8 +27,7 @@ QIcon glyph(const QString& text, const QColor& color, int size)
     p.setBrush(fill);
     const double radius = size / 5.0;
     p.drawRoundedRect(QRectF(0.5, 0.5, size - 1, size - 1), radius, radius);
-    QFont font(QStringLiteral("宋体"));
-    font.setPixelSize(text.size() > 1 ? size * 2 / 5 : size * 3 / 5);
+    QFont font = Fonts::song(text.size() > 1 ? size * 2 / 5 : size * 3 / 5);
     font.setBold(true);
     p.setFont(font);
     p.setPen(Qt::white);

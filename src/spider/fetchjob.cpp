@@ -4,16 +4,11 @@
 #include "spider/fetchjob.h"
 
 #include "net/transferengine.h"
+#include "platform/clock.h"
 #include "platform/percent.h"
 
-#include <chrono>
+#include <algorithm>
 #include <limits>
-
-qint64 tickCount()
-{
-    using namespace std::chrono;
-    return duration_cast<milliseconds>(steady_clock::now().time_since_epoch()).count();
-}
 
 namespace {
 
@@ -130,6 +125,12 @@ void FetchJob::join()
 
 QByteArray FetchJob::wireForm(const QByteArray& url)
 {
+    const auto plain = [](char ch) {
+        const auto c = static_cast<unsigned char>(ch);
+        return c > 32 && c < 127;
+    };
+    if (std::all_of(url.begin(), url.end(), plain))
+        return url; // nearly every address: shared, not copied
     QByteArray out;
     out.reserve(url.size());
     for (char ch : url) {
@@ -260,7 +261,7 @@ FetchJob::Attempt FetchJob::perform(int attempt)
 
 void FetchJob::run()
 {
-    m_deadline.store(tickCount() + m_timeoutMs);
+    m_deadline.store(Clock::nowMs() + m_timeoutMs);
     if (m_abort.load())
         m_result.skipped = true; // aborted while it waited for its thread
     else if (perform(0) != Attempt::Done)

@@ -21,9 +21,6 @@ class Cancel;
 
 enum ProxyMode { PROXY_DIRECT, PROXY_USEPROXY, PROXY_DEFAULT };
 
-// Monotonic milliseconds; fetch deadlines are measured with it.
-qint64 tickCount();
-
 struct FetchSettings
 {
     QByteArray agent;

@@ -763,45 +763,99 @@ std::optional<QByteArray> checkValue(QByteArray value, int marker)
     return value;
 }
 
-ResolvedLink resolveLink(const QByteArray& value, const QByteArray& base)
+ResolvedLink resolveLink(const QByteArray& value, const BaseUrl& base)
 {
-    ResolvedLink link{QByteArray(), "unknown"};
+    static const QByteArray mail = QByteArrayLiteral("mail");
+    static const QByteArray unknown = QByteArrayLiteral("unknown");
+    ResolvedLink link{QByteArray(), unknown};
     if (startsWithCI(value.constData(), value.size(), "mailto:")) {
-        link.type = "mail";
+        link.type = mail;
         link.url = value.mid(7);
         const qsizetype q = link.url.indexOf('?');
         if (q >= 1)
             link.url.truncate(q);
         return link;
     }
-    link.url = combineUrl(base, value);
+    link.url = base.combine(value);
     const qsizetype hash = link.url.indexOf('#');
     if (hash >= 1)
         link.url.truncate(hash);
     return link;
 }
 
-bool isKnownExtension(const QByteArray& ext)
+ResolvedLink resolveLink(const QByteArray& value, const QByteArray& base)
 {
-    // Sorted once here, so that every entry can be found by halving.
-    static const std::vector<const char*> table = [] {
-        std::vector<const char*> t(std::begin(KnownExtensions), std::end(KnownExtensions));
+    return resolveLink(value, BaseUrl(base));
+}
+
+namespace {
+
+// A name of at most eight bytes as a number that sorts as the name does: its bytes from the
+// top, zeros after them.
+constexpr size_t PackedSize = 8;
+quint64 packed(QByteArrayView name)
+{
+    quint64 value = 0;
+    for (size_t i = 0; i < PackedSize; ++i)
+        value =
+            (value << 8) | (qsizetype(i) < name.size() ? static_cast<unsigned char>(name[i]) : 0);
+    return value;
+}
+
+// The known extensions by their packed names, each with a QByteArray over the table's own
+// text, so that handing one out copies nothing.
+struct KnownEntry
+{
+    quint64 key;
+    QByteArray name;
+};
+const std::vector<KnownEntry>& knownTable()
+{
+    static const std::vector<KnownEntry> table = [] {
+        std::vector<KnownEntry> t;
+        for (const char* ext : KnownExtensions) {
+            const QByteArray name = QByteArray::fromRawData(ext, qsizetype(std::strlen(ext)));
+            t.push_back({packed(name), name});
+        }
         std::sort(t.begin(), t.end(),
-                  [](const char* a, const char* b) { return std::strcmp(a, b) < 0; });
+                  [](const KnownEntry& a, const KnownEntry& b) { return a.key < b.key; });
         return t;
     }();
-    const QByteArray key = ext; // keeps a terminating zero for strcmp
-    return std::binary_search(table.begin(), table.end(), key.constData(),
-                              [](const char* a, const char* b) { return std::strcmp(a, b) < 0; });
+    return table;
+}
+
+// The table's entry for ext, which is in lower case; null when it is not known.
+const QByteArray* knownExtension(QByteArrayView ext)
+{
+    if (ext.isEmpty() || ext.size() > qsizetype(PackedSize) || ext.contains('\0'))
+        return nullptr;
+    const quint64 key = packed(ext);
+    const std::vector<KnownEntry>& table = knownTable();
+    const auto it = std::lower_bound(table.begin(), table.end(), key,
+                                     [](const KnownEntry& e, quint64 k) { return e.key < k; });
+    return it != table.end() && it->key == key ? &it->name : nullptr;
+}
+
+} // namespace
+
+bool isKnownExtension(const QByteArray& ext)
+{
+    // Compared as C strings: up to a zero byte.
+    const qsizetype nul = ext.indexOf('\0');
+    return knownExtension(nul >= 0 ? QByteArrayView(ext).first(nul) : QByteArrayView(ext));
 }
 
 QByteArray classifyLink(QByteArray& url, QByteArray* schemeOut)
 {
-    QByteArray type = "unknown";
-    QByteArray scheme = "http";
+    static const QByteArray unknown = QByteArrayLiteral("unknown");
+    static const QByteArray htm = QByteArrayLiteral("htm");
+    static const QByteArray http = QByteArrayLiteral("http");
+    static const QByteArray mpg = QByteArrayLiteral("mpg");
+    QByteArray type = unknown;
+    QByteArray scheme = http;
     const qsizetype sep = url.indexOf("://");
     if (sep >= 1)
-        scheme = lower(url.left(sep));
+        scheme = lowerScheme(QByteArrayView(url).first(sep));
     const qsizetype hash = url.indexOf('#');
     if (hash >= 1)
         url.truncate(hash);
@@ -815,22 +869,42 @@ QByteArray classifyLink(QByteArray& url, QByteArray* schemeOut)
             end = url.size();
         const qsizetype slash = url.indexOf('/', pathFrom);
         if (slash < 0 || slash >= end) {
-            type = "htm";
+            type = htm;
         } else {
             const qsizetype lastSlash = url.lastIndexOf('/', end - 1);
             const qsizetype dot = url.lastIndexOf('.', end - 1);
-            if (dot < lastSlash)
-                type = "htm";
-            else if (dot + 1 < end)
-                type = lower(url.mid(dot + 1, end - dot - 1));
+            if (dot < lastSlash) {
+                type = htm;
+            } else if (dot + 1 < end) {
+                // The table is searched up to a zero byte, as C strings compare. Lower-cased
+                // on the stack: anything longer than "unknown" is neither a known extension
+                // nor one of the two names below, so it is a page.
+                const QByteArrayView ext(url.constData() + dot + 1, end - dot - 1);
+                const qsizetype nul = ext.indexOf('\0');
+                const QByteArrayView key = nul >= 0 ? ext.first(nul) : ext;
+                char lowered[8];
+                if (key.size() > qsizetype(sizeof lowered)) {
+                    type = htm;
+                } else {
+                    for (qsizetype i = 0; i < key.size(); ++i)
+                        lowered[i] = down(key[i]);
+                    const QByteArrayView name(lowered, key.size());
+                    if (nul < 0 && name == "unknown")
+                        type = unknown;
+                    else if (nul < 0 && name == "htm")
+                        type = htm;
+                    else if (const QByteArray* known = knownExtension(name))
+                        type = nul < 0 ? *known : lower(ext.toByteArray());
+                    else
+                        type = htm;
+                }
+            }
         }
     } else if (url.contains('&') || url.contains('?')) {
-        type = "htm";
+        type = htm;
     }
-    if (type != "unknown" && type != "htm" && !isKnownExtension(type))
-        type = "htm";
     if (type == "mpeg")
-        type = "mpg";
+        type = mpg;
     if (schemeOut)
         *schemeOut = scheme;
     return type;

@@ -7,6 +7,8 @@
 #include <QList>
 #include <optional>
 
+class BaseUrl;
+
 // How the spider finds links in a page: one walk over the page that reads tags the way a
 // browser's HTML tokenizer does, then the checks, resolution and typing of every value found.
 // All of it works on 8-bit text; only ASCII letters change case.
@@ -77,6 +79,8 @@ struct ResolvedLink
     QByteArray type;
 };
 ResolvedLink resolveLink(const QByteArray& value, const QByteArray& base);
+// The same against a base split beforehand, for the many links of one page.
+ResolvedLink resolveLink(const QByteArray& value, const BaseUrl& base);
 
 // True when ext is in the table of known file extensions (exact case: the table is lower-case).
 bool isKnownExtension(const QByteArray& ext);

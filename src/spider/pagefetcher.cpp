@@ -3,6 +3,8 @@
 
 #include "spider/pagefetcher.h"
 
+#include "platform/clock.h"
+
 #include <algorithm>
 
 PageFetcher::PageFetcher(QObject* parent) : QObject(parent) {}
@@ -199,7 +201,7 @@ void PageFetcher::settle(FetchSlot& slot)
     for (;;) {
         switch (slot.state) {
         case FetchSlot::Fetching:
-            if (!slot.aborted && tickCount() > slot.deadline()) {
+            if (!slot.aborted && Clock::nowMs() > slot.deadline()) {
                 if (!m_stopping) {
                     emit error(
                         ScanError{"timeout : " + slot.url.url(), 0, "TimeOut", slot.referrer});

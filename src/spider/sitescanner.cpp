@@ -20,6 +20,9 @@ QByteArray folderOf(const QByteArray& path)
     return path.left(path.lastIndexOf('/') + 1);
 }
 
+// Lines of the results file are handed to it in blocks of about this size.
+constexpr qsizetype ResultBlock = 64 * 1024;
+
 } // namespace
 
 SiteScanner::SiteScanner(QObject* parent)
@@ -140,6 +143,7 @@ bool SiteScanner::openResults()
     if (path != m_fileOfResults || m_fileOfResults == defaultResultsFile())
         QDir().mkpath(folder);
     m_results.setFileName(path);
+    m_resultLines.clear();
     if (!m_results.open(QIODevice::WriteOnly | QIODevice::Truncate))
         return fail(QStringLiteral("unable to create file: ") + path);
     return true;
@@ -169,6 +173,7 @@ bool SiteScanner::start(const QByteArray& url)
     if (!parts.crack(m_startingUrl))
         return fail(QStringLiteral("Invalid Url : ") + QString::fromLocal8Bit(m_startingUrl));
     m_start = parts;
+    m_startFolder = folderOf(parts.urlPath());
     if (isStopping()) {
         m_pendingStarts.append(m_startingUrl);
         return true;
@@ -182,10 +187,8 @@ void SiteScanner::queueStart(const QByteArray& url)
     if (!m_visited.insertIfAbsent(url) || !markQueued(url, 1))
         return;
     const UrlParts parts(url);
-    if (m_seekRobotsTxt) {
-        m_hosts.insertIfAbsent(parts.host());
+    if (m_seekRobotsTxt)
         askRobots(parts, 1);
-    }
     // The starting page itself is what the user asked for; robots rules bind the links.
     m_fetcher->queue(url, url, 1, 0, MarkerNone);
 }
@@ -276,7 +279,6 @@ void SiteScanner::scanEnded()
 {
     m_visited.clear();
     m_queuedAt.clear();
-    m_hosts.clear();
     m_robots.clear();
     const QList<QByteArray> next = std::exchange(m_pendingStarts, {});
     // A start made during the stop already holds the next scan's results file open.
@@ -321,37 +323,40 @@ void SiteScanner::analysePage(FetchedPage& page)
     m_figures.bytes += page.body.size();
     if (page.marker == CodeStyleSheet) {
         // Addresses in a style sheet are relative to the sheet itself.
+        const LinkBase sheet(page.url);
         for (const RawValue& raw : findCssLinks(page.body)) {
             if (isStopping())
                 break;
             if (const std::optional<QByteArray> value = checkValue(raw.value, raw.marker))
-                foundLink(*value, page, page.url, raw.marker);
+                foundLink(*value, page, sheet, raw.marker);
         }
     } else {
         emit pageReceived(PageReceived{page.url.host(), pageUrl, page.headers, page.body});
         const PageLinks links = findLinks(page.body);
         page.body = QByteArray(); // a large page is not held while its links are followed
-        UrlParts base = page.url;
+        const LinkBase pageBase(page.url);
+        std::optional<LinkBase> named; // the page's <base href>, when it names a valid one
         if (!links.base.isEmpty()) {
             // A relative base is taken relative to the page.
             if (const std::optional<QByteArray> value = checkValue(links.base, CodeBase)) {
-                const UrlParts resolved(resolveLink(*value, pageUrl).url);
+                const UrlParts resolved(resolveLink(*value, pageBase.resolver).url);
                 if (resolved.isValid())
-                    base = resolved;
+                    named.emplace(resolved);
             }
         }
+        const LinkBase& base = named ? *named : pageBase;
         if (lower(pageUrl.right(10)) == "robots.txt")
             foundLink(pageUrl, page, base, MarkerNone);
         for (const RawValue& raw : links.values) {
             if (isStopping())
                 break;
             if (const std::optional<QByteArray> value = checkValue(raw.value, raw.marker))
-                foundLink(*value, page, raw.marker == CodeBase ? page.url : base, raw.marker);
+                foundLink(*value, page, raw.marker == CodeBase ? pageBase : base, raw.marker);
         }
         if (!links.refresh.isEmpty() && !isStopping())
-            followRefresh(links.refresh, page, base.url());
+            followRefresh(links.refresh, page, base.parts.url());
     }
-    // Lines are verified as they are written, and once a page by flushing them to the file.
+    // The page's lines go to the file, flushed and verified, once the page is done.
     flushResults();
     m_figures.nanoseconds += clock.nsecsElapsed();
     m_figures.cpuNanoseconds += threadCpuNanoseconds() - cpuStart;
@@ -384,12 +389,16 @@ bool SiteScanner::wantsType(const QByteArray& type) const
     return !alias.isEmpty() && m_types.contains(alias);
 }
 
-void SiteScanner::foundLink(const QByteArray& value, const FetchedPage& page,
-                            const UrlParts& baseParts, int marker)
+SiteScanner::LinkBase::LinkBase(const UrlParts& base)
+    : parts(base), resolver(base.url()), folder(folderOf(base.urlPath()))
+{
+}
+
+void SiteScanner::foundLink(const QByteArray& value, const FetchedPage& page, const LinkBase& base,
+                            int marker)
 {
     ++m_figures.values;
-    const QByteArray& base = baseParts.url();
-    ResolvedLink link = resolveLink(value, base);
+    ResolvedLink link = resolveLink(value, base.resolver);
     QByteArray& url = link.url;
     if (url.isEmpty())
         return;
@@ -403,27 +412,24 @@ void SiteScanner::foundLink(const QByteArray& value, const FetchedPage& page,
     const bool isHttp = !mail && scheme.startsWith("http");
     // A mail address is judged by its host, as if it were a URL.
     const UrlParts parts(mail ? "mailto://" + url : url);
-    if (isHttp && !parts.host().isEmpty())
-        m_hosts.insertIfAbsent(parts.host());
     const bool firstMeeting = m_visited.insertIfAbsent(url);
 
     const bool sameSite = parts.domain() == m_start.domain();
-    const bool samePageSite = parts.domain() == baseParts.domain();
+    const bool samePageSite = parts.domain() == base.parts.domain();
     // Paths compare by folder: a starting page's own file name would leave nothing below it.
-    const bool inStartPath = sameSite && url.contains(folderOf(m_start.urlPath()));
-    const bool inPagePath = samePageSite && url.contains(folderOf(baseParts.urlPath()));
-    const bool mayFollow = m_linkScan == scanAllLinks ||
-                           (m_linkScan == scanInitialSite && sameSite) ||
-                           (m_linkScan == scanInitialPath && inStartPath);
-    const bool mayReport = m_linkReport == reportAllLinks ||
-                           (m_linkReport == reportCurrentSiteLinks && samePageSite) ||
-                           (m_linkReport == reportCurrentPathLinks && inPagePath);
+    const bool mayFollow =
+        m_linkScan == scanAllLinks || (m_linkScan == scanInitialSite && sameSite) ||
+        (m_linkScan == scanInitialPath && sameSite && url.contains(m_startFolder));
+    const bool mayReport =
+        m_linkReport == reportAllLinks ||
+        (m_linkReport == reportCurrentSiteLinks && samePageSite) ||
+        (m_linkReport == reportCurrentPathLinks && samePageSite && url.contains(base.folder));
 
     if (firstMeeting && mayReport) {
         LinkFound found;
         found.urlFound = url;
         found.typeLink = link.type;
-        found.fromUrl = base;
+        found.fromUrl = base.parts.url();
         if (isHttp) {
             found.hostName = parts.host();
             found.urlPath = parts.urlPath();
@@ -437,7 +443,7 @@ void SiteScanner::foundLink(const QByteArray& value, const FetchedPage& page,
         if (!m_typeFilter || wantsType(link.type))
             emit linkFound(found);
         if (m_results.isOpen())
-            writeResult('"' + link.type + "\";\"" + url + '"');
+            writeResult(link.type, url);
     }
     if (!isHttp || isStopping() || !parts.isValid())
         return;
@@ -453,27 +459,37 @@ void SiteScanner::foundLink(const QByteArray& value, const FetchedPage& page,
     // has its rules fetched when its first page is to be followed.
     if (m_seekRobotsTxt)
         askRobots(parts, page.depth + 1);
-    const auto queued = m_queuedAt.constFind(url);
-    if (queued != m_queuedAt.constEnd() && *queued <= page.depth + 1)
+    const auto queued = m_queuedAt.find(url);
+    if (queued != m_queuedAt.end() && *queued <= page.depth + 1)
         return;
     if (m_fetcher->queueCount() >= m_maxQueueSize) {
         ++m_summary.droppedLinks;
         return;
     }
-    markQueued(url, page.depth + 1);
+    if (queued != m_queuedAt.end())
+        *queued = page.depth + 1;
+    else
+        m_queuedAt.insert(url, page.depth + 1);
     follow(Follow{url, page.url.url(), page.depth + 1, marker}, parts);
 }
 
-void SiteScanner::writeResult(const QByteArray& line)
+void SiteScanner::writeResult(const QByteArray& type, const QByteArray& url)
 {
-    const QByteArray data = line + '\n';
-    if (m_results.write(data) != data.size())
-        resultsFailed();
+    m_resultLines.append('"').append(type).append("\";\"").append(url).append("\"\n");
+    if (m_resultLines.size() >= ResultBlock)
+        flushResults(false);
 }
 
-void SiteScanner::flushResults()
+void SiteScanner::flushResults(bool toDisk)
 {
-    if (m_results.isOpen() && !m_results.flush())
+    if (!m_results.isOpen()) {
+        m_resultLines.clear();
+        return;
+    }
+    const bool written =
+        m_resultLines.isEmpty() || m_results.write(m_resultLines) == m_resultLines.size();
+    m_resultLines.truncate(0); // keeps its room for the next lines
+    if (!written || (toDisk && !m_results.flush()))
         resultsFailed();
 }
 

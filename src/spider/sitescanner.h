@@ -7,6 +7,7 @@
 #include "spider/robotsrules.h"
 #include "spider/sortedurlset.h"
 #include "spider/urlparts.h"
+#include "spider/urlset.h"
 
 #include <QFile>
 #include <QHash>
@@ -130,15 +131,26 @@ class SiteScanner : public QObject
     // results.txt in the program's data folder.
     static QString defaultResultsFile();
 
+    // An address the links of a page resolve against, split once for all of them.
+    struct LinkBase
+    {
+        explicit LinkBase(const UrlParts& base);
+        UrlParts parts;
+        BaseUrl resolver;
+        QByteArray folder; // of its path, for the same-path tests
+    };
+
     void onTimer();
     void analysePage(FetchedPage& page);
-    void foundLink(const QByteArray& value, const FetchedPage& page, const UrlParts& base,
+    void foundLink(const QByteArray& value, const FetchedPage& page, const LinkBase& base,
                    int marker);
     void followRefresh(const QByteArray& target, const FetchedPage& page, const QByteArray& base);
     // Queues a page once at each depth it may still be fetched from.
     bool markQueued(const QByteArray& url, int depth);
-    void writeResult(const QByteArray& line);
-    void flushResults();
+    // Adds a line for the results file; the lines go out to it at the latest once a page.
+    void writeResult(const QByteArray& type, const QByteArray& url);
+    // Hands the waiting lines to the results file, and with toDisk flushes it too.
+    void flushResults(bool toDisk = true);
     void resultsFailed();
     void scanEnded();
     bool fail(const QString& message);
@@ -175,13 +187,14 @@ class SiteScanner : public QObject
     bool m_seekRobotsTxt = false;
 
     UrlParts m_start;
-    SortedUrlSet m_visited; // every link met: each is reported once
+    QByteArray m_startFolder; // the folder of the starting page's path
+    UrlSet m_visited;         // every link met: each is reported once
     // Pages queued, with the shallowest depth each was queued at: a page first met too deep
     // to be fetched is still fetched when a shallower page links it.
     QHash<QByteArray, int> m_queuedAt;
-    SortedUrlSet m_hosts;
     SortedUrlSet m_types;
     QFile m_results;
+    QByteArray m_resultLines; // written, not yet handed to m_results
     PageFetcher* m_fetcher;
     QTimer m_timer;
     bool m_inStart = false;

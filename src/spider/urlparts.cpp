@@ -5,6 +5,7 @@
 
 #include <QList>
 #include <algorithm>
+#include <cstring>
 
 namespace {
 
@@ -17,7 +18,7 @@ bool isSchemeChar(char c)
 }
 
 // Length of a leading "scheme:" (without the colon), 0 when there is none.
-qsizetype schemeLength(const QByteArray& s)
+qsizetype schemeLength(QByteArrayView s)
 {
     if (s.isEmpty() || !((s[0] >= 'a' && s[0] <= 'z') || (s[0] >= 'A' && s[0] <= 'Z')))
         return 0;
@@ -30,7 +31,23 @@ qsizetype schemeLength(const QByteArray& s)
     return 0;
 }
 
-int defaultPort(const QByteArray& scheme)
+// Where the authority after "scheme://" at from ends: at the first "/", "?" or "#".
+qsizetype authorityEnd(QByteArrayView s, qsizetype from)
+{
+    while (from < s.size() && s[from] != '/' && s[from] != '?' && s[from] != '#')
+        ++from;
+    return from;
+}
+
+// Where the path from from ends: at the first "?" or "#".
+qsizetype pathEnd(QByteArrayView s, qsizetype from)
+{
+    while (from < s.size() && s[from] != '?' && s[from] != '#')
+        ++from;
+    return from;
+}
+
+int defaultPort(QByteArrayView scheme)
 {
     if (scheme == "http")
         return 80;
@@ -41,9 +58,27 @@ int defaultPort(const QByteArray& scheme)
     return 0;
 }
 
+// True when a segment of path is "." or "..": only then does removing them change it.
+bool hasDotSegment(const char* path, qsizetype size)
+{
+    if (!std::memchr(path, '.', size_t(size)))
+        return false;
+    qsizetype start = 0;
+    for (qsizetype i = 0; i <= size; ++i) {
+        if (i < size && path[i] != '/')
+            continue;
+        const qsizetype length = i - start;
+        if ((length == 1 && path[start] == '.') ||
+            (length == 2 && path[start] == '.' && path[start + 1] == '.'))
+            return true;
+        start = i + 1;
+    }
+    return false;
+}
+
 QByteArray removeDotSegments(const QByteArray& path)
 {
-    if (!path.contains('.'))
+    if (!hasDotSegment(path.constData(), path.size()))
         return path;
     const QList<QByteArray> in = path.split('/');
     QList<QByteArray> out;
@@ -70,73 +105,100 @@ QByteArray removeDotSegments(const QByteArray& path)
 
 } // namespace
 
+QByteArray lowerScheme(QByteArrayView scheme)
+{
+    static const QByteArray http = QByteArrayLiteral("http");
+    static const QByteArray https = QByteArrayLiteral("https");
+    const auto is = [scheme](QByteArrayView name) {
+        if (scheme.size() != name.size())
+            return false;
+        for (qsizetype i = 0; i < name.size(); ++i) {
+            const char c = scheme[i];
+            if ((c >= 'A' && c <= 'Z' ? char(c - 'A' + 'a') : c) != name[i])
+                return false;
+        }
+        return true;
+    };
+    if (is("http"))
+        return http;
+    if (is("https"))
+        return https;
+    return scheme.toByteArray().toLower();
+}
+
 bool UrlParts::crack(const QByteArray& url)
 {
     *this = UrlParts();
     m_url = url;
-    const qsizetype sl = schemeLength(url);
-    if (sl == 0 || url.mid(sl, 3) != "://")
+    const QByteArrayView whole(url);
+    const qsizetype sl = schemeLength(whole);
+    if (sl == 0 || !whole.sliced(sl).startsWith("://"))
         return false;
-    QByteArray scheme = url.left(sl).toLower();
     const qsizetype authStart = sl + 3;
-    qsizetype authEnd = authStart;
-    while (authEnd < url.size() && url[authEnd] != '/' && url[authEnd] != '?' &&
-           url[authEnd] != '#')
-        ++authEnd;
-    QByteArray authority = url.mid(authStart, authEnd - authStart);
-    QByteArray user, password;
+    const qsizetype authEnd = authorityEnd(whole, authStart);
+    QByteArrayView authority = whole.sliced(authStart, authEnd - authStart);
+    QByteArrayView user, password;
     const qsizetype at = authority.lastIndexOf('@');
     if (at >= 0) {
-        const QByteArray info = authority.left(at);
-        authority = authority.mid(at + 1);
+        const QByteArrayView info = authority.first(at);
+        authority = authority.sliced(at + 1);
         const qsizetype colon = info.indexOf(':');
-        user = colon >= 0 ? info.left(colon) : info;
-        password = colon >= 0 ? info.mid(colon + 1) : QByteArray();
+        user = colon >= 0 ? info.first(colon) : info;
+        password = colon >= 0 ? info.sliced(colon + 1) : QByteArrayView();
     }
-    QByteArray host = authority;
-    QByteArray portText;
+    QByteArrayView host = authority;
+    QByteArrayView portText;
     const qsizetype bracket = authority.lastIndexOf(']');
     const qsizetype colon = authority.lastIndexOf(':');
     if (colon >= 0 && colon > bracket) {
-        host = authority.left(colon);
-        portText = authority.mid(colon + 1);
+        host = authority.first(colon);
+        portText = authority.sliced(colon + 1);
     }
+    const QByteArrayView schemeText = whole.first(sl);
+    const QByteArray scheme = lowerScheme(schemeText);
     int port = defaultPort(scheme);
     if (!portText.isEmpty()) {
-        bool ok = false;
-        port = portText.toInt(&ok);
+        bool ok = true;
+        // Plain digits, the usual form, are read here; the rest as QByteArray reads numbers.
+        if (portText.size() <= 5 && std::all_of(portText.begin(), portText.end(),
+                                                [](char c) { return c >= '0' && c <= '9'; })) {
+            port = 0;
+            for (const char c : portText)
+                port = port * 10 + (c - '0');
+        } else {
+            port = portText.toInt(&ok);
+        }
         if (!ok || port < 0 || port > 65535)
             return false;
     }
     if (host.isEmpty())
         return false;
-    qsizetype extraStart = authEnd;
-    while (extraStart < url.size() && url[extraStart] != '?' && url[extraStart] != '#')
-        ++extraStart;
-    QByteArray path = url.mid(authEnd, extraStart - authEnd);
-    QByteArray extra = url.mid(extraStart);
-    for (const QByteArray* part : {&scheme, &host, &user, &password, &path, &extra})
-        if (part->size() > MaxPart)
+    const qsizetype extraStart = pathEnd(whole, authEnd);
+    const QByteArrayView path = whole.sliced(authEnd, extraStart - authEnd);
+    const QByteArrayView extra = whole.sliced(extraStart);
+    for (const QByteArrayView part : {schemeText, host, user, password, path, extra})
+        if (part.size() > MaxPart)
             return false;
 
     m_valid = true;
     m_scheme = scheme;
-    m_host = host;
+    m_host = host.toByteArray();
     m_port = port;
-    m_user = user;
-    m_password = password;
-    m_path = path;
-    m_extra = extra;
-    m_urlPath = pathForResolution(path);
-    m_domain = domainOf(host);
+    m_user = user.toByteArray();
+    m_password = password.toByteArray();
+    m_path = path.toByteArray();
+    m_extra = extra.toByteArray();
+    m_urlPath = pathForResolution(m_path);
+    m_domain = domainOf(m_host);
     return true;
 }
 
 QByteArray UrlParts::pathForResolution(const QByteArray& path)
 {
+    static const QByteArray root = QByteArrayLiteral("/");
     if (path.isEmpty())
-        return "/";
-    const QByteArray last = path.mid(path.lastIndexOf('/') + 1);
+        return root;
+    const QByteArrayView last = QByteArrayView(path).sliced(path.lastIndexOf('/') + 1);
     if (!last.isEmpty() && !last.contains('.'))
         return path + '/';
     return path;
@@ -152,9 +214,8 @@ QByteArray UrlParts::domainOf(const QByteArray& host)
     if (std::all_of(host.begin(), host.end(),
                     [](char c) { return c == '.' || (c >= '0' && c <= '9'); }))
         return host;
-    const QByteArray head = host.left(dot);
-    const qsizetype again = head.lastIndexOf('.');
-    return again >= 0 ? host.mid(again + 1) : head;
+    const qsizetype again = host.lastIndexOf('.', dot - 1);
+    return again >= 0 ? host.mid(again + 1) : host.left(dot);
 }
 
 QByteArray UrlParts::resolutionBase() const
@@ -165,52 +226,77 @@ QByteArray UrlParts::resolutionBase() const
     return base + m_urlPath;
 }
 
-QByteArray combineUrl(const QByteArray& base, const QByteArray& relative)
+BaseUrl::BaseUrl(const QByteArray& base) : m_base(base)
 {
-    const qsizetype bsl = schemeLength(base);
-    if (bsl == 0 || base.mid(bsl, 3) != "://")
+    const qsizetype sl = schemeLength(base);
+    if (sl == 0 || !QByteArrayView(base).sliced(sl).startsWith("://"))
+        return;
+    m_absolute = true;
+    m_schemeEnd = sl;
+    m_pathStart = authorityEnd(base, sl + 3);
+    m_pathEnd = pathEnd(base, m_pathStart);
+    // An empty path stands for "/", which the base does not hold: then m_dirEnd is 0.
+    if (m_pathEnd > m_pathStart)
+        m_dirEnd = base.lastIndexOf('/', m_pathEnd - 1) + 1;
+    m_hash = base.indexOf('#');
+}
+
+QByteArray BaseUrl::combine(QByteArrayView relative) const
+{
+    if (!m_absolute)
         return QByteArray();
-    QByteArray rel = relative.trimmed();
+    const QByteArrayView rel = relative.trimmed();
     QByteArray result;
     if (schemeLength(rel) > 0) {
-        result = rel;
+        result = rel.toByteArray();
     } else if (rel.startsWith("//")) {
-        result = base.left(bsl + 1) + rel;
+        result.reserve(m_schemeEnd + 1 + rel.size());
+        result.append(m_base.constData(), m_schemeEnd + 1).append(rel);
     } else {
-        qsizetype authEnd = bsl + 3;
-        while (authEnd < base.size() && base[authEnd] != '/' && base[authEnd] != '?' &&
-               base[authEnd] != '#')
-            ++authEnd;
-        const QByteArray origin = base.left(authEnd);
-        qsizetype baseExtra = authEnd;
-        while (baseExtra < base.size() && base[baseExtra] != '?' && base[baseExtra] != '#')
-            ++baseExtra;
-        QByteArray basePath = base.mid(authEnd, baseExtra - authEnd);
-        if (basePath.isEmpty())
-            basePath = "/";
-
-        qsizetype relExtra = 0;
-        while (relExtra < rel.size() && rel[relExtra] != '?' && rel[relExtra] != '#')
-            ++relExtra;
-        QByteArray relPath = rel.left(relExtra);
-        relPath.replace('\\', '/');
-        const QByteArray relTail = rel.mid(relExtra);
-
+        const qsizetype relExtra = pathEnd(rel, 0);
+        const QByteArrayView relPath = rel.first(relExtra);
+        const QByteArrayView relTail = rel.sliced(relExtra);
+        const QByteArrayView origin(m_base.constData(), m_pathStart);
         if (relPath.isEmpty()) {
             if (relTail.startsWith('#')) {
-                const qsizetype hash = base.indexOf('#');
-                result = (hash >= 0 ? base.left(hash) : base) + relTail;
+                const qsizetype keep = m_hash >= 0 ? m_hash : m_base.size();
+                result.reserve(keep + relTail.size());
+                result.append(m_base.constData(), keep).append(relTail);
             } else {
-                result = origin + basePath + relTail;
+                const QByteArrayView basePath =
+                    m_pathEnd > m_pathStart
+                        ? QByteArrayView(m_base).sliced(m_pathStart, m_pathEnd - m_pathStart)
+                        : QByteArrayView("/");
+                result.reserve(origin.size() + basePath.size() + relTail.size());
+                result.append(origin).append(basePath).append(relTail);
             }
-        } else if (relPath.startsWith('/')) {
-            result = origin + removeDotSegments(relPath) + relTail;
         } else {
-            const QByteArray dir = basePath.left(basePath.lastIndexOf('/') + 1);
-            result = origin + removeDotSegments(dir + relPath) + relTail;
+            // origin, then the path: the reference alone when it starts at the root, else the
+            // base's folder and the reference; then the reference's query and fragment.
+            const bool rooted = relPath[0] == '/' || relPath[0] == '\\';
+            const QByteArrayView folder =
+                rooted         ? QByteArrayView()
+                : m_dirEnd > 0 ? QByteArrayView(m_base).sliced(m_pathStart, m_dirEnd - m_pathStart)
+                               : QByteArrayView("/");
+            result.reserve(origin.size() + folder.size() + relPath.size() + relTail.size());
+            result.append(origin).append(folder).append(relPath);
+            char* added = result.data() + origin.size() + folder.size();
+            std::replace(added, added + relPath.size(), '\\', '/');
+            const qsizetype pathFrom = origin.size();
+            if (hasDotSegment(result.constData() + pathFrom, result.size() - pathFrom)) {
+                const QByteArray cleaned = removeDotSegments(result.sliced(pathFrom));
+                result.truncate(pathFrom);
+                result.append(cleaned);
+            }
+            result.append(relTail);
         }
     }
     if (result.size() > MaxPart)
         return QByteArray();
     return result;
+}
+
+QByteArray combineUrl(const QByteArray& base, const QByteArray& relative)
+{
+    return BaseUrl(base).combine(relative);
 }

@@ -45,7 +45,33 @@ class UrlParts
     int m_port = 0;
 };
 
-// Combines a relative reference with an absolute base the way a browser does (dot segments
-// removed, nothing percent-encoded). Empty when the result would not fit 1023 bytes or the
-// base is not absolute.
+// The scheme of an address in lower case; http and https, nearly every link's, are shared
+// rather than made anew.
+QByteArray lowerScheme(QByteArrayView scheme);
+
+// A base address split once, so that the links of a page are combined with it without
+// splitting it again for each of them.
+class BaseUrl
+{
+  public:
+    BaseUrl() = default;
+    explicit BaseUrl(const QByteArray& base);
+
+    const QByteArray& url() const { return m_base; }
+    // Combines a relative reference with the base the way a browser does (dot segments
+    // removed, nothing percent-encoded). Empty when the result would not fit 1023 bytes or the
+    // base is not absolute.
+    QByteArray combine(QByteArrayView relative) const;
+
+  private:
+    QByteArray m_base;
+    bool m_absolute = false;
+    qsizetype m_schemeEnd = 0; // the colon after the scheme
+    qsizetype m_pathStart = 0; // the end of scheme://authority
+    qsizetype m_pathEnd = 0;   // the start of the query or fragment
+    qsizetype m_dirEnd = 0;    // just after the path's last "/"
+    qsizetype m_hash = -1;     // the first "#"
+};
+
+// BaseUrl(base).combine(relative), for a single link.
 QByteArray combineUrl(const QByteArray& base, const QByteArray& relative);

@@ -5,6 +5,7 @@
 
 #include "browser/ui/addressbox.h"
 #include "browser/webview.h"
+#include "shell/fonts.h"
 
 #include <QAction>
 #include <QContextMenuEvent>
@@ -113,9 +114,7 @@ BrowserPage::BrowserPage(WebViewFactory* factory, QWidget* parent)
     m_strip->setExpanding(false);
     m_strip->setElideMode(Qt::ElideNone);
     m_strip->setUsesScrollButtons(true);
-    QFont stripFont(QStringLiteral("宋体"));
-    stripFont.setPixelSize(12);
-    m_strip->setFont(stripFont);
+    m_strip->setFont(Fonts::song());
     m_strip->setContextMenuPolicy(Qt::DefaultContextMenu);
     m_strip->installEventFilter(this);
     layout->addWidget(m_strip);

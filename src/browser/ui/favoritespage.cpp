@@ -5,6 +5,7 @@
 
 #include "browser/favorites.h"
 #include "browser/ui/notice.h"
+#include "shell/fonts.h"
 #include "shell/pagehost.h"
 
 #include <QAction>
@@ -45,9 +46,7 @@ FavoritesPage::FavoritesPage(PageHost* host, QWidget* parent) : QWidget(parent),
 
     m_list = new QListWidget(this);
     m_list->setObjectName(QStringLiteral("favoritesList"));
-    QFont font(QStringLiteral("宋体"));
-    font.setPixelSize(13);
-    m_list->setFont(font);
+    m_list->setFont(Fonts::song(13));
     m_list->setIconSize(QSize(16, 16));
     m_list->setUniformItemSizes(true);
     layout->addWidget(m_list, 1);

@@ -7,6 +7,7 @@
 #include "platform/ansicodec.h"
 #include "shell/icons.h"
 #include "shell/pagehost.h"
+#include "shell/widgets.h"
 
 #include <QButtonGroup>
 #include <QComboBox>
@@ -36,13 +37,6 @@ QLabel* label(const char* name, const QString& text, QWidget* parent)
     auto* l = new QLabel(text, parent);
     l->setObjectName(QLatin1String(name));
     return l;
-}
-
-QPushButton* button(const char* name, const QString& text, QWidget* parent)
-{
-    auto* b = new QPushButton(text, parent);
-    b->setObjectName(QLatin1String(name));
-    return b;
 }
 
 QFrame* rule(QWidget* parent)
@@ -80,7 +74,7 @@ AuxSearchPage::AuxSearchPage(PageHost* host, QWidget* parent) : QWidget(parent),
             [this](int id) { chooseSpecial(Special(id)); });
     auto* otherRow = new QHBoxLayout;
     otherRow->addStretch(1);
-    QPushButton* other = button("specialSearchButton", QStringLiteral("搜 索"), this);
+    QPushButton* other = Widgets::button("specialSearchButton", QStringLiteral("搜 索"), this);
     otherRow->addWidget(other);
     layout->addLayout(otherRow);
     connect(other, &QPushButton::clicked, this, &AuxSearchPage::runSpecialSearch);
@@ -119,7 +113,7 @@ AuxSearchPage::AuxSearchPage(PageHost* host, QWidget* parent) : QWidget(parent),
     layout->addLayout(stockGrid);
     auto* stockRow = new QHBoxLayout;
     stockRow->addStretch(1);
-    QPushButton* look = button("stockButton", QStringLiteral("查看"), this);
+    QPushButton* look = Widgets::button("stockButton", QStringLiteral("查看"), this);
     stockRow->addWidget(look);
     layout->addLayout(stockRow);
     connect(look, &QPushButton::clicked, this, &AuxSearchPage::showStockQuote);
@@ -140,7 +134,7 @@ AuxSearchPage::AuxSearchPage(PageHost* host, QWidget* parent) : QWidget(parent),
                        {"sportsNewsButton", "体育快报", AuxSearch::News::Sports}};
     int i = 0;
     for (const auto& n : newsButtons) {
-        QPushButton* b = button(n.name, QString::fromUtf8(n.caption), this);
+        QPushButton* b = Widgets::button(n.name, QString::fromUtf8(n.caption), this);
         news->addWidget(b, i / 2, i % 2);
         ++i;
         connect(b, &QPushButton::clicked, this, [this, which = n.which] { openNewsDigest(which); });

@@ -3,6 +3,8 @@
 
 #include "category/ui/pagepictures.h"
 
+#include "shell/fonts.h"
+
 #include <QLinearGradient>
 #include <QPainter>
 
@@ -22,9 +24,8 @@ QPixmap banner(const QString& title, const QString& subtitle, const QColor& colo
     p.setBrush(fill);
     p.drawRoundedRect(QRectF(0.5, 0.5, size.width() - 1, size.height() - 1), 4, 4);
 
-    QFont font(QStringLiteral("宋体"));
+    QFont font = Fonts::song(qMax(10, size.height() * 2 / 5));
     font.setBold(true);
-    font.setPixelSize(qMax(10, size.height() * 2 / 5));
     p.setFont(font);
     p.setPen(Qt::white);
     const QRect top(0, 0, size.width(), subtitle.isEmpty() ? size.height() : size.height() * 3 / 5);

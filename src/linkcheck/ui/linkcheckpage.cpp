@@ -8,6 +8,7 @@
 #include "platform/ansicodec.h"
 #include "shell/homeimage.h"
 #include "shell/linklabel.h"
+#include "shell/widgets.h"
 
 #include <QAction>
 #include <QGridLayout>
@@ -19,10 +20,7 @@
 LinkCheckPage::LinkCheckPage(QWidget* parent) : QWidget(parent)
 {
     auto plainLabel = [this](const char* name, const QString& text) {
-        auto* label = new QLabel(text, this);
-        label->setObjectName(QLatin1String(name));
-        label->setTextFormat(Qt::PlainText);
-        return label;
+        return Widgets::plainLabel(name, text, this);
     };
     m_urlLabel = new LinkLabel(QStringLiteral("About:blank"), this);
     m_urlLabel->setObjectName(QStringLiteral("checkedAddress"));

@@ -16,6 +16,7 @@
 #include "shell/linklabel.h"
 #include "shell/pagehost.h"
 #include "shell/systemopen.h"
+#include "shell/widgets.h"
 
 #include <QAction>
 #include <QComboBox>
@@ -40,14 +41,6 @@ const QList<int> kWidths = {200, 230, 170, 30, 260, 30};
 constexpr int EngineColumn = 2;
 constexpr int MarkerColumn = 3;
 constexpr int ContentsColumn = 4;
-
-QLabel* plainLabel(const char* name, const QString& text, QWidget* parent)
-{
-    auto* label = new QLabel(text, parent);
-    label->setObjectName(QLatin1String(name));
-    label->setTextFormat(Qt::PlainText);
-    return label;
-}
 
 } // namespace
 
@@ -194,14 +187,14 @@ QWidget* ResultsPage::buildInfoBar()
     info->setObjectName(QStringLiteral("infoPage"));
     m_urlLink = new LinkLabel(QStringLiteral("about:blank"), info);
     m_urlLink->setObjectName(QStringLiteral("infoAddress"));
-    m_titleLabel = plainLabel("infoTitle", QStringLiteral("Title:"), info);
+    m_titleLabel = Widgets::plainLabel("infoTitle", QStringLiteral("Title:"), info);
     m_details = new QPlainTextEdit(info);
     m_details->setObjectName(QStringLiteral("infoDetails"));
     m_details->setReadOnly(true);
     auto* grid = new QGridLayout(info);
     grid->setContentsMargins(4, 2, 4, 2);
     grid->setVerticalSpacing(2);
-    grid->addWidget(plainLabel("infoAddressHeading", QStringLiteral("URL :"), info), 0, 0);
+    grid->addWidget(Widgets::plainLabel("infoAddressHeading", QStringLiteral("URL :"), info), 0, 0);
     grid->addWidget(m_urlLink, 0, 1);
     grid->addWidget(m_titleLabel, 1, 0, 1, 2);
     grid->addWidget(m_details, 2, 0, 1, 2);
@@ -219,10 +212,10 @@ QWidget* ResultsPage::buildInfoBar()
 
     auto* firewall = new QWidget(m_infoTabs);
     firewall->setObjectName(QStringLiteral("firewallPage"));
-    auto* text = plainLabel("firewallText",
-                            QStringLiteral("为了您上网的安全，建议您安装并启用软件防火墙，"
-                                           "防止恶意程序和黑客通过网络入侵您的电脑。"),
-                            firewall);
+    auto* text = Widgets::plainLabel("firewallText",
+                                     QStringLiteral("为了您上网的安全，建议您安装并启用软件防火墙，"
+                                                    "防止恶意程序和黑客通过网络入侵您的电脑。"),
+                                     firewall);
     text->setWordWrap(true);
     auto* download = new LinkLabel(QStringLiteral("下载软件防火墙"), firewall);
     download->setObjectName(QStringLiteral("firewallLink"));

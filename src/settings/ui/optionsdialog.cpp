@@ -10,8 +10,10 @@
 #include "settings/enginechoice.h"
 #include "settings/optionsrules.h"
 #include "settings/settingsstore.h"
+#include "shell/fonts.h"
 #include "shell/icons.h"
 #include "shell/pagehost.h"
+#include "shell/widgets.h"
 
 #include <QAction>
 #include <QButtonGroup>
@@ -40,13 +42,6 @@
 
 namespace {
 
-QFont songFont(int pixelSize = 12)
-{
-    QFont font(QStringLiteral("宋体"));
-    font.setPixelSize(pixelSize);
-    return font;
-}
-
 // The picture on the left: a gradient with the product's name written down the side.
 QPixmap sidePicture(const QSize& size)
 {
@@ -73,7 +68,7 @@ QPixmap sidePicture(const QSize& size)
     p.rotate(-90);
     p.drawText(0, 0, QStringLiteral("Vantorin"));
     p.restore();
-    p.setFont(songFont(14));
+    p.setFont(Fonts::song(14));
     const QString caption = QStringLiteral("系统设置");
     for (int i = 0; i < caption.size(); ++i)
         p.drawText(QRect(10, 16 + 20 * i, 20, 20), Qt::AlignCenter, caption.mid(i, 1));
@@ -116,14 +111,6 @@ void setPanelColor(QLabel* panel, QPalette::ColorRole role, int stored)
     panel->setPalette(palette);
 }
 
-QPushButton* button(const char* name, const QString& text, QWidget* parent)
-{
-    auto* b = new QPushButton(text, parent);
-    b->setObjectName(QLatin1String(name));
-    b->setAutoDefault(false);
-    return b;
-}
-
 QCheckBox* checkBox(const char* name, const QString& text, QWidget* parent)
 {
     auto* box = new QCheckBox(text, parent);
@@ -136,15 +123,6 @@ QLineEdit* lineEdit(const char* name, QWidget* parent)
     auto* edit = new QLineEdit(parent);
     edit->setObjectName(QLatin1String(name));
     return edit;
-}
-
-QFont fontOf(const QByteArray& name, int size, bool italic = false, bool bold = false)
-{
-    QFont font(Ansi::toUnicode(name));
-    font.setPointSize(Settings::usableFontSize(size));
-    font.setItalic(italic);
-    font.setBold(bold);
-    return font;
 }
 
 // The reason a field is refused, shown beside it; hidden while there is none.
@@ -177,7 +155,7 @@ OptionsDialog::OptionsDialog(PageHost* host, QWidget* parent)
     setObjectName(QStringLiteral("OptionsDialog"));
     setWindowTitle(QStringLiteral("Vantorin设置"));
     setModal(true);
-    setFont(songFont());
+    setFont(Fonts::song());
     setFixedSize(594, 349);
     // Centred on the screen, not over the main window.
     if (QScreen* screen = parent ? parent->screen() : QGuiApplication::primaryScreen())
@@ -258,8 +236,8 @@ OptionsDialog::OptionsDialog(PageHost* host, QWidget* parent)
     auto* buttons = new QHBoxLayout;
     buttons->setContentsMargins(8, 0, 12, 0);
     buttons->addStretch(1);
-    QPushButton* ok = button("confirmButton", QStringLiteral("确认"), this);
-    QPushButton* exit = button("quitButton", QStringLiteral("退出"), this);
+    QPushButton* ok = Widgets::button("confirmButton", QStringLiteral("确认"), this);
+    QPushButton* exit = Widgets::button("quitButton", QStringLiteral("退出"), this);
     for (QPushButton* b : {ok, exit}) {
         b->setMinimumWidth(80);
         buttons->addWidget(b);
@@ -317,7 +295,7 @@ void OptionsDialog::buildFontPage(QWidget* page)
     for (const auto& r : rows) {
         grid->addWidget(new QLabel(QString::fromUtf8(r.label), page), row, 0);
         grid->addWidget(r.panel, row, 1);
-        QPushButton* b = button(r.button, QLatin1String(r.caption), page);
+        QPushButton* b = Widgets::button(r.button, QLatin1String(r.caption), page);
         connect(b, &QPushButton::clicked, this, r.handler);
         grid->addWidget(b, row, 2);
         ++row;
@@ -379,8 +357,10 @@ void OptionsDialog::buildNetworkPage(QWidget* page)
     m_useBrowserBox = checkBox("useBrowserBox", QStringLiteral("设置默认浏览器"), browser);
     m_browserCommandEdit = lineEdit("browserCommandEdit", browser);
     m_browserCommandEdit->setReadOnly(true);
-    QPushButton* choose = button("chooseBrowserButton", QStringLiteral("选择浏览器"), browser);
-    QPushButton* restore = button("restoreBrowserButton", QStringLiteral("还原设置"), browser);
+    QPushButton* choose =
+        Widgets::button("chooseBrowserButton", QStringLiteral("选择浏览器"), browser);
+    QPushButton* restore =
+        Widgets::button("restoreBrowserButton", QStringLiteral("还原设置"), browser);
     connect(choose, &QPushButton::clicked, this, &OptionsDialog::chooseBrowser);
     connect(restore, &QPushButton::clicked, this, &OptionsDialog::restoreBrowserCommand);
     auto* label13 = new QLabel(QStringLiteral("现默认浏览器路径:"), browser);
@@ -420,7 +400,7 @@ void OptionsDialog::buildEnginesPage(QWidget* page)
     m_engineList = new QListWidget(group);
     m_engineList->setObjectName(QStringLiteral("engineList"));
     grid->addWidget(m_engineList, 0, 1, int(categories.size()) - 1, 1);
-    m_saveEnginesButton = button("saveEnginesButton", QString(), group);
+    m_saveEnginesButton = Widgets::button("saveEnginesButton", QString(), group);
     QPalette red = m_saveEnginesButton->palette();
     red.setColor(QPalette::ButtonText, Qt::red);
     m_saveEnginesButton->setPalette(red);
@@ -460,11 +440,12 @@ void OptionsDialog::loadSettings()
     m_askOnCloseAllBox->setChecked(stored.closeAll);
     m_maximizedBox->setChecked(stored.maximized);
 
-    m_listFont = {stored.fontName, Settings::usableFontSize(stored.fontSize),
-                  fontOf(stored.fontName, stored.fontSize, stored.fontItalic, stored.fontBold)};
+    m_listFont = {
+        stored.fontName, Settings::usableFontSize(stored.fontSize),
+        Fonts::stored(stored.fontName, stored.fontSize, stored.fontItalic, stored.fontBold)};
     m_detailFont = {
         stored.fontName2, Settings::usableFontSize(stored.fontSize2),
-        fontOf(stored.fontName2, stored.fontSize2, stored.fontItalic2, stored.fontBold2)};
+        Fonts::stored(stored.fontName2, stored.fontSize2, stored.fontItalic2, stored.fontBold2)};
     m_urlColor = stored.urlColor;
     m_detailColor = stored.font2Color;
     m_backgroundColor = stored.mainpanColor;
@@ -569,7 +550,7 @@ bool OptionsDialog::runColorDialog(int& value)
 
 void OptionsDialog::showFontPreview(QLabel* panel, const FontValue& value)
 {
-    panel->setFont(fontOf(value.name, value.size, value.font.italic(), value.font.bold()));
+    panel->setFont(Fonts::stored(value.name, value.size, value.font.italic(), value.font.bold()));
 }
 
 bool OptionsDialog::checkFields()

@@ -5,6 +5,7 @@
 
 #include "platform/ansicodec.h"
 #include "shell/pagehost.h"
+#include "shell/widgets.h"
 #include "spider/sitescanner.h"
 #include "spider/ui/imagespider.h"
 
@@ -29,13 +30,6 @@ template <typename W> W* named(W* widget, const char* name)
 {
     widget->setObjectName(QLatin1String(name));
     return widget;
-}
-
-QPushButton* button(const char* name, const QString& text, QWidget* parent)
-{
-    auto* b = named(new QPushButton(text, parent), name);
-    b->setAutoDefault(false);
-    return b;
 }
 
 QSpinBox* spin(const char* name, int low, int high, int value, QWidget* parent)
@@ -64,15 +58,15 @@ SpiderPage::SpiderPage(PageHost* host, QWidget* parent)
     title->setFont(bold);
     auto* version = named(new QLabel(QStringLiteral("ver.1.2"), this), "spiderVersion");
     m_addressEdit = named(new QLineEdit(ImageSpider::AddressHint, this), "addressEdit");
-    m_searchButton = button("spiderSearchButton", QStringLiteral("搜 索"), this);
-    m_stopButton = button("stopButton", QStringLiteral("停 止"), this);
+    m_searchButton = Widgets::button("spiderSearchButton", QStringLiteral("搜 索"), this);
+    m_stopButton = Widgets::button("stopButton", QStringLiteral("停 止"), this);
     auto* typesHeading = named(new QLabel(QStringLiteral("搜索类型"), this), "typesHeading");
     m_typeList = named(new QListWidget(this), "typeList");
     m_typeList->addItems({QStringLiteral("gif"), QStringLiteral("jpg"), QStringLiteral("bmp"),
                           QStringLiteral("png")});
-    m_clearTypesButton = button("clearTypesButton", QStringLiteral("清除所有类型"), this);
+    m_clearTypesButton = Widgets::button("clearTypesButton", QStringLiteral("清除所有类型"), this);
     m_typeEdit = named(new QLineEdit(this), "typeEdit");
-    m_addTypeButton = button("addTypeButton", QStringLiteral("添加类型"), this);
+    m_addTypeButton = Widgets::button("addTypeButton", QStringLiteral("添加类型"), this);
     auto* depthLabel = named(new QLabel(QStringLiteral("搜索层数"), this), "depthLabel");
     m_depthBox = spin("depthBox", 3, 30, 3, this);
     auto* spidersLabel = named(new QLabel(QStringLiteral("网际蛛蛛数"), this), "spiderCountLabel");
@@ -81,7 +75,7 @@ SpiderPage::SpiderPage(PageHost* host, QWidget* parent)
     m_scopeBox = named(new QComboBox(this), "scopeBox");
     m_scopeBox->addItems(ImageSpider::scopeChoices());
     m_robotsBox = named(new QCheckBox(QStringLiteral("遵守 robots.txt"), this), "robotsBox");
-    m_errorsButton = button("errorsButton", QStringLiteral("错误列表"), this);
+    m_errorsButton = Widgets::button("errorsButton", QStringLiteral("错误列表"), this);
     m_errorsButton->setEnabled(false);
 
     auto* layout = new QVBoxLayout(this);

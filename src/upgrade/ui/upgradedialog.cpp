@@ -6,6 +6,7 @@
 #include "platform/ansicodec.h"
 #include "platform/appdir.h"
 #include "platform/programtitle.h"
+#include "shell/fonts.h"
 #include "shell/pagehost.h"
 #include "upgrade/autoupgrader.h"
 #include "upgrade/ui/upgradepicture.h"
@@ -40,8 +41,7 @@ UpgradeDialog::UpgradeDialog(QWidget* parent)
     setObjectName(QStringLiteral("UpgradeDialog"));
     m_auto->setObjectName(QStringLiteral("auto"));
     setWindowTitle(QStringLiteral("Vantorin在线升级程序"));
-    QFont font(QStringLiteral("宋体"));
-    font.setPixelSize(12);
+    const QFont font = Fonts::song();
     setFont(font);
     setFixedSize(415, 323);
 

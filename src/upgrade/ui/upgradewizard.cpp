@@ -3,6 +3,7 @@
 
 #include "upgrade/ui/upgradewizard.h"
 
+#include "shell/widgets.h"
 #include "upgrade/transferfigures.h"
 #include "upgrade/ui/upgradepicture.h"
 
@@ -16,14 +17,6 @@
 #include <QVBoxLayout>
 
 namespace {
-
-QLabel* namedLabel(const char* name, const QString& text, QWidget* parent)
-{
-    auto* label = new QLabel(text, parent);
-    label->setObjectName(QLatin1String(name));
-    label->setTextFormat(Qt::PlainText);
-    return label;
-}
 
 QProgressBar* namedBar(const char* name, QWidget* parent)
 {
@@ -59,14 +52,14 @@ UpgradeWizard::UpgradeWizard(UpgradeTexts::Language language, QWidget* parent)
 
     auto* right = new QVBoxLayout;
     body->addLayout(right, 1);
-    m_title = namedLabel("title", text(language, DownloadingFiles), this);
+    m_title = Widgets::plainLabel("title", text(language, DownloadingFiles), this);
     QFont bold = m_title->font();
     bold.setBold(true);
     bold.setPointSizeF(bold.pointSizeF() * 1.2);
     m_title->setFont(bold);
     right->addWidget(m_title);
 
-    m_note = namedLabel("note", QString(), this);
+    m_note = Widgets::plainLabel("note", QString(), this);
     m_note->setWordWrap(true);
     m_note->hide();
     right->addWidget(m_note);
@@ -74,7 +67,7 @@ UpgradeWizard::UpgradeWizard(UpgradeTexts::Language language, QWidget* parent)
     m_currentGroup = new QGroupBox(text(language, CurrentFile), this);
     m_currentGroup->setObjectName(QStringLiteral("currentGroup"));
     auto* current = new QVBoxLayout(m_currentGroup);
-    m_from = namedLabel("fromLabel", text(language, DownloadingFrom), m_currentGroup);
+    m_from = Widgets::plainLabel("fromLabel", text(language, DownloadingFrom), m_currentGroup);
     current->addWidget(m_from);
     m_address = new QLineEdit(m_currentGroup);
     m_address->setObjectName(QStringLiteral("address"));
@@ -83,19 +76,19 @@ UpgradeWizard::UpgradeWizard(UpgradeTexts::Language language, QWidget* parent)
     m_currentBar = namedBar("currentBar", m_currentGroup);
     current->addWidget(m_currentBar);
     auto* figures = new QHBoxLayout;
-    m_size = namedLabel("sizeLabel", QString(), m_currentGroup);
-    m_rate = namedLabel("rateLabel", QString(), m_currentGroup);
+    m_size = Widgets::plainLabel("sizeLabel", QString(), m_currentGroup);
+    m_rate = Widgets::plainLabel("rateLabel", QString(), m_currentGroup);
     figures->addWidget(m_size);
     figures->addWidget(m_rate);
     current->addLayout(figures);
-    m_time = namedLabel("timeLabel", text(language, Preparing), m_currentGroup);
+    m_time = Widgets::plainLabel("timeLabel", text(language, Preparing), m_currentGroup);
     current->addWidget(m_time);
     right->addWidget(m_currentGroup);
 
     m_allGroup = new QGroupBox(text(language, AllFiles), this);
     m_allGroup->setObjectName(QStringLiteral("allGroup"));
     auto* all = new QVBoxLayout(m_allGroup);
-    m_allLabel = namedLabel("allLabel", QString(), m_allGroup);
+    m_allLabel = Widgets::plainLabel("allLabel", QString(), m_allGroup);
     all->addWidget(m_allLabel);
     m_allBar = namedBar("allBar", m_allGroup);
     all->addWidget(m_allBar);

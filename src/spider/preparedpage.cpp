@@ -29,8 +29,8 @@ PreparedPage::PreparedPage(const UrlParts& address, int marker, const QByteArray
                 return;
         }
         const bool http = !mail && scheme.startsWith("http");
-        links.append(PreparedLink{std::move(link.url), std::move(link.type), code, mail, http,
-                                  againstPage});
+        links.append(
+            PreparedLink{std::move(link.url), std::move(link.type), code, mail, http, againstPage});
     };
     if (marker == CodeStyleSheet) {
         // Addresses in a style sheet are relative to the sheet itself.

@@ -721,11 +721,14 @@ std::optional<QByteArray> checkValue(QByteArray value, int marker)
 {
     // What an address parser drops: C0 controls and blanks at either end, tabs and line
     // breaks anywhere.
+    // Read through constData: the value is shared with the page's list, and writing access
+    // would copy it.
+    const char* raw = value.constData();
     qsizetype a = 0;
     qsizetype b = value.size();
-    while (a < b && static_cast<unsigned char>(value[a]) <= 0x20)
+    while (a < b && static_cast<unsigned char>(raw[a]) <= 0x20)
         ++a;
-    while (b > a && static_cast<unsigned char>(value[b - 1]) <= 0x20)
+    while (b > a && static_cast<unsigned char>(raw[b - 1]) <= 0x20)
         --b;
     if (a > 0 || b < value.size())
         value = value.mid(a, b - a);
@@ -734,13 +737,13 @@ std::optional<QByteArray> checkValue(QByteArray value, int marker)
         value.replace('\n', "");
         value.replace('\r', "");
     }
-    if (value.isEmpty() || containsCI(value, "TOP.WINDOW"))
+    if (value.isEmpty() || containsCI(value, QByteArrayLiteral("TOP.WINDOW")))
         return std::nullopt;
     const char* v = value.constData();
     const qsizetype len = value.size();
     if (startsWithCI(v, len, "javascript:")) {
         // A script that opens a window on a named page gives that page.
-        const qsizetype call = indexOfCI(value, "openwin(");
+        const qsizetype call = indexOfCI(value, QByteArrayLiteral("openwin("));
         if (call < 0)
             return std::nullopt;
         qsizetype i = call + 8;

@@ -730,10 +730,11 @@ void measurePageHandling(SiteScanner& scan, const QByteArray& start, const QStri
            "%lld links listed\n",
            static_cast<long long>(figures.pages), double(endNs) / 1e9,
            static_cast<long long>(listed));
-    // Page handling: analysis, resolving, de-duplication, listing and the results file. Wall
-    // time counts the moments the fetch and server threads had the two cores; CPU time is the
-    // work itself.
-    printf("  page handling during the crawl: %lld pages, %.1f MB, %lld link values\n",
+    // Page handling on the scan's thread: de-duplication, listing, queueing and the results
+    // file (finding, resolving and typing the links runs on the fetch threads). Wall time
+    // counts the moments the fetch and server threads had the two cores; CPU time is the work
+    // itself.
+    printf("  page handling on the scan's thread: %lld pages, %.1f MB, %lld link values\n",
            static_cast<long long>(figures.pages), double(figures.bytes) / 1e6,
            static_cast<long long>(figures.values));
     for (const auto& [what, ns] :

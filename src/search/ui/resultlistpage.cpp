@@ -83,12 +83,15 @@ ResultListPage::ResultListPage(PageHost* host, const QStringList& headers, const
         emit searchRunningChanged(false);
         emit workerEnded();
     });
-    // Counts follow the rows that are still being taken in, and rows removed.
+    // Counts follow the rows that are still being taken in (a batch that only joins rows
+    // already listed inserts nothing but changes them), and rows removed.
+    const auto recount = [this] {
+        if (m_searched && !m_session->isRunning())
+            showSearchStatus();
+    };
     for (auto signal : {&QAbstractItemModel::rowsInserted, &QAbstractItemModel::rowsRemoved})
-        connect(m_model, signal, this, [this] {
-            if (m_searched && !m_session->isRunning())
-                showSearchStatus();
-        });
+        connect(m_model, signal, this, recount);
+    connect(m_model, &QAbstractItemModel::dataChanged, this, recount);
 }
 
 void ResultListPage::buildStatusLine()

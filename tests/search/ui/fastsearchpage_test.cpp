@@ -801,7 +801,12 @@ TEST_F(FastSearchUi, ThreeEnginesFindingOneAddressMakeOneRow)
     m_pages.servePage("Sohu", listPage({{"http://c.cn/", "C", "dc"},
                                         {"http://same.cn/?utm_source=x", "Same 3", "from 360"}})
                                   .toStdString());
+    // The engine whose only row joins a listed one answers last: the counts still follow it.
+    m_pages.hangOn("Sina");
     search("kw");
+    ASSERT_TRUE(Wait::until([&] { return mainList()->rowCount() == 4; }));
+    ASSERT_TRUE(m_pages.waitForHeld("Sina"));
+    m_pages.release();
     ASSERT_TRUE(waitForWorkers());
     EXPECT_EQ(captions(mainList()), (QList<QByteArray>{"http://a.cn/", "http://b.cn/",
                                                        "http://www.same.cn/", "http://c.cn/"}));

@@ -27,3 +27,9 @@ class ClosedPort
     int m_fd = -1;
     int m_port = 0;
 };
+
+// An address whose host name is refused by the resolver itself: its first label is longer
+// than the 63 bytes a DNS name may hold, so no query is built and nothing leaves the machine
+// (a name under .invalid would still be asked of the name server).
+inline constexpr char unresolvableUrl[] =
+    "http://aaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaa.invalid/";

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // Copyright (C) 2026 The Vantorin developers
 
+#include "common/closedport.h"
 #include "common/netserver.h"
 #include "common/wait.h"
 #include "linkcheck/linkcheck.h"
@@ -165,7 +166,7 @@ TEST(CheckCommandAddresses, TimeoutMustBeANumberOfMilliseconds)
 
 TEST(CheckCommandAddresses, UnknownHostAndMalformedAddress)
 {
-    auto [code, lines] = runCheck("http://no-such-host.invalid/");
+    auto [code, lines] = runCheck(unresolvableUrl);
     EXPECT_EQ(code, 0);
     EXPECT_EQ(lines.mid(0, 2),
               QStringList({"The server or proxy was not found.", "Unknown Response"}));

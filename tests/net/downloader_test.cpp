@@ -208,7 +208,7 @@ TEST_F(DownloaderTest, HeadersThenSilenceTimesOutWithTheStatusKept)
 TEST_F(DownloaderTest, TransportFailuresMapToBindingCodes)
 {
     const ClosedPort gone;
-    EXPECT_EQ(run("http://no-such-host.invalid/").code, DownloadCode::HostNotFound);
+    EXPECT_EQ(run(unresolvableUrl).code, DownloadCode::HostNotFound);
     EXPECT_EQ(run(gone.url()).code, DownloadCode::CannotConnect);
 }
 

@@ -239,8 +239,7 @@ TEST_F(HttpClientFailures, TransportFailuresThrow)
     EXPECT_THROW(
         clients.client(HttpClientId::FollowA)->get(QByteArray::fromStdString(refused.url())),
         HttpError);
-    EXPECT_THROW(clients.client(HttpClientId::FollowA)->get("http://no-such-host.invalid/"),
-                 HttpError);
+    EXPECT_THROW(clients.client(HttpClientId::FollowA)->get(unresolvableUrl), HttpError);
     EXPECT_THROW(clients.client(HttpClientId::FollowA)->get("file:///etc/passwd"), HttpError);
     EXPECT_THROW(clients.client(HttpClientId::FollowA)->get("ftp://127.0.0.1/"), HttpError);
 }

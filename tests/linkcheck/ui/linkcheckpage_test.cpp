@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // Copyright (C) 2026 The Vantorin developers
 
+#include "common/closedport.h"
 #include "common/testserver.h"
 #include "common/wait.h"
 #include "linkcheck/linkcheck.h"
@@ -111,7 +112,7 @@ INSTANTIATE_TEST_SUITE_P(
                       OutcomeCase{"NotFound", "/missing", "Not Found", "Not Found"},
                       OutcomeCase{"Unavailable", "/down", "Service Unavailable",
                                   "Service Unavailable"},
-                      OutcomeCase{"UnknownHost", "http://no-such-host.invalid/",
+                      OutcomeCase{"UnknownHost", unresolvableUrl,
                                   "The server or proxy was not found.", "Unknown Response"},
                       OutcomeCase{"Malformed", "http://[bad",
                                   "A moniker could not be created because of invalid URL syntax.",

@@ -102,6 +102,10 @@ EngineJob makeJob(const EngineRule& rule, const IniFile& definitions, const QByt
     job.options.headers = job.def.headers;
     job.options.cookie = job.def.cookie;
     job.fault = job.def.fault();
+    // Without a search address the keyword alone would be asked for as one (a host name query
+    // that leaves the machine for nothing): a missing section is a definition fault.
+    if (job.fault.isEmpty() && job.def.surl.trimmed().isEmpty())
+        job.fault = QStringLiteral("surl=: no search address");
     job.options.userAgent = !job.def.agent.isEmpty() ? job.def.agent
                             : !userAgent.isEmpty()   ? userAgent
                                                      : QByteArray(SearchDefaults::UserAgent);

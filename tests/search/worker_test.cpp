@@ -330,6 +330,25 @@ TEST_F(SearchWorkerTest, AuxiliaryWorkersReadFlagsFromDefinitionFile)
     EXPECT_EQ(requestedSections(), std::vector<std::string>{"DelphiVCL"});
 }
 
+// An engine of the roster without a section in the file has no address to ask: it is a
+// definition fault, and the keyword is never sent anywhere as an address of its own.
+TEST_F(SearchWorkerTest, EngineWithoutASectionIsAFaultNotARequest)
+{
+    define({"Sina"});
+    serve("Sina");
+    const Run r = run("csearcher");
+    EXPECT_EQ(m_pages.sortedSections(), std::vector<std::string>{"Sina"});
+    EXPECT_EQ(captions(r), (QList<QByteArray>{"http://Sina/1"}));
+    ASSERT_EQ(r.outcome->engines.size(), 4);
+    for (const EngineReport& report : r.outcome->engines) {
+        if (report.section == "Sina")
+            continue;
+        EXPECT_EQ(report.outcome, EngineReport::Faulty) << report.section.constData();
+        EXPECT_TRUE(report.outcomeText().startsWith(QStringLiteral("定义错误 (surl=")))
+            << report.outcomeText().toStdString();
+    }
+}
+
 TEST_F(SearchWorkerTest, MissingDefinitionFileFailsWithoutRows)
 {
     const Run r = run("csearchdev", "");

@@ -554,6 +554,8 @@ TEST_F(FastSearchUi, DefinitionFaultsAreSaidInTheStatusBar)
     };
     for (const char* s : {"Yahoo", "Sina"})
         m_pages.serve(s, 1);
+    // The category's other engines, without sections, would say so too: they are switched off.
+    m_dir.createFile("fastsetup.dat", "[Sohu]\nnum=0\n[Sohu2]\nnum=0\n");
     ASSERT_TRUE(defineAndSearch("charset=x-no-such-set\n"));
     EXPECT_TRUE(Wait::until([&] {
         return m_window->statusText(StatusPanel::Message) ==

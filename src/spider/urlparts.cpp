@@ -124,19 +124,9 @@ QByteArray lowerScheme(QByteArrayView scheme)
 {
     static const QByteArray http = QByteArrayLiteral("http");
     static const QByteArray https = QByteArrayLiteral("https");
-    const auto is = [scheme](QByteArrayView name) {
-        if (scheme.size() != name.size())
-            return false;
-        for (qsizetype i = 0; i < name.size(); ++i) {
-            const char c = scheme[i];
-            if ((c >= 'A' && c <= 'Z' ? char(c - 'A' + 'a') : c) != name[i])
-                return false;
-        }
-        return true;
-    };
-    if (is("http"))
+    if (scheme.compare(http, Qt::CaseInsensitive) == 0)
         return http;
-    if (is("https"))
+    if (scheme.compare(https, Qt::CaseInsensitive) == 0)
         return https;
     return scheme.toByteArray().toLower();
 }
